@@ -1,0 +1,25 @@
+// Precompiled for the records, engine client and store layer.
+#pragma once
+#include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+#include <nlohmann/json.hpp>
+#include <qcorotask.h>
+#include <qcorotimer.h>
+#include <qcoronetworkreply.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>

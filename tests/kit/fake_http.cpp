@@ -1,0 +1,389 @@
+#include "fake_http.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace vektest {
+
+QByteArray Recorded::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+Reply Reply::json(const QByteArray &body, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+Reply Reply::text(const QByteArray &body, int status)
+{
+    Reply r = json(body, status);
+    r.contentType = "text/plain; charset=utf-8";
+    return r;
+}
+
+namespace {
+
+bool pumpUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class StreamImpl final : public Stream {
+public:
+    void write(const QByteArray &bytes) override
+    {
+        std::lock_guard lock(mutex);
+        queue.push_back(bytes);
+        cv.notify_all();
+    }
+    void close() override
+    {
+        std::lock_guard lock(mutex);
+        ending = End::clean;
+        cv.notify_all();
+    }
+    void drop() override
+    {
+        std::lock_guard lock(mutex);
+        ending = End::drop;
+        cv.notify_all();
+    }
+    bool opened() const override { return connected.load(); }
+
+    enum class End { none, clean, drop };
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<QByteArray> queue;
+    End ending = End::none;
+    std::atomic<bool> connected{false};
+};
+
+} // namespace
+
+bool Stream::waitOpened(int timeoutMs) const
+{
+    return pumpUntil([this] { return opened(); }, timeoutMs);
+}
+
+struct FakeHttpServer::Impl {
+    struct StreamRoute {
+        Reply::Framing framing;
+        int status;
+        QByteArray contentType;
+        std::deque<std::shared_ptr<StreamImpl>> ready; // handed to tests, not yet connected
+    };
+    struct Route {
+        std::function<Reply(const Recorded &)> handler;
+        std::shared_ptr<StreamRoute> stream;
+    };
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::atomic<bool> stopping{false};
+
+    mutable std::mutex mutex;
+    std::map<std::pair<QByteArray, QByteArray>, Route> routes;
+    QList<Recorded> log;
+    std::condition_variable stopCv;
+    std::mutex stopMutex;
+    QList<std::shared_ptr<StreamImpl>> allStreams;
+
+    // Sleeps, waking early when the server stops. False when stopped.
+    bool nap(int ms)
+    {
+        if (ms <= 0)
+            return !stopping;
+        std::unique_lock lock(stopMutex);
+        stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
+        return !stopping;
+    }
+
+    static Recorded record(const httplib::Request &req)
+    {
+        Recorded r;
+        r.method = QByteArray::fromStdString(req.method);
+        const std::string &target = req.target;
+        const auto q = target.find('?');
+        r.path = QByteArray::fromStdString(q == std::string::npos ? target : target.substr(0, q));
+        if (q != std::string::npos)
+            r.rawQuery = QByteArray::fromStdString(target.substr(q + 1));
+        for (const auto &[k, v] : req.headers)
+            r.headers.append({QByteArray::fromStdString(k), QByteArray::fromStdString(v)});
+        r.body = QByteArray::fromStdString(req.body);
+        return r;
+    }
+
+    void serve(const httplib::Request &req, httplib::Response &res)
+    {
+        const Recorded rec = record(req);
+        Route route;
+        bool found = false;
+        {
+            std::lock_guard lock(mutex);
+            log.append(rec);
+            const auto it = routes.find({rec.method, rec.path});
+            if (it != routes.end()) {
+                route = it->second;
+                found = true;
+            }
+        }
+        if (!found) {
+            res.status = 404;
+            res.set_content(R"({"error":"not found"})", "application/json");
+            return;
+        }
+        if (route.stream) {
+            serveStream(*route.stream, res);
+            return;
+        }
+        serveReply(route.handler(rec), res);
+    }
+
+    void serveReply(const Reply &reply, httplib::Response &res)
+    {
+        if (!nap(reply.delayHeadMs))
+            return;
+        res.status = reply.status;
+        for (const auto &[k, v] : reply.headers)
+            res.set_header(k.toStdString(), v.toStdString());
+        const std::string contentType = reply.contentType.toStdString();
+        const std::string body = reply.body.toStdString();
+        const int delayBody = reply.delayBodyMs;
+        const bool drop = reply.dropAfterHead;
+        auto writeBody = [this, body, delayBody, drop](httplib::DataSink &sink) {
+            if (drop || !nap(delayBody))
+                return false;
+            if (!body.empty() && !sink.write(body.data(), body.size()))
+                return false;
+            return true;
+        };
+        switch (reply.framing) {
+        case Reply::Framing::length:
+            if (delayBody == 0 && !drop) {
+                res.set_content(body, contentType);
+                break;
+            }
+            res.set_content_provider(body.size(), contentType,
+                                     [writeBody, done = false](size_t, size_t, httplib::DataSink &sink) mutable {
+                                         if (done)
+                                             return true;
+                                         done = true;
+                                         return writeBody(sink);
+                                     });
+            break;
+        case Reply::Framing::chunked:
+            res.set_chunked_content_provider(contentType, [writeBody](size_t, httplib::DataSink &sink) {
+                if (!writeBody(sink))
+                    return false;
+                sink.done();
+                return true;
+            });
+            break;
+        case Reply::Framing::close:
+            res.set_header("Connection", "close");
+            res.set_content_provider(contentType, [writeBody](size_t, httplib::DataSink &sink) {
+                if (!writeBody(sink))
+                    return false;
+                sink.done();
+                return true;
+            });
+            break;
+        }
+    }
+
+    void serveStream(StreamRoute &route, httplib::Response &res)
+    {
+        std::shared_ptr<StreamImpl> stream;
+        {
+            std::lock_guard lock(mutex);
+            if (!route.ready.empty()) {
+                stream = route.ready.front();
+                route.ready.pop_front();
+            } else {
+                stream = std::make_shared<StreamImpl>();
+                allStreams.append(stream);
+            }
+        }
+        res.status = route.status;
+        auto pump = [this, stream](size_t, httplib::DataSink &sink) {
+            stream->connected = true;
+            for (;;) {
+                std::unique_lock lock(stream->mutex);
+                stream->cv.wait_for(lock, std::chrono::milliseconds(50), [&] {
+                    return !stream->queue.empty() || stream->ending != StreamImpl::End::none || stopping;
+                });
+                while (!stream->queue.empty()) {
+                    const QByteArray chunk = stream->queue.front();
+                    stream->queue.pop_front();
+                    lock.unlock();
+                    if (!sink.write(chunk.constData(), size_t(chunk.size())))
+                        return false;
+                    lock.lock();
+                }
+                if (stopping || stream->ending == StreamImpl::End::drop)
+                    return false;
+                if (stream->ending == StreamImpl::End::clean) {
+                    sink.done();
+                    return true;
+                }
+                if (!sink.is_writable())
+                    return false;
+            }
+        };
+        const std::string contentType = route.contentType.toStdString();
+        if (route.framing == Reply::Framing::chunked) {
+            res.set_chunked_content_provider(contentType, pump);
+        } else {
+            res.set_header("Connection", "close");
+            res.set_content_provider(contentType, pump);
+        }
+    }
+};
+
+FakeHttpServer::FakeHttpServer()
+    : d(std::make_unique<Impl>())
+{
+    auto handler = [this](const httplib::Request &req, httplib::Response &res) { d->serve(req, res); };
+    d->server.Get(".*", handler);
+    d->server.Post(".*", handler);
+    d->server.Put(".*", handler);
+    d->server.Delete(".*", handler);
+    d->server.Patch(".*", handler);
+    d->server.Options(".*", handler);
+    d->server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    // stop() only takes effect once the accept loop runs.
+    while (!d->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeHttpServer::~FakeHttpServer()
+{
+    stop();
+}
+
+int FakeHttpServer::port() const
+{
+    return d->port;
+}
+
+QString FakeHttpServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+}
+
+void FakeHttpServer::route(const QByteArray &method, const QByteArray &path, const Reply &reply)
+{
+    route(method, path, [reply](const Recorded &) { return reply; });
+}
+
+void FakeHttpServer::route(const QByteArray &method, const QByteArray &path,
+                           std::function<Reply(const Recorded &)> handler)
+{
+    std::lock_guard lock(d->mutex);
+    d->routes[{method, path}] = Impl::Route{std::move(handler), nullptr};
+}
+
+std::shared_ptr<Stream> FakeHttpServer::stream(const QByteArray &method, const QByteArray &path,
+                                               Reply::Framing framing, int status, const QByteArray &contentType)
+{
+    std::lock_guard lock(d->mutex);
+    auto &route = d->routes[{method, path}];
+    if (!route.stream || route.stream->framing != framing || route.stream->status != status) {
+        route.handler = nullptr;
+        route.stream = std::make_shared<Impl::StreamRoute>();
+        route.stream->framing = framing;
+        route.stream->status = status;
+        route.stream->contentType = contentType;
+    }
+    auto stream = std::make_shared<StreamImpl>();
+    route.stream->ready.push_back(stream);
+    d->allStreams.append(stream);
+    return stream;
+}
+
+void FakeHttpServer::removeRoute(const QByteArray &method, const QByteArray &path)
+{
+    std::lock_guard lock(d->mutex);
+    d->routes.erase({method, path});
+}
+
+QList<Recorded> FakeHttpServer::requests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->log;
+}
+
+QList<Recorded> FakeHttpServer::requests(const QByteArray &path) const
+{
+    QList<Recorded> out;
+    for (const Recorded &r : requests())
+        if (r.path == path)
+            out.append(r);
+    return out;
+}
+
+int FakeHttpServer::count(const QByteArray &path) const
+{
+    return int(requests(path).size());
+}
+
+void FakeHttpServer::clearLog()
+{
+    std::lock_guard lock(d->mutex);
+    d->log.clear();
+}
+
+bool FakeHttpServer::waitForRequests(const QByteArray &path, int n, int timeoutMs) const
+{
+    return pumpUntil([&] { return count(path) >= n; }, timeoutMs);
+}
+
+void FakeHttpServer::stop()
+{
+    if (!d || d->stopping.exchange(true))
+        return;
+    {
+        std::lock_guard lock(d->stopMutex);
+        d->stopCv.notify_all();
+    }
+    {
+        std::lock_guard lock(d->mutex);
+        for (const auto &s : d->allStreams) {
+            std::lock_guard streamLock(s->mutex);
+            s->cv.notify_all();
+        }
+    }
+    d->server.stop();
+    if (d->thread.joinable())
+        d->thread.join();
+}
+
+} // namespace vektest

@@ -1,0 +1,103 @@
+#pragma once
+
+// A real HTTP server on 127.0.0.1 with an ephemeral port, scripted per test. It runs on
+// its own threads; routes and the request log are guarded here, so tests use it freely
+// from the test thread. Handlers given as functions run on a server thread.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace vektest {
+
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+// One request as it arrived.
+struct Recorded {
+    QByteArray method;
+    QByteArray path;     // without the query
+    QByteArray rawQuery; // as sent, still encoded; empty when none
+    Headers headers;
+    QByteArray body; // raw bytes, so tests can compare key order
+
+    QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
+};
+
+// A scripted answer.
+struct Reply {
+    enum class Framing {
+        length,  // Content-Length
+        chunked, // Transfer-Encoding: chunked
+        close,   // neither: the body ends when the connection closes
+    };
+    int status = 200;
+    QByteArray contentType = "application/json";
+    Headers headers;
+    QByteArray body;
+    int delayHeadMs = 0;       // wait before sending the response head
+    int delayBodyMs = 0;       // wait after the head, before the body
+    Framing framing = Framing::length;
+    bool dropAfterHead = false; // send the head, then drop the connection
+
+    static Reply json(const QByteArray &body, int status = 200);
+    static Reply text(const QByteArray &body, int status = 200);
+};
+
+// An open streaming response (an event stream): the test writes to it piece by piece,
+// split anywhere, then ends or drops it.
+class Stream {
+public:
+    virtual ~Stream() = default;
+    virtual void write(const QByteArray &bytes) = 0;
+    // Ends the response cleanly.
+    virtual void close() = 0;
+    // Cuts the connection without ending the response.
+    virtual void drop() = 0;
+    // Whether a client has connected to this stream yet.
+    virtual bool opened() const = 0;
+    // Waits (processing the test's events) until a client connected; false on time-out.
+    bool waitOpened(int timeoutMs = 5000) const;
+};
+
+class FakeHttpServer {
+public:
+    FakeHttpServer();
+    ~FakeHttpServer();
+    FakeHttpServer(const FakeHttpServer &) = delete;
+    FakeHttpServer &operator=(const FakeHttpServer &) = delete;
+
+    int port() const;
+    // "http://127.0.0.1:<port>"
+    QString baseUrl() const;
+
+    // Answers every request with this method and path (no query) the same way.
+    void route(const QByteArray &method, const QByteArray &path, const Reply &reply);
+    // Answers with whatever the handler returns; the handler runs on a server thread.
+    void route(const QByteArray &method, const QByteArray &path, std::function<Reply(const Recorded &)> handler);
+    // The next request to method and path opens a stream (status 200 unless given);
+    // later requests get further streams made the same way, each a fresh handle in streams().
+    std::shared_ptr<Stream> stream(const QByteArray &method, const QByteArray &path,
+                                   Reply::Framing framing = Reply::Framing::chunked, int status = 200,
+                                   const QByteArray &contentType = "text/event-stream");
+    void removeRoute(const QByteArray &method, const QByteArray &path);
+
+    QList<Recorded> requests() const;
+    QList<Recorded> requests(const QByteArray &path) const;
+    int count(const QByteArray &path) const;
+    void clearLog();
+    // Waits (processing the test's events) until at least n requests reached path.
+    bool waitForRequests(const QByteArray &path, int n, int timeoutMs = 5000) const;
+
+    // Stops listening and ends every open stream.
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace vektest

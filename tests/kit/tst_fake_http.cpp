@@ -1,0 +1,146 @@
+#include "fake_http.h"
+#include "test_registry.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vektest;
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+};
+
+Answer send(QNetworkAccessManager &nam, const QByteArray &method, const QString &url, const QByteArray &body = {})
+{
+    QNetworkRequest req{QUrl(url)};
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QNetworkReply *reply = nam.sendCustomRequest(req, method, body);
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    if (!done.wait(10000))
+        return {};
+    Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(), reply->error()};
+    reply->deleteLater();
+    return a;
+}
+
+} // namespace
+
+class FakeHttpTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void scriptedReplyAndLog()
+    {
+        FakeHttpServer server;
+        server.route("POST", "/api/ask", Reply::json(R"({"ok":true})", 201));
+        QNetworkAccessManager nam;
+        const QByteArray body = R"({"z":1,"a":"ж"})";
+        const Answer a = send(nam, "POST", server.baseUrl() + QStringLiteral("/api/ask?a=b%2Fc+d"), body);
+        QCOMPARE(a.status, 201);
+        QCOMPARE(a.body, QByteArray(R"({"ok":true})"));
+
+        const QList<Recorded> log = server.requests();
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log[0].method, QByteArray("POST"));
+        QCOMPARE(log[0].path, QByteArray("/api/ask"));
+        QCOMPARE(log[0].rawQuery, QByteArray("a=b%2Fc+d"));
+        QCOMPARE(log[0].body, body);
+        QCOMPARE(log[0].header("content-type"), QByteArray("application/json"));
+
+        QCOMPARE(send(nam, "GET", server.baseUrl() + QStringLiteral("/nowhere")).status, 404);
+    }
+
+    void delayedReply_data()
+    {
+        QTest::addColumn<int>("headMs");
+        QTest::addColumn<int>("bodyMs");
+        QTest::addColumn<int>("framing");
+        QTest::newRow("head") << 300 << 0 << int(Reply::Framing::length);
+        QTest::newRow("body, length") << 0 << 300 << int(Reply::Framing::length);
+        QTest::newRow("body, chunked") << 0 << 300 << int(Reply::Framing::chunked);
+        QTest::newRow("body, close") << 0 << 300 << int(Reply::Framing::close);
+    }
+    void delayedReply()
+    {
+        QFETCH(int, headMs);
+        QFETCH(int, bodyMs);
+        QFETCH(int, framing);
+        FakeHttpServer server;
+        Reply r = Reply::json("[1,2,3]");
+        r.delayHeadMs = headMs;
+        r.delayBodyMs = bodyMs;
+        r.framing = Reply::Framing(framing);
+        server.route("GET", "/slow", r);
+        QNetworkAccessManager nam;
+        QElapsedTimer t;
+        t.start();
+        const Answer a = send(nam, "GET", server.baseUrl() + QStringLiteral("/slow"));
+        QVERIFY(t.elapsed() >= 280);
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.body, QByteArray("[1,2,3]"));
+    }
+
+    void streamSplitAnywhere()
+    {
+        FakeHttpServer server;
+        auto stream = server.stream("GET", "/api/events");
+        QNetworkAccessManager nam;
+        QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(server.baseUrl() + QStringLiteral("/api/events"))));
+        QByteArray got;
+        connect(reply, &QNetworkReply::readyRead, this, [&] { got += reply->readAll(); });
+        QVERIFY(stream->waitOpened());
+        const QByteArray whole = "data: {\"type\":\"a\"}\r\n\r\ndata: {\"type\":\"b\"}\n\n";
+        stream->write(whole.left(7));    // mid-line
+        QTRY_COMPARE(got, whole.left(7));
+        stream->write(whole.mid(7, 13)); // ends on the CR
+        QTRY_COMPARE(got, whole.left(20));
+        stream->write(whole.mid(20));    // starts with the LF
+        QTRY_COMPARE(got, whole);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        stream->close();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        reply->deleteLater();
+    }
+
+    void droppedConnection()
+    {
+        FakeHttpServer server;
+        auto stream = server.stream("GET", "/api/events", Reply::Framing::chunked);
+        QNetworkAccessManager nam;
+        QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(server.baseUrl() + QStringLiteral("/api/events"))));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(stream->waitOpened());
+        stream->write("data: {}\n");
+        stream->drop();
+        QVERIFY(finished.wait(5000));
+        QVERIFY(reply->error() != QNetworkReply::NoError);
+        reply->deleteLater();
+
+        Reply cut = Reply::json("{}");
+        cut.dropAfterHead = true;
+        cut.framing = Reply::Framing::close;
+        server.route("GET", "/cut", cut);
+        const Answer a = send(nam, "GET", server.baseUrl() + QStringLiteral("/cut"));
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.body.isEmpty());
+    }
+
+    void refusedWhenStopped()
+    {
+        auto server = std::make_unique<FakeHttpServer>();
+        const QString url = server->baseUrl() + QStringLiteral("/x");
+        server.reset();
+        QNetworkAccessManager nam;
+        QCOMPARE(send(nam, "GET", url).error, QNetworkReply::ConnectionRefusedError);
+    }
+};
+
+VEK_TEST(FakeHttpTest)
+#include "tst_fake_http.moc"

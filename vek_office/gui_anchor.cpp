@@ -1,0 +1,1 @@
+// The scene layer's first file; it goes when the painter lands.
