@@ -4,6 +4,7 @@
 #include "test_registry.h"
 
 #include "vek_office/auth.h"
+#include "vek_office/http_call.h"
 #include "vek_office/platform/apple_sign_in.h"
 
 #include <QSignalSpy>
@@ -140,6 +141,7 @@ private Q_SLOTS:
         e = failureOf(VekAuth::signUp({}, QStringLiteral("oleg@example.com"), QStringLiteral("123")));
         QCOMPARE(e.code(), QStringLiteral("weak-password"));
 
+        vek::cloudNetwork().clearConnectionCache();
         identity.server.stop();
         QTest::ignoreMessage(QtDebugMsg, "Вход: network-request-failed");
         e = failureOf(VekAuth::signIn(QStringLiteral("anna@example.com"), QStringLiteral("secret1")));

@@ -9,6 +9,7 @@
 #include "vek_office/voice.h"
 
 #include <QHostAddress>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -206,6 +207,42 @@ private Q_SLOTS:
         QCOMPARE(m_engine.calls, 2);
         QCOMPARE(m_service->clients.size(), 2);
         voice.cancel();
+    }
+
+    // Stopping before the connection is up: once connected, the end of audio follows the
+    // held audio at once.
+    void stopWhileFetchingToken()
+    {
+        vek::Gate held;
+        m_engine.hold = &held;
+        Voice voice;
+        QVERIFY(QCoro::waitFor(voice.start()));
+        m_mic->feed("AAAA");
+        auto stopping = voice.stop();
+        QVERIFY(!m_mic->running);
+        held.open();
+        QTRY_COMPARE(m_service->received(0), 3);
+        const auto &got = m_service->clients[0].got;
+        QCOMPARE(got[1].data, QByteArray("AAAA"));
+        QVERIFY(got[2].text && got[2].data.isEmpty());
+        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", "да"}, {"is_final", true}}})}, {"finished", true}});
+        QCOMPARE(QCoro::waitFor(std::move(stopping)), QStringLiteral("да"));
+    }
+
+    void level()
+    {
+        Voice voice;
+        QSignalSpy levels(&voice, &Voice::levelChanged);
+        QVERIFY(QCoro::waitFor(voice.start()));
+        Q_EMIT m_mic->level(-25);
+        QCOMPARE(voice.level(), 6.0);
+        Q_EMIT m_mic->level(-80);
+        QCOMPARE(voice.level(), 0.0);
+        Q_EMIT m_mic->level(3);
+        QCOMPARE(voice.level(), 12.0);
+        voice.cancel();
+        QCOMPARE(voice.level(), 0.0);
+        QCOMPARE(levels.count(), 4);
     }
 
     void cancelWhileFetchingToken()
