@@ -597,7 +597,7 @@ QCoro::Task<std::optional<QString>> VekAuth::idToken()
     if (!s.ready || !s.session)
         co_return std::nullopt;
     if (!s.session->idToken.isEmpty() && s.session->idTokenExpiresMs - kTokenMarginMs > Clock::get()->nowMs())
-        co_return s.session->idToken;
+        co_return std::optional<QString>(s.session->idToken); // a copy: the session keeps its token
     co_return co_await refreshedIdToken();
 }
 

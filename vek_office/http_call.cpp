@@ -1,11 +1,9 @@
 #include "vek_office/http_call.h"
 
-#include "vek_office/clock.h"
+#include "vek_office/net_error.h"
+#include "vek_office/reply_wait.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <qcoronetworkreply.h>
 
 namespace vek {
 
@@ -21,23 +19,16 @@ QCoro::Task<HttpResult> httpCall(QNetworkRequest request, QByteArray verb, QByte
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     // Redirects are not followed: a token in the address must not travel elsewhere.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = cloudNetwork().sendCustomRequest(request, verb, body);
-
     HttpResult result;
-    Alarm *limit = Clock::get()->alarm(limitMs, reply);
-    QObject::connect(limit, &Alarm::rang, reply, [reply, &result] {
+    try {
+        const HttpAnswer answer = co_await exchange(&cloudNetwork(), request, verb, body, limitMs);
+        result.status = answer.status;
+        result.body = answer.body;
+    } catch (const TimeoutError &) {
         result.timedOut = true;
-        reply->abort();
-    });
-    co_await qCoro(reply).waitForFinished();
-    // We may be inside the alarm's own signal: silence it rather than delete it here.
-    limit->disconnect();
-    limit->deleteLater();
-    if (!result.timedOut && reply->error() != QNetworkReply::OperationCanceledError) {
-        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        result.body = reply->readAll();
+    } catch (const NetError &) {
+        // status 0: no HTTP answer
     }
-    reply->deleteLater();
     co_return result;
 }
 

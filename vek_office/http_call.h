@@ -23,7 +23,8 @@ struct HttpResult {
 QNetworkAccessManager &cloudNetwork();
 
 // Sends one request (verb "GET", "POST", "PUT", "DELETE") and waits at most limitMs by the
-// process clock; never throws. A missing content type of a body means JSON.
+// process clock, as exchange() does, but reports failures in the result instead of
+// throwing. A missing content type of a body means JSON; redirects are not followed.
 QCoro::Task<HttpResult> httpCall(QNetworkRequest request, QByteArray verb, QByteArray body, qint64 limitMs);
 
 } // namespace vek

@@ -34,7 +34,7 @@ struct TokenFetch {
 };
 
 struct TokenState {
-    std::optional<VoiceEngine> engine;
+    std::optional<VekApi> engine;
     std::optional<Json> cached;
     QString cachedOffice;
     qint64 cachedAt = 0;
@@ -81,24 +81,27 @@ QCoro::Task<std::optional<Json>> recognitionToken(bool fresh)
     TokenState &s = tokens();
     if (!s.engine)
         co_return std::nullopt;
-    const VoiceEngine engine = *s.engine;
-    if (!fresh && s.cached && s.cachedOffice == engine.office &&
+    const VekApi engine = *s.engine;
+    const QString office = engine.officeKey();
+    // Answers are copied out: QCoro moves from a co_returned lvalue, which would empty
+    // the cache or the shared answer for the next asker.
+    if (!fresh && s.cached && s.cachedOffice == office &&
         Clock::get()->nowMs() - s.cachedAt < Voice::tokenReuseMs)
-        co_return s.cached;
-    if (s.fetch && s.fetch->office == engine.office) {
+        co_return std::optional<Json>(s.cached);
+    if (s.fetch && s.fetch->office == office) {
         const std::shared_ptr<TokenFetch> fetch = s.fetch;
         co_await fetch->done.wait();
-        co_return fetch->answer;
+        co_return std::optional<Json>(fetch->answer);
     }
     auto fetch = std::make_shared<TokenFetch>();
-    fetch->office = engine.office;
+    fetch->office = office;
     s.fetch = fetch;
     try {
         Json doc = co_await engine.post(QStringLiteral("/api/voice/token"), Json::object());
         if (!hasKey(doc))
             doc = co_await cloudToken(doc);
         // A token is kept only while its office is still the current one.
-        if (hasKey(doc) && s.engine && s.engine->office == fetch->office) {
+        if (hasKey(doc) && s.engine && s.engine->officeKey() == fetch->office) {
             s.cached = doc;
             s.cachedOffice = fetch->office;
             s.cachedAt = Clock::get()->nowMs();
@@ -110,7 +113,7 @@ QCoro::Task<std::optional<Json>> recognitionToken(bool fresh)
     if (s.fetch == fetch)
         s.fetch.reset();
     fetch->done.open();
-    co_return fetch->answer;
+    co_return std::optional<Json>(fetch->answer);
 }
 
 // The service key travels in the start frame, so only an encrypted socket may carry it;
@@ -172,10 +175,10 @@ Voice::~Voice()
     dispose();
 }
 
-void Voice::setEngine(std::optional<VoiceEngine> engine)
+void Voice::setEngine(std::optional<VekApi> engine)
 {
     TokenState &s = tokens();
-    if (!engine || engine->office != s.cachedOffice)
+    if (!engine || engine->officeKey() != s.cachedOffice)
         s.cached.reset();
     s.engine = std::move(engine);
 }

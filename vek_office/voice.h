@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vek_office/api.h"
 #include "vek_office/json_read.h"
 
 #include <QByteArrayList>
@@ -20,17 +21,6 @@ class Alarm;
 class Gate;
 class Microphone;
 
-// What voice input needs of the engine client the store currently uses: which office it
-// reaches and a POST to it. The store sets it each time it chooses a server.
-struct VoiceEngine {
-    // Names the office (its address and token, say): a recognition token from one office
-    // is never used for another.
-    QString office;
-    // POSTs a JSON body to an engine path and answers the engine's JSON; throws on any
-    // failure, with the engine client's usual time-out.
-    std::function<QCoro::Task<Json>(QString path, Json body)> post;
-};
-
 // Dictation: records 16 kHz mono audio while the owner holds the microphone open, streams
 // it over a websocket to a speech-recognition service and collects the recognised words.
 // The service's address and key come at run time from the engine or, when the engine has
@@ -41,8 +31,9 @@ public:
     explicit Voice(QObject *parent = nullptr);
     ~Voice() override;
 
-    // The current engine client for every Voice; none while there is no connection.
-    static void setEngine(std::optional<VoiceEngine> engine);
+    // The engine client the store currently uses, for every Voice; none while there is no
+    // connection. A recognition token from one office is never used for another.
+    static void setEngine(std::optional<VekApi> engine);
     // Fetches a recognition token ahead of the first dictation, when there is an engine.
     static void warm();
 

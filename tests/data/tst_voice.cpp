@@ -3,7 +3,6 @@
 #include "temp_env.h"
 #include "test_registry.h"
 
-#include "vek_office/gate.h"
 #include "vek_office/platform/microphone.h"
 #include "vek_office/platform/wake_lock.h"
 #include "vek_office/voice.h"
@@ -14,6 +13,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <qcorotask.h>
+
+#include <mutex>
 
 using vek::Json;
 using vek::Voice;
@@ -85,25 +86,47 @@ public:
     QList<bool> calls;
 };
 
-// An engine that hands out numbered keys, optionally holding its answer back.
-struct FakeEngine {
-    QString url;
-    int calls = 0;
-    Json answer; // when set, answered instead of a key
-    vek::Gate *hold = nullptr;
-
-    vek::VoiceEngine link(const QString &office)
+// An engine that hands out numbered recognition keys, or a fixed answer, maybe late.
+class FakeEngine {
+public:
+    explicit FakeEngine(const QString &serviceUrl)
+        : m_url(serviceUrl.toStdString())
     {
-        return {office, [this](QString path, Json) -> QCoro::Task<Json> {
-                    ++calls;
-                    const int n = calls;
-                    if (hold)
-                        co_await hold->wait();
-                    if (!answer.is_null())
-                        co_return answer;
-                    co_return Json{{"apiKey", "key" + std::to_string(n)}, {"url", url.toStdString()}, {"model", "stt-rt"}};
-                }};
+        m_server.route("POST", "/api/voice/token", [this](const vektest::Recorded &) {
+            std::lock_guard lock(m_mutex);
+            vektest::Reply reply = vektest::Reply::json(QByteArray::fromStdString(
+                m_answer.is_null() ? Json{{"apiKey", "key" + std::to_string(++m_issued)}, {"url", m_url}, {"model", "stt-rt"}}.dump()
+                                   : m_answer.dump()));
+            reply.delayHeadMs = m_delayMs;
+            return reply;
+        });
     }
+    // A client of this engine; each office token makes another office.
+    vek::VekApi client(const QString &office) const { return vek::VekApi(m_server.baseUrl(), office); }
+    int calls() const { return m_server.count("/api/voice/token"); }
+    void setUrl(const QString &url)
+    {
+        std::lock_guard lock(m_mutex);
+        m_url = url.toStdString();
+    }
+    void setAnswer(const Json &answer)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answer = answer;
+    }
+    void setDelay(int ms)
+    {
+        std::lock_guard lock(m_mutex);
+        m_delayMs = ms;
+    }
+
+private:
+    vektest::FakeHttpServer m_server;
+    std::mutex m_mutex;
+    std::string m_url;
+    Json m_answer;
+    int m_delayMs = 0;
+    int m_issued = 0;
 };
 
 const QByteArray kStartFrame1 =
@@ -117,7 +140,7 @@ class TestVoice : public QObject {
     vektest::ManualClock m_clock;
     std::unique_ptr<vektest::ClockScope> m_scope;
     std::unique_ptr<FakeRecognizer> m_service;
-    FakeEngine m_engine;
+    std::unique_ptr<FakeEngine> m_engine;
     FakeMicrophone *m_mic = nullptr;
     FakeWakeLock m_wake;
     int m_office = 0;
@@ -127,9 +150,9 @@ private Q_SLOTS:
     {
         m_scope = std::make_unique<vektest::ClockScope>(&m_clock);
         m_service = std::make_unique<FakeRecognizer>();
-        m_engine = FakeEngine{m_service->url()};
+        m_engine = std::make_unique<FakeEngine>(m_service->url());
         // A new office for each test, so no token carries over.
-        Voice::setEngine(m_engine.link(QStringLiteral("office-%1").arg(++m_office)));
+        Voice::setEngine(m_engine->client(QStringLiteral("office-%1").arg(++m_office)));
         vek::Microphone::setFactory([this](QObject *parent) { return m_mic = new FakeMicrophone(parent); });
         m_wake.calls.clear();
         vek::WakeLock::install(&m_wake);
@@ -140,6 +163,9 @@ private Q_SLOTS:
         vek::Microphone::setFactory({});
         vek::WakeLock::install(nullptr);
         m_service.reset();
+        // The dropped clients' connections must close before the engine's server stops.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_engine.reset();
         m_scope.reset();
     }
 
@@ -177,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(std::move(stopping)), QStringLiteral("Привет мир!"));
         QVERIFY(!voice.listening());
         QCOMPARE(m_wake.calls, (QList<bool>{true, false}));
-        QCOMPARE(m_engine.calls, 1);
+        QCOMPARE(m_engine->calls(), 1);
     }
 
     // An error before any reply gets one silent retry with a fresh token and the held
@@ -192,7 +218,7 @@ private Q_SLOTS:
         m_service->reply(0, Json{{"error_code", 401}, {"error_message", "bad key"}});
 
         QTRY_COMPARE(m_service->received(1), 3);
-        QCOMPARE(m_engine.calls, 2);
+        QCOMPARE(m_engine->calls(), 2);
         const auto &again = m_service->clients[1].got;
         const QByteArray secondKey = "{\"api_key\":\"key2\"";
         QVERIFY(again[0].data.startsWith(secondKey));
@@ -204,7 +230,7 @@ private Q_SLOTS:
         m_service->reply(1, Json{{"error_code", 401}, {"error_message", "bad key"}});
         QTRY_COMPARE(voice.error(), std::optional<QString>(QStringLiteral("Распознавание: bad key")));
         QVERIFY(voice.listening());
-        QCOMPARE(m_engine.calls, 2);
+        QCOMPARE(m_engine->calls(), 2);
         QCOMPARE(m_service->clients.size(), 2);
         voice.cancel();
     }
@@ -213,14 +239,12 @@ private Q_SLOTS:
     // held audio at once.
     void stopWhileFetchingToken()
     {
-        vek::Gate held;
-        m_engine.hold = &held;
+        m_engine->setDelay(200);
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
         m_mic->feed("AAAA");
         auto stopping = voice.stop();
         QVERIFY(!m_mic->running);
-        held.open();
         QTRY_COMPARE(m_service->received(0), 3);
         const auto &got = m_service->clients[0].got;
         QCOMPARE(got[1].data, QByteArray("AAAA"));
@@ -247,15 +271,14 @@ private Q_SLOTS:
 
     void cancelWhileFetchingToken()
     {
-        vek::Gate held;
-        m_engine.hold = &held;
+        m_engine->setDelay(100);
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
         m_mic->feed("AAAA");
         voice.cancel();
         QVERIFY(!voice.listening());
-        held.open();
-        QTest::qWait(50);
+        QTRY_COMPARE(m_engine->calls(), 1);
+        QTest::qWait(250); // the token arrives meanwhile
         QVERIFY(m_service->clients.isEmpty());
         QVERIFY(!voice.error());
     }
@@ -265,7 +288,7 @@ private Q_SLOTS:
         {
             Voice warmUp; // gets a token into the cache, so the next start goes straight to the socket
         }
-        QTRY_COMPARE(m_engine.calls, 1);
+        QTRY_COMPARE(m_engine->calls(), 1);
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
         m_mic->feed("AAAA");
@@ -281,17 +304,18 @@ private Q_SLOTS:
         Voice first;
         Voice second;
         // Two Voices asking at once share one request.
-        QCOMPARE(m_engine.calls, 1);
+        QTRY_COMPARE(m_engine->calls(), 1);
         QVERIFY(QCoro::waitFor(first.start()));
+        QTRY_COMPARE(m_service->received(0), 1); // the token has come and served
         first.cancel();
         m_clock.advance(Voice::tokenReuseMs - 1);
         QVERIFY(QCoro::waitFor(second.start()));
         second.cancel();
-        QCOMPARE(m_engine.calls, 1);
+        QCOMPARE(m_engine->calls(), 1);
         // Another office: its own token, whatever the age of the cached one.
-        Voice::setEngine(m_engine.link(QStringLiteral("another office")));
+        Voice::setEngine(m_engine->client(QStringLiteral("another office")));
         QVERIFY(QCoro::waitFor(second.start()));
-        QTRY_COMPARE(m_engine.calls, 2);
+        QTRY_COMPARE(m_engine->calls(), 2);
         second.cancel();
     }
 
@@ -310,7 +334,7 @@ private Q_SLOTS:
         QFETCH(QString, setup);
         QFETCH(QString, error);
         if (setup == QLatin1String("ws remote"))
-            m_engine.url = QStringLiteral("ws://192.0.2.1:80/stt");
+            m_engine->setUrl(QStringLiteral("ws://192.0.2.1:80/stt"));
         Voice voice;
         if (setup == QLatin1String("no engine"))
             Voice::setEngine(std::nullopt);
@@ -319,8 +343,8 @@ private Q_SLOTS:
         if (setup == QLatin1String("no key")) {
             vektest::FakeIdentity identity; // the cloud has nothing either: it is not reached
             identity.config.voiceTokenUrl.clear();
-            m_engine.answer = Json{{"error", "квота"}};
-            Voice::setEngine(m_engine.link(QStringLiteral("keyless office")));
+            m_engine->setAnswer(Json{{"error", "квота"}});
+            Voice::setEngine(m_engine->client(QStringLiteral("keyless office")));
             QCoro::waitFor(voice.start());
             QTRY_COMPARE(voice.error().value_or(QString()), QStringLiteral("Распознавание недоступно: облако не ответило"));
             return;
