@@ -229,6 +229,9 @@ QCoro::Task<bool> Voice::start()
 
     m_audioSub = connect(m_recorder, &Microphone::chunk, this, &Voice::onChunk);
     m_levelSub = connect(m_recorder, &Microphone::level, this, &Voice::onLevel);
+    // A microphone that goes away mid-dictation ends it as one that never started.
+    m_failSub = connect(m_recorder, &Microphone::failed, this,
+                        [this, gen = m_gen] { broken(gen, QStringLiteral("Микрофон не включился")); });
     if (!m_recorder->start()) {
         stopRecording();
         fail(QStringLiteral("Микрофон не включился"));
@@ -469,6 +472,7 @@ void Voice::stopRecording()
 {
     disconnect(m_audioSub);
     disconnect(m_levelSub);
+    disconnect(m_failSub);
     m_recorder->stop();
     if (m_level != 0) {
         m_level = 0;

@@ -95,6 +95,7 @@ private:
     QWebSocket *m_socket = nullptr;
     QMetaObject::Connection m_audioSub;
     QMetaObject::Connection m_levelSub;
+    QMetaObject::Connection m_failSub;
     std::shared_ptr<Connection> m_live; // the connection whose messages are heard
     QPointer<Gate> m_done;
     QPointer<Gate> m_connecting;

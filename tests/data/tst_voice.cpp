@@ -357,6 +357,18 @@ private Q_SLOTS:
         QVERIFY(m_service->clients.isEmpty());
     }
 
+    void microphoneLost()
+    {
+        Voice voice;
+        QVERIFY(QCoro::waitFor(voice.start()));
+        QTRY_COMPARE(m_service->received(0), 1);
+        m_mic->running = false;
+        Q_EMIT m_mic->failed();
+        QCOMPARE(voice.error().value_or(QString()), QStringLiteral("Микрофон не включился"));
+        QVERIFY(!voice.listening());
+        QCOMPARE(m_wake.calls, (QList<bool>{true, false}));
+    }
+
     void capStopsDictation()
     {
         Voice voice;
