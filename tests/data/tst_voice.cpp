@@ -3,6 +3,7 @@
 #include "temp_env.h"
 #include "test_registry.h"
 
+#include "vek_office/auth.h"
 #include "vek_office/platform/microphone.h"
 #include "vek_office/platform/wake_lock.h"
 #include "vek_office/voice.h"
@@ -319,6 +320,27 @@ private Q_SLOTS:
         second.cancel();
     }
 
+    // An engine without a key sends the dictation to the cloud function, which is called
+    // with the ID token of an anonymous account made for it.
+    void cloudToken()
+    {
+        vektest::TempEnv env;
+        vektest::FakeIdentity identity;
+        const Json cloudAnswer{{"apiKey", "cloud-key"}, {"url", m_service->url().toStdString()}};
+        identity.server.route("POST", "/voiceToken", vektest::Reply::json(QByteArray::fromStdString(cloudAnswer.dump())));
+        m_engine->setAnswer(Json{{"error", "нет ключа"}});
+        Voice::setEngine(m_engine->client(QStringLiteral("keyless office")));
+        Voice voice;
+        QVERIFY(QCoro::waitFor(voice.start()));
+        QTRY_COMPARE(m_service->received(0), 1);
+        QVERIFY(m_service->clients[0].got[0].data.startsWith("{\"api_key\":\"cloud-key\""));
+        const vektest::Recorded call = identity.server.requests("/voiceToken").value(0);
+        QVERIFY(call.header("authorization").startsWith("Bearer id."));
+        QVERIFY(call.body.isEmpty());
+        QVERIFY(!vek::VekAuth::user());
+        voice.cancel();
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("setup");
@@ -326,7 +348,7 @@ private Q_SLOTS:
         QTest::newRow("no engine") << "no engine" << "Нет связи с офисом";
         QTest::newRow("permission") << "refused" << "Нет доступа к микрофону. Разреши его в Настройках → Vek.";
         QTest::newRow("recorder") << "dead mic" << "Микрофон не включился";
-        QTest::newRow("no key") << "no key" << "Распознавание недоступно: квота";
+        QTest::newRow("no key, cloud silent") << "no key" << "Распознавание недоступно: облако не ответило";
         QTest::newRow("plain socket elsewhere") << "ws remote" << "Не удалось подключиться к распознаванию";
     }
     void failures()
@@ -341,12 +363,12 @@ private Q_SLOTS:
         m_mic->allowed = setup != QLatin1String("refused");
         m_mic->works = setup != QLatin1String("dead mic");
         if (setup == QLatin1String("no key")) {
-            vektest::FakeIdentity identity; // the cloud has nothing either: it is not reached
+            vektest::FakeIdentity identity; // the cloud function has no address: no answer
             identity.config.voiceTokenUrl.clear();
             m_engine->setAnswer(Json{{"error", "квота"}});
             Voice::setEngine(m_engine->client(QStringLiteral("keyless office")));
             QCoro::waitFor(voice.start());
-            QTRY_COMPARE(voice.error().value_or(QString()), QStringLiteral("Распознавание недоступно: облако не ответило"));
+            QTRY_COMPARE(voice.error().value_or(QString()), error);
             return;
         }
         const bool started = QCoro::waitFor(voice.start());
