@@ -218,11 +218,13 @@ std::optional<Session> sessionFromStore(const QString &stored)
     }
 }
 
-// Makes the session current and keeps it in the secret store; a store that refuses it
-// fails the sign-in, since it would be lost at the next start.
+// Makes the session current and keeps it in the secret store. A store that refuses an
+// account fails the sign-in, since it would be lost at the next start; an anonymous one
+// only serves voice tokens, so it may live for this run alone.
 QCoro::Task<> adopt(Session s)
 {
-    if (!co_await SecretStore::get()->write(kSessionKey, QString::fromStdString(storedForm(s).dump())))
+    const bool kept = co_await SecretStore::get()->write(kSessionKey, QString::fromStdString(storedForm(s).dump()));
+    if (!kept && !s.user.anonymous)
         throw AuthError(AuthError::Kind::service, QStringLiteral("keychain-error"));
     state().session = std::move(s);
     announce();

@@ -47,6 +47,14 @@ AuthError failureOf(QCoro::Task<T> task)
     return outcomeOf(std::move(task)).value_or(AuthError(AuthError::Kind::service, QStringLiteral("no failure")));
 }
 
+// A secret service that is there but keeps nothing (a locked or missing keyring).
+class RefusingSecretStore final : public vek::SecretStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
+    QCoro::Task<bool> write(QString, QString) override { co_return false; }
+    QCoro::Task<bool> remove(QString) override { co_return false; }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(AuthError::Kind)
@@ -207,6 +215,25 @@ private Q_SLOTS:
         QCoro::waitFor(VekAuth::signOut());
         QVERIFY(!VekAuth::user());
         QVERIFY(identity.secrets.all().isEmpty());
+    }
+
+    // An account that could not be kept is not signed in; an anonymous one for voice
+    // tokens lives for the run.
+    void secretStoreRefuses()
+    {
+        vektest::TempEnv env;
+        vektest::FakeIdentity identity;
+        RefusingSecretStore refusing;
+        vek::SecretStore::install(&refusing);
+        identity.addUser(QStringLiteral("anna@example.com"), QStringLiteral("secret1"));
+        QVERIFY(QCoro::waitFor(VekAuth::init()));
+        QTest::ignoreMessage(QtDebugMsg, "Вход: keychain-error");
+        const AuthError e = failureOf(VekAuth::signIn(QStringLiteral("anna@example.com"), QStringLiteral("secret1")));
+        QCOMPARE(e.code(), QStringLiteral("keychain-error"));
+        QVERIFY(!VekAuth::user());
+        QVERIFY(QCoro::waitFor(VekAuth::voiceIdToken()));
+        QVERIFY(!env.configContents().contains("refresh."));
+        vek::SecretStore::install(&identity.secrets);
     }
 
     void signUpSetsNameOnlyWhenGiven()
