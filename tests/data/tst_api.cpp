@@ -300,6 +300,29 @@ private Q_SLOTS:
         QCOMPARE(refusal->status(), std::optional<int>(403));
     }
 
+    // The sample office answers every operation without a network: its data, its
+    // canned events and its avatars.
+    void sampleAnswers()
+    {
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        const auto office = std::make_shared<vek::DemoOffice>();
+        const VekApi api(QStringLiteral("http://localhost:4777"), "t", {}, office);
+        QCOMPARE(settle(api.get("/api/ping")).value("ok", false), true);
+
+        vektest::StreamReader<Json> events(api.events());
+        QCoro::Task<std::optional<Json>> first = events.next();
+        settle(api.post("/api/ask", Json{{"agentId", "barista"}, {"text", "Привет"}}));
+        const std::optional<Json> task = settle(std::move(first));
+        QVERIFY(task);
+        QCOMPARE(task->value("type", ""), std::string("task"));
+
+        const std::optional<QByteArray> avatar = settle(api.bytes(api.uri("/avatars/alina.png").toString()));
+        QVERIFY(avatar && avatar->startsWith("\x89PNG"));
+        QCOMPARE(settle(api.bytes(api.uri("/avatars/../x.png").toString())), std::nullopt);
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
     void modeAndOfficeKey()
     {
         const VekApi direct(QStringLiteral("http://h:1"), "token-one");
