@@ -114,6 +114,8 @@ private Q_SLOTS:
         QTest::newRow("200 empty") << 200 << QByteArray() << "Сервер ответил непонятно (200)";
         QTest::newRow("204") << 204 << QByteArray() << "Сервер ответил непонятно (204)";
         QTest::newRow("200 not utf-8") << 200 << QByteArray("\"\xFF\xFE\"") << "Сервер ответил непонятно (200)";
+        QTest::newRow("200 surrogate in utf-8") << 200 << QByteArray("\"\xED\xA0\x80\"") << "Сервер ответил непонятно (200)";
+        QTest::newRow("200 overlong utf-8") << 200 << QByteArray("\"\xC0\xAF\"") << "Сервер ответил непонятно (200)";
     }
     // Both the pure decoder and a real exchange give the same result.
     void decoding()
