@@ -573,9 +573,12 @@ struct VekApi::Ops {
         switch (api.mode()) {
         case Mode::sample:
             co_return viaDemo([&] { return api.demo()->post(url, body); });
-        case Mode::relay:
-            co_return co_await viaRelay(api, QStringLiteral("POST"), url, timeoutMs,
-                                        RelayPayload{QString::fromStdString(body.dump()), std::nullopt, {}});
+        case Mode::relay: {
+            // A named payload: GCC 12 destroys a braced temporary passed to a coroutine
+            // inside co_await twice.
+            RelayPayload payload{QString::fromStdString(body.dump()), std::nullopt, {}};
+            co_return co_await viaRelay(api, QStringLiteral("POST"), url, timeoutMs, std::move(payload));
+        }
         case Mode::direct:
             break;
         }
@@ -664,9 +667,10 @@ struct VekApi::Ops {
         static constexpr qint64 limitMs = 60'000;
         refuseInSample(api);
         const QUrl url = api.uri(path);
-        if (api.mode() == Mode::relay)
-            co_return objectOrFail(co_await viaRelay(api, QStringLiteral("POST"), url, limitMs,
-                                                     RelayPayload{std::nullopt, bytes, contentType}));
+        if (api.mode() == Mode::relay) {
+            RelayPayload payload{std::nullopt, bytes, contentType}; // named: see post()
+            co_return objectOrFail(co_await viaRelay(api, QStringLiteral("POST"), url, limitMs, std::move(payload)));
+        }
         QNetworkRequest req = request(api, url);
         req.setRawHeader("content-type", contentType.toUtf8());
         Exchange ex(http(api).post(req, bytes), limitMs);
@@ -699,9 +703,8 @@ struct VekApi::Ops {
             if (all.size() > relayUploadLimit)
                 throw VekApiError(QStringLiteral("Файл больше 6 МБ: через облако не пройдёт. Отправь, когда телефон в "
                                                  "одной сети с Маком."));
-            co_return objectOrFail(co_await viaRelay(api, QStringLiteral("POST"), url, relayLimitMs,
-                                                     RelayPayload{std::nullopt, all,
-                                                                  QStringLiteral("application/octet-stream")}));
+            RelayPayload payload{std::nullopt, all, QStringLiteral("application/octet-stream")}; // named: see post()
+            co_return objectOrFail(co_await viaRelay(api, QStringLiteral("POST"), url, relayLimitMs, std::move(payload)));
         }
 
         // The file goes up as a stream and is never held whole; the reply owns it.
