@@ -382,6 +382,8 @@ public:
     // Server choice, connection and reconnection
 
     QCoro::Task<> boot();
+    // Start-up as the program was asked: the built-in sample office, or boot().
+    QCoro::Task<> start(bool sampleOffice);
     QCoro::Task<> connect();
     QCoro::Task<> resume();
     QCoro::Task<> saveServer(QString address, QString token, std::optional<QString> base2 = std::nullopt);

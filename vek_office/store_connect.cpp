@@ -193,6 +193,14 @@ QCoro::Task<> VekStore::boot()
     co_await connect();
 }
 
+QCoro::Task<> VekStore::start(bool sampleOffice)
+{
+    if (sampleOffice)
+        co_await enterDemo();
+    else
+        co_await boot();
+}
+
 QCoro::Task<> VekStore::connect()
 {
     QPointer<VekStore> self(this);
@@ -395,14 +403,15 @@ QCoro::Task<> VekStore::resume()
     QPointer<VekStore> self(this);
     if (conn == Conn::setup)
         co_return;
+    const int g = gen;
     bool reloaded = true;
     try {
         co_await loadState();
     } catch (...) {
         reloaded = false;
     }
-    if (!self)
-        co_return;
+    if (stale(self, g))
+        co_return; // a newer connection took over meanwhile
     if (!reloaded) {
         retries = 0;
         connect();
