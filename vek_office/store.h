@@ -328,6 +328,8 @@ public:
     quint64 metaVersion() const { return m_metaVersion; }
     // The office style: an immutable document; a new pointer means a new style.
     std::shared_ptr<const Json> style() const { return m_style; }
+    // Shows another office style (a wall-art drag) without touching the meta.
+    void setStyle(std::shared_ptr<const Json> style) { m_style = std::move(style); }
     OrderedMap<DeptLevel> levels;
     std::optional<Json> appstats;
     QSet<QString> iconsLoading;
