@@ -104,7 +104,7 @@ private Q_SLOTS:
         dead.stop();
         world.prefs->set(pref::server, dead.baseUrl());
         auto store = world.store();
-        store->applyMeta(fixture(QStringLiteral("meta.json")));
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
         QCoro::waitFor(store->connect());
         for (int attempt = 1; attempt <= 12; ++attempt) {
             QVERIFY(waitUntil([&] { return store->retries == attempt; }));
@@ -123,7 +123,7 @@ private Q_SLOTS:
         dead.stop();
         world.prefs->set(pref::server, dead.baseUrl());
         auto store = world.store();
-        store->applyMeta(fixture(QStringLiteral("meta.json")));
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
         QCoro::waitFor(store->connect());
         QCOMPARE(store->retries, 1);
         QCoro::waitFor(store->detach());
