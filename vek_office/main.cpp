@@ -1,29 +1,12 @@
 #include "vek_office/main.h"
 
-#include "vek_office/sample_mode.h"
+#include "vek_office/prefs.h"
+#include "vek_office/store.h"
 
 #include <QLabel>
 #include <QMainWindow>
-#include <QPointer>
 
 namespace vek {
-
-namespace {
-
-// Opens the sample office: its client answers from the app's own data. Until the store
-// takes the client over, the window names the office from the sample's own answer.
-QCoro::Task<> openSample(VekApi api, QPointer<QLabel> title)
-{
-    try {
-        const Json ping = co_await api.get(QStringLiteral("/api/ping"));
-        if (title)
-            title->setText(QStringLiteral("Пример офиса: ") + textFormOf(ping.value("name", Json())));
-    } catch (const std::exception &) {
-        // The placeholder keeps its fixed text.
-    }
-}
-
-} // namespace
 
 LaunchOptions parseLaunchOptions(const QStringList &arguments)
 {
@@ -45,8 +28,11 @@ void startApp(QMainWindow &window, const LaunchOptions &options)
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setObjectName(QStringLiteral("rootPlaceholder"));
     window.setCentralWidget(placeholder);
-    if (options.sample)
-        openSample(makeSampleApi({}, {}), placeholder);
+
+    // The one store lives as long as the window; the preferences as long as the process.
+    static Prefs prefs;
+    auto *store = new VekStore(prefs, &window);
+    store->start(options.sample);
 }
 
 } // namespace vek
