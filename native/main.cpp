@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QPixmap>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -14,6 +16,23 @@ bool haveDisplay()
 {
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
         || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+// "--screenshot=PATH[,MS]": a developer option that saves the window as a picture after
+// MS milliseconds (default 2000) and quits; the start-up test and look reviews use it.
+void scheduleScreenshot(QWidget &window, const QStringList &arguments)
+{
+    for (const QString &arg : arguments) {
+        if (!arg.startsWith(QLatin1String("--screenshot=")))
+            continue;
+        const QStringList parts = arg.mid(13).split(QLatin1Char(','));
+        const QString path = parts.value(0);
+        const int delayMs = parts.size() > 1 ? parts[1].toInt() : 2000;
+        QTimer::singleShot(delayMs, &window, [&window, path] {
+            const bool saved = window.grab().save(path);
+            QCoreApplication::exit(saved ? 0 : 3);
+        });
+    }
 }
 
 } // namespace
@@ -36,5 +55,6 @@ int main(int argc, char *argv[])
     vekmora::MainWindow window;
     vek::startApp(window, options);
     window.show();
+    scheduleScreenshot(window, app.arguments());
     return app.exec();
 }

@@ -33,14 +33,15 @@ QString textFormOf(const Json &value)
 
 std::optional<qint64> wholeOf(const Json &value)
 {
-    if (value.is_number_integer())
-        return value.get<qint64>();
+    // is_number_integer() is true for unsigned values too, so those go first.
     if (value.is_number_unsigned()) {
         const auto u = value.get<quint64>();
         if (u > quint64(std::numeric_limits<qint64>::max()))
             return std::nullopt;
         return qint64(u);
     }
+    if (value.is_number_integer())
+        return value.get<qint64>();
     if (value.is_number_float()) {
         const double d = std::trunc(value.get<double>());
         // 2^63 is exactly representable; anything at or above it (or NaN) does not fit.
