@@ -224,7 +224,10 @@ QCoro::Task<bool> Voice::start()
     m_stopping = false;
     m_endSent = false;
     ++m_gen;
-    completeDone();
+    if (m_done) { // the last dictation's; whoever still waits on it goes on now
+        m_done->open();
+        m_done->deleteLater();
+    }
     m_done = new Gate(this);
 
     m_audioSub = connect(m_recorder, &Microphone::chunk, this, &Voice::onChunk);
