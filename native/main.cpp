@@ -1,6 +1,9 @@
 #include "main_window.h"
+#include "menu_tray.h"
 
+#include "vek_office/links.h"
 #include "vek_office/main.h"
+#include "vek_office/platform/single_instance.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -52,8 +55,23 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 
     const vek::LaunchOptions options = vek::parseLaunchOptions(app.arguments().mid(1));
+
+    // One Vekmora per user: a later start hands its link to the running one. The
+    // developer screenshot runs stand alone, so a test never talks to the owner's app.
+    const bool standalone = app.arguments().filter(QStringLiteral("--screenshot=")).size() > 0;
+    vek::SingleInstance instance;
+    if (!standalone) {
+        if (instance.handOver(options.link))
+            return 0;
+        instance.listen();
+    }
+
     vekmora::MainWindow window;
     vek::startApp(window, options);
+    vekmora::MenuTray tray(window);
+    QObject::connect(&instance, &vek::SingleInstance::activated, &tray, &vekmora::MenuTray::showWindow);
+    QObject::connect(&instance, &vek::SingleInstance::linkReceived, &app,
+                     [](const QUrl &link) { vek::IncomingLinks::get().deliver(link); });
     window.show();
     scheduleScreenshot(window, app.arguments());
     return app.exec();

@@ -1,9 +1,44 @@
 #include "vek_office/main.h"
 
-#include <QLabel>
+#include "vek_office/app.h"
+#include "vek_office/links.h"
+#include "vek_office/media_seams.h"
+#include "vek_office/menubar.h"
+#include "vek_office/prefs.h"
+#include "vek_office/store.h"
+
+#include <QApplication>
+#include <QImage>
 #include <QMainWindow>
+#include <QUrl>
 
 namespace vek {
+
+namespace {
+
+// The preferences and the one store, for the life of the application object. The store
+// is declared last so that it goes first.
+class AppCore final : public QObject {
+public:
+    using QObject::QObject;
+    Prefs prefs;
+    VekStore store{prefs};
+};
+
+// The store keeps pictures opaque; the Gui side decodes them.
+void installPictures()
+{
+    installPictureDecoder([](const QByteArray &bytes, int targetWidth) -> Picture {
+        QImage image = QImage::fromData(bytes);
+        if (image.isNull())
+            return {};
+        if (targetWidth > 0 && image.width() > targetWidth)
+            image = image.scaledToWidth(targetWidth, Qt::SmoothTransformation);
+        return QVariant::fromValue(image);
+    });
+}
+
+} // namespace
 
 LaunchOptions parseLaunchOptions(const QStringList &arguments)
 {
@@ -17,14 +52,27 @@ LaunchOptions parseLaunchOptions(const QStringList &arguments)
     return options;
 }
 
-void startApp(QMainWindow &window, const LaunchOptions &options)
+VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
 {
+    // Preferences, then the one store.
+    installPictures();
+    auto *core = new AppCore(qApp);
+    VekStore &store = core->store;
+
+    // The application view, then the menu-bar client.
     window.setWindowTitle(QStringLiteral("Vekmora"));
-    auto *placeholder = new QLabel(options.sample ? QStringLiteral("Пример офиса — кофейня «Зерно»")
-                                                  : QStringLiteral("Vekmora"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setObjectName(QStringLiteral("rootPlaceholder"));
-    window.setCentralWidget(placeholder);
+    window.setCentralWidget(new VekApp(store));
+    VekMenuBar::init(store);
+
+    // Connect: the sample office when asked for, else the saved office.
+    if (options.sample)
+        store.enterDemo();
+    else
+        store.boot();
+
+    if (!options.link.isEmpty())
+        IncomingLinks::get().deliver(QUrl(options.link));
+    return store;
 }
 
 } // namespace vek
