@@ -1,0 +1,238 @@
+#include "vek_office/widgets/toast.h"
+
+#include "vek_office/clock.h"
+#include "vek_office/palette.h"
+#include "vek_office/theme.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QTextLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace vek {
+
+namespace {
+
+constexpr int motionMs = 220;
+constexpr int maxWidth = 520;
+constexpr int sideInset = 12;
+constexpr int topInset = 8;
+constexpr int padX = 16;
+constexpr int padY = 12;
+constexpr int maxLines = 4;
+constexpr qreal radius = 14;
+
+QFont toastFont()
+{
+    return nunito(15, 700);
+}
+
+// The process-wide toast: one host, one chip on screen, one pending hide.
+struct ToastState {
+    QPointer<QWidget> host;
+    QPointer<ToastView> view;
+    QPointer<Alarm> timer;
+    QString lastText;
+};
+
+ToastState &state()
+{
+    static ToastState s;
+    return s;
+}
+
+} // namespace
+
+ToastView::ToastView(const QString &text, QWidget *host) : QWidget(host), m_text(text), m_motion(new QVariantAnimation(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(text);
+    host->installEventFilter(this);
+    m_motion->setDuration(motionMs);
+    m_motion->setEasingCurve(QEasingCurve::OutCubic);
+    m_motion->setStartValue(0.0);
+    m_motion->setEndValue(1.0);
+    connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_t = value.toReal();
+        place();
+    });
+    connect(m_motion, &QVariantAnimation::finished, this, [this] {
+        if (m_leaving)
+            deleteLater();
+    });
+    place();
+    show();
+    raise();
+    m_motion->start();
+}
+
+void ToastView::setText(const QString &text)
+{
+    m_text = text;
+    setAccessibleName(text);
+    place();
+    update();
+}
+
+void ToastView::leave()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_motion->setDirection(QAbstractAnimation::Backward);
+    if (m_motion->state() != QAbstractAnimation::Running)
+        m_motion->start();
+}
+
+QStringList ToastView::lines() const
+{
+    const QFont font = toastFont();
+    const QFontMetricsF metrics(font);
+    const qreal width = restingRect().width() - 2 * padX;
+    QStringList out;
+    // Each paragraph wraps on its own; the fourth line takes the rest, elided.
+    // Line breaks in the text are line breaks on the chip.
+    QString laid = m_text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (out.size() == maxLines - 1) {
+            const QString rest = m_text.mid(line.textStart()).simplified();
+            out << metrics.elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        out << m_text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
+QRect ToastView::restingRect() const
+{
+    const QWidget *host = parentWidget();
+    const int band = std::max(0, host->width() - 2 * sideInset);
+    const int width = std::min(band, maxWidth);
+    const int x = (host->width() - width) / 2;
+    return QRect(x, topInset, width, 0);
+}
+
+void ToastView::place()
+{
+    const QFontMetricsF metrics(toastFont());
+    const QStringList shown = lines();
+    const int lineHeight = int(std::ceil(metrics.lineSpacing()));
+    const int height = int(shown.size()) * lineHeight + 2 * padY;
+    const QRect rest = restingRect();
+    const int y = rest.y() - int((1.0 - m_t) * 0.6 * height);
+    // A margin around the chip leaves room for its shadow.
+    setGeometry(QRect(rest.x(), y, rest.width(), height).adjusted(-6, -2, 6, 8));
+    raise();
+}
+
+void ToastView::paintEvent(QPaintEvent *)
+{
+    const VekColors &c = VekTheme::vek(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(std::clamp(m_t, 0.0, 1.0));
+    const QRectF chip = QRectF(rect()).adjusted(6, 2, -6, -8);
+    // A soft raised shadow.
+    for (int i = 1; i <= 4; ++i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(chip.adjusted(-i * 0.8, i * 0.6, i * 0.8, i * 1.4), radius + i, radius + i);
+        painter.fillPath(shadow, QColor(0, 0, 0, 14));
+    }
+    QPainterPath body;
+    body.addRoundedRect(chip, radius, radius);
+    painter.fillPath(body, c.ink);
+    painter.setFont(toastFont());
+    painter.setPen(c.surface);
+    const QFontMetricsF metrics(painter.font());
+    const qreal lineHeight = std::ceil(metrics.lineSpacing());
+    qreal y = chip.top() + padY;
+    for (const QString &line : lines()) {
+        painter.drawText(QRectF(chip.left() + padX, y, chip.width() - 2 * padX, lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        y += lineHeight;
+    }
+}
+
+void ToastView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    Q_EMIT tapped();
+}
+
+bool ToastView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded))
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Toast::setHost(QWidget *host)
+{
+    state().host = host;
+}
+
+ToastView *Toast::visible()
+{
+    return state().view;
+}
+
+QString Toast::cleaned(const QString &text)
+{
+    static const QRegularExpression prefix(QStringLiteral("^(Exception|VekApiError[^:]*): "));
+    QString out = text;
+    out.remove(prefix);
+    return out.trimmed();
+}
+
+void Toast::hide()
+{
+    ToastState &s = state();
+    delete s.timer;
+    s.lastText.clear();
+    // The leaving chip is no longer the toast: a new call makes a new one while it exits.
+    if (ToastView *view = s.view.data()) {
+        s.view = nullptr;
+        view->leave();
+    }
+}
+
+void toast(const QString &text, int durationMs)
+{
+    ToastState &s = state();
+    if (!s.host)
+        return;
+    const QString clean = Toast::cleaned(text);
+    if (clean.isEmpty())
+        return;
+    delete s.timer;
+    s.timer = Clock::get()->alarm(durationMs, s.host);
+    QObject::connect(s.timer, &Alarm::rang, s.host, [] { Toast::hide(); });
+    if (s.view) {
+        if (clean != s.lastText)
+            s.view->setText(clean);
+        s.lastText = clean;
+        return;
+    }
+    s.lastText = clean;
+    s.view = new ToastView(clean, s.host);
+    QObject::connect(s.view, &ToastView::tapped, s.host, [] { Toast::hide(); });
+}
+
+} // namespace vek
