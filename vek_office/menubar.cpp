@@ -122,11 +122,12 @@ void VekMenuBar::schedule()
 QCoro::Task<> VekMenuBar::loadProviders()
 {
     QPointer<VekStore> store = state().store;
-    if (!store || store->conn != Conn::online || !store->api)
+    if (!store || store->conn != Conn::online)
         co_return;
-    const std::shared_ptr<VekApi> api = store->api;
+    // A copy: the request keeps its connection even if the store changes clients.
+    const VekApi api = store->api;
     try {
-        Json reply = co_await api->get(QStringLiteral("/api/providers"), {}, providersTimeoutMs);
+        Json reply = co_await api.get(QStringLiteral("/api/providers"), {}, providersTimeoutMs);
         // The client may have been reset, or started on another store, meanwhile.
         if (!store || state().store != store || !reply.is_object())
             co_return;

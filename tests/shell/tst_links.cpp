@@ -111,7 +111,8 @@ private Q_SLOTS:
         office.setConn(Conn::online);
         auto *root = new Root(*office.store);
         Navigator nav(root);
-        root->resize(800, 700); // narrow: chats open as pages
+        nav.resize(800, 700); // narrow: chats open as pages
+        nav.show();
         office.open();
 
         Root::onPushOpen(Json{{"kind", "needs"}, {"agentId", "tavo"}});

@@ -1,7 +1,9 @@
+#include "fake_http.h"
 #include "manual_clock.h"
 #include "shell_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/api.h"
 #include "vek_office/menubar.h"
 #include "vek_office/navigator.h"
 #include "vek_office/screens/root.h"
@@ -135,17 +137,24 @@ private Q_SLOTS:
         QCOMPARE(VekMenuBar::providerState(p, providers), QStringLiteral("Подключён · выбирается в карточке сотрудника"));
     }
 
-    // The client against the program's end of the channel, with time moved by hand.
+    // The client against the program's end of the channel and a fake engine, with time
+    // moved by hand.
     void sendsOnlyChanges()
     {
         vektest::ManualClock clock;
         vektest::ClockScope scope(&clock);
+        vektest::FakeHttpServer engine;
+        vektest::Reply providers = vektest::Reply::json(QByteArray::fromStdString(providersReply().dump()));
+        providers.headers.append(qMakePair(QByteArray("Connection"), QByteArray("close"))); // the server then stops without waiting
+        engine.route("GET", "/api/providers", providers);
         shellkit::StoreFixture office;
+        office.store->api = VekApi(engine.baseUrl(), QStringLiteral("secret"));
         FakeMenuShell shell;
         VekMenuBar::init(*office.store);
         shell.deliver();
         QCOMPARE(shell.menus().size(), 1);
         QCOMPARE(FakeMenuShell::titles(shell.menus().first()).first(), QStringLiteral("Подключаюсь к офису…"));
+        QCOMPARE(engine.requests().size(), 0); // nothing is asked while not online
 
         // Staff and a status change come in one burst: one menu, one second after the first.
         office.open();
@@ -158,28 +167,44 @@ private Q_SLOTS:
         shell.deliver();
         QCOMPARE(shell.menus().size(), 2);
         QVERIFY(FakeMenuShell::titles(shell.menus().last()).contains(QStringLiteral("В работе: 1")));
+        QVERIFY(FakeMenuShell::titles(shell.menus().last()).contains(QStringLiteral("Подключения…")));
+
+        // The same push started the providers' load; their rows follow.
+        QTRY_COMPARE(shell.menus().size(), 3);
+        const QStringList withRows = FakeMenuShell::titles(shell.menus().last());
+        QVERIFY(withRows.contains(QStringLiteral("Claude")));
+        QCOMPARE(withRows.count(QStringLiteral("Подключения…")), 1);
+        QCOMPARE(engine.requests().size(), 1);
+        QCOMPARE(engine.requests().first().header("authorization"), QByteArray("Bearer secret"));
 
         // A change that leaves the menu as it was sends nothing.
         office.changed();
         clock.advance(1000);
         shell.deliver();
-        QCOMPARE(shell.menus().size(), 2);
+        QCOMPARE(shell.menus().size(), 3);
 
         // Waiting staff raise the badge.
         office.setStatus(QStringLiteral("bo"), QStringLiteral("needs"));
         clock.advance(1000);
         shell.deliver();
-        QCOMPARE(shell.menus().size(), 3);
-        QCOMPARE(shell.menus().last()["badge"], Json("1"));
+        QCOMPARE(shell.menus().size(), 4);
+        QCOMPARE(toQString(shell.menus().last()["badge"].get<std::string>()), QStringLiteral("1"));
         QVERIFY(FakeMenuShell::titles(shell.menus().last()).contains(QStringLiteral("Ждут тебя: 1")));
 
-        // Going offline drops the actions and the badge.
+        // Offline: no actions, no badge, the last known providers stay.
         office.setConn(Conn::offline);
         clock.advance(1000);
         shell.deliver();
-        QCOMPARE(shell.menus().size(), 4);
-        QCOMPARE(shell.menus().last()["badge"], Json(""));
-        QCOMPARE(FakeMenuShell::titles(shell.menus().last()).first(), QStringLiteral("Нет связи с офисом"));
+        QCOMPARE(shell.menus().size(), 5);
+        QCOMPARE(toQString(shell.menus().last()["badge"].get<std::string>()), QString());
+        const QStringList offline = FakeMenuShell::titles(shell.menus().last());
+        QCOMPARE(offline.first(), QStringLiteral("Нет связи с офисом"));
+        QVERIFY(offline.contains(QStringLiteral("Claude")));
+        QVERIFY(!offline.contains(QStringLiteral("Ждут тебя: 1")));
+
+        // The periodic reload asks only while online.
+        clock.advance(VekMenuBar::providersEveryMs);
+        QCOMPARE(engine.requests().size(), 1);
     }
 
     void shellReports()
@@ -199,7 +224,7 @@ private Q_SLOTS:
         shell.deliver(); // the call reaches the app
         shell.deliver(); // the menu reaches the shell
         QCOMPARE(shell.menus().size(), sent + 1);
-        QCOMPARE(shell.menus().last(), shell.menus()[sent - 1]);
+        QVERIFY(shell.menus().last() == shell.menus()[sent - 1]);
         QCOMPARE(nav.depth(), 1);
         QCOMPARE(nav.top()->objectName(), QStringLiteral("ConnectionsPage"));
 

@@ -21,9 +21,11 @@ struct RootFixture : shellkit::StoreFixture {
 
     RootFixture(int width = 1280)
     {
-        root->resize(width, 800);
         deskChat().set(QString());
+        nav.resize(width, 800);
+        nav.show(); // a hidden widget hears of its new size only when it shows
     }
+    void resize(int width) { nav.resize(width, 800); }
 };
 
 } // namespace
@@ -111,7 +113,7 @@ private Q_SLOTS:
         RootFixture f(640);
         f.setConn(Conn::online);
         f.open();
-        f.root->resize(width, 800);
+        f.resize(width);
         QCOMPARE(int(f.root->navigation()), navigation);
         QCOMPARE(Root::deskDocked, docked);
         QCOMPARE(f.root->sideChatWidth(), side);
@@ -152,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(!annChat);
 
         // In a narrow window a chat opens as a page.
-        f.root->resize(800, 800);
+        f.resize(800);
         openChat(f.root, *f.store, QStringLiteral("bo"));
         QCOMPARE(f.nav.depth(), 1);
         QCOMPARE(qobject_cast<ChatView *>(f.nav.top())->agentId(), QStringLiteral("bo"));
@@ -201,8 +203,8 @@ private Q_SLOTS:
         QPointer<QWidget> office = f.root->tabWidget(Root::officeTab);
         QPointer<QWidget> inbox = f.root->tabWidget(Root::inboxTab);
         f.setStatus(QStringLiteral("ann"), QStringLiteral("working"));
-        f.root->resize(700, 800);
-        f.root->resize(1600, 800);
+        f.resize(700);
+        f.resize(1600);
         QCOMPARE(f.root->tabWidget(Root::officeTab), office.data());
         QCOMPARE(f.root->tabWidget(Root::inboxTab), inbox.data());
     }

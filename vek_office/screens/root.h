@@ -8,6 +8,7 @@
 
 #include "vek_office/json_read.h"
 #include "vek_office/notifiers.h"
+#include "vek_office/screens/chat_view.h"
 #include "vek_office/store.h"
 #include "vek_office/store_view.h"
 
@@ -23,7 +24,6 @@ class QStackedWidget;
 
 namespace vek {
 
-class ChatView;
 class DeskChatPanel;
 class NavBar;
 class Navigator;

@@ -23,7 +23,7 @@ QString labelOf(int index, bool rail)
     }
 }
 
-constexpr qreal iconSize = 24;
+constexpr qreal glyphSize = 24;
 constexpr qreal iconStroke = 1.8;
 
 } // namespace
@@ -79,11 +79,11 @@ void NavButton::paintEvent(QPaintEvent *)
     QRectF pill;
     if (m_shape == Shape::extended) {
         pill = QRectF(8, (height() - 40) / 2.0, width() - 16, 40);
-        iconRect = QRectF(pill.left() + 16, (height() - iconSize) / 2.0, iconSize, iconSize);
+        iconRect = QRectF(pill.left() + 16, (height() - glyphSize) / 2.0, glyphSize, glyphSize);
         labelRect = QRectF(iconRect.right() + 12, 0, width() - iconRect.right() - 20, height());
     } else {
         pill = QRectF((width() - 56) / 2.0, 8, 56, 30);
-        iconRect = QRectF((width() - iconSize) / 2.0, pill.center().y() - iconSize / 2, iconSize, iconSize);
+        iconRect = QRectF((width() - glyphSize) / 2.0, pill.center().y() - glyphSize / 2, glyphSize, glyphSize);
         labelRect = QRectF(0, pill.bottom() + 2, width(), height() - pill.bottom() - 2);
     }
     if (selected) {
