@@ -3,10 +3,58 @@
 #include "vek_office/shell_counts.h"
 #include "vek_office/store.h"
 
+#include "vek_office/palette.h"
+#include "vek_office/theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vek {
+
+// The sample office's banner: a wrapped line on the accent colour; a click anywhere on it
+// leaves the sample office.
+class DemoBanner final : public QLabel {
+public:
+    explicit DemoBanner(std::function<void()> onClick)
+        : QLabel(OfficeTab::demoBannerText())
+        , m_onClick(std::move(onClick))
+    {
+        setObjectName(QStringLiteral("demoBanner"));
+        setWordWrap(true);
+        setCursor(Qt::PointingHandCursor);
+        setContentsMargins(14, 10, 14, 10);
+        setAutoFillBackground(false);
+        VekTheme::follow(this, [this] {
+            setFont(nunito(14, 700));
+            QPalette pal = palette();
+            pal.setColor(QPalette::WindowText, VekTheme::vek(this).onAccent);
+            setPalette(pal);
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(VekTheme::vek(this).accent);
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        p.end();
+        QLabel::paintEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
 
 QString OfficeTab::demoBannerText()
 {
@@ -18,14 +66,11 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     , StoreView(store)
     , m_openInbox(std::move(openInbox))
     , m_openStudio(std::move(openStudio))
-    , m_banner(new QPushButton(demoBannerText()))
+    , m_banner(new DemoBanner([this] { this->store().leaveDemo(); }))
     , m_needs(new QPushButton)
 {
     setObjectName(QStringLiteral("OfficeTab"));
-    m_banner->setObjectName(QStringLiteral("demoBanner"));
-    m_banner->setCursor(Qt::PointingHandCursor);
     // The banner is the only way out of the sample office.
-    connect(m_banner, &QPushButton::clicked, this, [this] { this->store().leaveDemo(); });
     body()->addWidget(m_banner);
 
     m_needs->setObjectName(QStringLiteral("needsShortcut"));

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace vek {
 
+class DemoBanner;
+
 // The office tab. Its painted office comes later; today it shows the office's name, the
 // staff at work, shortcuts into the inbox, and the sample-office banner.
 class OfficeTab final : public PlaceholderPage, public StoreView {
@@ -31,7 +33,7 @@ protected:
 private:
     OpenInbox m_openInbox;
     OpenStudio m_openStudio;
-    QPushButton *m_banner;
+    QWidget *m_banner;
     QPushButton *m_needs;
     bool m_animating = false;
 };
