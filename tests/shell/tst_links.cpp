@@ -6,6 +6,7 @@
 #include "vek_office/platform/single_instance.h"
 #include "vek_office/screens/partners_page.h"
 #include "vek_office/screens/root.h"
+#include "vek_office/screens/video_page.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -134,6 +135,31 @@ private Q_SLOTS:
         Root::onPushOpen(Json{{"kind", "done"}});
         QCOMPARE(nav.depth(), 0);
         QCOMPARE(root->tab(), int(Root::inboxTab));
+
+        // A video: the studio at its first section, then the item's page.
+        VideoItem clip;
+        clip.file = QStringLiteral("reels/a.mp4");
+        clip.name = QStringLiteral("Утро в кофейне");
+        office.store->videos.append(clip);
+        root->studioSection().set(2);
+        Root::onPushOpen(Json{{"kind", "video"}, {"f", "reels/a.mp4"}});
+        QCOMPARE(root->tab(), int(Root::studioTab));
+        QCOMPARE(root->studioSection().value(), 0);
+        QTRY_COMPARE(nav.depth(), 1);
+        QCOMPARE(qobject_cast<VideoPage *>(nav.top())->item().file, QStringLiteral("reels/a.mp4"));
+
+        // An item that is not there even after a reload leaves the studio shown.
+        Root::onPushOpen(Json{{"kind", "video"}, {"f", "reels/gone.mp4"}});
+        QCoreApplication::processEvents();
+        QCOMPARE(nav.depth(), 0);
+        QCOMPARE(root->tab(), int(Root::studioTab));
+
+        // Without the studio a video leads nowhere.
+        office.open(shellkit::officeMeta(QStringLiteral("tavo"), false));
+        Root::onPushOpen(Json{{"kind", "video"}, {"f", "reels/a.mp4"}});
+        QCoreApplication::processEvents();
+        QCOMPARE(nav.depth(), 0);
+        QCOMPARE(root->tab(), int(Root::officeTab));
     }
 };
 
