@@ -4,6 +4,7 @@
 #include "vek_office/links.h"
 #include "vek_office/media_seams.h"
 #include "vek_office/menubar.h"
+#include "vek_office/platform/desktop_browser.h"
 #include "vek_office/prefs.h"
 #include "vek_office/store.h"
 
@@ -54,8 +55,12 @@ LaunchOptions parseLaunchOptions(const QStringList &arguments)
 
 VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
 {
-    // Preferences, then the one store.
+    // The platform pieces the store and the screens reach through seams.
     installPictures();
+    static DesktopBrowser browser;
+    Browser::install(&browser);
+
+    // Preferences, then the one store.
     auto *core = new AppCore(qApp);
     VekStore &store = core->store;
 

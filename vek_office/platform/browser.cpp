@@ -1,29 +1,19 @@
 #include "vek_office/platform/browser.h"
 
-#include <QDesktopServices>
-
 namespace vek {
 
 namespace {
-
-class DesktopBrowser final : public Browser {
-public:
-    bool open(const QUrl &url) override { return QDesktopServices::openUrl(url); }
-};
-
-Browser *installed = nullptr;
-
-} // namespace
+Browser *g_installed = nullptr;
+}
 
 Browser *Browser::get()
 {
-    static DesktopBrowser desktop;
-    return installed ? installed : &desktop;
+    return g_installed;
 }
 
 void Browser::install(Browser *browser)
 {
-    installed = browser;
+    g_installed = browser;
 }
 
 } // namespace vek

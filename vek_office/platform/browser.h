@@ -1,21 +1,19 @@
 #pragma once
 
-// The system browser: opens an address in an outside application. Screens go through
-// Browser::get() so that tests can install their own and see what would be opened.
-
 #include <QUrl>
 
 namespace vek {
 
+// Opens an address in the system's web browser (Google sign-in's consent page). The app
+// installs the desktop one at start; tests install one that follows the redirect itself.
 class Browser {
 public:
     virtual ~Browser() = default;
-    // True when the address was handed to an application.
+    // False when no browser could be started.
     virtual bool open(const QUrl &url) = 0;
 
-    // The process-wide browser: the desktop's unless a test installed another.
+    // The installed browser, or null when none is (a build without a desktop).
     static Browser *get();
-    // Installs a browser (nullptr returns to the desktop's). The caller keeps ownership.
     static void install(Browser *browser);
 };
 

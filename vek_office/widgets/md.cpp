@@ -509,7 +509,8 @@ bool Md::openLink(const QString &href)
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
                            scheme != QLatin1String("mailto")))
         return false;
-    return Browser::get()->open(url);
+    Browser *browser = Browser::get();
+    return browser && browser->open(url);
 }
 
 } // namespace vek
