@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QStyle>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -74,16 +75,29 @@ QPalette blend(const QPalette &a, const QPalette &b, qreal t)
     return out;
 }
 
-QString styleSheet(const VekColors &c)
+// The rules for one palette. With a scope (a selector of a scoped root), every rule
+// applies only below that root, and outranks the application's own rules there.
+QString styleSheet(const VekColors &c, const QString &scope = {})
 {
     QString s;
-    const auto rule = [&s](const QString &selector, const QString &body) {
-        s += selector + QStringLiteral(" { ") + body + QStringLiteral(" }\n");
+    const auto rule = [&s, &scope](const QString &selectors, const QString &body) {
+        if (scope.isEmpty()) {
+            s += selectors;
+        } else {
+            QStringList scoped;
+            for (const QString &selector : selectors.split(QLatin1Char(',')))
+                scoped << scope + QLatin1Char(' ') + selector.trimmed();
+            s += scoped.join(QStringLiteral(", "));
+        }
+        s += QStringLiteral(" { ") + body + QStringLiteral(" }\n");
     };
     const QString ink = css(c.ink), surface = css(c.surface), surface2 = css(c.surface2), line = css(c.line),
                   muted = css(c.muted), accent = css(c.accent), bg = css(c.bg);
 
     rule(QStringLiteral("QMainWindow, QDialog"), QStringLiteral("background: %1;").arg(bg));
+    // Plain text in the palette's ink; a label that wants another colour sets its own
+    // sheet (colorSheet), which outranks this one.
+    rule(QStringLiteral("QLabel"), QStringLiteral("color: %1;").arg(ink));
     rule(QStringLiteral("QToolTip"), QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; "
                                                     "padding: 6px 10px; %3")
                                          .arg(ink, surface, font(13.5, 700)));
@@ -158,6 +172,26 @@ QString styleSheet(const VekColors &c)
     return s;
 }
 
+QString scopeSelector(bool dark)
+{
+    return QStringLiteral("*[%1=\"%2\"]").arg(QLatin1String(scopeProperty), dark ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+// A scope's root itself: its page colour.
+QString scopeRoot(const VekColors &c)
+{
+    return scopeSelector(c.dark) + QStringLiteral(" { background-color: %1; color: %2; }\n").arg(css(c.bg), css(c.ink));
+}
+
+// The application's sheet: the theme's palette for everything, and each palette again for
+// the subtrees scoped to it. Scopes live in this one sheet rather than in sheets of their
+// own, because a widget's own style sheet cuts the palette its children inherit.
+QString appStyleSheet(bool dark)
+{
+    return styleSheet(VekColors::of(dark)) + scopeRoot(VekColors::light()) + scopeRoot(VekColors::night()) +
+           styleSheet(VekColors::light(), scopeSelector(false)) + styleSheet(VekColors::night(), scopeSelector(true));
+}
+
 // Runs a widget's restyle before its first show and on every palette change.
 class Follower final : public QObject {
 public:
@@ -212,11 +246,24 @@ const VekColors &VekTheme::vek(const QWidget *widget)
 
 void VekTheme::scope(QWidget *root, bool dark)
 {
-    const WidgetTheme theme = vekTheme(dark);
+    // Under a style sheet Qt does not hand a parent's palette down to styled children, so
+    // a scope is made of style sheet rules keyed on this property (see appStyleSheet);
+    // they are read when a widget is polished.
     root->setProperty(scopeProperty, dark);
-    root->setPalette(theme.palette);
-    root->setStyleSheet(theme.styleSheet);
+    if (qApp->styleSheet().isEmpty())
+        qApp->setStyleSheet(appStyleSheet(get()->m_shownDark));
+    QList<QWidget *> subtree = root->findChildren<QWidget *>();
+    subtree.prepend(root);
+    for (QWidget *w : std::as_const(subtree)) {
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+    }
     Q_EMIT get()->changed();
+}
+
+QString VekTheme::colorSheet(const QColor &color)
+{
+    return QStringLiteral("color: %1;").arg(css(color));
 }
 
 void VekTheme::follow(QWidget *widget, std::function<void()> restyle)
@@ -229,7 +276,7 @@ void VekTheme::show(bool dark)
 {
     const bool switched = dark != m_shownDark;
     m_shownDark = dark;
-    qApp->setStyleSheet(styleSheet(VekColors::of(dark)));
+    qApp->setStyleSheet(appStyleSheet(dark));
     if (switched)
         Q_EMIT changed();
 }

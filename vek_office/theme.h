@@ -11,8 +11,10 @@
 //     keep a copy across theme changes.
 //   - Type: nunito(size, weight) and display(size) from palette.h give the QFont; sizes
 //     are logical pixels as everywhere in the app.
-//   - Plain Qt controls (buttons, fields, menus, tabs, progress bars, scroll bars, tool
-//     tips) already take the style sheet. Buttons come filled (ink on surface); set the
+//   - Plain Qt controls (labels, buttons, fields, menus, tabs, progress bars, scroll bars,
+//     tool tips) already take the style sheet; labels are ink. Another text colour is set
+//     with the label's own sheet, VekTheme::colorSheet(c.muted), not with its QPalette:
+//     under a style sheet Qt does not pass palettes down, and the sheet outranks them. Buttons come filled (ink on surface); set the
 //     property kind = "outlined" or "text" for the other two kinds, before the first show.
 //   - Reacting to a theme change: widgets that paint themselves only need to read
 //     VekTheme::vek in paintEvent (Qt repaints every widget while the theme changes).
@@ -57,8 +59,12 @@ public:
     static const VekColors &vek(const QWidget *widget = nullptr);
 
     // Gives root and its children a palette of their own (previews, the gallery), whatever
-    // the application's theme.
+    // the application's theme: VekTheme::vek and the style sheet follow it there.
     static void scope(QWidget *root, bool dark);
+
+    // A widget's own style sheet that sets its text colour: how a label takes a colour
+    // other than ink (`label->setStyleSheet(VekTheme::colorSheet(c.muted))` in restyle).
+    static QString colorSheet(const QColor &color);
 
     // Runs restyle before widget's first show and after every change of palette; it stops
     // with the widget.

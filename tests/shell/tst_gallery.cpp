@@ -58,7 +58,7 @@ QLabel *caption(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setFont(nunito(12, 700));
-    label->setForegroundRole(QPalette::PlaceholderText);
+    VekTheme::follow(label, [label] { label->setStyleSheet(VekTheme::colorSheet(VekTheme::vek(label).muted)); });
     return label;
 }
 
@@ -169,9 +169,7 @@ QWidget *panel(bool dark, FakeOffice &office)
     glassPlain->resize(glassPlain->sizeHint());
     auto *activeLabel = new QLabel(QStringLiteral("Сверху"));
     activeLabel->setFont(nunito(13, 800));
-    QPalette onInk = activeLabel->palette();
-    onInk.setColor(QPalette::WindowText, VekColors::of(dark).surface);
-    activeLabel->setPalette(onInk);
+    activeLabel->setStyleSheet(VekTheme::colorSheet(VekColors::of(dark).surface));
     auto *glassActive = new Glass(activeLabel, 19, QMargins(14, 0, 14, 0), {}, true, std::nullopt, 38, scene);
     glassActive->move(150, 20);
     glassActive->resize(glassActive->sizeHint());

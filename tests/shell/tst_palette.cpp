@@ -4,6 +4,8 @@
 #include "vek_office/theme.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QSignalSpy>
@@ -180,7 +182,15 @@ private Q_SLOTS:
         VekTheme::scope(&root, true);
         QVERIFY(VekTheme::vek(&child).dark);
         QVERIFY(!VekTheme::vek().dark);
-        QCOMPARE(child.palette().color(QPalette::Window), VekColors::night().bg);
+
+        // A label made apart and laid into the scope later takes the scope's text colour.
+        auto *label = new QLabel(QStringLiteral("текст"));
+        label->setFont(nunito(15));
+        auto *layout = new QVBoxLayout(&root);
+        layout->addWidget(label);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QCOMPARE(label->palette().color(QPalette::WindowText), VekColors::night().ink);
     }
 };
 

@@ -87,9 +87,7 @@ CopyBox::CopyBox(const QString &text, QWidget *parent)
 
 void CopyBox::restyle()
 {
-    QPalette p = m_label->palette();
-    p.setColor(QPalette::WindowText, VekTheme::vek(this).ink);
-    m_label->setPalette(p);
+    m_label->setStyleSheet(VekTheme::colorSheet(VekTheme::vek(this).ink));
     update();
 }
 
