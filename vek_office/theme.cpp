@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QStyle>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -95,8 +96,8 @@ QString styleSheet(const VekColors &c, const QString &scope = {})
                   muted = css(c.muted), accent = css(c.accent), bg = css(c.bg);
 
     rule(QStringLiteral("QMainWindow, QDialog"), QStringLiteral("background: %1;").arg(bg));
-    // Plain text in the palette's ink; a label that wants another colour sets its own
-    // sheet (colorSheet), which outranks this one.
+    // Plain text in the palette's ink; a label that wants another colour gets a sheet of
+    // its own (VekTheme::setTextColor), which outranks this one.
     rule(QStringLiteral("QLabel"), QStringLiteral("color: %1;").arg(ink));
     rule(QStringLiteral("QToolTip"), QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; "
                                                     "padding: 6px 10px; %3")
@@ -205,13 +206,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // A widget made before it was put into a scope picks the scope up when polished.
-        if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange)
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::ParentChange) && !m_running) {
+            // A restyle that sets a style sheet polishes again; that round is not needed.
+            m_running = true;
             m_restyle();
+            m_running = false;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void()> m_restyle;
+    bool m_running = false;
 };
 
 } // namespace
@@ -261,9 +267,18 @@ void VekTheme::scope(QWidget *root, bool dark)
     Q_EMIT get()->changed();
 }
 
-QString VekTheme::colorSheet(const QColor &color)
+void VekTheme::setTextColor(QLabel *label, const QColor &color)
 {
-    return QStringLiteral("color: %1;").arg(css(color));
+    const QString sheet = QStringLiteral("color: %1;").arg(css(color));
+    // Setting a sheet polishes the label again; skip it when nothing changes.
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
+}
+
+void VekTheme::setTextStyle(QLabel *label, TextRole role)
+{
+    label->setFont(textStyle(role, vek(label)).font);
+    follow(label, [label, role] { setTextColor(label, textStyle(role, vek(label)).color); });
 }
 
 void VekTheme::follow(QWidget *widget, std::function<void()> restyle)

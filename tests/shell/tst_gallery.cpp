@@ -57,8 +57,7 @@ protected:
 QLabel *caption(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setFont(nunito(12, 700));
-    VekTheme::follow(label, [label] { label->setStyleSheet(VekTheme::colorSheet(VekTheme::vek(label).muted)); });
+    VekTheme::setTextStyle(label, TextRole::labelSmall);
     return label;
 }
 
@@ -95,10 +94,10 @@ QWidget *panel(bool dark, FakeOffice &office)
     column->addWidget(row({new VekLogo(22), new VekLogo(30), new VekLogo(38)}, 18));
 
     auto *title = new QLabel(QStringLiteral("Офис «Зерно» — заголовок"));
-    title->setFont(display(18));
+    VekTheme::setTextStyle(title, TextRole::headlineSmall);
     column->addWidget(title);
     auto *body = new QLabel(QStringLiteral("Основной текст Nunito: съешь ещё этих мягких булок."));
-    body->setFont(nunito(15.5, 600));
+    VekTheme::setTextStyle(body, TextRole::bodyMedium);
     column->addWidget(body);
 
     column->addWidget(caption(QStringLiteral("Статусы")));
@@ -169,7 +168,7 @@ QWidget *panel(bool dark, FakeOffice &office)
     glassPlain->resize(glassPlain->sizeHint());
     auto *activeLabel = new QLabel(QStringLiteral("Сверху"));
     activeLabel->setFont(nunito(13, 800));
-    activeLabel->setStyleSheet(VekTheme::colorSheet(VekColors::of(dark).surface));
+    VekTheme::setTextColor(activeLabel, VekColors::of(dark).surface);
     auto *glassActive = new Glass(activeLabel, 19, QMargins(14, 0, 14, 0), {}, true, std::nullopt, 38, scene);
     glassActive->move(150, 20);
     glassActive->resize(glassActive->sizeHint());

@@ -125,6 +125,52 @@ private Q_SLOTS:
         QCOMPARE(nunito(14, 600, 0.5).letterSpacing(), 0.5);
     }
 
+    void textRoles_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("px");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<bool>("muted");
+        QTest::newRow("display small") << int(TextRole::displaySmall) << "Oswald" << 24 * 1.16 << 700 << false;
+        QTest::newRow("title large") << int(TextRole::titleLarge) << "Nunito" << 20.0 << 800 << false;
+        QTest::newRow("body medium") << int(TextRole::bodyMedium) << "Nunito" << 15.5 << 600 << false;
+        QTest::newRow("body small") << int(TextRole::bodySmall) << "Nunito" << 13.5 << 600 << true;
+        QTest::newRow("label small") << int(TextRole::labelSmall) << "Nunito" << 12.0 << 700 << true;
+    }
+    void textRoles()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, family);
+        QFETCH(double, px);
+        QFETCH(int, weight);
+        QFETCH(bool, muted);
+        const VekColors &c = VekColors::night();
+        const TextStyle style = textStyle(TextRole(role), c);
+        QCOMPARE(style.font.family(), family);
+        QVERIFY(qFuzzyCompare(fontPx(style.font), px));
+        QCOMPARE(int(style.font.weight()), weight);
+        QCOMPARE(style.color, muted ? c.muted : c.ink);
+    }
+
+    void labelsFollowTheTheme()
+    {
+        VekTheme *theme = VekTheme::get();
+        theme->apply(false);
+        QWidget page;
+        auto *plain = new QLabel(QStringLiteral("текст"), &page);
+        auto *hint = new QLabel(QStringLiteral("подсказка"), &page);
+        VekTheme::setTextStyle(hint, TextRole::bodySmall);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(plain->palette().color(QPalette::WindowText), VekColors::light().ink);
+        QCOMPARE(hint->palette().color(QPalette::WindowText), VekColors::light().muted);
+        theme->apply(true);
+        QCOMPARE(plain->palette().color(QPalette::WindowText), VekColors::night().ink);
+        QCOMPARE(hint->palette().color(QPalette::WindowText), VekColors::night().muted);
+        theme->apply(false);
+    }
+
     void bundledFacesDrawCyrillic()
     {
         // The bundled files are found by family, each weight by its own file, and carry

@@ -87,7 +87,7 @@ CopyBox::CopyBox(const QString &text, QWidget *parent)
 
 void CopyBox::restyle()
 {
-    m_label->setStyleSheet(VekTheme::colorSheet(VekTheme::vek(this).ink));
+    VekTheme::setTextColor(m_label, VekTheme::vek(this).ink);
     update();
 }
 

@@ -53,9 +53,9 @@ void EmptyState::restyle()
 {
     const VekColors &c = VekTheme::vek(this);
     m_icon->setColor(c.muted);
-    m_title->setStyleSheet(VekTheme::colorSheet(c.ink));
+    VekTheme::setTextColor(m_title, c.ink);
     if (m_text)
-        m_text->setStyleSheet(VekTheme::colorSheet(c.muted));
+        VekTheme::setTextColor(m_text, c.muted);
 }
 
 } // namespace vek
