@@ -73,6 +73,17 @@ private Q_SLOTS:
         QCOMPARE(code.at(0).depth, 0);
         QCOMPARE(code.at(1).text, QStringLiteral("npm i"));
         QCOMPARE(code.at(1).depth, 1);
+        // The list goes on after the box: "ещё" is still a list item.
+        const QString after = pieces.last().text;
+        QVERIFY(!pieces.last().code);
+        QVERIFY(after.startsWith(QStringLiteral("<ul")) && after.contains(QStringLiteral("ещё")));
+    }
+
+    void listItemOpeningWithCodeLeavesNoEmptyBullet()
+    {
+        const auto pieces = Md::render(QStringLiteral("- ```\n  ls\n  ```\n"), false);
+        QCOMPARE(pieces.size(), 1);
+        QVERIFY(pieces.first().code);
     }
 
     void copyPutsExactTextOnClipboard()

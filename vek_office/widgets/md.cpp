@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <md4c.h>
@@ -185,7 +186,8 @@ private:
                     open.open = listOpen(open);
                 html += open.open;
             }
-            blocksInPiece = 1; // the box stands before what follows
+            // The view's own spacing separates the box from what follows.
+            blocksInPiece = 0;
             break;
         }
         case MD_BLOCK_TABLE:
@@ -335,14 +337,20 @@ private:
 
     void flush()
     {
-        if (blocksInPiece > 0 || !html.isEmpty()) {
-            for (auto it = containers.crbegin(); it != containers.crend(); ++it)
-                html += it->close;
-            if (!html.trimmed().isEmpty())
-                pieces.append({false, html, 0});
-        }
+        for (auto it = containers.crbegin(); it != containers.crend(); ++it)
+            html += it->close;
+        if (showsAnything(html))
+            pieces.append({false, html, 0});
         html.clear();
         blocksInPiece = 0;
+    }
+
+    // False for the bare frame of a list or quote that a code block cut before any text
+    // (a list item that opens with code): it would show an empty bullet.
+    static bool showsAnything(const QString &html)
+    {
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        return html.contains(QLatin1String("<table")) || !QString(html).remove(tag).trimmed().isEmpty();
     }
 
     const VekColors &c;
