@@ -123,7 +123,26 @@ private Q_SLOTS:
         const QStringList lines = view->lines();
         QCOMPARE(lines.size(), 4);
         QVERIFY(lines.last().endsWith(QChar(0x2026)));
-        QVERIFY(view->width() <= 520 + 12); // the chip plus room for its shadow
+        QVERIFY(view->chipRect().width() <= 520 && view->chipRect().width() > 480);
+    }
+
+    void shortTextMakesANarrowCentredChip()
+    {
+        toast(QStringLiteral("Готово"));
+        ToastView *view = Toast::visible();
+        QVERIFY(view->chipRect().width() < 200);
+        const QRectF chip = view->chipRect().translated(view->pos());
+        QVERIFY(qAbs(chip.center().x() - host->width() / 2.0) <= 1);
+        host->resize(300, 600);
+        QCOMPARE(view->lines(), QStringList{QStringLiteral("Готово")});
+    }
+
+    void chipStaysInsideANarrowWindow()
+    {
+        host->resize(320, 600);
+        toast(QString(QStringLiteral("длинный текст ")).repeated(20));
+        const qreal width = Toast::visible()->chipRect().width();
+        QVERIFY(width <= 320 - 24 && width > 250);
     }
 
     void nothingWithoutAHost()
