@@ -154,6 +154,19 @@ QString styleSheet(const VekColors &c, const QString &scope = {})
     rule(QStringLiteral("QTabBar::tab:selected"),
          QStringLiteral("color: %1; border-bottom: 2px solid %2; %3").arg(ink, accent, font(15.5, 800)));
 
+    // Bars and flat tool buttons: the app bar lies on the page colour without a line.
+    rule(QStringLiteral("QToolBar"), QStringLiteral("background: %1; border: none; spacing: 6px; padding: 4px 8px;").arg(bg));
+    rule(QStringLiteral("QToolButton"), QStringLiteral("background: transparent; color: %1; border: none; border-radius: 12px; "
+                                                       "padding: 6px; %2")
+                                            .arg(ink, font(15, 800)));
+    rule(QStringLiteral("QToolButton:hover"), QStringLiteral("background: %1;").arg(css(withAlpha(c.ink, 0.06))));
+    rule(QStringLiteral("QToolButton:pressed, QToolButton:checked"),
+         QStringLiteral("background: %1;").arg(css(withAlpha(c.ink, 0.12))));
+    rule(QStringLiteral("QListView, QTreeView, QTableView"),
+         QStringLiteral("background: transparent; color: %1; border: none; outline: none; "
+                        "selection-background-color: %2; selection-color: %1;")
+             .arg(ink, surface2));
+
     // Progress, dividers, scrolling.
     rule(QStringLiteral("QProgressBar"), QStringLiteral("background: %1; border: none; border-radius: 3px; max-height: 6px; "
                                                         "text-align: center; color: transparent;")
