@@ -62,11 +62,11 @@ private Q_SLOTS:
 
     void indentedCodeAndCodeInListsAreBoxesToo()
     {
-        const auto pieces = Md::render(QStringLiteral("    make\n\n- шаг\n\n  ```\n  npm i\n  ```\n- ещё"), false);
-        QList<Md::Piece> code;
-        for (const auto &piece : pieces) {
-            if (piece.code)
-                code << piece;
+        const auto segments = Md::render(QStringLiteral("    make\n\n- шаг\n\n  ```\n  npm i\n  ```\n- ещё"), false);
+        QList<Md::Segment> code;
+        for (const auto &segment : segments) {
+            if (segment.code)
+                code << segment;
         }
         QCOMPARE(code.size(), 2);
         QCOMPARE(code.at(0).text, QStringLiteral("make"));
@@ -74,16 +74,16 @@ private Q_SLOTS:
         QCOMPARE(code.at(1).text, QStringLiteral("npm i"));
         QCOMPARE(code.at(1).depth, 1);
         // The list goes on after the box: "ещё" is still a list item.
-        const QString after = pieces.last().text;
-        QVERIFY(!pieces.last().code);
+        const QString after = segments.last().text;
+        QVERIFY(!segments.last().code);
         QVERIFY(after.startsWith(QStringLiteral("<ul")) && after.contains(QStringLiteral("ещё")));
     }
 
     void listItemOpeningWithCodeLeavesNoEmptyBullet()
     {
-        const auto pieces = Md::render(QStringLiteral("- ```\n  ls\n  ```\n"), false);
-        QCOMPARE(pieces.size(), 1);
-        QVERIFY(pieces.first().code);
+        const auto segments = Md::render(QStringLiteral("- ```\n  ls\n  ```\n"), false);
+        QCOMPARE(segments.size(), 1);
+        QVERIFY(segments.first().code);
     }
 
     void copyPutsExactTextOnClipboard()
