@@ -2,6 +2,7 @@
 
 // A small office for the staff controls: departments, statuses and pictures held in maps.
 
+#include "vek_office/clock.h"
 #include "vek_office/staff_directory.h"
 
 #include <QBuffer>
@@ -26,7 +27,11 @@ public:
     QCoro::Task<QByteArray> image(const QString &url) override
     {
         ++loads;
-        co_return pictures.value(url);
+        // Read before the wait, as a network load would answer with what was asked for.
+        const QByteArray bytes = pictures.value(url);
+        if (delayMs > 0)
+            co_await vek::Clock::get()->sleep(delayMs);
+        co_return bytes;
     }
 
     void addDept(const QString &id, const QString &name, vek::Rgb color)
@@ -62,6 +67,7 @@ public:
     QHash<QString, QString> faces;
     QHash<QString, QByteArray> pictures;
     int loads = 0;
+    qint64 delayMs = 0; // picture loads answer after this long on the process clock
 };
 
 inline vek::Staff makeStaff(const QString &id, const QString &name, const QString &dept,

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "fake_office.h"
+#include "manual_clock.h"
 #include "vek_office/icons.h"
 #include "vek_office/palette.h"
 #include "vek_office/theme.h"
@@ -99,6 +100,44 @@ private Q_SLOTS:
         QVERIFY(failing.picture().isNull());
         QCOMPARE(StaffAvatar::letterOf(maker), QStringLiteral("K"));
         QCOMPARE(failing.tileColor(), hex(u"#1D1B18"));
+    }
+
+    void pictureKeepsTheOldImageWhileTheNextLoads()
+    {
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        FakeOffice office;
+        office.delayMs = 500;
+        office.faces.insert(QStringLiteral("f"), QStringLiteral("face:a"));
+        office.pictures.insert(QStringLiteral("face:a"), FakeOffice::picture(Qt::red));
+        office.pictures.insert(QStringLiteral("face:b"), FakeOffice::picture(Qt::blue));
+        const Staff staff = makeStaff(QStringLiteral("f"), QStringLiteral("Фая"), QStringLiteral("crea"));
+
+        StaffAvatar avatar(&office, staff, 44);
+        QVERIFY(avatar.picture().isNull()); // the letter tile while the first picture loads
+        clock.advance(500);
+        const QRgb red = avatar.picture().pixel(2, 2);
+        QCOMPARE(qRed(red), 255);
+
+        office.faces.insert(QStringLiteral("f"), QStringLiteral("face:b"));
+        avatar.refresh();
+        QCOMPARE(avatar.picture().pixel(2, 2), red); // the old face stays meanwhile
+        clock.advance(500);
+        QCOMPARE(qBlue(avatar.picture().pixel(2, 2)), 255);
+    }
+
+    void avatarGoneBeforeItsPictureArrives()
+    {
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        FakeOffice office;
+        office.delayMs = 500;
+        office.faces.insert(QStringLiteral("g"), QStringLiteral("face:g"));
+        office.pictures.insert(QStringLiteral("face:g"), FakeOffice::picture(Qt::green));
+        auto *avatar = new StaffAvatar(&office, makeStaff(QStringLiteral("g"), QStringLiteral("Гоша"), QStringLiteral("dev")), 44);
+        delete avatar;
+        clock.advance(500); // the load finishes into nothing
+        QCOMPARE(office.loads, 1);
     }
 
     void statusDot_data()
