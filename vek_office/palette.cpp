@@ -145,6 +145,35 @@ QFont display(qreal size)
     return font;
 }
 
+TextStyle textStyle(TextRole role, const VekColors &c)
+{
+    switch (role) {
+    case TextRole::displaySmall:
+        return {display(24), c.ink, 1.15};
+    case TextRole::headlineSmall:
+        return {display(18), c.ink, 1.2};
+    case TextRole::titleLarge:
+        return {nunito(20, 800), c.ink};
+    case TextRole::titleMedium:
+        return {nunito(17, 800), c.ink};
+    case TextRole::titleSmall:
+        return {nunito(15, 800), c.ink};
+    case TextRole::bodyLarge:
+        return {nunito(17, 600), c.ink, 1.4};
+    case TextRole::bodyMedium:
+        return {nunito(15.5, 600), c.ink, 1.4};
+    case TextRole::bodySmall:
+        return {nunito(13.5, 600), c.muted, 1.35};
+    case TextRole::labelLarge:
+        return {nunito(15.5, 800), c.ink};
+    case TextRole::labelMedium:
+        return {nunito(13.5, 700), c.ink};
+    case TextRole::labelSmall:
+        return {nunito(12, 700), c.muted};
+    }
+    return {nunito(15.5, 600), c.ink, 1.4};
+}
+
 void loadFonts()
 {
     static const bool loaded = [] {

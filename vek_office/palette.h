@@ -65,6 +65,29 @@ QFont nunito(qreal size, int w = 600, qreal spacing = 0);
 // Display titles: Oswald bold at 1.16 times size with 0.2 px letter spacing.
 QFont display(qreal size);
 
+// The app's text roles and their styles.
+enum class TextRole {
+    displaySmall,  // display, ink, 24, line height 1.15
+    headlineSmall, // display, ink, 18, line height 1.2
+    titleLarge,    // Nunito 20 / 800, ink
+    titleMedium,   // Nunito 17 / 800, ink
+    titleSmall,    // Nunito 15 / 800, ink
+    bodyLarge,     // Nunito 17 / 600, ink, line height 1.4
+    bodyMedium,    // Nunito 15.5 / 600, ink, line height 1.4
+    bodySmall,     // Nunito 13.5 / 600, muted, line height 1.35
+    labelLarge,    // Nunito 15.5 / 800, ink
+    labelMedium,   // Nunito 13.5 / 700, ink
+    labelSmall,    // Nunito 12 / 700, muted
+};
+
+struct TextStyle {
+    QFont font;
+    QColor color;
+    qreal lineHeight = 0; // a multiple of the font size; 0 leaves the face's own
+};
+
+TextStyle textStyle(TextRole role, const VekColors &colors);
+
 // Registers the bundled faces once; nunito and display call it, so callers only need it
 // when they name the families themselves. Needs a QGuiApplication.
 void loadFonts();

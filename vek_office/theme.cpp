@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QStyle>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -74,16 +76,29 @@ QPalette blend(const QPalette &a, const QPalette &b, qreal t)
     return out;
 }
 
-QString styleSheet(const VekColors &c)
+// The rules for one palette. With a scope (a selector of a scoped root), every rule
+// applies only below that root, and outranks the application's own rules there.
+QString styleSheet(const VekColors &c, const QString &scope = {})
 {
     QString s;
-    const auto rule = [&s](const QString &selector, const QString &body) {
-        s += selector + QStringLiteral(" { ") + body + QStringLiteral(" }\n");
+    const auto rule = [&s, &scope](const QString &selectors, const QString &body) {
+        if (scope.isEmpty()) {
+            s += selectors;
+        } else {
+            QStringList scoped;
+            for (const QString &selector : selectors.split(QLatin1Char(',')))
+                scoped << scope + QLatin1Char(' ') + selector.trimmed();
+            s += scoped.join(QStringLiteral(", "));
+        }
+        s += QStringLiteral(" { ") + body + QStringLiteral(" }\n");
     };
     const QString ink = css(c.ink), surface = css(c.surface), surface2 = css(c.surface2), line = css(c.line),
                   muted = css(c.muted), accent = css(c.accent), bg = css(c.bg);
 
     rule(QStringLiteral("QMainWindow, QDialog"), QStringLiteral("background: %1;").arg(bg));
+    // Plain text in the palette's ink; a label that wants another colour gets a sheet of
+    // its own (VekTheme::setTextColor), which outranks this one.
+    rule(QStringLiteral("QLabel"), QStringLiteral("color: %1;").arg(ink));
     rule(QStringLiteral("QToolTip"), QStringLiteral("background: %1; color: %2; border: none; border-radius: 8px; "
                                                     "padding: 6px 10px; %3")
                                          .arg(ink, surface, font(13.5, 700)));
@@ -139,6 +154,19 @@ QString styleSheet(const VekColors &c)
     rule(QStringLiteral("QTabBar::tab:selected"),
          QStringLiteral("color: %1; border-bottom: 2px solid %2; %3").arg(ink, accent, font(15.5, 800)));
 
+    // Bars and flat tool buttons: the app bar lies on the page colour without a line.
+    rule(QStringLiteral("QToolBar"), QStringLiteral("background: %1; border: none; spacing: 6px; padding: 4px 8px;").arg(bg));
+    rule(QStringLiteral("QToolButton"), QStringLiteral("background: transparent; color: %1; border: none; border-radius: 12px; "
+                                                       "padding: 6px; %2")
+                                            .arg(ink, font(15, 800)));
+    rule(QStringLiteral("QToolButton:hover"), QStringLiteral("background: %1;").arg(css(withAlpha(c.ink, 0.06))));
+    rule(QStringLiteral("QToolButton:pressed, QToolButton:checked"),
+         QStringLiteral("background: %1;").arg(css(withAlpha(c.ink, 0.12))));
+    rule(QStringLiteral("QListView, QTreeView, QTableView"),
+         QStringLiteral("background: transparent; color: %1; border: none; outline: none; "
+                        "selection-background-color: %2; selection-color: %1;")
+             .arg(ink, surface2));
+
     // Progress, dividers, scrolling.
     rule(QStringLiteral("QProgressBar"), QStringLiteral("background: %1; border: none; border-radius: 3px; max-height: 6px; "
                                                         "text-align: center; color: transparent;")
@@ -158,6 +186,26 @@ QString styleSheet(const VekColors &c)
     return s;
 }
 
+QString scopeSelector(bool dark)
+{
+    return QStringLiteral("*[%1=\"%2\"]").arg(QLatin1String(scopeProperty), dark ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+// A scope's root itself: its page colour.
+QString scopeRoot(const VekColors &c)
+{
+    return scopeSelector(c.dark) + QStringLiteral(" { background-color: %1; color: %2; }\n").arg(css(c.bg), css(c.ink));
+}
+
+// The application's sheet: the theme's palette for everything, and each palette again for
+// the subtrees scoped to it. Scopes live in this one sheet rather than in sheets of their
+// own, because a widget's own style sheet cuts the palette its children inherit.
+QString appStyleSheet(bool dark)
+{
+    return styleSheet(VekColors::of(dark)) + scopeRoot(VekColors::light()) + scopeRoot(VekColors::night()) +
+           styleSheet(VekColors::light(), scopeSelector(false)) + styleSheet(VekColors::night(), scopeSelector(true));
+}
+
 // Runs a widget's restyle before its first show and on every palette change.
 class Follower final : public QObject {
 public:
@@ -171,13 +219,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // A widget made before it was put into a scope picks the scope up when polished.
-        if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange)
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::ParentChange) && !m_running) {
+            // A restyle that sets a style sheet polishes again; that round is not needed.
+            m_running = true;
             m_restyle();
+            m_running = false;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void()> m_restyle;
+    bool m_running = false;
 };
 
 } // namespace
@@ -212,11 +265,33 @@ const VekColors &VekTheme::vek(const QWidget *widget)
 
 void VekTheme::scope(QWidget *root, bool dark)
 {
-    const WidgetTheme theme = vekTheme(dark);
+    // Under a style sheet Qt does not hand a parent's palette down to styled children, so
+    // a scope is made of style sheet rules keyed on this property (see appStyleSheet);
+    // they are read when a widget is polished.
     root->setProperty(scopeProperty, dark);
-    root->setPalette(theme.palette);
-    root->setStyleSheet(theme.styleSheet);
+    if (qApp->styleSheet().isEmpty())
+        qApp->setStyleSheet(appStyleSheet(get()->m_shownDark));
+    QList<QWidget *> subtree = root->findChildren<QWidget *>();
+    subtree.prepend(root);
+    for (QWidget *w : std::as_const(subtree)) {
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+    }
     Q_EMIT get()->changed();
+}
+
+void VekTheme::setTextColor(QLabel *label, const QColor &color)
+{
+    const QString sheet = QStringLiteral("color: %1;").arg(css(color));
+    // Setting a sheet polishes the label again; skip it when nothing changes.
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
+}
+
+void VekTheme::setTextStyle(QLabel *label, TextRole role)
+{
+    label->setFont(textStyle(role, vek(label)).font);
+    follow(label, [label, role] { setTextColor(label, textStyle(role, vek(label)).color); });
 }
 
 void VekTheme::follow(QWidget *widget, std::function<void()> restyle)
@@ -229,7 +304,7 @@ void VekTheme::show(bool dark)
 {
     const bool switched = dark != m_shownDark;
     m_shownDark = dark;
-    qApp->setStyleSheet(styleSheet(VekColors::of(dark)));
+    qApp->setStyleSheet(appStyleSheet(dark));
     if (switched)
         Q_EMIT changed();
 }

@@ -9,10 +9,14 @@
 //     a widget (the nearest VekTheme::scope among it and its parents, else the app's).
 //     Read it where it is used: in paintEvent, or in a restyle function (below). Never
 //     keep a copy across theme changes.
-//   - Type: nunito(size, weight) and display(size) from palette.h give the QFont; sizes
-//     are logical pixels as everywhere in the app.
-//   - Plain Qt controls (buttons, fields, menus, tabs, progress bars, scroll bars, tool
-//     tips) already take the style sheet. Buttons come filled (ink on surface); set the
+//   - Type: VekTheme::setTextStyle(label, TextRole::bodySmall) gives a label a role of
+//     the text theme (font and colour, kept across theme changes); nunito(size, weight)
+//     and display(size) from palette.h give a QFont for anything else. Sizes are logical
+//     pixels as everywhere in the app.
+//   - Plain Qt controls (labels, buttons, fields, menus, tabs, progress bars, scroll bars,
+//     tool tips) already take the style sheet; labels are ink. Another text colour is set
+//     with VekTheme::setTextColor(label, c.muted), not with the label's QPalette: under a
+//     style sheet Qt does not pass palettes down, and the sheet outranks them. Buttons come filled (ink on surface); set the
 //     property kind = "outlined" or "text" for the other two kinds, before the first show.
 //   - Reacting to a theme change: widgets that paint themselves only need to read
 //     VekTheme::vek in paintEvent (Qt repaints every widget while the theme changes).
@@ -31,6 +35,7 @@
 
 #include <functional>
 
+class QLabel;
 class QVariantAnimation;
 class QWidget;
 
@@ -57,8 +62,14 @@ public:
     static const VekColors &vek(const QWidget *widget = nullptr);
 
     // Gives root and its children a palette of their own (previews, the gallery), whatever
-    // the application's theme.
+    // the application's theme: VekTheme::vek and the style sheet follow it there.
     static void scope(QWidget *root, bool dark);
+
+    // Gives a label a text colour other than ink, through its own style sheet (which
+    // outranks the application's). Call it again from a restyle on theme changes.
+    static void setTextColor(QLabel *label, const QColor &color);
+    // Gives a label a text role's font and colour and keeps the colour across theme changes.
+    static void setTextStyle(QLabel *label, TextRole role);
 
     // Runs restyle before widget's first show and after every change of palette; it stops
     // with the widget.

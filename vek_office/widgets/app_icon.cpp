@@ -1,5 +1,7 @@
 #include "vek_office/widgets/app_icon.h"
 
+#include "vek_office/theme.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -48,7 +50,7 @@ QPixmap AppIcon::pixmap(IconData icon, qreal size, const QColor &color, qreal st
 void AppIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor color = m_color.value_or(palette().color(QPalette::WindowText));
+    const QColor color = m_color.value_or(VekTheme::vek(this).ink);
     const qreal x = (width() - m_size) / 2, y = (height() - m_size) / 2;
     paintIcon(painter, m_icon, QRectF(x, y, m_size, m_size), color, m_stroke);
 }

@@ -9,7 +9,7 @@
 namespace vek {
 
 // One stroke icon as a widget: a square of `size` points. Without a colour of its own it
-// takes the widget's text colour (the palette's ink unless a parent changed it).
+// takes the palette's ink.
 class AppIcon : public QWidget {
     Q_OBJECT
 public:

@@ -87,9 +87,7 @@ CopyBox::CopyBox(const QString &text, QWidget *parent)
 
 void CopyBox::restyle()
 {
-    QPalette p = m_label->palette();
-    p.setColor(QPalette::WindowText, VekTheme::vek(this).ink);
-    m_label->setPalette(p);
+    VekTheme::setTextColor(m_label, VekTheme::vek(this).ink);
     update();
 }
 

@@ -22,13 +22,6 @@ QLabel *centredLabel(const QString &text, const QFont &font, QWidget *parent)
     return label;
 }
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
-
 } // namespace
 
 EmptyState::EmptyState(IconData icon, const QString &title, std::optional<QString> text, QWidget *action,
@@ -60,9 +53,9 @@ void EmptyState::restyle()
 {
     const VekColors &c = VekTheme::vek(this);
     m_icon->setColor(c.muted);
-    setTextColor(m_title, c.ink);
+    VekTheme::setTextColor(m_title, c.ink);
     if (m_text)
-        setTextColor(m_text, c.muted);
+        VekTheme::setTextColor(m_text, c.muted);
 }
 
 } // namespace vek

@@ -18,9 +18,6 @@ constexpr qreal backdropSigma = 16;
 constexpr qreal shadowSigma = 7;
 constexpr int shadowDrop = 6;
 
-// While a chip draws what lies behind it, chips draw nothing (they would see themselves).
-int grabbing = 0;
-
 } // namespace
 
 Glass::Glass(QWidget *child, qreal radius, QMargins padding, std::function<void()> onTap, bool active,
@@ -94,9 +91,9 @@ QImage Glass::blurredBackdrop() const
     QImage image(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
-    ++grabbing;
-    behind->render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    --grabbing;
+    // Only the parent itself (the scene): its children, this chip among them, are not
+    // drawn, so the chip never paints into its own backdrop.
+    behind->render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
     return blurred(image, backdropSigma * dpr);
 }
 
@@ -121,8 +118,6 @@ QImage Glass::shadow() const
 
 void Glass::paintEvent(QPaintEvent *)
 {
-    if (grabbing > 0)
-        return;
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRectF chip = chipRect();

@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <md4c.h>
@@ -33,12 +34,12 @@ QString pt(qreal px)
 }
 
 // Walks md4c's events and writes rich text for Qt's text document, cutting it into
-// pieces at every code block so that the block can be a CopyBox of its own.
+// segments at every code block so that the block can be a CopyBox of its own.
 class Builder {
 public:
     explicit Builder(const VekColors &colors) : c(colors) {}
 
-    QList<Md::Piece> run(const QString &markdown)
+    QList<Md::Segment> run(const QString &markdown)
     {
         const QByteArray utf8 = markdown.toUtf8();
         MD_PARSER parser{};
@@ -62,7 +63,7 @@ public:
         };
         md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, this);
         flush();
-        return pieces;
+        return segments;
     }
 
 private:
@@ -151,7 +152,7 @@ private:
         }
         if (type != MD_BLOCK_DOC && type != MD_BLOCK_LI && type != MD_BLOCK_TR && type != MD_BLOCK_TH &&
             type != MD_BLOCK_TD && type != MD_BLOCK_THEAD && type != MD_BLOCK_TBODY)
-            ++blocksInPiece;
+            ++blocksInSegment;
         return 0;
     }
 
@@ -178,14 +179,15 @@ private:
             qsizetype end = code.size();
             while (end > 0 && code.at(end - 1).isSpace())
                 --end;
-            pieces.append({true, code.left(end), int(containers.size())});
+            segments.append({true, code.left(end), int(containers.size())});
             // What follows continues inside the same lists and quotes.
             for (Container &open : containers) {
                 if (open.orderedList)
                     open.open = listOpen(open);
                 html += open.open;
             }
-            blocksInPiece = 1; // the box stands before what follows
+            // The view's own spacing separates the box from what follows.
+            blocksInSegment = 0;
             break;
         }
         case MD_BLOCK_TABLE:
@@ -298,15 +300,15 @@ private:
     QString listOpen(const Container &list) const
     {
         const QString margin = QStringLiteral("margin-top: %1px; margin-bottom: 0; -qt-list-indent: 1;")
-                                   .arg(containers.isEmpty() && blocksInPiece > 0 ? blockGap : 0);
+                                   .arg(containers.isEmpty() && blocksInSegment > 0 ? blockGap : 0);
         return list.orderedList ? QStringLiteral("<ol start=\"%1\" style=\"%2\">").arg(list.next).arg(margin)
                                 : QStringLiteral("<ul style=\"%1\">").arg(margin);
     }
 
-    // Blocks at the top of a piece sit flush; later ones keep the 9-point gap.
+    // Blocks at the top of a segment sit flush; later ones keep the 9-point gap.
     QString blockMargin(int extraTop = 0) const
     {
-        const int top = (blocksInPiece > 0 ? blockGap : 0) + extraTop;
+        const int top = (blocksInSegment > 0 ? blockGap : 0) + extraTop;
         return QStringLiteral("margin-top: %1px; margin-bottom: 0;").arg(top);
     }
 
@@ -335,26 +337,32 @@ private:
 
     void flush()
     {
-        if (blocksInPiece > 0 || !html.isEmpty()) {
-            for (auto it = containers.crbegin(); it != containers.crend(); ++it)
-                html += it->close;
-            if (!html.trimmed().isEmpty())
-                pieces.append({false, html, 0});
-        }
+        for (auto it = containers.crbegin(); it != containers.crend(); ++it)
+            html += it->close;
+        if (showsAnything(html))
+            segments.append({false, html, 0});
         html.clear();
-        blocksInPiece = 0;
+        blocksInSegment = 0;
+    }
+
+    // False for the bare frame of a list or quote that a code block cut before any text
+    // (a list item that opens with code): it would show an empty bullet.
+    static bool showsAnything(const QString &html)
+    {
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        return html.contains(QLatin1String("<table")) || !QString(html).remove(tag).trimmed().isEmpty();
     }
 
     const VekColors &c;
-    QList<Md::Piece> pieces;
+    QList<Md::Segment> segments;
     QList<Container> containers;
     QString html;
     QString code;
     bool inCode = false;
-    int blocksInPiece = 0;
+    int blocksInSegment = 0;
 };
 
-// One rich-text piece: as wide as the view, as tall as its text, links followed on a tap.
+// One rich-text segment: as wide as the view, as tall as its text, links followed on a tap.
 class MdText final : public QWidget {
 public:
     MdText(const QString &html, QWidget *parent) : QWidget(parent)
@@ -373,8 +381,6 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
-
-    QTextDocument *document() { return &m_doc; }
 
     bool hasHeightForWidth() const override { return true; }
 
@@ -449,7 +455,7 @@ void Md::setMarkdown(const QString &markdown)
     rebuild();
 }
 
-QList<Md::Piece> Md::render(const QString &markdown, bool dark)
+QList<Md::Segment> Md::render(const QString &markdown, bool dark)
 {
     return Builder(VekColors::of(dark)).run(markdown);
 }
@@ -467,19 +473,19 @@ void Md::rebuild()
     while (QLayoutItem *item = m_layout->takeAt(0))
         delete item;
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    for (const Piece &piece : render(m_markdown, dark)) {
-        if (!piece.code) {
-            m_layout->addWidget(new MdText(piece.text, this));
+    for (const Segment &segment : render(m_markdown, dark)) {
+        if (!segment.code) {
+            m_layout->addWidget(new MdText(segment.text, this));
             continue;
         }
-        auto *box = new CopyBox(piece.text, this);
-        if (piece.depth == 0) {
+        auto *box = new CopyBox(segment.text, this);
+        if (segment.depth == 0) {
             m_layout->addWidget(box);
             continue;
         }
         // A code block inside a list or a quote keeps its indent.
         auto *row = new QHBoxLayout;
-        row->setContentsMargins(piece.depth * listIndent, 0, 0, 0);
+        row->setContentsMargins(segment.depth * listIndent, 0, 0, 0);
         row->addWidget(box);
         m_layout->addLayout(row);
     }
@@ -493,9 +499,9 @@ QList<CopyBox *> Md::copyBoxes() const
 QStringList Md::htmlBlocks() const
 {
     QStringList out;
-    for (const Piece &piece : render(m_markdown, VekTheme::vek(this).dark)) {
-        if (!piece.code)
-            out << piece.text;
+    for (const Segment &segment : render(m_markdown, VekTheme::vek(this).dark)) {
+        if (!segment.code)
+            out << segment.text;
     }
     return out;
 }

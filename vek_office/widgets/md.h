@@ -36,16 +36,16 @@ public:
     // Returns whether it was handed to the browser.
     static bool openLink(const QString &href);
 
-    // One piece of a rendered text: rich text, or the plain text of a code block with the
+    // One segment of a rendered text: rich text, or the plain text of a code block with the
     // depth of lists and quotes it stands in.
-    struct Piece {
+    struct Segment {
         bool code = false;
         QString text;
         int depth = 0;
     };
-    // Parses markdown into pieces with the given palette (the widget calls it on every
+    // Parses markdown into segments with the given palette (the widget calls it on every
     // build and theme change).
-    static QList<Piece> render(const QString &markdown, bool dark);
+    static QList<Segment> render(const QString &markdown, bool dark);
 
 private:
     void rebuild();

@@ -48,10 +48,12 @@ void StaffAvatar::setStaff(const Staff &staff)
 void StaffAvatar::refresh()
 {
     QString url;
+    m_face = false;
     if (m_office) {
-        if (const auto face = m_office->faceUrl(m_staff.id); face && !face->isEmpty())
+        if (const auto face = m_office->faceUrl(m_staff.id); face && !face->isEmpty()) {
             url = *face;
-        else if (m_staff.icon && !m_staff.icon->isEmpty() && !maker())
+            m_face = true;
+        } else if (m_staff.icon && !m_staff.icon->isEmpty() && !maker())
             url = m_office->iconUrl(*m_staff.icon);
     }
     m_picture->want(url);
@@ -126,8 +128,7 @@ void StaffAvatar::paintEvent(QPaintEvent *)
     painter.save();
     painter.setClipPath(tile);
     if (!image.isNull()) {
-        const bool face = m_office && m_office->faceUrl(m_staff.id).value_or(QString()).size() > 0;
-        painter.fillRect(square, face ? lerp(deptColor(), Qt::white, 0.35) : tileColor());
+        painter.fillRect(square, m_face ? lerp(deptColor(), Qt::white, 0.35) : tileColor());
         drawCovered(painter, image, square);
     } else {
         painter.fillRect(square, tileColor());

@@ -45,6 +45,7 @@ private:
     Staff m_staff;
     qreal m_size;
     bool m_status;
+    bool m_face = false; // the picture asked for is a face (it sits on a light tile)
     StaffPicture *m_picture;
 };
 

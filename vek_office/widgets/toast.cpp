@@ -92,53 +92,60 @@ void ToastView::leave()
         m_motion->start();
 }
 
-QStringList ToastView::lines() const
+ToastView::Laid ToastView::laidOut() const
 {
     const QFont font = toastFont();
     const QFontMetricsF metrics(font);
-    const qreal width = restingRect().width() - 2 * padX;
-    QStringList out;
-    // Each paragraph wraps on its own; the fourth line takes the rest, elided.
+    const QWidget *host = parentWidget();
+    const int band = std::max(0, host->width() - 2 * sideInset);
+    const qreal width = std::max(0, std::min(band, maxWidth) - 2 * padX);
+    Laid out;
     // Line breaks in the text are line breaks on the chip.
-    QString laid = m_text;
-    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laid, font);
+    QString text = m_text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        if (out.size() == maxLines - 1) {
-            const QString rest = m_text.mid(line.textStart()).simplified();
-            out << metrics.elidedText(rest, Qt::ElideRight, width);
-            break;
+        QString shown = m_text.mid(line.textStart(), line.textLength()).trimmed();
+        if (out.lines.size() == maxLines - 1) {
+            // The last line takes all the rest, cut with an ellipsis.
+            shown = metrics.elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
         }
-        out << m_text.mid(line.textStart(), line.textLength()).trimmed();
+        out.lines << shown;
+        out.width = std::max(out.width, std::min(width, metrics.horizontalAdvance(shown)));
+        if (out.lines.size() == maxLines)
+            break;
     }
     layout.endLayout();
     return out;
 }
 
-QRect ToastView::restingRect() const
+QStringList ToastView::lines() const
 {
-    const QWidget *host = parentWidget();
-    const int band = std::max(0, host->width() - 2 * sideInset);
-    const int width = std::min(band, maxWidth);
-    const int x = (host->width() - width) / 2;
-    return QRect(x, topInset, width, 0);
+    return laidOut().lines;
+}
+
+QRectF ToastView::chipRect() const
+{
+    return QRectF(rect()).adjusted(6, 2, -6, -8);
 }
 
 void ToastView::place()
 {
+    const Laid laid = laidOut();
     const QFontMetricsF metrics(toastFont());
-    const QStringList shown = lines();
     const int lineHeight = int(std::ceil(metrics.lineSpacing()));
-    const int height = int(shown.size()) * lineHeight + 2 * padY;
-    const QRect rest = restingRect();
-    const int y = rest.y() - int((1.0 - m_t) * 0.6 * height);
+    const int width = int(std::ceil(laid.width)) + 2 * padX;
+    const int height = int(laid.lines.size()) * lineHeight + 2 * padY;
+    // Centred in the band below the top edge; it slides down from 0.6 of its height above.
+    const int x = (parentWidget()->width() - width) / 2;
+    const int y = topInset - int((1.0 - m_t) * 0.6 * height);
     // A margin around the chip leaves room for its shadow.
-    setGeometry(QRect(rest.x(), y, rest.width(), height).adjusted(-6, -2, 6, 8));
+    setGeometry(QRect(x, y, width, height).adjusted(-6, -2, 6, 8));
     raise();
 }
 
@@ -148,7 +155,7 @@ void ToastView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(std::clamp(m_t, 0.0, 1.0));
-    const QRectF chip = QRectF(rect()).adjusted(6, 2, -6, -8);
+    const QRectF chip = chipRect();
     // A soft raised shadow.
     for (int i = 1; i <= 4; ++i) {
         QPainterPath shadow;
@@ -163,7 +170,7 @@ void ToastView::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(painter.font());
     const qreal lineHeight = std::ceil(metrics.lineSpacing());
     qreal y = chip.top() + padY;
-    for (const QString &line : lines()) {
+    for (const QString &line : laidOut().lines) {
         painter.drawText(QRectF(chip.left() + padX, y, chip.width() - 2 * padX, lineHeight),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
         y += lineHeight;

@@ -34,6 +34,8 @@ public:
     bool leaving() const { return m_leaving; }
     // The text as drawn: at most four lines, the last cut with an ellipsis.
     QStringList lines() const;
+    // The chip inside the widget (the rest is room for the shadow).
+    QRectF chipRect() const;
 
 Q_SIGNALS:
     void tapped();
@@ -44,8 +46,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Laid {
+        QStringList lines;
+        qreal width = 0; // the widest line
+    };
+    Laid laidOut() const;
     void place();
-    QRect restingRect() const;
 
     QString m_text;
     qreal m_t = 0; // 0 hidden above, 1 at rest
