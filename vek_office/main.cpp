@@ -1,16 +1,19 @@
 #include "vek_office/main.h"
 
 #include "vek_office/app.h"
+#include "vek_office/auth.h"
 #include "vek_office/links.h"
 #include "vek_office/media_seams.h"
 #include "vek_office/menubar.h"
 #include "vek_office/platform/desktop_browser.h"
+#include "vek_office/platform/qt_microphone.h"
 #include "vek_office/prefs.h"
 #include "vek_office/store.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QUrl>
 
 namespace vek {
@@ -53,21 +56,25 @@ LaunchOptions parseLaunchOptions(const QStringList &arguments)
     return options;
 }
 
-VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
-{
-    // The platform pieces the store and the screens reach through seams.
-    installPictures();
-    static DesktopBrowser browser;
-    Browser::install(&browser);
+namespace {
 
-    // Preferences, then the one store.
-    auto *core = new AppCore(qApp);
-    VekStore &store = core->store;
+// Start-up from the sign-in service on: each step starts after the one before; what is
+// not awaited runs on beside the first frames.
+QCoro::Task<> runApp(QPointer<QMainWindow> window, VekStore &store, LaunchOptions options)
+{
+    // The sign-in service: false when it cannot start; the app runs on without it.
+    try {
+        co_await VekAuth::init();
+    } catch (...) {
+    }
+    if (!window)
+        co_return;
 
     // The application view, then the menu-bar client.
-    window.setWindowTitle(QStringLiteral("Vekmora"));
-    window.setCentralWidget(new VekApp(store));
+    window->setCentralWidget(new VekApp(store));
     VekMenuBar::init(store);
+
+    // (The engine update check belongs to the Mac engine installer; this desktop has none.)
 
     // Connect: the sample office when asked for, else the saved office.
     if (options.sample)
@@ -75,8 +82,36 @@ VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
     else
         store.boot();
 
+    // Link the office to the owner's account whenever someone signs in.
+    QObject::connect(VekAuth::changes(), &AuthChanges::userChanged, &store,
+                     [&store](const std::optional<AuthUser> &user) {
+                         if (user)
+                             store.linkOfficeToAccount();
+                     });
+
     if (!options.link.isEmpty())
         IncomingLinks::get().deliver(QUrl(options.link));
+}
+
+} // namespace
+
+VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
+{
+    window.setWindowTitle(QStringLiteral("Vekmora"));
+
+    // The platform pieces the store and the screens reach through seams.
+    installPictures();
+    static DesktopBrowser browser;
+    Browser::install(&browser);
+    QtMicrophone::installAsDefault();
+
+    // Preferences, then the one store, for the life of the application object.
+    auto *core = new AppCore(qApp);
+    VekStore &store = core->store;
+
+    // (The furniture catalogue and scene pictures load here once the scene has them.)
+
+    runApp(&window, store, options);
     return store;
 }
 
