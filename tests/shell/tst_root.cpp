@@ -1,12 +1,15 @@
+#include "fake_http.h"
 #include "shell_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/api.h"
 #include "vek_office/navigator.h"
 #include "vek_office/screens/chat_view.h"
 #include "vek_office/screens/desk_chat_panel.h"
 #include "vek_office/screens/root.h"
 #include "vek_office/screens/root_nav.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -207,6 +210,31 @@ private Q_SLOTS:
         f.resize(1600);
         QCOMPARE(f.root->tabWidget(Root::officeTab), office.data());
         QCOMPARE(f.root->tabWidget(Root::inboxTab), inbox.data());
+    }
+
+    // Coming back to the foreground reloads the office's state; being active already, or
+    // going to the background, does not.
+    void resumesOnReturn()
+    {
+        vektest::FakeHttpServer engine;
+        vektest::Reply state = vektest::Reply::json("{}");
+        state.headers.append(qMakePair(QByteArray("Connection"), QByteArray("close")));
+        engine.route("GET", "/api/state", state);
+        RootFixture f;
+        f.store->api = VekApi(engine.baseUrl(), QStringLiteral("secret"));
+        f.setConn(Conn::online);
+        f.open();
+
+        // The first activation (the window showing) is not a return.
+        QTest::qWait(50);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        QTest::qWait(50);
+        QCOMPARE(engine.requests().size(), 0);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(engine.requests().size(), 1);
+        QCOMPARE(engine.requests().first().path, QByteArray("/api/state"));
+        QTRY_COMPARE(f.store->conn, Conn::online);
     }
 
     void showNeedsHook()
