@@ -11,7 +11,6 @@
 #include "vek_office/shell_counts.h"
 #include "vek_office/store.h"
 
-#include <QCoreApplication>
 
 namespace vek {
 

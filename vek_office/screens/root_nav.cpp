@@ -91,7 +91,8 @@ void NavButton::paintEvent(QPaintEvent *)
         p.setBrush(withAlpha(c.accent, 0.22));
         p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     }
-    if (hasFocus()) {
+    // The focus ring only for keyboard users; the focus a click leaves shows nothing.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         p.setPen(QPen(c.line, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(pill.adjusted(-2, -2, 2, 2), pill.height() / 2 + 2, pill.height() / 2 + 2);
