@@ -13,7 +13,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <qcoroasyncgenerator.h>
 
@@ -212,11 +211,9 @@ Json VekApi::decodeBody(int status, const QByteArray &body)
 {
     if (status == 401)
         throw VekApiError(QStringLiteral("Сервер не принял токен"), 401);
-    // Strict UTF-8 first: the JSON parser alone would let a stray byte outside strings
-    // pass as an error, but not every bad byte inside them.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)QString(utf8(body));
-    Json value = utf8.hasError() ? Json(Json::value_t::discarded) : Json::parse(body.begin(), body.end(), nullptr, false);
+    // The parser reads strict UTF-8: a bad byte inside a string fails it as surely as
+    // one outside.
+    const Json value = Json::parse(body.begin(), body.end(), nullptr, false);
     if (value.is_discarded())
         throw VekApiError(QStringLiteral("Сервер ответил непонятно (%1)").arg(status), status);
     if (status < 400)
@@ -809,6 +806,11 @@ struct VekApi::Ops {
         static constexpr qint64 pollPauseMs = 3'000;
         static constexpr qint64 partRelayLimitMs = 90'000;
         static constexpr int triesPerPart = 3;
+
+        if (!stillWanted)
+            stillWanted = [] { return true; };
+        if (!status)
+            status = [](const QString &, std::optional<double>) {};
 
         status(QStringLiteral("Готовлю ролик для просмотра…"), std::nullopt);
         std::optional<Json> ready;

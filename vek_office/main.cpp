@@ -77,10 +77,7 @@ QCoro::Task<> runApp(QPointer<QMainWindow> window, VekStore &store, LaunchOption
     // (The engine update check belongs to the Mac engine installer; this desktop has none.)
 
     // Connect: the sample office when asked for, else the saved office.
-    if (options.sample)
-        store.enterDemo();
-    else
-        store.boot();
+    store.start(options.sample);
 
     // Link the office to the owner's account whenever someone signs in.
     QObject::connect(VekAuth::changes(), &AuthChanges::userChanged, &store,

@@ -9,7 +9,8 @@
 //   the office meta and state, icons, stickers, side documents and the office cache
 //   (store_office.cpp); event handling (store_events.cpp); and, as they come, commands,
 //   seat layout, furnishing, partners and the studio in files of their own. This header is
-//   grouped the same way.
+//   grouped the same way. store_interim.cpp holds placeholder forms of the few operations
+//   of those later areas that the connection already calls (outbox, layout, studio loads).
 //
 // * Fields are read directly by screens and painters. Only the store's own operations
 //   change them, except the few marked "set by the view" below.
@@ -328,6 +329,8 @@ public:
     quint64 metaVersion() const { return m_metaVersion; }
     // The office style: an immutable document; a new pointer means a new style.
     std::shared_ptr<const Json> style() const { return m_style; }
+    // Shows another office style (a wall-art drag) without touching the meta.
+    void setStyle(std::shared_ptr<const Json> style) { m_style = std::move(style); }
     OrderedMap<DeptLevel> levels;
     std::optional<Json> appstats;
     QSet<QString> iconsLoading;
@@ -382,6 +385,8 @@ public:
     // Server choice, connection and reconnection
 
     QCoro::Task<> boot();
+    // Start-up as the program was asked: the built-in sample office, or boot().
+    QCoro::Task<> start(bool sampleOffice);
     QCoro::Task<> connect();
     QCoro::Task<> resume();
     QCoro::Task<> saveServer(QString address, QString token, std::optional<QString> base2 = std::nullopt);
@@ -400,7 +405,7 @@ public:
     QString token() const { return m_token; }
 
     // Turns a typed address into a base URL: scheme and port added where missing.
-    static QString normAddress(const QString &address);
+    static QString _norm(const QString &address);
 
     // Where the device push token arrives (no component delivers one on this platform).
     static void deliverPushToken(const QString &token);
@@ -417,17 +422,17 @@ public:
     // Applying the office meta and state, icons, stickers, side documents, office cache
 
     // Both throw RecordError on a bad document and then leave the store as it was.
-    void applyMeta(const Json &meta);
-    void applyState(const Json &state);
+    void _applyMeta(const Json &meta);
+    void _applyState(const Json &state);
     QCoro::Task<> loadState();
-    QCoro::Task<> reloadMeta();
-    QCoro::Task<> loadCache();
-    void saveCache(const Json &meta, const std::optional<Json> &state);
-    QString cacheOwner() const;
+    QCoro::Task<> _reloadMeta();
+    QCoro::Task<> _loadCache();
+    void _saveCache(const Json &meta, const std::optional<Json> &state);
+    QString _cacheOwner() const;
 
-    QCoro::Task<> loadIcons();
+    QCoro::Task<> _loadIcons();
     QCoro::Task<> loadIcon(QString name, bool notifyAfter = true);
-    QCoro::Task<> loadStickers();
+    QCoro::Task<> _loadStickers();
 
     QCoro::Task<> loadPerms();
     QCoro::Task<> loadSetup(bool fresh = false);
@@ -447,17 +452,17 @@ public:
     // ===================================================================================
     // Event handling (the event loop hands every event here)
 
-    void handle(const Json &event);
-    void putVisitors(const QString &channel, const Json &value);
-    void putPartners(const Json &block);
+    void _handle(const Json &event);
+    void _putVisitors(const QString &channel, const Json &value);
+    void _putPartners(const Json &block);
     double now() const { return clock.seconds(); }
 
     // ===================================================================================
     // Asking, chat logs and the outbox
 
     // Shows every message waiting in the outbox in its agent's chat.
-    void outboxToChats();
-    QCoro::Task<> flushOutbox();
+    void _outboxToChats();
+    QCoro::Task<> _flushOutbox();
 
     // ===================================================================================
     // Agent views
@@ -468,7 +473,7 @@ public:
     // ===================================================================================
     // Seat layout
 
-    void layout();
+    void _layout();
 
     // ===================================================================================
     // Studio
@@ -482,12 +487,12 @@ Q_SIGNALS:
 
 private:
     // Connection steps
-    QCoro::Task<> pickServer(int g);
-    QCoro::Task<std::optional<QString>> directServer();
-    QCoro::Task<> retryLater(int g);
-    QCoro::Task<> relayWatch(int g);
-    QCoro::Task<> listen(int g);
-    void registerPush();
+    QCoro::Task<> _pickServer(int g);
+    QCoro::Task<std::optional<QString>> _directServer();
+    QCoro::Task<> _retryLater(int g);
+    QCoro::Task<> _relayWatch(int g);
+    QCoro::Task<> _listen(int g);
+    void _registerPush();
     QCoro::Task<> loadToken();
     QCoro::Task<> storeToken(QString token);
     void useApi(VekApi next);
@@ -499,7 +504,7 @@ private:
     void commitMeta(MetaDoc doc, Json meta);
     void commitState(StateDoc doc);
     void updateLimitNote();
-    QCoro::Task<> refreshIcons(QStringList names);
+    QCoro::Task<> _refreshIcons(QStringList names);
     QCoro::Task<bool> loadSticker(QString agentId, qint64 v);
     void rebuildStaffIndex();
     Json *staffNode(const QString &staffId);

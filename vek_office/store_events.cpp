@@ -1,6 +1,6 @@
 // VekStore: applying the engine's events, one at a time, in arrival order.
 //
-// The event loop (store_connect.cpp) hands every event to handle(). This first form
+// The event loop (store_connect.cpp) hands every event to _handle(). This first form
 // applies the agent status and chat line events and starts the reloads that an event
 // announces; the other event types only notify, and are filled in here.
 
@@ -18,7 +18,7 @@ const Json *member(const Json &object, const char *key)
 
 } // namespace
 
-void VekStore::handle(const Json &event)
+void VekStore::_handle(const Json &event)
 {
     const JsonReader r(event, "Event");
     const QString type = r.textForm("type", QString());
@@ -37,7 +37,7 @@ void VekStore::handle(const Json &event)
                 it->append(line);
         }
     } else if (type == QLatin1String("meta")) {
-        reloadMeta();
+        _reloadMeta();
     } else if (type == QLatin1String("perms")) {
         loadPerms();
     } else if (type == QLatin1String("setup")) {
@@ -48,13 +48,13 @@ void VekStore::handle(const Json &event)
     notify();
 }
 
-void VekStore::putVisitors(const QString &channel, const Json &value)
+void VekStore::_putVisitors(const QString &channel, const Json &value)
 {
     if (std::optional<QList<Visitor>> list = StateDoc::readVisitors(&value))
         visitors.insert(channel, std::move(*list));
 }
 
-void VekStore::putPartners(const Json &block)
+void VekStore::_putPartners(const Json &block)
 {
     std::optional<StateDoc::Partners> read = StateDoc::readPartners(block);
     if (!read)
@@ -62,7 +62,7 @@ void VekStore::putPartners(const Json &block)
     cloud = read->cloud;
     partners = std::move(read->list);
     if (const Json *list = member(block, "visitors"))
-        putVisitors(QStringLiteral("partner"), *list);
+        _putVisitors(QStringLiteral("partner"), *list);
 }
 
 } // namespace vek

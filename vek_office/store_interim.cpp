@@ -6,16 +6,16 @@
 
 namespace vek {
 
-void VekStore::outboxToChats()
+void VekStore::_outboxToChats()
 {
 }
 
-QCoro::Task<> VekStore::flushOutbox()
+QCoro::Task<> VekStore::_flushOutbox()
 {
     co_return;
 }
 
-void VekStore::layout()
+void VekStore::_layout()
 {
     deskSeats.clear();
     turned.clear();

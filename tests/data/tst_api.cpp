@@ -114,6 +114,8 @@ private Q_SLOTS:
         QTest::newRow("200 empty") << 200 << QByteArray() << "Сервер ответил непонятно (200)";
         QTest::newRow("204") << 204 << QByteArray() << "Сервер ответил непонятно (204)";
         QTest::newRow("200 not utf-8") << 200 << QByteArray("\"\xFF\xFE\"") << "Сервер ответил непонятно (200)";
+        QTest::newRow("200 surrogate in utf-8") << 200 << QByteArray("\"\xED\xA0\x80\"") << "Сервер ответил непонятно (200)";
+        QTest::newRow("200 overlong utf-8") << 200 << QByteArray("\"\xC0\xAF\"") << "Сервер ответил непонятно (200)";
     }
     // Both the pure decoder and a real exchange give the same result.
     void decoding()
@@ -298,6 +300,29 @@ private Q_SLOTS:
         QVERIFY(refusal);
         QCOMPARE(refusal->message(), QString::fromUtf8(vek::kSampleText));
         QCOMPARE(refusal->status(), std::optional<int>(403));
+    }
+
+    // The sample office answers every operation without a network: its data, its
+    // canned events and its avatars.
+    void sampleAnswers()
+    {
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        const auto office = std::make_shared<vek::DemoOffice>();
+        const VekApi api(QStringLiteral("http://localhost:4777"), "t", {}, office);
+        QCOMPARE(settle(api.get("/api/ping")).value("ok", false), true);
+
+        vektest::StreamReader<Json> events(api.events());
+        QCoro::Task<std::optional<Json>> first = events.next();
+        settle(api.post("/api/ask", Json{{"agentId", "barista"}, {"text", "Привет"}}));
+        const std::optional<Json> task = settle(std::move(first));
+        QVERIFY(task);
+        QCOMPARE(task->value("type", ""), std::string("task"));
+
+        const std::optional<QByteArray> avatar = settle(api.bytes(api.uri("/avatars/alina.png").toString()));
+        QVERIFY(avatar && avatar->startsWith("\x89PNG"));
+        QCOMPARE(settle(api.bytes(api.uri("/avatars/../x.png").toString())), std::nullopt);
+        QCOMPARE(m_server->requests().size(), 0);
     }
 
     void modeAndOfficeKey()

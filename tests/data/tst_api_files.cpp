@@ -315,7 +315,7 @@ private Q_SLOTS:
         vektest::ManualClock clock;
         vektest::ClockScope scope(&clock);
         const QByteArray video = pattern(3000);
-        auto failures = std::make_shared<QList<int>>(QList<int>{0, 2, 0}); // part 1 fails twice
+        auto failures = std::make_shared<QList<int>>(QList<int>{0, 2, 0}); // the second piece fails twice
         serveLite(7, video, 3, R"("../../etc/evil id")", failures);
         const vek::Query query{{"f", "/v/ролик.mp4"}};
         LiteLog log;

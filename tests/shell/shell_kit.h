@@ -48,7 +48,7 @@ struct StoreFixture {
     // Applies an office meta and tells the listeners now.
     void open(const vek::Json &meta = officeMeta())
     {
-        store->applyMeta(meta);
+        store->_applyMeta(meta);
         changed();
     }
     void setConn(vek::Conn conn)

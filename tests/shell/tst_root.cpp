@@ -61,7 +61,7 @@ private Q_SLOTS:
         QFETCH(int, screen);
         RootFixture f;
         if (staff)
-            f.store->applyMeta(shellkit::officeMeta(QStringLiteral("tavo"), true, starter));
+            f.store->_applyMeta(shellkit::officeMeta(QStringLiteral("tavo"), true, starter));
         f.setConn(Conn(conn));
         QCOMPARE(int(f.root->screen()), screen);
         if (screen == int(Root::Screen::loading)) {

@@ -14,12 +14,12 @@ private Q_SLOTS:
     {
         World world;
         auto store = world.store();
-        QCoro::waitFor(store->enterDemo());
+        QCoro::waitFor(store->start(true)); // what the program runs with its sample option
         QVERIFY(store->isDemo());
         QCOMPARE(store->conn, Conn::online);
         QVERIFY(!store->staff.isEmpty());
         QVERIFY(!store->lastState); // the sample office is never cached
-        QCOMPARE(store->cacheOwner(), QString());
+        QCOMPARE(store->_cacheOwner(), QString());
 
         QCoro::waitFor(store->leaveDemo());
         QVERIFY(!store->isDemo());
