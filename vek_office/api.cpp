@@ -571,6 +571,8 @@ struct VekApi::Ops {
         case Mode::sample:
             co_return viaDemo([&] { return api.demo()->post(url, body); });
         case Mode::relay: {
+            // Payloads are named locals throughout: GCC 12 destroys a braced temporary
+            // passed to a coroutine inside co_await twice.
             RelayPayload payload;
             payload.body = QString::fromStdString(body.dump());
             co_return co_await viaRelay(api, QStringLiteral("POST"), url, timeoutMs, std::move(payload));

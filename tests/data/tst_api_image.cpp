@@ -80,6 +80,12 @@ private Q_SLOTS:
         QVERIFY(!(one == sample));
     }
 
+    void sampleAvatars()
+    {
+        const VekApi sample(VekApi::relayBase(), {}, {}, std::make_shared<vek::DemoOffice>());
+        QVERIFY(!settle(vek::image(sample, sample.uri("/avatars/alina.png").toString()).load()).isNull());
+    }
+
     void failures()
     {
         m_server->route("GET", "/icons/text.png", Reply::text("not a picture"));

@@ -1,8 +1,11 @@
 #include "async_wait.h"
+#include "fake_http.h"
 #include "manual_clock.h"
 #include "test_registry.h"
 
+#include "vek_office/api.h"
 #include "vek_office/demo.h"
+#include "vek_office/sample_mode.h"
 #include "vek_office/models.h"
 #include "vek_office/partner_models.h"
 
@@ -308,6 +311,41 @@ private Q_SLOTS:
         StreamReader<Json> late(office.events());
         office.post(at("/api/stop"), Json::object());
         QVERIFY(!settle(late.next()));
+    }
+
+    // A sample-mode client answers from the sample office and never touches the network,
+    // even with a reachable address saved.
+    void sampleClientStaysOffTheNetwork()
+    {
+        ManualClock clock;
+        ClockScope scope(&clock);
+        FakeHttpServer server;
+        const vek::VekApi api = vek::makeSampleApi(server.baseUrl(), QStringLiteral("tok"));
+        QVERIFY(api.isDemo());
+
+        JSON_COMPARE(settle(api.get(QStringLiteral("/api/ping")))["name"], "Кофейня «Зерно»");
+        StreamReader<Json> events(api.events());
+        auto first = events.next(); // listening from here on
+        JSON_COMPARE(settle(api.post(QStringLiteral("/api/ask"), Json{{"agentId", "olga"}, {"text", "Пост"}})),
+                     (Json{{"ok", true}}));
+        JSON_COMPARE(settle(std::move(first))->value("type", ""), "task");
+        clock.advance(3200);
+        QVERIFY(settle(api.bytes(api.uri(QStringLiteral("/avatars/olga.png"), {{QStringLiteral("v"), QStringLiteral("1")}})
+                                     .toString())));
+        QVERIFY(!settle(api.bytes(api.fileUrl(QStringLiteral("/etc/hosts")))));
+
+        try {
+            settle(api.get(QStringLiteral("/api/kits")));
+            QFAIL("not refused");
+        } catch (const vek::VekApiError &e) {
+            QCOMPARE(e.message(), QStringLiteral("В примере офиса это недоступно. Подключи свой офис с Мака."));
+            QCOMPARE(e.status(), std::optional<int>(403));
+        }
+        QVERIFY_THROWS_EXCEPTION(vek::VekApiError, settle(api.upload("x", QStringLiteral("text/plain"))));
+        QCOMPARE(server.requests().size(), 0);
+
+        // Without a saved address the sample still has a base to build URLs on.
+        QVERIFY(!vek::makeSampleApi({}, {}).base().isEmpty());
     }
 
     // The shipped coffee shop reads as the engine's records and gives every screen

@@ -4,6 +4,7 @@
 #include "manual_clock.h"
 #include "test_registry.h"
 
+#include "vek_office/api.h"
 #include "vek_office/net_error.h"
 #include "vek_office/relay.h"
 
@@ -17,7 +18,7 @@ using vek::Relay;
 
 // Json has no QTest printer; compare the compact texts.
 #define JSON_COMPARE(actual, expected) \
-    QCOMPARE(QString::fromStdString((actual).dump()), QString::fromStdString(Json(expected).dump()))
+    QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
 
 namespace {
 
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Relay::setDatabaseUrl({});
+        FakeRtdb::dropClosedClients();
         bot.reset();
         engine.reset();
         db.reset();
@@ -115,6 +117,55 @@ private Q_SLOTS:
         const QString response = bot->path(QStringLiteral("res/%1/%2").arg(relay.device(), requestId(*db, *bot)));
         QVERIFY(FakeRtdb::waitUntil([&] { return db->requests("DELETE", response).size() == 1; }));
         QVERIFY(!db->has(bot->path(QStringLiteral("res"))));
+    }
+
+    // The same engine routes answer alike whether the client goes direct or through the
+    // relay, refusals included.
+    void clientModesMeetTheSameRoutes_data()
+    {
+        QTest::addColumn<bool>("relayed");
+        QTest::newRow("direct") << false;
+        QTest::newRow("relay") << true;
+    }
+    void clientModesMeetTheSameRoutes()
+    {
+        QFETCH(bool, relayed);
+        engine->route("GET", "/api/state", Reply::json(R"({"tasks":[{"id":"t1"}],"name":"Зерно"})"));
+        engine->route("POST", "/api/ask", [](const Recorded &r) { return Reply::json(r.body); });
+        engine->route("GET", "/api/kits", Reply::json(R"({"error":"Наборы не загрузились"})", 500));
+        auto relay = relayed ? std::make_shared<Relay>(token) : nullptr;
+        const vek::VekApi api(relayed ? vek::VekApi::relayBase() : engine->baseUrl(), token, relay);
+
+        const Json state = settle(api.get(QStringLiteral("/api/state"), {{QStringLiteral("id"), QStringLiteral("a b/c")}}));
+        JSON_COMPARE(state, Json::parse(R"({"tasks":[{"id":"t1"}],"name":"Зерно"})"));
+        QCOMPARE(engine->requests("/api/state").value(0).rawQuery, QByteArray("id=a+b%2Fc"));
+        QCOMPARE(engine->requests("/api/state").value(0).header("authorization"), QByteArray("Bearer tok-123"));
+
+        const Json echoed = settle(api.post(QStringLiteral("/api/ask"), Json{{"agentId", "vera"}, {"text", "Привет"}}));
+        JSON_COMPARE(echoed, (Json{{"agentId", "vera"}, {"text", "Привет"}}));
+
+        try {
+            settle(api.get(QStringLiteral("/api/kits")));
+            QFAIL("not refused");
+        } catch (const vek::VekApiError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Наборы не загрузились"));
+            QCOMPARE(e.status(), std::optional<int>(500));
+        }
+
+        if (relayed) {
+            // Every response record was taken away once read, and no request is left over.
+            QVERIFY(FakeRtdb::waitUntil([&] { return !db->has(bot->path(QStringLiteral("res"))); }));
+            QCOMPARE(db->requests("DELETE", bot->path(QStringLiteral("res/"))).size(), 3);
+            QVERIFY(!db->has(bot->path(QStringLiteral("req"))));
+
+            // The client's event stream is the relay's event log.
+            bot->event(QStringLiteral("%1-a").arg(QDateTime::currentMSecsSinceEpoch()),
+                       Json::array({Json{{"type", "status"}, {"agentId", "vera"}, {"status", "working"}}}));
+            StreamReader<Json> events(api.events());
+            JSON_COMPARE(settle(events.next())->value("status", ""), "working");
+        } else {
+            QCOMPARE(db->requests().size(), 0);
+        }
     }
 
     void payloads_data()
@@ -264,7 +315,10 @@ private Q_SLOTS:
         QCOMPARE(failureOf<vek::NetError>(relay.call(QStringLiteral("GET"), QStringLiteral("/api/meta"), 5000)),
                  QStringLiteral("облако 503"));
         QCOMPARE(db->requests("PUT", bot->path(QStringLiteral("req/"))).size(), requestDeleted ? 1 : 0);
-        QCOMPARE(db->requests("DELETE", bot->path(QStringLiteral("req/"))).size(), requestDeleted ? 1 : 0);
+        if (requestDeleted)
+            QVERIFY(FakeRtdb::waitUntil([&] { return db->requests("DELETE", bot->path(QStringLiteral("req/"))).size() == 1; }));
+        else
+            QCOMPARE(db->requests("DELETE", bot->path(QStringLiteral("req/"))).size(), 0);
     }
 
     void unreachableDatabaseKeepsTheChannelOut()

@@ -574,6 +574,11 @@ void FakeRtdb::onWrite(std::function<void(const QString &, const vek::Json &)> h
     d->hook = std::move(hook);
 }
 
+void FakeRtdb::dropClosedClients()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 bool FakeRtdb::waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     return pump(done, timeoutMs);
@@ -612,6 +617,7 @@ struct EngineBot::Impl {
     {
         httplib::Client engine(host, port);
         engine.set_read_timeout(std::chrono::seconds(30));
+        engine.set_url_encode(false); // the record carries the path already encoded
         for (;;) {
             std::pair<QString, vek::Json> next;
             {
@@ -666,11 +672,12 @@ struct EngineBot::Impl {
 };
 
 EngineBot::EngineBot(FakeRtdb &db, const QString &token, const QString &engineBaseUrl)
-    : d(std::make_unique<Impl>(db, token, engineBaseUrl))
+    : d(std::make_shared<Impl>(db, token, engineBaseUrl))
 {
     const QString requests = d->path(QStringLiteral("req/"));
-    db.onWrite([impl = d.get(), requests](const QString &path, const vek::Json &value) {
-        if (!path.startsWith(requests) || !value.is_object())
+    db.onWrite([weak = std::weak_ptr<Impl>(d), requests](const QString &path, const vek::Json &value) {
+        const auto impl = weak.lock();
+        if (!impl || !path.startsWith(requests) || !value.is_object())
             return;
         std::lock_guard lock(impl->mutex);
         impl->queue.emplace_back(path.mid(requests.size()), value);

@@ -72,6 +72,9 @@ public:
 
     // Processes the test's events until done() or the time-out; false on time-out.
     static bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+    // Deletes the clients that were let go with deleteLater, so that their idle
+    // connections close and the server stops without waiting out their keep-alive.
+    static void dropClosedClients();
 
 private:
     struct Impl;
@@ -104,7 +107,7 @@ public:
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> d;
+    std::shared_ptr<Impl> d; // shared with the database's write hook, which may outlive a write
 };
 
 } // namespace vektest
