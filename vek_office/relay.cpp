@@ -12,7 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 
 #ifndef VEK_RELAY_DATABASE
 #define VEK_RELAY_DATABASE ""
@@ -219,7 +219,7 @@ QCoro::Task<bool> Relay::alive()
     if (m_closed || databaseUrl().isEmpty())
         co_return false;
     try {
-        const HttpAnswer answer = co_await exchange(m_http, jsonRequest(_u(QStringLiteral("up"))), "GET", {},
+        const HttpAnswer answer = co_await exchange(m_http, QNetworkRequest(_u(QStringLiteral("up"))), "GET", {},
                                                     heartbeatLimit);
         const Json up = Json::parse(answer.body.cbegin(), answer.body.cend(), nullptr, false);
         if (!up.is_object())
@@ -264,10 +264,7 @@ QCoro::Task<Json> Relay::call(QString method, QString pathQuery, qint64 timeoutM
         if (put.status != 200)
             throw NetError(cloudStatus(put.status));
 
-        const std::unique_ptr<Alarm, void (*)(Alarm *)> limit(Clock::get()->alarm(timeoutMs, this), [](Alarm *a) {
-            a->disconnect();
-            a->deleteLater();
-        });
+        const AlarmGuard limit(Clock::get()->alarm(timeoutMs, this));
         connect(limit.get(), &Alarm::rang, this, [waiting] { waiting->answer.fail(TimeoutError()); });
         co_return co_await waiting->answer;
     } catch (...) {
@@ -286,10 +283,7 @@ QCoro::Task<> Relay::_ensureRes()
     }
     const auto ready = std::make_shared<Readiness>();
     m_resReady = ready;
-    const std::unique_ptr<Alarm, void (*)(Alarm *)> limit(Clock::get()->alarm(openLimit, this), [](Alarm *a) {
-        a->disconnect();
-        a->deleteLater();
-    });
+    const AlarmGuard limit(Clock::get()->alarm(openLimit, this));
     connect(limit.get(), &Alarm::rang, this, [this, ready] {
         if (!ready->open.settled() && m_resReady == ready)
             dropRes(std::make_exception_ptr(TimeoutError(QStringLiteral("облако не отвечает"))));

@@ -15,18 +15,13 @@ int statusOf(const QNetworkReply *reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// Alarms are deleted later, since the waiting coroutine may resume inside the alarm's own
-// signal; they are silenced at once, since what they would wake may be gone.
-struct AlarmLater {
-    void operator()(Alarm *alarm) const
-    {
-        alarm->disconnect();
-        alarm->deleteLater();
-    }
-};
-using AlarmGuard = std::unique_ptr<Alarm, AlarmLater>;
-
 } // namespace
+
+void AlarmLater::operator()(Alarm *alarm) const
+{
+    alarm->disconnect();
+    alarm->deleteLater();
+}
 
 QString transferFailure(QNetworkReply::NetworkError error)
 {

@@ -12,12 +12,23 @@
 #include <QString>
 #include <qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
 
 namespace vek {
+
+class Alarm;
+
+// Holds an alarm for as long as a wait lasts. The alarm is silenced at once and deleted
+// later: the waiting coroutine may resume inside the alarm's own signal, and what the
+// alarm would wake may be gone.
+struct AlarmLater {
+    void operator()(Alarm *alarm) const;
+};
+using AlarmGuard = std::unique_ptr<Alarm, AlarmLater>;
 
 struct HttpAnswer {
     int status = 0;

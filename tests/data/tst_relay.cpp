@@ -168,6 +168,20 @@ private Q_SLOTS:
         }
     }
 
+    void twoDevicesShareTheChannel()
+    {
+        engine->route("GET", "/api/echo", [](const Recorded &r) { return Reply::json("\"" + r.rawQuery + "\""); });
+        Relay phone(token), tablet(token);
+        auto a = phone.call(QStringLiteral("GET"), QStringLiteral("/api/echo?who=phone"), 5000);
+        auto b = tablet.call(QStringLiteral("GET"), QStringLiteral("/api/echo?who=tablet"), 5000);
+        QCOMPARE(Relay::bodyBytes(settle(std::move(a))), QByteArray("\"who=phone\""));
+        QCOMPARE(Relay::bodyBytes(settle(std::move(b))), QByteArray("\"who=tablet\""));
+        // Each listened only to its own responses.
+        QCOMPARE(db->requests("GET", bot->path(QStringLiteral("res/"))).size(), 2);
+        QCOMPARE(db->requests("GET", bot->path(QStringLiteral("res/") + phone.device())).size(), 1);
+        QCOMPARE(db->requests("GET", bot->path(QStringLiteral("res/") + tablet.device())).size(), 1);
+    }
+
     void payloads_data()
     {
         QTest::addColumn<bool>("asBytes");
