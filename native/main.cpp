@@ -1,6 +1,10 @@
 #include "main_window.h"
+#include "menu_tray.h"
 
+#include "vek_office/links.h"
 #include "vek_office/main.h"
+#include "vek_office/platform/single_instance.h"
+#include "vek_office/screens/root.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -18,6 +22,32 @@ bool haveDisplay()
         || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+const char *rootScreenName(vek::Root::Screen screen)
+{
+    switch (screen) {
+    case vek::Root::Screen::connect: return "connect";
+    case vek::Root::Screen::loading: return "loading";
+    case vek::Root::Screen::onboarding: return "onboarding";
+    case vek::Root::Screen::tabs: return "tabs";
+    }
+    return "?";
+}
+
+// "--size=WxH": a developer option that gives the window that size at start, for looking
+// at narrow and wide layouts.
+void applySize(QWidget &window, const QStringList &arguments)
+{
+    for (const QString &arg : arguments) {
+        if (!arg.startsWith(QLatin1String("--size=")))
+            continue;
+        const QStringList parts = arg.mid(7).split(QLatin1Char('x'));
+        const int w = parts.value(0).toInt();
+        const int h = parts.value(1).toInt();
+        if (w > 0 && h > 0)
+            window.resize(w, h);
+    }
+}
+
 // "--screenshot=PATH[,MS]": a developer option that saves the window as a picture after
 // MS milliseconds (default 2000) and quits; the start-up test and look reviews use it.
 void scheduleScreenshot(QWidget &window, const QStringList &arguments)
@@ -30,6 +60,9 @@ void scheduleScreenshot(QWidget &window, const QStringList &arguments)
         const int delayMs = parts.size() > 1 ? parts[1].toInt() : 2000;
         QTimer::singleShot(delayMs, &window, [&window, path] {
             const bool saved = window.grab().save(path);
+            // What the root screen showed, for the start-up test to check.
+            if (const auto *root = window.findChild<vek::Root *>(); root && saved)
+                std::printf("vekmora: root screen %s\n", rootScreenName(root->screen()));
             QCoreApplication::exit(saved ? 0 : 3);
         });
     }
@@ -52,8 +85,24 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 
     const vek::LaunchOptions options = vek::parseLaunchOptions(app.arguments().mid(1));
+
+    // One Vekmora per user: a later start hands its link to the running one. The
+    // developer screenshot runs stand alone, so a test never talks to the owner's app.
+    const bool standalone = app.arguments().filter(QStringLiteral("--screenshot=")).size() > 0;
+    vek::SingleInstance instance;
+    if (!standalone) {
+        if (instance.handOver(options.link))
+            return 0;
+        instance.listen();
+    }
+
     vekmora::MainWindow window;
     vek::startApp(window, options);
+    vekmora::MenuTray tray(window);
+    QObject::connect(&instance, &vek::SingleInstance::activated, &tray, &vekmora::MenuTray::showWindow);
+    QObject::connect(&instance, &vek::SingleInstance::linkReceived, &app,
+                     [](const QUrl &link) { vek::IncomingLinks::get().deliver(link); });
+    applySize(window, app.arguments());
     window.show();
     scheduleScreenshot(window, app.arguments());
     return app.exec();

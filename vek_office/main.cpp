@@ -1,12 +1,48 @@
 #include "vek_office/main.h"
 
+#include "vek_office/app.h"
+#include "vek_office/auth.h"
+#include "vek_office/links.h"
+#include "vek_office/media_seams.h"
+#include "vek_office/menubar.h"
+#include "vek_office/platform/desktop_browser.h"
+#include "vek_office/platform/qt_microphone.h"
 #include "vek_office/prefs.h"
 #include "vek_office/store.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QImage>
 #include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
 
 namespace vek {
+
+namespace {
+
+// The preferences and the one store, for the life of the application object. The store
+// is declared last so that it goes first.
+class AppCore final : public QObject {
+public:
+    using QObject::QObject;
+    Prefs prefs;
+    VekStore store{prefs};
+};
+
+// The store keeps pictures opaque; the Gui side decodes them.
+void installPictures()
+{
+    installPictureDecoder([](const QByteArray &bytes, int targetWidth) -> Picture {
+        QImage image = QImage::fromData(bytes);
+        if (image.isNull())
+            return {};
+        if (targetWidth > 0 && image.width() > targetWidth)
+            image = image.scaledToWidth(targetWidth, Qt::SmoothTransformation);
+        return QVariant::fromValue(image);
+    });
+}
+
+} // namespace
 
 LaunchOptions parseLaunchOptions(const QStringList &arguments)
 {
@@ -20,19 +56,60 @@ LaunchOptions parseLaunchOptions(const QStringList &arguments)
     return options;
 }
 
-void startApp(QMainWindow &window, const LaunchOptions &options)
+namespace {
+
+// Start-up from the sign-in service on: each step starts after the one before; what is
+// not awaited runs on beside the first frames.
+QCoro::Task<> runApp(QPointer<QMainWindow> window, VekStore &store, LaunchOptions options)
+{
+    // The sign-in service: false when it cannot start; the app runs on without it.
+    try {
+        co_await VekAuth::init();
+    } catch (...) {
+    }
+    if (!window)
+        co_return;
+
+    // The application view, then the menu-bar client.
+    window->setCentralWidget(new VekApp(store));
+    VekMenuBar::init(store);
+
+    // (The engine update check belongs to the Mac engine installer; this desktop has none.)
+
+    // Connect: the sample office when asked for, else the saved office.
+    store.start(options.sample);
+
+    // Link the office to the owner's account whenever someone signs in.
+    QObject::connect(VekAuth::changes(), &AuthChanges::userChanged, &store,
+                     [&store](const std::optional<AuthUser> &user) {
+                         if (user)
+                             store.linkOfficeToAccount();
+                     });
+
+    if (!options.link.isEmpty())
+        IncomingLinks::get().deliver(QUrl(options.link));
+}
+
+} // namespace
+
+VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
 {
     window.setWindowTitle(QStringLiteral("Vekmora"));
-    auto *placeholder = new QLabel(options.sample ? QStringLiteral("Пример офиса — кофейня «Зерно»")
-                                                  : QStringLiteral("Vekmora"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setObjectName(QStringLiteral("rootPlaceholder"));
-    window.setCentralWidget(placeholder);
 
-    // The one store lives as long as the window; the preferences as long as the process.
-    static Prefs prefs;
-    auto *store = new VekStore(prefs, &window);
-    store->start(options.sample);
+    // The platform pieces the store and the screens reach through seams.
+    installPictures();
+    static DesktopBrowser browser;
+    Browser::install(&browser);
+    QtMicrophone::installAsDefault();
+
+    // Preferences, then the one store, for the life of the application object.
+    auto *core = new AppCore(qApp);
+    VekStore &store = core->store;
+
+    // (The furniture catalogue and scene pictures load here once the scene has them.)
+
+    runApp(&window, store, options);
+    return store;
 }
 
 } // namespace vek

@@ -1,0 +1,200 @@
+#include "test_registry.h"
+
+#include "manual_clock.h"
+#include "vek_office/platform/browser.h"
+#include "vek_office/widgets/copy_box.h"
+#include "vek_office/widgets/md.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace vek;
+
+namespace {
+
+// Records what the app would open in the system browser.
+class FakeBrowser final : public Browser {
+public:
+    bool open(const QUrl &url) override
+    {
+        opened << url;
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+QString plainOf(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText();
+}
+
+} // namespace
+
+class TestMarkdown : public QObject {
+    Q_OBJECT
+
+    FakeBrowser browser;
+
+private Q_SLOTS:
+    void init()
+    {
+        browser.opened.clear();
+        Browser::install(&browser);
+    }
+    void cleanup() { Browser::install(nullptr); }
+
+    void fencedBlockBecomesCopyBox()
+    {
+        Md md(QStringLiteral("Запусти:\n\n```sh\nls -la\n\n\n```\n\nи всё."));
+        const QList<CopyBox *> boxes = md.copyBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first()->text(), QStringLiteral("ls -la"));
+        const QStringList blocks = md.htmlBlocks();
+        QCOMPARE(blocks.size(), 2);
+        QCOMPARE(plainOf(blocks.at(0)), QStringLiteral("Запусти:"));
+        QCOMPARE(plainOf(blocks.at(1)), QStringLiteral("и всё."));
+    }
+
+    void indentedCodeAndCodeInListsAreBoxesToo()
+    {
+        const auto segments = Md::render(QStringLiteral("    make\n\n- шаг\n\n  ```\n  npm i\n  ```\n- ещё"), false);
+        QList<Md::Segment> code;
+        for (const auto &segment : segments) {
+            if (segment.code)
+                code << segment;
+        }
+        QCOMPARE(code.size(), 2);
+        QCOMPARE(code.at(0).text, QStringLiteral("make"));
+        QCOMPARE(code.at(0).depth, 0);
+        QCOMPARE(code.at(1).text, QStringLiteral("npm i"));
+        QCOMPARE(code.at(1).depth, 1);
+        // The list goes on after the box: "ещё" is still a list item.
+        const QString after = segments.last().text;
+        QVERIFY(!segments.last().code);
+        QVERIFY(after.startsWith(QStringLiteral("<ul")) && after.contains(QStringLiteral("ещё")));
+    }
+
+    void listItemOpeningWithCodeLeavesNoEmptyBullet()
+    {
+        const auto segments = Md::render(QStringLiteral("- ```\n  ls\n  ```\n"), false);
+        QCOMPARE(segments.size(), 1);
+        QVERIFY(segments.first().code);
+    }
+
+    void copyPutsExactTextOnClipboard()
+    {
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        Md md(QStringLiteral("```\nnpm run start\n```\n"));
+        CopyBox *box = md.copyBoxes().value(0);
+        QVERIFY(box);
+        auto *button = box->findChild<QAbstractButton *>();
+        QCOMPARE(button->text(), QStringLiteral("Скопировать"));
+        button->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("npm run start"));
+        QVERIFY(box->copied());
+        QCOMPARE(button->text(), QStringLiteral("Скопировано"));
+        clock.advance(1999);
+        QVERIFY(box->copied());
+        clock.advance(1);
+        QVERIFY(!box->copied());
+        QCOMPARE(button->text(), QStringLiteral("Скопировать"));
+    }
+
+    void resetAfterTheBoxIsGoneDoesNothing()
+    {
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        auto *box = new CopyBox(QStringLiteral("x"));
+        box->copy();
+        delete box;
+        clock.advance(2000); // would crash if the reset outlived the box
+        QCOMPARE(clock.pending(), 0);
+    }
+
+    void singleLineBreakKeepsTwoLines()
+    {
+        const QStringList blocks = Md(QStringLiteral("a\nb")).htmlBlocks();
+        QCOMPARE(blocks.size(), 1);
+        // One paragraph whose two lines are split by a line break.
+        QTextDocument doc;
+        doc.setHtml(blocks.first());
+        QCOMPARE(doc.blockCount(), 1);
+        QCOMPARE(doc.toRawText(), QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b"));
+    }
+
+    void agentHtmlIsShownNotInterpreted()
+    {
+        const QString html = Md(QStringLiteral("<b>жирный</b> и <img src=x onerror=y> <a href=\"file:///\">x</a>"))
+                                 .htmlBlocks()
+                                 .value(0);
+        QVERIFY(!html.contains(QStringLiteral("<b>")));
+        QVERIFY(!html.contains(QStringLiteral("<img")));
+        QVERIFY(plainOf(html).contains(QStringLiteral("<b>жирный</b>")));
+    }
+
+    void onlyWebAndMailLinksOpen_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://example.com/a?b=1" << true;
+        QTest::newRow("http") << "http://example.com" << true;
+        QTest::newRow("mailto") << "mailto:owner@example.com" << true;
+        QTest::newRow("upper-case scheme") << "HTTPS://example.com" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("custom app") << "vekmora://pair?code=1" << false;
+        QTest::newRow("relative") << "docs/readme.md" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void onlyWebAndMailLinksOpen()
+    {
+        QFETCH(QString, href);
+        QFETCH(bool, opens);
+        QCOMPARE(Md::openLink(href), opens);
+        QCOMPARE(browser.opened.size(), opens ? 1 : 0);
+    }
+
+    void tapOnLinkOpensIt()
+    {
+        Md md(QStringLiteral("[сайт офиса](https://example.com/office)"));
+        md.resize(400, 100);
+        md.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&md));
+        QWidget *text = md.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).value(0);
+        QVERIFY(text);
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, 10));
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/office"))});
+    }
+
+    void tapOnFileLinkOpensNothing()
+    {
+        Md md(QStringLiteral("[пароли](file:///etc/passwd)"));
+        md.resize(400, 100);
+        md.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&md));
+        QWidget *text = md.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).value(0);
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, 10));
+        QVERIFY(browser.opened.isEmpty());
+        // The link is still shown.
+        QVERIFY(md.htmlBlocks().value(0).contains(QStringLiteral("file:///etc/passwd")));
+    }
+
+    void tablesTasksAndStrikeThrough()
+    {
+        const QString html =
+            Md(QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n\n- [x] готово\n- [ ] нет\n\n~~старое~~")).htmlBlocks().value(0);
+        QVERIFY(html.contains(QStringLiteral("<table")));
+        QVERIFY(html.contains(QStringLiteral("☑ готово")));
+        QVERIFY(html.contains(QStringLiteral("☐ нет")));
+        QVERIFY(html.contains(QStringLiteral("<s>старое</s>")));
+    }
+};
+
+VEK_TEST(TestMarkdown)
+#include "tst_markdown.moc"

@@ -1,0 +1,253 @@
+#include "fake_http.h"
+#include "shell_kit.h"
+#include "test_registry.h"
+
+#include "vek_office/api.h"
+#include "vek_office/navigator.h"
+#include "vek_office/screens/chat_view.h"
+#include "vek_office/screens/desk_chat_panel.h"
+#include "vek_office/screens/root.h"
+#include "vek_office/screens/root_nav.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
+
+using namespace vek;
+
+namespace {
+
+// A root screen in a page stack, as the app has it.
+struct RootFixture : shellkit::StoreFixture {
+    Root *root = new Root(*store);
+    Navigator nav{root};
+
+    RootFixture(int width = 1280)
+    {
+        deskChat().set(QString());
+        nav.resize(width, 800);
+        nav.show(); // a hidden widget hears of its new size only when it shows
+    }
+    void resize(int width) { nav.resize(width, 800); }
+};
+
+} // namespace
+
+class RootTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void choice_data()
+    {
+        QTest::addColumn<int>("conn");
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<bool>("starter");
+        QTest::addColumn<int>("screen");
+
+        QTest::newRow("setup with staff") << int(Conn::setup) << true << false << int(Root::Screen::connect);
+        QTest::newRow("setup without staff") << int(Conn::setup) << false << false << int(Root::Screen::connect);
+        QTest::newRow("connecting, no staff") << int(Conn::connecting) << false << false << int(Root::Screen::loading);
+        QTest::newRow("offline, no staff") << int(Conn::offline) << false << false << int(Root::Screen::loading);
+        QTest::newRow("starter office") << int(Conn::online) << true << true << int(Root::Screen::onboarding);
+        QTest::newRow("office") << int(Conn::online) << true << false << int(Root::Screen::tabs);
+        QTest::newRow("office while offline") << int(Conn::offline) << true << false << int(Root::Screen::tabs);
+    }
+
+    void choice()
+    {
+        QFETCH(int, conn);
+        QFETCH(bool, staff);
+        QFETCH(bool, starter);
+        QFETCH(int, screen);
+        RootFixture f;
+        if (staff)
+            f.store->_applyMeta(shellkit::officeMeta(QStringLiteral("tavo"), true, starter));
+        f.setConn(Conn(conn));
+        QCOMPARE(int(f.root->screen()), screen);
+        if (screen == int(Root::Screen::loading)) {
+            auto *text = f.root->findChild<QLabel *>(QStringLiteral("loadingText"));
+            QVERIFY(text && text->isVisibleTo(f.root));
+            QCOMPARE(text->text(), QStringLiteral("Открываю офис…"));
+        }
+    }
+
+    // The studio tab falls back to the office tab when the studio goes off, and its
+    // destination and badge go with it.
+    void studioFallsBack()
+    {
+        RootFixture f;
+        f.setConn(Conn::online);
+        f.open();
+        f.root->go(Root::studioTab);
+        QCOMPARE(f.root->tab(), int(Root::studioTab));
+        QVERIFY(f.root->tabWidget(Root::studioTab));
+
+        f.open(shellkit::officeMeta(QStringLiteral("tavo"), false));
+        QCOMPARE(f.root->tab(), int(Root::officeTab));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.root->tabWidget(Root::studioTab));
+        QVERIFY(f.root->sideRail()->button(Root::studioTab)->isHidden());
+        QVERIFY(f.root->bottomBar()->button(Root::studioTab)->isHidden());
+    }
+
+    void widths_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("navigation");
+        QTest::addColumn<bool>("docked");
+        QTest::addColumn<int>("side");
+
+        QTest::newRow("899") << 899 << int(Root::Navigation::bottomBar) << false << 0;
+        QTest::newRow("900") << 900 << int(Root::Navigation::compactRail) << false << 0;
+        QTest::newRow("1179") << 1179 << int(Root::Navigation::compactRail) << false << 0;
+        QTest::newRow("1180") << 1180 << int(Root::Navigation::compactRail) << true << 440;
+        QTest::newRow("1359") << 1359 << int(Root::Navigation::compactRail) << true << 440;
+        QTest::newRow("1360") << 1360 << int(Root::Navigation::extendedRail) << true << 440;
+        QTest::newRow("1499") << 1499 << int(Root::Navigation::extendedRail) << true << 440;
+        QTest::newRow("1500") << 1500 << int(Root::Navigation::extendedRail) << true << 520;
+    }
+
+    void widths()
+    {
+        QFETCH(int, width);
+        QFETCH(int, navigation);
+        QFETCH(bool, docked);
+        QFETCH(int, side);
+        RootFixture f(640);
+        f.setConn(Conn::online);
+        f.open();
+        f.resize(width);
+        QCOMPARE(int(f.root->navigation()), navigation);
+        QCOMPARE(Root::deskDocked, docked);
+        QCOMPARE(f.root->sideChatWidth(), side);
+        const bool rail = navigation != int(Root::Navigation::bottomBar);
+        QCOMPARE(f.root->sideRail()->isHidden(), !rail);
+        QCOMPARE(f.root->bottomBar()->isHidden(), rail);
+        if (navigation == int(Root::Navigation::extendedRail))
+            QCOMPARE(f.root->sideRail()->titleText(), QStringLiteral("ЗЕРНО"));
+        else if (rail)
+            QCOMPARE(f.root->sideRail()->titleText(), QStringLiteral("VEK"));
+    }
+
+    // On the director's tab the side chat hides, but the layout stays docked, so a
+    // chosen agent goes to the side chat and shows when another tab is chosen.
+    void directorTabHidesSideChat()
+    {
+        RootFixture f(1280);
+        f.setConn(Conn::online);
+        f.open();
+        f.root->go(Root::directorTab);
+        QCOMPARE(f.root->sideChatWidth(), 0);
+        QVERIFY(Root::deskDocked);
+
+        openChat(f.root, *f.store, QStringLiteral("ann"));
+        QCOMPARE(deskChat().value, QStringLiteral("ann"));
+        QCOMPARE(f.nav.depth(), 0);
+        f.root->go(Root::inboxTab);
+        QCOMPARE(f.root->sideChatWidth(), 440);
+        QCOMPARE(f.root->sidePanel()->chat()->agentId(), QStringLiteral("ann"));
+        QVERIFY(f.root->sidePanel()->showsBackRow());
+
+        // "К директору" brings the director's chat back, as a fresh view.
+        QPointer<ChatView> annChat = f.root->sidePanel()->chat();
+        deskChat().set(QString());
+        QCOMPARE(f.root->sidePanel()->chat()->agentId(), QStringLiteral("tavo"));
+        QVERIFY(!f.root->sidePanel()->showsBackRow());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!annChat);
+
+        // In a narrow window a chat opens as a page.
+        f.resize(800);
+        openChat(f.root, *f.store, QStringLiteral("bo"));
+        QCOMPARE(f.nav.depth(), 1);
+        QCOMPARE(qobject_cast<ChatView *>(f.nav.top())->agentId(), QStringLiteral("bo"));
+    }
+
+    void badges()
+    {
+        RootFixture f;
+        f.setConn(Conn::online);
+        f.open();
+        NavButton *inbox = f.root->sideRail()->button(Root::inboxTab);
+        QCOMPARE(inbox->badgeText(), QString());
+        for (int i = 0; i < 12; ++i)
+            f.store->perms.append(PermRequest{});
+        f.changed();
+        QCOMPARE(inbox->badgeText(), QStringLiteral("12"));
+        QCOMPARE(f.root->bottomBar()->button(Root::inboxTab)->badgeText(), QStringLiteral("12"));
+        f.store->perms.clear();
+        f.changed();
+        QCOMPARE(inbox->badgeText(), QString());
+    }
+
+    void newDirectorGetsFreshChat()
+    {
+        RootFixture f;
+        f.setConn(Conn::online);
+        f.open();
+        QPointer<ChatView> first = f.root->directorChat();
+        QCOMPARE(first->agentId(), QStringLiteral("tavo"));
+        f.open(shellkit::officeMeta(QStringLiteral("tavo")));
+        QCOMPARE(f.root->directorChat(), first.data()); // same director, same view
+
+        f.open(shellkit::officeMeta(QStringLiteral("mira")));
+        QCOMPARE(f.root->directorChat()->agentId(), QStringLiteral("mira"));
+        QVERIFY(f.root->directorChat() != first.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+    }
+
+    // The tab views live on across changes: typed text and the like survive.
+    void viewsSurviveChanges()
+    {
+        RootFixture f;
+        f.setConn(Conn::online);
+        f.open();
+        QPointer<QWidget> office = f.root->tabWidget(Root::officeTab);
+        QPointer<QWidget> inbox = f.root->tabWidget(Root::inboxTab);
+        f.setStatus(QStringLiteral("ann"), QStringLiteral("working"));
+        f.resize(700);
+        f.resize(1600);
+        QCOMPARE(f.root->tabWidget(Root::officeTab), office.data());
+        QCOMPARE(f.root->tabWidget(Root::inboxTab), inbox.data());
+    }
+
+    // Coming back to the foreground reloads the office's state; being active already, or
+    // going to the background, does not.
+    void resumesOnReturn()
+    {
+        vektest::FakeHttpServer engine;
+        vektest::Reply state = vektest::Reply::json("{}");
+        state.headers.append(qMakePair(QByteArray("Connection"), QByteArray("close")));
+        engine.route("GET", "/api/state", state);
+        RootFixture f;
+        f.store->api = VekApi(engine.baseUrl(), QStringLiteral("secret"));
+        f.setConn(Conn::online);
+        f.open();
+
+        // The first activation (the window showing) is not a return.
+        QTest::qWait(50);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        QTest::qWait(50);
+        QCOMPARE(engine.requests().size(), 0);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(engine.requests().size(), 1);
+        QCOMPARE(engine.requests().first().path, QByteArray("/api/state"));
+        QTRY_COMPARE(f.store->conn, Conn::online);
+    }
+
+    void showNeedsHook()
+    {
+        RootFixture f;
+        f.setConn(Conn::online);
+        f.open();
+        f.root->inboxFilter().set(QStringLiteral("done"));
+        Root::showNeeds();
+        QCOMPARE(f.root->tab(), int(Root::inboxTab));
+        QCOMPARE(f.root->inboxFilter().value, QStringLiteral("needs"));
+    }
+};
+
+VEK_TEST(RootTest)
+#include "tst_root.moc"

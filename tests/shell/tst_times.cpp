@@ -1,0 +1,77 @@
+#include "test_registry.h"
+
+#include "manual_clock.h"
+#include "vek_office/times.h"
+
+#include <QDateTime>
+#include <QTest>
+#include <QTimeZone>
+
+#include <ctime>
+
+using namespace vek;
+
+class TestTimes : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Local time is Moscow whatever the machine says (UTC+3 all year).
+        qputenv("TZ", "Europe/Moscow");
+        tzset();
+    }
+
+    void agoCounts_data()
+    {
+        QTest::addColumn<qint64>("age");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("just now") << qint64(0) << "только что";
+        QTest::newRow("under a minute") << qint64(59'999) << "только что";
+        QTest::newRow("a minute") << qint64(60'000) << "1 мин назад";
+        QTest::newRow("under an hour") << qint64(3'599'999) << "59 мин назад";
+        QTest::newRow("an hour") << qint64(3'600'000) << "1 ч назад";
+        QTest::newRow("under a day") << qint64(86'399'999) << "23 ч назад";
+        QTest::newRow("a day") << qint64(86'400'000) << "1 дн назад";
+        QTest::newRow("a long time") << qint64(400) * 86'400'000 << "400 дн назад";
+        QTest::newRow("future") << qint64(-5'000'000) << "только что";
+    }
+    void agoCounts()
+    {
+        QFETCH(qint64, age);
+        QFETCH(QString, expected);
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        QCOMPARE(ago(clock.nowMs() - age), expected);
+        QCOMPARE(ago(1'000'000, 1'000'000 + age), expected);
+    }
+
+    void agoFollowsTheClock()
+    {
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        const qint64 stamp = clock.nowMs();
+        QCOMPARE(ago(stamp), QStringLiteral("только что"));
+        clock.advance(5 * 60'000);
+        QCOMPARE(ago(stamp), QStringLiteral("5 мин назад"));
+    }
+
+    void clockShowsLocalTime_data()
+    {
+        QTest::addColumn<QString>("utc");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("leading zeros") << "2026-03-01T06:05:00Z" << "09:05";
+        QTest::newRow("midnight") << "2026-03-01T21:00:00Z" << "00:00";
+        QTest::newRow("evening") << "2026-07-15T20:59:59Z" << "23:59";
+    }
+    void clockShowsLocalTime()
+    {
+        QFETCH(QString, utc);
+        QFETCH(QString, expected);
+        const qint64 stamp = QDateTime::fromString(utc, Qt::ISODate).toMSecsSinceEpoch();
+        QCOMPARE(clock(stamp), expected);
+    }
+};
+
+VEK_TEST(TestTimes)
+#include "tst_times.moc"

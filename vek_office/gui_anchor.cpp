@@ -1,1 +1,0 @@
-// The scene layer's first file; it goes when the painter lands.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "vek_office/screens/placeholder_page.h"
+
+namespace vek {
+
+class VekStore;
+
+class ConnectPage final : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit ConnectPage(VekStore &store, QWidget *parent = nullptr);
+
+private:
+    VekStore &m_store;
+};
+
+} // namespace vek

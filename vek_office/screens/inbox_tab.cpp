@@ -1,0 +1,29 @@
+#include "vek_office/screens/inbox_tab.h"
+
+#include "vek_office/shell_counts.h"
+#include "vek_office/store.h"
+
+namespace vek {
+
+InboxTab::InboxTab(VekStore &store, TextNotifier &filter, QWidget *parent)
+    : PlaceholderPage(QStringLiteral("Входящие"), QString(), false, parent)
+    , StoreView(store)
+    , m_filter(filter)
+{
+    setObjectName(QStringLiteral("InboxTab"));
+    connect(&filter, &TextNotifier::changed, this, [this] { refresh(); });
+    followStore(this);
+}
+
+QString InboxTab::filter() const
+{
+    return m_filter.value;
+}
+
+void InboxTab::refresh()
+{
+    const int count = inboxCount(store());
+    setNote(count > 0 ? QStringLiteral("Ждут тебя: %1").arg(count) : QStringLiteral("Тебя никто не ждёт"));
+}
+
+} // namespace vek

@@ -1,0 +1,18 @@
+#pragma once
+
+// The app's two time formats for millisecond time stamps (engine, feed and chat times).
+
+#include <QString>
+
+namespace vek {
+
+// Relative time in Russian: "только что" under a minute (and for a stamp in the future),
+// then whole minutes, hours or days ago ("5 мин назад", "2 ч назад", "3 дн назад").
+QString ago(qint64 stampMs, qint64 nowMs);
+// The same against the process clock (vek::Clock).
+QString ago(qint64 stampMs);
+
+// Local hours and minutes, two digits each: "09:05".
+QString clock(qint64 stampMs);
+
+} // namespace vek

@@ -1,0 +1,58 @@
+#include "vek_office/widgets/app_icon.h"
+
+#include "vek_office/theme.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace vek {
+
+AppIcon::AppIcon(IconData icon, qreal size, std::optional<QColor> color, qreal stroke, QWidget *parent)
+    : QWidget(parent), m_icon(icon), m_size(size), m_color(std::move(color)), m_stroke(stroke)
+{
+    setFixedSize(sizeHint());
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void AppIcon::setIcon(IconData icon)
+{
+    m_icon = icon;
+    update();
+}
+
+void AppIcon::setColor(std::optional<QColor> color)
+{
+    m_color = std::move(color);
+    update();
+}
+
+QSize AppIcon::sizeHint() const
+{
+    const int side = int(std::ceil(m_size));
+    return {side, side};
+}
+
+QPixmap AppIcon::pixmap(IconData icon, qreal size, const QColor &color, qreal stroke, qreal dpr)
+{
+    const int side = int(std::ceil(size * dpr));
+    QPixmap out(side, side);
+    out.fill(Qt::transparent);
+    {
+        QPainter painter(&out);
+        paintIcon(painter, icon, QRectF(0, 0, size * dpr, size * dpr), color, stroke);
+    }
+    out.setDevicePixelRatio(dpr);
+    return out;
+}
+
+void AppIcon::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor color = m_color.value_or(VekTheme::vek(this).ink);
+    const qreal x = (width() - m_size) / 2, y = (height() - m_size) / 2;
+    paintIcon(painter, m_icon, QRectF(x, y, m_size, m_size), color, m_stroke);
+}
+
+} // namespace vek
