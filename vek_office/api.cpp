@@ -312,7 +312,9 @@ public:
         for (const auto &link : m_links)
             QObject::disconnect(link);
         dropLimit();
-        if (m_reply->isRunning())
+        // A reply that already failed (a refused status with its body still coming) is
+        // torn down by its deletion; aborting it again would report a second error.
+        if (m_reply->isRunning() && m_reply->error() == QNetworkReply::NoError)
             m_reply->abort();
         m_reply->deleteLater();
     }

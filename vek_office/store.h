@@ -399,6 +399,8 @@ public:
     quint64 metaVersion() const { return m_metaVersion; }
     // The office style: an immutable document; a new pointer means a new style.
     std::shared_ptr<const Json> style() const { return m_style; }
+    // Shows another office style (a wall-art drag) without touching the meta.
+    void setStyle(std::shared_ptr<const Json> style) { m_style = std::move(style); }
     OrderedMap<DeptLevel> levels;
     std::optional<Json> appstats;
     QSet<QString> iconsLoading;
@@ -453,6 +455,8 @@ public:
     // Server choice, connection and reconnection
 
     QCoro::Task<> boot();
+    // Start-up as the program was asked: the built-in sample office, or boot().
+    QCoro::Task<> start(bool sampleOffice);
     QCoro::Task<> connect();
     QCoro::Task<> resume();
     QCoro::Task<> saveServer(QString address, QString token, std::optional<QString> base2 = std::nullopt);
@@ -480,7 +484,7 @@ public:
     // the local engine's token for a port ("" when there is none),
     using LocalTokenSource = std::function<QString(int port)>;
     static void setLocalTokenSource(LocalTokenSource source);
-    // and the writer of the signed-in account's office link (token, name, addresses).
+    // and the writer of the signed-in account's office link (OfficeLink::save unless replaced).
     using OfficeLinkSaver = std::function<QCoro::Task<bool>(QString token, QString name, QStringList urls)>;
     static void setOfficeLinkSaver(OfficeLinkSaver saver);
 

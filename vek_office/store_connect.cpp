@@ -5,8 +5,10 @@
 
 #include "vek_office/clock.h"
 #include "vek_office/demo.h"
+#include "vek_office/office_link.h"
 #include "vek_office/platform/secret_store.h"
 #include "vek_office/relay.h"
+#include "vek_office/voice.h"
 
 #include <QRegularExpression>
 #include <qcoroasyncgenerator.h>
@@ -41,16 +43,28 @@ VekStore::LocalTokenSource &localTokenSource()
     return source;
 }
 
-VekStore::OfficeLinkSaver &officeLinkSaver()
-{
-    static VekStore::OfficeLinkSaver saver;
-    return saver;
-}
-
 std::optional<VekApi> &processApi()
 {
     static std::optional<VekApi> api;
     return api;
+}
+
+VekStore::OfficeLinkSaver &officeLinkSaver()
+{
+    static VekStore::OfficeLinkSaver saver = [](QString token, QString name, QStringList urls) {
+        return OfficeLink::save(OfficeCode{std::move(token), std::move(name), std::move(urls)});
+    };
+    return saver;
+}
+
+// Records the client the store uses now, for everything outside the store that talks to
+// the same office (voice input).
+void recordCurrent(const VekApi &api)
+{
+    processApi() = api;
+    Voice::setEngine(VoiceEngine{api.officeKey(), [api](QString path, Json body) {
+                                     return api.post(std::move(path), std::move(body));
+                                 }});
 }
 
 } // namespace
@@ -129,15 +143,19 @@ QCoro::Task<> VekStore::loadToken()
     if (!self)
         co_return;
     // Older versions kept the token in the preferences file, in the clear: move it.
-    if (const std::optional<QString> legacy = prefs.saved(pref::legacyToken)) {
-        if (!token || token->isEmpty()) {
-            token = legacy;
-            if (!co_await secrets->write(kTokenSecret, *legacy) || !self)
-                co_return; // keep the old copy until the secret store has it
-        }
+    bool moved = true;
+    const std::optional<QString> legacy = prefs.saved(pref::legacyToken);
+    if (legacy && (!token || token->isEmpty())) {
+        token = legacy;
+        moved = co_await secrets->write(kTokenSecret, *legacy);
+        if (!self)
+            co_return;
+    }
+    if (legacy && moved) {
         prefs.remove(pref::legacyToken);
         prefs.sync();
     }
+    // (A token the secret store would not take stays where it was until the next start.)
     m_token = token.value_or(QString()).trimmed();
     if (api.token() != m_token && api.mode() == VekApi::Mode::direct)
         useApi(VekApi(api.base(), m_token));
@@ -177,6 +195,14 @@ QCoro::Task<> VekStore::boot()
     if (!self)
         co_return;
     co_await connect();
+}
+
+QCoro::Task<> VekStore::start(bool sampleOffice)
+{
+    if (sampleOffice)
+        co_await enterDemo();
+    else
+        co_await boot();
 }
 
 QCoro::Task<> VekStore::connect()
@@ -241,7 +267,7 @@ QCoro::Task<> VekStore::connect()
 QCoro::Task<> VekStore::pickServer(int g)
 {
     QPointer<VekStore> self(this);
-    processApi() = api;
+    recordCurrent(api);
     if (isDemo())
         co_return;
     const std::optional<QString> direct = co_await directServer();
@@ -264,7 +290,7 @@ QCoro::Task<> VekStore::pickServer(int g)
         else
             relay->close();
     }
-    processApi() = api;
+    recordCurrent(api);
 }
 
 QCoro::Task<std::optional<QString>> VekStore::directServer()
@@ -381,14 +407,15 @@ QCoro::Task<> VekStore::resume()
     QPointer<VekStore> self(this);
     if (conn == Conn::setup)
         co_return;
+    const int g = gen;
     bool reloaded = true;
     try {
         co_await loadState();
     } catch (...) {
         reloaded = false;
     }
-    if (!self)
-        co_return;
+    if (stale(self, g))
+        co_return; // a newer connection took over meanwhile
     if (!reloaded) {
         retries = 0;
         connect();

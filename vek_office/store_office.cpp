@@ -3,7 +3,8 @@
 
 #include "vek_office/store.h"
 
-#include "vek_office/store_caches.h"
+#include "vek_office/img_cache.h"
+#include "vek_office/office_cache.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -455,8 +456,13 @@ bool VekStore::editDeptStyle(const QString &deptId, const std::function<void(Jso
 
 QCoro::Task<> VekStore::loadState()
 {
+    QPointer<VekStore> self(this);
+    const int g = gen;
     const VekApi client = api;
     const Json state = co_await client.get(QStringLiteral("/api/state"));
+    // A reply for a connection that has since been replaced belongs to another office.
+    if (stale(self, g))
+        co_return;
     if (!state.is_object())
         throw NetError(QStringLiteral("состояние офиса не объект"));
     applyState(state);
@@ -470,10 +476,11 @@ QCoro::Task<> VekStore::loadState()
 QCoro::Task<> VekStore::reloadMeta()
 {
     QPointer<VekStore> self(this);
+    const int g = gen;
     try {
         const VekApi client = api;
         const Json meta = co_await client.get(QStringLiteral("/api/meta"), {}, 6000);
-        if (!self)
+        if (stale(self, g))
             co_return;
         if (!meta.is_object())
             co_return;
@@ -484,6 +491,12 @@ QCoro::Task<> VekStore::reloadMeta()
         notify();
         loadIcons();
         loadStickers();
+    } catch (const RecordError &error) {
+        // The office stays as it was; the reason is kept for a screen to show.
+        if (self) {
+            documentError = error.message();
+            notify();
+        }
     } catch (...) {
         // A failed reload keeps the office as it was.
     }
@@ -514,7 +527,7 @@ void VekStore::saveCache(const Json &meta, const std::optional<Json> &state)
     entry["meta"] = meta;
     if (state)
         entry["state"] = *state;
-    caches::writeOffice(QStringLiteral("office"), std::move(entry));
+    OfficeCache::write(QStringLiteral("office"), entry);
 }
 
 QCoro::Task<> VekStore::loadCache()
@@ -523,7 +536,7 @@ QCoro::Task<> VekStore::loadCache()
     const QString owner = cacheOwner();
     if (isDemo() || prefs.get(pref::detached) || owner.isEmpty())
         co_return;
-    const std::optional<Json> entry = co_await caches::readOffice(QStringLiteral("office"));
+    const std::optional<Json> entry = OfficeCache::read(QStringLiteral("office"));
     if (!self || !entry || !entry->is_object())
         co_return;
     const auto ownerIt = entry->find("owner");
@@ -541,7 +554,7 @@ QCoro::Task<> VekStore::loadCache()
         if (state)
             commitState(std::move(*state));
     } catch (const RecordError &) {
-        co_return; // an unreadable cache is no cache
+        co_return; // an unreadable cache is no cache: the live office will come
     }
     loadIcons();
     loadStickers();
@@ -591,7 +604,7 @@ QCoro::Task<> VekStore::loadIcon(QString name, bool notifyAfter)
     const QString key = QStringLiteral("icon:") + name;
     std::optional<QByteArray> bytes;
     if (!demo)
-        bytes = co_await caches::readImage(key);
+        bytes = ImgCache::read(key);
     if (!self)
         co_return;
     if (!bytes) {
@@ -600,7 +613,7 @@ QCoro::Task<> VekStore::loadIcon(QString name, bool notifyAfter)
             co_return;
         if (bytes) {
             if (!demo)
-                caches::writeImage(key, *bytes);
+                ImgCache::write(key, *bytes);
             iconsFetched.insert(name);
         }
     }
@@ -626,12 +639,10 @@ QCoro::Task<> VekStore::refreshIcons(QStringList names)
             co_return;
         iconsFetched.insert(name);
         const QString key = QStringLiteral("icon:") + name;
-        const std::optional<QByteArray> cached = co_await caches::readImage(key);
+        const std::optional<QByteArray> cached = ImgCache::read(key);
         if (!self || (cached && *cached == *fresh))
             co_return;
-        co_await caches::writeImageNow(key, *fresh);
-        if (!self)
-            co_return;
+        ImgCache::write(key, *fresh);
         const Picture picture = decodePicture(*fresh, kIconWidth);
         if (!picture.isNull()) {
             icons.insert(name, picture);
@@ -658,7 +669,7 @@ QCoro::Task<bool> VekStore::loadSticker(QString agentId, qint64 v)
     const QString key = QStringLiteral("avatar:%1:%2").arg(agentId).arg(v);
     std::optional<QByteArray> bytes;
     if (!demo)
-        bytes = co_await caches::readImage(key);
+        bytes = ImgCache::read(key);
     if (!self)
         co_return false;
     if (!bytes) {
@@ -667,7 +678,7 @@ QCoro::Task<bool> VekStore::loadSticker(QString agentId, qint64 v)
         if (!self || !bytes)
             co_return false;
         if (!demo)
-            caches::writeImage(key, *bytes);
+            ImgCache::write(key, *bytes);
     }
     const Picture picture = decodePicture(*bytes);
     if (picture.isNull())
@@ -696,10 +707,11 @@ QCoro::Task<> VekStore::loadStickers()
 QCoro::Task<> VekStore::loadPerms()
 {
     QPointer<VekStore> self(this);
+    const int g = gen;
     const VekApi client = api;
     try {
         const Json reply = co_await client.get(QStringLiteral("/api/perms"));
-        if (!self)
+        if (stale(self, g))
             co_return;
         const JsonReader r(reply, "Perms");
         QList<PermRequest> requests = r.list<PermRequest>("requests", false);
@@ -714,7 +726,7 @@ QCoro::Task<> VekStore::loadPerms()
         autoAllow = r.flag("autoAllow");
         permsError.reset();
     } catch (...) {
-        if (!self)
+        if (stale(self, g))
             co_return;
         permsError = failureText(std::current_exception());
     }
@@ -724,13 +736,14 @@ QCoro::Task<> VekStore::loadPerms()
 QCoro::Task<> VekStore::loadSetup(bool fresh)
 {
     QPointer<VekStore> self(this);
+    const int g = gen;
     const VekApi client = api;
     try {
         Query query;
         if (fresh)
             query.append({QStringLiteral("fresh"), QStringLiteral("1")});
         const Json reply = co_await client.get(QStringLiteral("/api/setup"), query, 25000);
-        if (!self)
+        if (stale(self, g))
             co_return;
         QList<Json> requests;
         if (const Json *list = reply.is_object() ? member(reply, "requests") : nullptr; list && list->is_array())
@@ -740,7 +753,7 @@ QCoro::Task<> VekStore::loadSetup(bool fresh)
         setup = reply;
         setupRequests = std::move(requests);
     } catch (...) {
-        if (!self)
+        if (stale(self, g))
             co_return;
     }
     notify();
@@ -749,10 +762,11 @@ QCoro::Task<> VekStore::loadSetup(bool fresh)
 QCoro::Task<> VekStore::loadAppStats()
 {
     QPointer<VekStore> self(this);
+    const int g = gen;
     const VekApi client = api;
     try {
         const Json reply = co_await client.get(QStringLiteral("/api/appstats"));
-        if (!self)
+        if (stale(self, g))
             co_return;
         appstats = reply.is_object() ? std::optional<Json>(reply) : std::nullopt;
         notify();
