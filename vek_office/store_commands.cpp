@@ -375,7 +375,8 @@ QCoro::Task<Json> VekStore::setupCheck(QString guideId, bool force, std::optiona
         body["force"] = true;
     Json reply;
     try {
-        reply = objectReply(co_await postVia(api, QStringLiteral("/api/setup/check"), std::move(body), 170000));
+        reply = co_await postVia(api, QStringLiteral("/api/setup/check"), std::move(body), 170000);
+        objectReply(reply);
     } catch (...) {
         co_return Json{{"error", toStd(errorText(std::current_exception()))}};
     }
@@ -513,8 +514,11 @@ QCoro::Task<CommandResult<Json>> VekStore::payData(std::optional<Json> settings)
 {
     QPointer<VekStore> self(this);
     try {
-        const Json reply = settings ? co_await postVia(api, QStringLiteral("/api/pay/settings"), std::move(*settings))
-                                    : co_await getVia(api, QStringLiteral("/api/pay"));
+        Json reply;
+        if (settings)
+            reply = co_await postVia(api, QStringLiteral("/api/pay/settings"), std::move(*settings));
+        else
+            reply = co_await getVia(api, QStringLiteral("/api/pay"));
         QList<PayRequest> items = recordsOf<PayRequest>(reply, "items");
         if (self) {
             pay = std::move(items);
@@ -531,11 +535,14 @@ QCoro::Task<CommandResult<Json>> VekStore::moneyData(bool refresh)
     Query query;
     if (refresh)
         query.append({QStringLiteral("refresh"), QStringLiteral("1")});
+    CommandResult<Json> result;
     try {
-        co_return {objectReply(co_await getVia(api, QStringLiteral("/api/money"), std::move(query))), std::nullopt};
+        const Json reply = co_await getVia(api, QStringLiteral("/api/money"), std::move(query));
+        result.value = objectReply(reply);
     } catch (...) {
-        co_return {std::nullopt, describeFailure(std::current_exception())};
+        result.error = describeFailure(std::current_exception());
     }
+    co_return result;
 }
 
 // ---------------------------------------------------------------------------------------
