@@ -393,6 +393,8 @@ QCoro::Task<QList<LogEntry>> VekStore::loadLog(QString agentId)
     std::optional<Json> cached;
     if (!owner.isEmpty())
         cached = OfficeCache::read(logCacheKey(agentId, owner));
+    if (!self)
+        co_return lines;
     if (!cached || !cached->is_array())
         std::rethrow_exception(failure);
     QList<LogEntry> chat;
