@@ -160,7 +160,7 @@ private Q_SLOTS:
         office.ask("dev1", "Уже было");
         QCOMPARE(store.logs.value(QStringLiteral("dev1")).size(), 1);
 
-        office.engine.http.route("POST", "/api/ask", vektest::Reply::json(R"({"error":"Нет такого агента"})", 404));
+        office.engine.http.route("POST", "/api/ask", vektest::Reply::json(R"({"error":"Нет такого агента"})", 400));
         QCOMPARE(office.ask("nobody", "Эй"), QStringLiteral("Нет такого агента"));
         QVERIFY(store.logs.value(QStringLiteral("nobody")).isEmpty());
         QCOMPARE(store.outboxCount(), 0);

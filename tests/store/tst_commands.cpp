@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(office.lastBody("/api/setup/act"), QByteArray(R"({"guide":"mail","step":"key","request":"r1"})"));
         office.engine.http.route("POST", "/api/setup/act", vektest::Reply::json(R"({})"));
         QCOMPARE(QCoro::waitFor(store.setupAct(QStringLiteral("mail"), QStringLiteral("key"))), QStringLiteral("Готово"));
-        office.engine.http.route("POST", "/api/setup/act", refusal("Нет ключа", 409));
+        office.engine.http.route("POST", "/api/setup/act", refusal("Нет ключа", 400));
         QCOMPARE(QCoro::waitFor(store.setupAct(QStringLiteral("mail"), QStringLiteral("key"))), QStringLiteral("Нет ключа"));
 
         office.engine.http.route("POST", "/api/setup/check", vektest::Reply::json(R"({"ok":true})"));
