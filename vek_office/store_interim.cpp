@@ -6,7 +6,7 @@
 
 namespace vek {
 
-void VekStore::layout()
+void VekStore::_layout()
 {
     deskSeats.clear();
     turned.clear();

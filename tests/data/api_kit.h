@@ -3,6 +3,7 @@
 // Helpers for the engine client's tests: running its operations to the end, reading how
 // they failed, and a port where nobody listens.
 
+#include "async_wait.h"
 #include "manual_clock.h"
 #include "vek_office/api.h"
 
@@ -19,45 +20,12 @@
 
 namespace apitest {
 
-// Runs a task to its end (processing events, at most realMs) and gives its value or
-// throws its failure. (QCoro::waitFor never returns from a task that failed.)
-template <typename T>
-T finish(QCoro::Task<T> task, int realMs = 10'000)
-{
-    bool done = false;
-    std::exception_ptr failure;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    auto run = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await task;
-                value = true;
-            } else {
-                value = co_await task;
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-    };
-    QCoro::Task<> runner = run();
-    QDeadlineTimer deadline(realMs);
-    while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!done)
-        throw std::runtime_error("the task did not finish in time");
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*value);
-}
-
 // Runs a task to its end; the failure it ended with, or null.
 template <typename T>
 std::exception_ptr failureOf(QCoro::Task<T> task)
 {
     try {
-        finish(std::move(task));
+        vektest::settle(std::move(task));
     } catch (...) {
         return std::current_exception();
     }

@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace apitest;
+using vektest::settle;
 using vek::FailureKind;
 using vek::Json;
 using vek::VekApi;
@@ -75,8 +76,8 @@ private Q_SLOTS:
     {
         FakeHttpServer &server = *m_server;
         server.route("GET", "/api/log", Reply::json("[]"));
-        finish(VekApi(server.baseUrl(), {}).get("/api/log", {{"id", "a b/c"}}));
-        finish(VekApi(server.baseUrl(), "t0k en").get("/api/log"));
+        settle(VekApi(server.baseUrl(), {}).get("/api/log", {{"id", "a b/c"}}));
+        settle(VekApi(server.baseUrl(), "t0k en").get("/api/log"));
         const auto sent = server.requests("/api/log");
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[0].rawQuery, QByteArray("id=a+b%2Fc"));
@@ -89,7 +90,7 @@ private Q_SLOTS:
         FakeHttpServer &server = *m_server;
         server.route("POST", "/api/ask", Reply::json(R"({"ok":true})"));
         const Json body = Json::parse(R"({"text":"Привет","agentId":"a1"})");
-        const Json reply = finish(VekApi(server.baseUrl(), "t").post("/api/ask", body));
+        const Json reply = settle(VekApi(server.baseUrl(), "t").post("/api/ask", body));
         QVERIFY(reply == Json::parse(R"({"ok":true})"));
         const auto sent = server.requests("/api/ask").value(0);
         QCOMPARE(sent.header("content-type"), QByteArray("application/json"));
@@ -113,6 +114,8 @@ private Q_SLOTS:
         QTest::newRow("200 empty") << 200 << QByteArray() << "Сервер ответил непонятно (200)";
         QTest::newRow("204") << 204 << QByteArray() << "Сервер ответил непонятно (204)";
         QTest::newRow("200 not utf-8") << 200 << QByteArray("\"\xFF\xFE\"") << "Сервер ответил непонятно (200)";
+        QTest::newRow("200 surrogate in utf-8") << 200 << QByteArray("\"\xED\xA0\x80\"") << "Сервер ответил непонятно (200)";
+        QTest::newRow("200 overlong utf-8") << 200 << QByteArray("\"\xC0\xAF\"") << "Сервер ответил непонятно (200)";
     }
     // Both the pure decoder and a real exchange give the same result.
     void decoding()
@@ -186,7 +189,7 @@ private Q_SLOTS:
         stream->write("\ndata:{\"type\":\"log\",\"text\":\"Прив");
         stream->write("ет\"}  \n\ndata: {broken\ndata: [1]\nid: 4\rdata: {\"type\":\"task\"}\r\n");
         stream->close();
-        const std::vector<Json> events = finish(std::move(task));
+        const std::vector<Json> events = settle(std::move(task));
         QCOMPARE(events.size(), size_t(3));
         QCOMPARE(events[0].value("agentId", ""), std::string("a1"));
         QCOMPARE(events[1].value("text", ""), std::string("Привет"));
@@ -228,7 +231,7 @@ private Q_SLOTS:
         clock.advance(3'600'000);
         QVERIFY(!open.isReady());
         stream->close();
-        QCOMPARE(finish(std::move(open)).size(), size_t(1));
+        QCOMPARE(settle(std::move(open)).size(), size_t(1));
     }
 
     void eventsCutShortFail()
@@ -250,7 +253,7 @@ private Q_SLOTS:
         QCoro::Task<std::vector<Json>> task = collect(VekApi(server.baseUrl(), "t").events(), 1);
         QVERIFY(stream->waitOpened());
         stream->write("data: {\"n\":1}\ndata: {\"n\":2}\n");
-        QCOMPARE(finish(std::move(task)).size(), size_t(1));
+        QCOMPARE(settle(std::move(task)).size(), size_t(1));
         stream->write("data: {\"n\":3}\n");
         QTest::qWait(50);
     }
@@ -266,15 +269,15 @@ private Q_SLOTS:
         server.route("GET", "/icons/slow.png", slow);
         const VekApi api(server.baseUrl(), "t");
 
-        QCOMPARE(finish(api.bytes(api.iconUrl("a"))), std::optional<QByteArray>("PNG"));
-        QCOMPARE(finish(api.bytes(api.iconUrl("missing"))), std::nullopt);
-        QCOMPARE(finish(api.bytes(VekApi(refusingBase(), {}).iconUrl("a"))), std::nullopt);
-        QCOMPARE(finish(api.bytes(QStringLiteral("::not a url"))), std::nullopt);
+        QCOMPARE(settle(api.bytes(api.iconUrl("a"))), std::optional<QByteArray>("PNG"));
+        QCOMPARE(settle(api.bytes(api.iconUrl("missing"))), std::nullopt);
+        QCOMPARE(settle(api.bytes(VekApi(refusingBase(), {}).iconUrl("a"))), std::nullopt);
+        QCOMPARE(settle(api.bytes(QStringLiteral("::not a url"))), std::nullopt);
 
         QCoro::Task<std::optional<QByteArray>> late = api.bytes(api.iconUrl("slow"));
         QVERIFY(server.waitForRequests("/icons/slow.png", 1));
         clock.advance(VekApi::bytesTimeoutMs);
-        QCOMPARE(finish(std::move(late)), std::nullopt);
+        QCOMPARE(settle(std::move(late)), std::nullopt);
     }
 
     // The token goes to the engine only, never to another address given as a full URL.
@@ -283,7 +286,7 @@ private Q_SLOTS:
         FakeHttpServer &engine = *m_server;
         FakeHttpServer other;
         other.route("GET", "/p.png", Reply::text("x"));
-        QCOMPARE(finish(VekApi(engine.baseUrl(), "secret").bytes(other.baseUrl() + "/p.png")),
+        QCOMPARE(settle(VekApi(engine.baseUrl(), "secret").bytes(other.baseUrl() + "/p.png")),
                  std::optional<QByteArray>("x"));
         QVERIFY(other.requests("/p.png").value(0).header("authorization").isNull());
         dropClosedClients();
@@ -297,6 +300,29 @@ private Q_SLOTS:
         QVERIFY(refusal);
         QCOMPARE(refusal->message(), QString::fromUtf8(vek::kSampleText));
         QCOMPARE(refusal->status(), std::optional<int>(403));
+    }
+
+    // The sample office answers every operation without a network: its data, its
+    // canned events and its avatars.
+    void sampleAnswers()
+    {
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        const auto office = std::make_shared<vek::DemoOffice>();
+        const VekApi api(QStringLiteral("http://localhost:4777"), "t", {}, office);
+        QCOMPARE(settle(api.get("/api/ping")).value("ok", false), true);
+
+        vektest::StreamReader<Json> events(api.events());
+        QCoro::Task<std::optional<Json>> first = events.next();
+        settle(api.post("/api/ask", Json{{"agentId", "barista"}, {"text", "Привет"}}));
+        const std::optional<Json> task = settle(std::move(first));
+        QVERIFY(task);
+        QCOMPARE(task->value("type", ""), std::string("task"));
+
+        const std::optional<QByteArray> avatar = settle(api.bytes(api.uri("/avatars/alina.png").toString()));
+        QVERIFY(avatar && avatar->startsWith("\x89PNG"));
+        QCOMPARE(settle(api.bytes(api.uri("/avatars/../x.png").toString())), std::nullopt);
+        QCOMPARE(m_server->requests().size(), 0);
     }
 
     void modeAndOfficeKey()

@@ -18,6 +18,7 @@
 #include <atomic>
 
 using namespace apitest;
+using vektest::settle;
 using vek::FailureKind;
 using vek::Json;
 using vek::VekApi;
@@ -152,7 +153,7 @@ private Q_SLOTS:
         const QByteArray content = pattern(3 * 1024 * 1024 + 17);
         const QString path = writeFile(m_env->tempDir() + "/x.bin", content);
         QList<double> progress;
-        const Json reply = finish(api().uploadFile(path, QStringLiteral("мой файл.bin"), content.size(),
+        const Json reply = settle(api().uploadFile(path, QStringLiteral("мой файл.bin"), content.size(),
                                                    [&](double f) { progress.append(f); }));
         QCOMPARE(reply.value("path", ""), std::string("/up/x.bin"));
         QVERIFY(!progress.isEmpty());
@@ -167,7 +168,7 @@ private Q_SLOTS:
         // An empty file goes up without a single progress report.
         progress.clear();
         const QString empty = writeFile(m_env->tempDir() + "/empty.bin", {});
-        finish(api().uploadFile(empty, "empty.bin", 0, [&](double f) { progress.append(f); }));
+        settle(api().uploadFile(empty, "empty.bin", 0, [&](double f) { progress.append(f); }));
         QVERIFY(progress.isEmpty());
 
         // A file whose length is not the one announced is refused before sending.
@@ -181,10 +182,10 @@ private Q_SLOTS:
     {
         m_server->route("POST", "/api/upload", Reply::json(R"({"path":"/up/p.jpg"})"));
         m_server->route("POST", "/api/icon", Reply::json(R"({"icon":"custom-1"})"));
-        const Json stored = finish(api().upload("JPEG", "image/jpeg"));
+        const Json stored = settle(api().upload("JPEG", "image/jpeg"));
         QCOMPARE(stored.value("path", ""), std::string("/up/p.jpg"));
         QCOMPARE(m_server->requests("/api/upload").value(0).header("content-type"), QByteArray("image/jpeg"));
-        QCOMPARE(finish(api().uploadIcon("PNG")), QStringLiteral("custom-1"));
+        QCOMPARE(settle(api().uploadIcon("PNG")), QStringLiteral("custom-1"));
         QCOMPARE(m_server->requests("/api/icon").value(0).header("content-type"), QByteArray("image/png"));
 
         m_server->route("POST", "/api/upload", Reply::json(R"(["not", "an object"])"));
@@ -214,7 +215,7 @@ private Q_SLOTS:
             QCOMPARE(refusal->message(), QString::fromUtf8(vek::kSampleText));
             QCOMPARE(refusal->status(), std::optional<int>(403));
         }
-        QCOMPARE(finish(sample.browserFrame("t1", 0)).has_value(), false);
+        QCOMPARE(settle(sample.browserFrame("t1", 0)).has_value(), false);
     }
 
     void downloadNames_data()
@@ -246,7 +247,7 @@ private Q_SLOTS:
             QCOMPARE(m_server->count("/api/file"), 0);
             return;
         }
-        const QString local = finish(std::move(task));
+        const QString local = settle(std::move(task));
         QCOMPARE(QFileInfo(local).fileName(), kept);
         QCOMPARE(QFileInfo(QFileInfo(local).absolutePath()).absolutePath(), QFileInfo(filesRoot()).absoluteFilePath());
         QCOMPARE(readFile(local), QByteArray("content"));
@@ -265,7 +266,7 @@ private Q_SLOTS:
         file.contentType = "application/octet-stream";
         m_server->route("GET", "/api/file", file);
         QList<double> progress;
-        const QString first = finish(api().download("/a", "a.bin", [&](double f) { progress.append(f); }));
+        const QString first = settle(api().download("/a", "a.bin", [&](double f) { progress.append(f); }));
         QVERIFY(readFile(first) == content);
         QVERIFY(!progress.isEmpty());
         QVERIFY(isRising(progress));
@@ -277,7 +278,7 @@ private Q_SLOTS:
         chunked.framing = Reply::Framing::chunked;
         m_server->route("GET", "/api/file", chunked);
         progress.clear();
-        const QString second = finish(api().download("/a", "a.bin", [&](double f) { progress.append(f); }));
+        const QString second = settle(api().download("/a", "a.bin", [&](double f) { progress.append(f); }));
         QVERIFY(readFile(second) == content);
         QVERIFY(progress.isEmpty());
         QVERIFY(first != second);
@@ -314,13 +315,13 @@ private Q_SLOTS:
         vektest::ManualClock clock;
         vektest::ClockScope scope(&clock);
         const QByteArray video = pattern(3000);
-        auto failures = std::make_shared<QList<int>>(QList<int>{0, 2, 0}); // part 1 fails twice
+        auto failures = std::make_shared<QList<int>>(QList<int>{0, 2, 0}); // the second piece fails twice
         serveLite(7, video, 3, R"("../../etc/evil id")", failures);
         const vek::Query query{{"f", "/v/ролик.mp4"}};
         LiteLog log;
         QCoro::Task<QString> task = api().liteVideo(query, [] { return true; }, log.callback());
         QVERIFY(drive(task, clock, 3'000));
-        const QString local = finish(std::move(task));
+        const QString local = settle(std::move(task));
 
         QVERIFY(readFile(local) == video);
         QCOMPARE(QFileInfo(local).absolutePath(), QFileInfo(VekApi::privateTempDir()).absoluteFilePath());
@@ -336,7 +337,7 @@ private Q_SLOTS:
         m_server->clearLog();
         QCoro::Task<QString> again = api().liteVideo(query, [] { return true; }, ignoreStatus);
         QVERIFY(drive(again, clock, 3'000));
-        QCOMPARE(finish(std::move(again)), local);
+        QCOMPARE(settle(std::move(again)), local);
         QCOMPARE(m_server->count("/api/lite"), 1);
     }
 
@@ -351,12 +352,12 @@ private Q_SLOTS:
         const vek::Query query{{"f", "/v/a.mp4"}};
         QCoro::Task<QString> first = api().liteVideo(query, [] { return true; }, ignoreStatus);
         QVERIFY(drive(first, clock, 3'000));
-        const QString local = finish(std::move(first));
+        const QString local = settle(std::move(first));
         writeFile(local, "short");
 
         QCoro::Task<QString> second = api().liteVideo(query, [] { return true; }, ignoreStatus);
         QVERIFY(drive(second, clock, 3'000));
-        QCOMPARE(finish(std::move(second)), local);
+        QCOMPARE(settle(std::move(second)), local);
         QVERIFY(readFile(local) == video);
         QCOMPARE(m_server->count("/api/lite"), 2 * (1 + 2));
     }
@@ -403,7 +404,7 @@ private Q_SLOTS:
         frame.contentType = "image/jpeg";
         frame.headers = {{"x-seq", "41"}};
         m_server->route("GET", "/api/browser/frame", frame);
-        const auto got = finish(api().browserFrame("tab 1", 40));
+        const auto got = settle(api().browserFrame("tab 1", 40));
         QVERIFY(got);
         QCOMPARE(got->picture, QByteArray("JPEG"));
         QCOMPARE(got->seq, 41);
@@ -412,10 +413,10 @@ private Q_SLOTS:
 
         frame.headers = {{"x-seq", "soon"}};
         m_server->route("GET", "/api/browser/frame", frame);
-        QCOMPARE(finish(api().browserFrame("t", 0))->seq, 0);
+        QCOMPARE(settle(api().browserFrame("t", 0))->seq, 0);
 
         m_server->route("GET", "/api/browser/frame", Reply::json("{}", 204));
-        QCOMPARE(finish(api().browserFrame("t", 0)).has_value(), false);
+        QCOMPARE(settle(api().browserFrame("t", 0)).has_value(), false);
 
         m_server->route("GET", "/api/browser/frame", Reply::json("{}", 410));
         const auto refusal = refusalIn(failureOf(api().browserFrame("t", 0)));
@@ -428,16 +429,16 @@ private Q_SLOTS:
     {
         m_server->route("POST", "/api/file/reveal", Reply::json(R"({"ok":true})"));
         m_server->route("GET", "/api/file/info", Reply::json(R"({"size":5})"));
-        finish(api().reveal("/a b", true));
+        settle(api().reveal("/a b", true));
         QCOMPARE(m_server->requests("/api/file/reveal").value(0).body, QByteArray(R"({"path":"/a b","open":true})"));
-        QCOMPARE(finish(api().fileInfo("/a b")).value("size", 0), 5);
+        QCOMPARE(settle(api().fileInfo("/a b")).value("size", 0), 5);
         QCOMPARE(m_server->requests("/api/file/info").value(0).rawQuery, QByteArray("path=%2Fa+b"));
     }
 
     void pictures()
     {
         m_server->route("GET", "/icons/a.png", Reply::text("PNG"));
-        QCOMPARE(finish(api().picture(api().iconUrl("a"))), QByteArray("PNG"));
+        QCOMPARE(settle(api().picture(api().iconUrl("a"))), QByteArray("PNG"));
         const auto refusal = refusalIn(failureOf(api().picture(api().iconUrl("none"))));
         QVERIFY(refusal);
         QCOMPARE(refusal->message(), QStringLiteral("картинка не пришла"));

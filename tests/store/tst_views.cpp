@@ -30,7 +30,7 @@ struct ViewOffice {
     ViewOffice()
     {
         world.clock.setNow(kNoon.toMSecsSinceEpoch());
-        store->applyMeta(fixture(QStringLiteral("meta.json")));
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
     }
     void setStatus(const char *id, const char *status) { store->agent(QString::fromUtf8(id)).status = QString::fromUtf8(status); }
 };
