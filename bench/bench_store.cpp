@@ -110,6 +110,47 @@ void statusAndLogEvents(benchmark::State &state)
 }
 BENCHMARK(statusAndLogEvents)->Unit(benchmark::kMillisecond);
 
+// The event loop's burst: 10,000 status and chat events, owner echoes among them, through
+// _handle(), then the one coalesced notification. Goal: above 50,000 events a second.
+void eventBurstNotifiesOnce(benchmark::State &state)
+{
+    Bench bench;
+    std::vector<Json> events;
+    events.reserve(10'000);
+    for (int i = 0; i < 10'000; ++i) {
+        const std::string agent = vek::toStd(agentId(i % kAgents));
+        if (i % 2)
+            events.push_back({{"type", "status"}, {"agentId", agent}, {"status", i % 3 ? "working" : "idle"},
+                              {"activity", "думает над задачей"}});
+        else
+            events.push_back({{"type", "log"},
+                              {"agentId", agent},
+                              {"entry", {{"kind", i % 10 ? "out" : "in"}, {"from", "you"}, {"text", "Сделай отчёт"},
+                                         {"at", 1750000000000 + i}}}});
+    }
+    quint64 notifications = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kAgents; ++i) {
+            bench.store.logs[agentId(i)].clear();
+            for (int p = 0; p < 3; ++p)
+                bench.store.addPending(agentId(i), QStringLiteral("Сделай отчёт"));
+        }
+        QCoreApplication::processEvents();
+        const quint64 before = bench.store.changeCount();
+        state.ResumeTiming();
+
+        for (const Json &event : events)
+            bench.store._handle(event);
+        QCoreApplication::processEvents();
+
+        notifications += bench.store.changeCount() - before;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(events.size()));
+    state.counters["notifications per burst"] = double(notifications) / double(state.iterations());
+}
+BENCHMARK(eventBurstNotifiesOnce)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

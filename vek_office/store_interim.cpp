@@ -1,19 +1,10 @@
 // VekStore: interim forms of operations whose full forms belong to other areas of the
-// store (the outbox, the seat layout, the studio). Each is replaced, and removed from
+// store (the seat layout, the studio). Each is replaced, and removed from
 // here, when its area lands.
 
 #include "vek_office/store.h"
 
 namespace vek {
-
-void VekStore::_outboxToChats()
-{
-}
-
-QCoro::Task<> VekStore::_flushOutbox()
-{
-    co_return;
-}
 
 void VekStore::_layout()
 {
