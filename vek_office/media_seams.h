@@ -1,0 +1,42 @@
+#pragma once
+
+// Two things the store needs from the layers above it, which it may not include: decoding
+// pictures (Qt Gui) and playing the pet's sounds (Qt Multimedia). The upper layers install
+// an implementation at start-up; tests install fakes. Without one, pictures do not decode
+// and the pet stays silent, which the store treats like any failed decode or sound.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace vek {
+
+// A decoded picture. The store only keeps it; the scene takes a QImage out of it.
+using Picture = QVariant;
+
+// Decodes picture bytes, scaled to targetWidth pixels wide when that is above 0;
+// a null Picture when the bytes do not decode.
+using PictureDecoder = std::function<Picture(const QByteArray &bytes, int targetWidth)>;
+
+void installPictureDecoder(PictureDecoder decoder);
+Picture decodePicture(const QByteArray &bytes, int targetWidth = 0);
+
+// One audio player for the pet's sounds.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    virtual void stop() = 0;
+    // Plays an app asset such as "sounds/meow3.wav"; false when it cannot be played.
+    virtual bool play(const QString &assetPath, double volume) = 0;
+};
+
+using SoundPlayerFactory = std::function<std::unique_ptr<SoundPlayer>()>;
+
+void installSoundPlayerFactory(SoundPlayerFactory factory);
+// A new player, or nullptr when no factory is installed.
+std::unique_ptr<SoundPlayer> makeSoundPlayer();
+
+} // namespace vek

@@ -1,0 +1,497 @@
+#pragma once
+
+// VekStore: the live office, the one source of truth of every screen and painter.
+//
+// How the store is organised
+// --------------------------
+// * One class, several source files, one per area: construction, fields and preferences
+//   (store.cpp); server choice, connection and reconnection (store_connect.cpp); applying
+//   the office meta and state, icons, stickers, side documents and the office cache
+//   (store_office.cpp); event handling (store_events.cpp); and, as they come, commands,
+//   seat layout, furnishing, partners and the studio in files of their own. This header is
+//   grouped the same way.
+//
+// * Fields are read directly by screens and painters. Only the store's own operations
+//   change them, except the few marked "set by the view" below.
+//
+// * Change notification: every operation that changes what a screen shows ends with
+//   notify(). Notifications are coalesced: notify() only marks the store dirty and the
+//   changed() signal is emitted once, from the event loop, for any number of notify() calls
+//   before it. A burst of engine events therefore repaints once. Code that must see the
+//   signal at once (tests) calls flushChanges().
+//
+// * The office documents. The engine describes the office in two JSON documents, the meta
+//   (make-up: departments, staff, style, furniture) and the state (what is going on).
+//   The meta is kept as one ordered JSON document, meta(), and it is the only place where
+//   furnishing lives. Records read from it (Dept, Staff) are value snapshots for fast
+//   reading; they are never edited. A change of furnishing edits the meta's own nodes
+//   through editStaffEntry() / editDeptStyle(), which re-read the record from the edited
+//   node before anyone can see it, and raise metaVersion. Whatever is posted to the engine
+//   is taken from the meta node, never from a record, so what is posted is what is shown.
+//   The office style is held as a shared, immutable document (style()): a drag of wall art
+//   replaces it with a new document, and "the same style" means the same pointer.
+//
+// * Applying a document is all or nothing: the whole document is read into plain records
+//   first (MetaDoc, StateDoc) and only then put into the fields in one step. A bad record
+//   fails the read and leaves the previous office untouched.
+//
+// * Connection generations. gen grows with every connect(), detach() and leaveDemo().
+//   Every asynchronous step remembers the generation it started under and stops at its
+//   next check when the generation has moved on, so an old attempt never overwrites the
+//   state of a newer one. A step also stops when the store itself is gone.
+//
+// * Time: every delay (retry back-off, the event loop's pause, the relay watch) waits on
+//   vek::Clock, so tests move time by hand.
+
+#include "vek_office/json_read.h"
+#include "vek_office/media_seams.h"
+#include "vek_office/models.h"
+#include "vek_office/ordered_map.h"
+#include "vek_office/partner_models.h"
+#include "vek_office/prefs.h"
+#include "vek_office/video_item.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vek {
+
+class VekApi;
+class Relay;
+
+// ---------------------------------------------------------------------------------------
+// Small records and notifiers the store keeps
+
+enum class ThemeMode { light, dark, system };
+
+// A value that notifies its own listeners; the store's listeners are not told.
+class ThemeNotifier : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ThemeMode value = ThemeMode::system;
+    void set(ThemeMode mode);
+Q_SIGNALS:
+    void changed();
+};
+
+class TextNotifier : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    QString value;
+    void set(const QString &text);
+Q_SIGNALS:
+    void changed();
+};
+
+// One AI model the office offers.
+struct ModelOption {
+    QString id;
+    QString name;
+    QString note;
+    static ModelOption fromJson(const Json &json);
+    friend bool operator==(const ModelOption &, const ModelOption &) = default;
+};
+
+// A department's furnishing level.
+struct DeptLevel {
+    qint64 done = 0;
+    qint64 level = 1;
+    std::optional<qint64> next;
+    friend bool operator==(const DeptLevel &, const DeptLevel &) = default;
+};
+
+// A line of the office activity feed.
+struct FeedEvent {
+    QString text;
+    qint64 at = 0;
+    std::optional<QString> agentId;
+};
+
+// Work flying from one desk to another.
+struct Flight {
+    QString from;
+    QString to;
+    double start = 0; // seconds of the store clock
+};
+
+// A monotonic stopwatch for scene animation. Under an installed test clock it follows
+// that clock, so animation times can be driven by hand.
+class Stopwatch {
+public:
+    void start();
+    double seconds() const;
+
+private:
+    QElapsedTimer m_timer;
+    qint64 m_startMs = 0;
+};
+
+// The meta document read in full, before any of it reaches the store.
+struct MetaDoc {
+    Json style = Json::object();
+    QStringList iconFiles;
+    OrderedMap<DeptLevel> levels;
+    OrderedMap<Dept> depts;
+    QList<Staff> staff; // only staff of listed departments
+    QHash<QString, QList<QuickAction>> actions;
+    QList<QuickAction> defaultActions;
+    QString officeName;
+    QString shortName;
+    QString director;
+    QSet<QString> features;
+    std::optional<QString> appstatsAgent;
+    bool starter = false;
+    std::optional<QSizeF> size;
+    OrderedMap<Sticker> stickers;
+
+    // Throws RecordError on a meta without "depts", "staff" or "actions" or with a bad record.
+    static MetaDoc read(const Json &meta);
+};
+
+// One agent's entry of the state document.
+struct AgentUpdate {
+    QString id;
+    QString status;
+    QString activity; // already through plainStep; empty when none was given
+    QString model;
+    QString realModel;
+    QString provider;
+    qint64 browserAt = 0;
+    qint64 ctx = 0;
+    QHash<QString, qint64> usage;
+    QList<QuickAction> recent;
+    QList<QuickAction> next;
+};
+
+// The state document read in full, before any of it reaches the store.
+struct StateDoc {
+    QString runner;
+    QSet<QString> fired;
+    QList<VekTask> tasks;
+    OrderedMap<Json> hookPicks;
+    OrderedMap<Json> hookDone;
+    QList<TrashRequest> trash;
+    QList<PayRequest> pay;
+    QList<HumanRequest> human;
+    QList<Person> people;
+    std::optional<QList<Visitor>> wa; // none: the channel's visitors are kept
+    std::optional<QList<Visitor>> tg;
+    struct Partners {
+        bool cloud = true;
+        QList<PartnerOffice> list;
+        std::optional<QList<Visitor>> visitors;
+    };
+    std::optional<Partners> partner; // none: nothing changes
+    QList<ModelOption> models;
+    QString defaultModel;
+    bool chatgpt = false;
+    QList<AgentUpdate> agents;
+
+    static StateDoc read(const Json &state);
+    // The visitor list of a value, or none when it is not a list; non-objects are skipped.
+    static std::optional<QList<Visitor>> readVisitors(const Json *value);
+    // A partner block, or none when it is not an object.
+    static std::optional<Partners> readPartners(const Json &block);
+};
+
+// ---------------------------------------------------------------------------------------
+
+class VekStore : public QObject {
+    Q_OBJECT
+public:
+    // The store of the live office, or a mirror store of a partner office (never connects).
+    explicit VekStore(Prefs &prefs, QObject *parent = nullptr);
+    ~VekStore() override;
+
+    // ===================================================================================
+    // Change notification
+
+    // Marks the store changed; changed() follows once from the event loop.
+    void notify();
+    // Emits a pending changed() now.
+    void flushChanges();
+    // How many changed() signals were emitted so far (for tests and benchmarks).
+    quint64 changeCount() const { return m_changeCount; }
+
+    // ===================================================================================
+    // Fields, in the order of the store's description. Times are milliseconds since the
+    // epoch unless said otherwise.
+
+    Prefs &prefs;
+    std::shared_ptr<VekApi> api; // the current engine client; replaced, never changed
+
+    ThemeNotifier &theme();
+    TextNotifier &night();
+
+    double lastMeowAt = -99; // seconds of clock
+    std::unique_ptr<SoundPlayer> player;
+    int lastSound = -1;
+    QRandomGenerator rng{QRandomGenerator::securelySeeded()};
+
+    Conn conn = Conn::connecting;
+    std::optional<QString> connError;
+    QString runner = QStringLiteral("cli");
+    std::optional<QString> limitResets;
+
+    OrderedMap<Dept> depts;
+    QList<Staff> staff; // empty while no office is known
+    QString officeName = QStringLiteral("Vek");
+    QString shortName = QStringLiteral("Vek");
+    QString director = QStringLiteral("tavo");
+    QSet<QString> features;
+    std::optional<QString> appstatsAgent;
+    bool starter = false;
+    // The staff member with that id, or nullptr. Always agrees with staff.
+    const Staff *staffById(const QString &id) const;
+    QHash<QString, QList<QuickAction>> actions;
+    QList<QuickAction> defaultActions;
+    QSizeF size{41, 29};
+    QHash<QString, QPointF> deskSeats;
+    QSet<QString> turned;
+    OrderedMap<AgentState> agents;
+    QSet<QString> fired;
+    QList<VekTask> tasks; // newest first
+    OrderedMap<Json> hookPicks;
+    OrderedMap<Json> hookDone;
+    QList<TrashRequest> trash;
+    QList<PayRequest> pay;
+    QList<HumanRequest> human; // newest first
+    QList<Person> people;
+    QHash<QString, QList<Visitor>> visitors; // by channel: "wa", "tg", "partner"
+    QList<PartnerOffice> partners;
+    bool cloud = true;
+    std::optional<QString> floorView;
+    QHash<QString, std::pair<qint64, std::shared_ptr<VekStore>>> mirrors;
+    QHash<QString, Picture> mirrorImages;
+    QSet<QString> mirrorLoading;
+    QString mirrorDirector;
+    QList<PermRequest> perms;
+    QList<Json> setupRequests;
+    std::optional<Json> setup;
+    OrderedMap<QStringList> permAgents;
+    QStringList permStaff;
+    QStringList deny;
+    bool autoAllow = false;
+    std::optional<QString> permsError;
+    QList<VideoItem> videos;
+    std::optional<Json> trendsLatest;
+    bool trendsRunning = false;
+    QList<FeedEvent> feed; // newest first, at most 40
+    QList<Flight> flights;
+    QHash<QString, QList<LogEntry>> logs; // chats loaded so far
+    QHash<QString, Picture> icons;
+    OrderedMap<Sticker> stickers;
+    QHash<QString, Picture> stickerImages;
+    Stopwatch clock;
+    int gen = 0;
+    std::optional<Json> lastState;
+    bool flushing = false;
+    int retries = 0;
+    // The last office meta applied, and its version (raised by every apply and edit).
+    const Json &meta() const { return *m_meta; }
+    quint64 metaVersion() const { return m_metaVersion; }
+    // The office style: an immutable document; a new pointer means a new style.
+    std::shared_ptr<const Json> style() const { return m_style; }
+    OrderedMap<DeptLevel> levels;
+    std::optional<Json> appstats;
+    QSet<QString> iconsLoading;
+    QSet<QString> iconsFetched;
+    QStringList iconFiles; // the furnishing sheet may replace it after an upload
+    QList<ModelOption> models;
+    QString defaultModel;
+    bool chatgpt = false;
+    const OrderedMap<QString> &closedBubbles();
+    std::optional<QList<Json>> hookSetCache; // parsed hook sets (studio)
+    std::optional<QString> lastAsk;
+    qint64 lastAskAt = 0;
+    double sheetInset = 0;
+    std::optional<QString> arrangeDept;
+    std::optional<int> arrangeItem;
+    std::optional<QString> furnishingDept;       // set by the view
+    std::function<void()> closeFurnish;          // set by the view
+    bool artMode = false;                        // set by the view
+    std::shared_ptr<const Json> artSnapshot;
+    bool furnishHidden = false;
+    std::optional<Json> metaSnapshot;
+    std::optional<int> dragItem;                 // set by the view
+
+    // ===================================================================================
+    // Process-wide values
+
+    // The engine client the store chose last; voice input fetches its key through it.
+    static std::shared_ptr<VekApi> currentApi();
+
+    // ===================================================================================
+    // Preferences: theme, night, pet, closed bubbles
+
+    void setTheme(ThemeMode mode);
+    void setNight(const QString &value);
+    bool isNight() const;
+    bool isNightAt(int localHour) const;
+    bool artStyle() const;
+
+    bool petIsDog() const;
+    QString petName() const;
+    QString catName() const;
+    QString dogName() const;
+    void setPetIsDog(bool dog);
+    void setPetName(bool dog, const QString &name);
+    bool catSound() const;
+    void setCatSound(bool on);
+    QCoro::Task<> meow();
+
+    void closeBubble(const QString &agentId, const QString &key);
+
+    // ===================================================================================
+    // Server choice, connection and reconnection
+
+    QCoro::Task<> boot();
+    QCoro::Task<> connect();
+    QCoro::Task<> resume();
+    QCoro::Task<> saveServer(QString address, QString token, std::optional<QString> base2 = std::nullopt);
+    QCoro::Task<> detach();
+    QCoro::Task<> leaveDemo();
+    // Enters the built-in sample office: a new generation on a sample-mode client.
+    QCoro::Task<> enterDemo();
+    QCoro::Task<> linkOfficeToAccount();
+
+    QString server1() const;
+    QString server2() const;
+    bool isDemo() const;
+    bool viaRelay() const;
+    bool viaTailscale() const;
+    // The office token (kept in the secret store, read by boot()).
+    QString token() const { return m_token; }
+
+    // Turns a typed address into a base URL: scheme and port added where missing.
+    static QString normAddress(const QString &address);
+    // The Russian text shown for a failure of an engine request.
+    static QString failureText(std::exception_ptr failure);
+
+    // Where the device push token arrives (no component delivers one on this platform).
+    static void deliverPushToken(const QString &token);
+
+    // ===================================================================================
+    // Applying the office meta and state, icons, stickers, side documents, office cache
+
+    // Both throw RecordError on a bad document and then leave the store as it was.
+    void applyMeta(const Json &meta);
+    void applyState(const Json &state);
+    QCoro::Task<> loadState();
+    QCoro::Task<> reloadMeta();
+    QCoro::Task<> loadCache();
+    void saveCache(const Json &meta, const std::optional<Json> &state);
+    QString cacheOwner() const;
+
+    QCoro::Task<> loadIcons();
+    QCoro::Task<> loadIcon(QString name, bool notifyAfter = true);
+    QCoro::Task<> loadStickers();
+
+    QCoro::Task<> loadPerms();
+    QCoro::Task<> loadSetup(bool fresh = false);
+    QCoro::Task<> loadAppStats();
+    void markStatsSeen();
+    bool newStats() const;
+    bool hasStudio() const;
+    QString directorName() const;
+
+    // In-place edits of the meta document. Each finds the node, runs the edit on it, re-reads
+    // the record made from it and raises metaVersion; false when there is no such node.
+    bool editStaffEntry(const QString &staffId, const std::function<void(Json &entry)> &edit);
+    bool editDeptStyle(const QString &deptId, const std::function<void(Json &style)> &edit);
+    // The raw staff entry of the meta, or nullptr.
+    const Json *staffEntry(const QString &staffId) const;
+
+    // ===================================================================================
+    // Event handling (the event loop hands every event here)
+
+    void handle(const Json &event);
+    void putVisitors(const QString &channel, const Json &value);
+    void putPartners(const Json &block);
+    double now() const { return clock.seconds(); }
+
+    // ===================================================================================
+    // Asking, chat logs and the outbox
+
+    // Shows every message waiting in the outbox in its agent's chat.
+    void outboxToChats();
+    QCoro::Task<> flushOutbox();
+
+    // ===================================================================================
+    // Agent views
+
+    // The agent's state, created with its defaults when missing.
+    AgentState &agent(const QString &agentId);
+
+    // ===================================================================================
+    // Seat layout
+
+    void layout();
+
+    // ===================================================================================
+    // Studio
+
+    QCoro::Task<> loadVideos();
+    QCoro::Task<> loadTrends();
+
+Q_SIGNALS:
+    // The store changed; emitted once per burst of changes.
+    void changed();
+
+private:
+    // Connection steps
+    QCoro::Task<> pickServer(int g);
+    QCoro::Task<std::optional<QString>> directServer();
+    QCoro::Task<> retryLater(int g);
+    QCoro::Task<> relayWatch(int g);
+    QCoro::Task<> listen(int g);
+    void registerPush();
+    QCoro::Task<> loadToken();
+    void useApi(std::shared_ptr<VekApi> next);
+    std::shared_ptr<VekApi> directApi(const QString &base, const QString &token) const;
+    void closeRelay();
+    // True when the store is gone or the generation moved on since g.
+    static bool stale(const QPointer<VekStore> &self, int g) { return !self || self->gen != g; }
+
+    // Documents
+    void commitMeta(MetaDoc doc, std::shared_ptr<Json> meta);
+    void commitState(StateDoc doc);
+    void updateLimitNote();
+    QCoro::Task<> refreshIcons(QStringList names);
+    QCoro::Task<bool> loadSticker(QString agentId, qint64 v);
+    void rebuildStaffIndex();
+    Json *staffNode(const QString &staffId);
+
+    QString petNameOf(bool dog) const;
+
+    std::shared_ptr<Json> m_meta;
+    quint64 m_metaVersion = 0;
+    std::shared_ptr<const Json> m_style;
+    QHash<QString, qsizetype> m_staffIndex;
+    std::optional<OrderedMap<QString>> m_closedBubbles;
+    ThemeNotifier *m_theme = nullptr;
+    TextNotifier *m_night = nullptr;
+    QString m_token;
+    std::shared_ptr<Relay> m_relay;
+    bool m_dirty = false;
+    quint64 m_changeCount = 0;
+};
+
+} // namespace vek
