@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vek_office/json_read.h"
+#include "vek_office/net_error.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace vek {
@@ -20,41 +22,18 @@ namespace vek {
 class Relay;
 class DemoOffice;
 
-// ---------------------------------------------------------------------------------------
-// Failures. Every operation of VekApi either completes or throws one ApiFailure, whose
-// kind tells the caller what happened:
-//   refusal   the engine or the client refused (a VekApiError; the message is for the owner),
-//   timeout   one of our own time limits ran out (an ApiTimeout),
-//   other     connection, transport, relay or reply-shape failure (an ApiBroken).
+// Failures. Every operation of VekApi either completes or throws one of three kinds,
+// which callers tell apart:
+//   refusal   VekApiError: the engine or the client refused; the message is for the owner;
+//   timeout   TimeoutError (net_error.h): one of our own time limits ran out;
+//   other     NetError (net_error.h), or anything else: no connection, a transport or
+//             relay failure, a reply of the wrong shape.
 // Messages never carry a URL or a token.
-// ---------------------------------------------------------------------------------------
-class ApiFailure : public std::exception {
+class VekApiError : public std::runtime_error {
 public:
-    enum class Kind { refusal, timeout, other };
-
-    Kind kind() const { return m_kind; }
-    // The failure's own text: the engine's message, a fixed text, or a short diagnosis.
-    // May be empty for a time-out.
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_what.constData(); }
-
-    // The text the owner sees for this failure: the message of a refusal, else the fixed
-    // texts for a silent office and for a lost connection.
-    QString ownerText() const;
-
-protected:
-    ApiFailure(Kind kind, QString message);
-
-private:
-    Kind m_kind;
-    QString m_message;
-    QByteArray m_what;
-};
-
-// The engine or the client refused. Its text form is the message alone.
-class VekApiError : public ApiFailure {
-public:
-    explicit VekApiError(QString message, std::optional<int> status = std::nullopt);
+    explicit VekApiError(const QString &message, std::optional<int> status = std::nullopt);
+    // What the owner sees; also the error's text form.
+    QString message() const { return QString::fromUtf8(what()); }
     // The HTTP status of the reply (or of the relay's response record); none for
     // refusals made on this side.
     std::optional<int> status() const { return m_status; }
@@ -63,22 +42,13 @@ private:
     std::optional<int> m_status;
 };
 
-// One of our time limits ran out.
-class ApiTimeout : public ApiFailure {
-public:
-    explicit ApiTimeout(QString message = {});
-};
+enum class FailureKind { refusal, timeout, other };
 
-// Any other failure: no connection, a transport error, a relay failure, a reply of the
-// wrong shape.
-class ApiBroken : public ApiFailure {
-public:
-    explicit ApiBroken(QString message);
-};
-
-// The owner's text for whatever an operation threw (ApiFailure or anything else, which
-// counts as a lost connection). For `catch (...) { return failureText(std::current_exception()); }`.
-QString failureText(std::exception_ptr failure);
+FailureKind failureKind(const std::exception_ptr &failure);
+// The owner's text for whatever an operation threw: the message of a refusal, else the
+// fixed text of a silent office or of a lost connection. One place for every screen:
+// `catch (...) { return failureText(std::current_exception()); }`.
+QString failureText(const std::exception_ptr &failure);
 
 // The fixed texts that callers show for the two silent kinds.
 inline constexpr const char *kTimeoutText = "Сервер не отвечает. Проверь, что Мак включён и офис запущен.";
@@ -144,7 +114,7 @@ public:
     // Path, then "?" and the encoded query when there is one.
     static QString pq(const QUrl &url);
 
-    // The decoded JSON answer. Throws ApiFailure.
+    // The decoded JSON answer.
     QCoro::Task<Json> get(QString path, Query query = {}, qint64 timeoutMs = getTimeoutMs) const;
     QCoro::Task<Json> post(QString path, Json body, qint64 timeoutMs = postTimeoutMs) const;
 
@@ -199,9 +169,11 @@ public:
     // Where this app keeps its temporary files: a private folder of this user (0700).
     static QString privateTempDir();
 
-    struct Shared;
-
 private:
+    struct Shared;
+    struct Ops;
+    friend struct Ops;
+
     std::shared_ptr<const Shared> d;
 };
 

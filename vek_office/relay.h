@@ -13,6 +13,7 @@
 #include <qcoroasyncgenerator.h>
 #include <qcorotask.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -77,12 +78,20 @@ private:
     struct Readiness;
 
     QUrl _u(const QString &subPath, const QList<QPair<QString, QString>> &query = {}) const;
+    // Completes when this device's response stream is open; concurrent callers share one
+    // opening.
     QCoro::Task<> _ensureRes();
-    QCoro::Task<> openRes(std::shared_ptr<Readiness> ready);
+    // Reads the response stream for as long as it is the current one.
+    QCoro::Task<> listenRes(std::shared_ptr<Readiness> ready);
     void _dropRes();
+    // Drops the response stream; an opening still under way fails with why.
+    void dropRes(std::exception_ptr why);
+    // Takes one response record: raises the server time, deletes it, answers its call.
     void _got(const QString &id, const Json &value);
-    void rememberKey(const QString &key);
+    // False when key was delivered already; else notes it, forgetting the oldest beyond 400.
+    bool remember(const QString &key);
     void sendDelete(const QString &subPath);
+    void requireDatabase() const;
 
     QString m_channel;
     QString m_device;
@@ -91,6 +100,7 @@ private:
     std::shared_ptr<Readiness> m_resReady;
     QNetworkAccessManager *m_resHttp = nullptr;
     qint64 m_serverTime = 0;
+    bool m_closed = false;
     // Event keys already delivered, oldest first; kept across the event streams of this
     // relay so that a reconnect does not deliver a chat line twice.
     QList<QString> m_seenOrder;

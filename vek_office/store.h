@@ -43,6 +43,7 @@
 // * Time: every delay (retry back-off, the event loop's pause, the relay watch) waits on
 //   vek::Clock, so tests move time by hand.
 
+#include "vek_office/api.h"
 #include "vek_office/json_read.h"
 #include "vek_office/media_seams.h"
 #include "vek_office/models.h"
@@ -71,7 +72,6 @@
 
 namespace vek {
 
-class VekApi;
 class Relay;
 
 // ---------------------------------------------------------------------------------------
@@ -129,6 +129,23 @@ struct Flight {
     QString from;
     QString to;
     double start = 0; // seconds of the store clock
+};
+
+// A proposed short-video hook, and a set of them found in a finished task's result.
+struct Hook {
+    QString n;
+    QString phrase;
+    QString frame;
+    QString rest;
+    bool best = false;
+};
+
+struct HookSet {
+    QString key; // "<task id>#<table number>"
+    QString agentId;
+    QString title;
+    qint64 at = 0;
+    QList<Hook> hooks;
 };
 
 // A monotonic stopwatch for scene animation. Under an installed test clock it follows
@@ -235,10 +252,10 @@ public:
     // epoch unless said otherwise.
 
     Prefs &prefs;
-    std::shared_ptr<VekApi> api; // the current engine client; replaced, never changed
+    VekApi api; // the current engine client; replaced whole, never changed
 
-    ThemeNotifier &theme();
-    TextNotifier &night();
+    ThemeNotifier &theme() { return m_theme; }
+    TextNotifier &night() { return m_night; }
 
     double lastMeowAt = -99; // seconds of clock
     std::unique_ptr<SoundPlayer> player;
@@ -247,6 +264,8 @@ public:
 
     Conn conn = Conn::connecting;
     std::optional<QString> connError;
+    // Why the last office document could not be applied (the office stayed as it was).
+    std::optional<QString> documentError;
     QString runner = QStringLiteral("cli");
     std::optional<QString> limitResets;
 
@@ -305,7 +324,7 @@ public:
     bool flushing = false;
     int retries = 0;
     // The last office meta applied, and its version (raised by every apply and edit).
-    const Json &meta() const { return *m_meta; }
+    const Json &meta() const { return m_meta; }
     quint64 metaVersion() const { return m_metaVersion; }
     // The office style: an immutable document; a new pointer means a new style.
     std::shared_ptr<const Json> style() const { return m_style; }
@@ -317,8 +336,8 @@ public:
     QList<ModelOption> models;
     QString defaultModel;
     bool chatgpt = false;
-    const OrderedMap<QString> &closedBubbles();
-    std::optional<QList<Json>> hookSetCache; // parsed hook sets (studio)
+    const OrderedMap<QString> &closedBubbles() const; // agent id to the closed bubble's key
+    std::optional<QList<HookSet>> hookSetCache; // parsed hook sets, none until asked
     std::optional<QString> lastAsk;
     qint64 lastAskAt = 0;
     double sheetInset = 0;
@@ -336,7 +355,7 @@ public:
     // Process-wide values
 
     // The engine client the store chose last; voice input fetches its key through it.
-    static std::shared_ptr<VekApi> currentApi();
+    static std::optional<VekApi> currentApi();
 
     // ===================================================================================
     // Preferences: theme, night, pet, closed bubbles
@@ -382,11 +401,17 @@ public:
 
     // Turns a typed address into a base URL: scheme and port added where missing.
     static QString normAddress(const QString &address);
-    // The Russian text shown for a failure of an engine request.
-    static QString failureText(std::exception_ptr failure);
 
     // Where the device push token arrives (no component delivers one on this platform).
     static void deliverPushToken(const QString &token);
+
+    // Seams filled at start-up by the layers that own these services:
+    // the local engine's token for a port ("" when there is none),
+    using LocalTokenSource = std::function<QString(int port)>;
+    static void setLocalTokenSource(LocalTokenSource source);
+    // and the writer of the signed-in account's office link (token, name, addresses).
+    using OfficeLinkSaver = std::function<QCoro::Task<bool>(QString token, QString name, QStringList urls)>;
+    static void setOfficeLinkSaver(OfficeLinkSaver saver);
 
     // ===================================================================================
     // Applying the office meta and state, icons, stickers, side documents, office cache
@@ -464,14 +489,14 @@ private:
     QCoro::Task<> listen(int g);
     void registerPush();
     QCoro::Task<> loadToken();
-    void useApi(std::shared_ptr<VekApi> next);
-    std::shared_ptr<VekApi> directApi(const QString &base, const QString &token) const;
+    QCoro::Task<> storeToken(QString token);
+    void useApi(VekApi next);
     void closeRelay();
     // True when the store is gone or the generation moved on since g.
     static bool stale(const QPointer<VekStore> &self, int g) { return !self || self->gen != g; }
 
     // Documents
-    void commitMeta(MetaDoc doc, std::shared_ptr<Json> meta);
+    void commitMeta(MetaDoc doc, Json meta);
     void commitState(StateDoc doc);
     void updateLimitNote();
     QCoro::Task<> refreshIcons(QStringList names);
@@ -481,15 +506,14 @@ private:
 
     QString petNameOf(bool dog) const;
 
-    std::shared_ptr<Json> m_meta;
+    Json m_meta = Json::object();
     quint64 m_metaVersion = 0;
     std::shared_ptr<const Json> m_style;
     QHash<QString, qsizetype> m_staffIndex;
-    std::optional<OrderedMap<QString>> m_closedBubbles;
-    ThemeNotifier *m_theme = nullptr;
-    TextNotifier *m_night = nullptr;
+    mutable std::optional<OrderedMap<QString>> m_closedBubbles;
+    ThemeNotifier m_theme;
+    TextNotifier m_night;
     QString m_token;
-    std::shared_ptr<Relay> m_relay;
     bool m_dirty = false;
     quint64 m_changeCount = 0;
 };
