@@ -15,20 +15,4 @@ QCoro::Task<> VekStore::flushOutbox()
     co_return;
 }
 
-void VekStore::layout()
-{
-    deskSeats.clear();
-    turned.clear();
-}
-
-QCoro::Task<> VekStore::loadVideos()
-{
-    co_return;
-}
-
-QCoro::Task<> VekStore::loadTrends()
-{
-    co_return;
-}
-
 } // namespace vek

@@ -1,0 +1,126 @@
+// VekStore: the studio. Hook sets are found in the results of done tasks and cached until
+// the task list changes; the owner's picks and closings live in hookPicks and hookDone.
+// The video list and the trends report are loaded from the engine; loads keep the old
+// data on any failure.
+
+#include "vek_office/clock.h"
+#include "vek_office/store.h"
+#include "vek_office/text_lines.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace vek {
+
+const QList<HookSet> &VekStore::hookSets()
+{
+    if (!hookSetCache)
+        hookSetCache = parseHooks(tasks, oneLine);
+    return *hookSetCache;
+}
+
+int VekStore::openHookSets()
+{
+    const QList<HookSet> &sets = hookSets();
+    return int(std::count_if(sets.cbegin(), sets.cend(), [this](const HookSet &set) {
+        return !hookPicks.contains(set.key) && !hookClosedWhy(set);
+    }));
+}
+
+std::optional<QString> VekStore::hookClosedWhy(const HookSet &set) const
+{
+    return vek::hookClosedWhy(set, hookDone.find(set.key), videos, Clock::get()->nowMs());
+}
+
+const VideoItem *VekStore::hookVideo(const HookSet &set) const
+{
+    return vek::hookVideo(set, videos);
+}
+
+int VekStore::pendingVideos() const
+{
+    const qint64 now = Clock::get()->nowMs();
+    return int(std::count_if(videos.cbegin(), videos.cend(), [now](const VideoItem &v) { return v.pending(now); }));
+}
+
+QCoro::Task<> VekStore::setHookDone(HookSet set, bool done)
+{
+    hookDone.insert(set.key, done ? Json{{"done", true}, {"why", "закрыт вручную"}} : Json{{"open", true}});
+    notify();
+    co_await postOrReport(QStringLiteral("/api/hooks/done"), Json{{"key", toStd(set.key)}, {"done", done}});
+}
+
+QCoro::Task<> VekStore::loadVideos()
+{
+    QPointer<VekStore> self(this);
+    const VekApi client = api;
+    try {
+        const Json reply = co_await client.get(QStringLiteral("/api/videos"));
+        if (!reply.is_array())
+            co_return;
+        QList<VideoItem> list;
+        list.reserve(qsizetype(reply.size()));
+        for (const Json &item : reply) {
+            if (!item.is_object())
+                co_return;
+            list.append(VideoItem::fromJson(item));
+        }
+        if (!self)
+            co_return;
+        videos = std::move(list);
+        notify();
+    } catch (...) {
+        // The old list stays.
+    }
+}
+
+QCoro::Task<> VekStore::loadTrends()
+{
+    QPointer<VekStore> self(this);
+    const VekApi client = api;
+    try {
+        const Json reply = co_await client.get(QStringLiteral("/api/trends"));
+        if (!self || !reply.is_object())
+            co_return;
+        const auto running = reply.find("running");
+        trendsRunning = running != reply.end() && *running == true;
+        const auto latest = reply.find("latest");
+        trendsLatest = latest != reply.end() && latest->is_object() ? std::optional<Json>(*latest) : std::nullopt;
+        notify();
+    } catch (...) {
+        // Ignored: the next connect or trends event loads again.
+    }
+}
+
+QCoro::Task<> VekStore::refreshTrends()
+{
+    trendsRunning = true;
+    notify();
+    co_await postOrReport(QStringLiteral("/api/trends/refresh"), Json::object());
+}
+
+QCoro::Task<> VekStore::postOrReport(QString path, Json body)
+{
+    QPointer<VekStore> self(this);
+    const VekApi client = api;
+    std::optional<QString> error;
+    try {
+        co_await client.post(path, std::move(body));
+    } catch (...) {
+        error = failureText(std::current_exception());
+    }
+    if (error && self) {
+        feedLine(QStringLiteral("Не получилось: ") + *error);
+        notify();
+    }
+}
+
+void VekStore::feedLine(const QString &text, std::optional<QString> agentId)
+{
+    feed.prepend(FeedEvent{text, QDateTime::currentMSecsSinceEpoch(), std::move(agentId)});
+    if (feed.size() > 40)
+        feed.removeLast();
+}
+
+} // namespace vek
