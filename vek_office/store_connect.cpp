@@ -196,7 +196,7 @@ QCoro::Task<> VekStore::connect()
         if (stale(self, g))
             co_return;
         if (!meta.is_object())
-            throw ApiBroken(QStringLiteral("описание офиса не объект"));
+            throw NetError(QStringLiteral("описание офиса не объект"));
         applyMeta(meta);
         outboxToChats();
         loadIcons();

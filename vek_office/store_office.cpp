@@ -458,7 +458,7 @@ QCoro::Task<> VekStore::loadState()
     const VekApi client = api;
     const Json state = co_await client.get(QStringLiteral("/api/state"));
     if (!state.is_object())
-        throw ApiBroken(QStringLiteral("состояние офиса не объект"));
+        throw NetError(QStringLiteral("состояние офиса не объект"));
     applyState(state);
     if (!isDemo()) {
         lastState = state;
