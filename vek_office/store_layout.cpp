@@ -105,8 +105,11 @@ QCoro::Task<std::optional<QString>> VekStore::deskEnd(QString staffId)
         if (const auto f = entry->find("furniture"); f != entry->end() && f->is_object())
             furniture = *f;
     }
-    co_return co_await postFurnish(Json{{"staff", toStd(staffId)}, {"furniture", std::move(furniture)}},
-                                   std::move(snapshot));
+    // (Built apart: GCC 12 mis-compiles brace-initialised JSON inside a co_await.)
+    Json body = Json::object();
+    body["staff"] = toStd(staffId);
+    body["furniture"] = std::move(furniture);
+    co_return co_await postFurnish(std::move(body), std::move(snapshot));
 }
 
 QCoro::Task<std::optional<QString>> VekStore::rotateDesk(QString staffId)

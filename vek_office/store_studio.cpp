@@ -48,7 +48,10 @@ QCoro::Task<> VekStore::setHookDone(HookSet set, bool done)
 {
     hookDone.insert(set.key, done ? Json{{"done", true}, {"why", "закрыт вручную"}} : Json{{"open", true}});
     notify();
-    co_await postOrReport(QStringLiteral("/api/hooks/done"), Json{{"key", toStd(set.key)}, {"done", done}});
+    Json body = Json::object();
+    body["key"] = toStd(set.key);
+    body["done"] = done;
+    co_await postOrReport(QStringLiteral("/api/hooks/done"), std::move(body));
 }
 
 QCoro::Task<> VekStore::loadVideos()
