@@ -69,6 +69,7 @@
 
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -211,6 +212,76 @@ struct StateDoc {
     static std::optional<QList<Visitor>> readVisitors(const Json *value);
     // A partner block, or none when it is not an object.
     static std::optional<Partners> readPartners(const Json &block);
+};
+
+// ---------------------------------------------------------------------------------------
+// Results of the owner's commands and views of the agents
+
+// The result of a command that gives a value: exactly one of the two is set, except that
+// a command may succeed without a value. error is the owner's text (VekStore::errorText).
+template <typename T>
+struct CommandResult {
+    std::optional<T> value;
+    std::optional<QString> error;
+    bool ok() const { return !error.has_value(); }
+};
+
+// What an agent waits for: the "yes" questions of its last done task, and that task.
+struct NeedText {
+    QStringList questions;
+    std::optional<VekTask> task;
+};
+
+// A lazy selection of staff members: filtered while it is iterated, over the staff list
+// that was current when it was made (a later meta does not change it).
+class StaffView {
+public:
+    using Keep = std::function<bool(const Staff &)>;
+    StaffView(QList<Staff> staff, Keep keep) : m_staff(std::move(staff)), m_keep(std::move(keep)) {}
+
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Staff;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Staff *;
+        using reference = const Staff &;
+
+        Iterator() = default;
+        Iterator(const StaffView *view, qsizetype at) : m_view(view), m_at(at) { skip(); }
+        const Staff &operator*() const { return m_view->m_staff.at(m_at); }
+        const Staff *operator->() const { return &m_view->m_staff.at(m_at); }
+        Iterator &operator++()
+        {
+            ++m_at;
+            skip();
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const Iterator &a, const Iterator &b) { return a.m_at == b.m_at; }
+
+    private:
+        void skip()
+        {
+            while (m_at < m_view->m_staff.size() && !m_view->m_keep(m_view->m_staff.at(m_at)))
+                ++m_at;
+        }
+        const StaffView *m_view = nullptr;
+        qsizetype m_at = 0;
+    };
+
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, m_staff.size()); }
+    QList<Staff> toList() const { return {begin(), end()}; }
+
+private:
+    QList<Staff> m_staff; // implicitly shared with the store's list at the time
+    Keep m_keep;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -432,23 +503,147 @@ public:
     // ===================================================================================
     // Event handling (the event loop hands every event here)
 
+    // Applies one event and notifies once. Throws RecordError on a malformed event, before
+    // anything is changed: the event loop then reloads the office instead.
     void handle(const Json &event);
     void putVisitors(const QString &channel, const Json &value);
     void putPartners(const Json &block);
     double now() const { return clock.seconds(); }
 
+    // The activity feed: a new line in front, at most 40 kept (store_events.cpp).
+    void feedLine(const QString &text, const std::optional<QString> &agentId = std::nullopt);
+    // A hand-off flight between two seated desks; flights older than 3 s are dropped.
+    void fly(const QString &from, const QString &to);
+    void putHuman(const HumanRequest &request);
+    // Drops the oldest pending line of the agent's chat with this text (the engine's echo).
+    void confirmPending(const QString &agentId, const QString &text);
+    // The first meaningful line of a text, cleaned of markdown marks, at most 140 characters.
+    static QString oneLine(const QString &text);
+    // The display name of a sender id ("you", "schedule", ... or a staff id).
+    QString nameOf(const QString &senderId) const;
+    // The staff member's name, else the id itself.
+    QString staffName(const QString &staffId) const;
+    // On one line, trimmed, and cut to n characters with "…" at the end when longer.
+    static QString cut(const QString &text, int n);
+
     // ===================================================================================
     // Asking, chat logs and the outbox
 
+    // (store_ask.cpp)
+    //
+    // The outbox is the preference "outbox": a JSON list of records {q, id, text, label,
+    // at, owner}, oldest first. "q" is the message's id, made before its first send and sent
+    // with every try as "qid", so the engine can tell a repeat from a new message. "owner"
+    // is the cache owner key of the office the message was written for: a record is shown
+    // and sent only while that office is the current one (records of older versions, which
+    // have no owner, go to whichever office flushes first). The flush reads the preference
+    // afresh before every write, so a record queued meanwhile is never lost.
+
+    // The road of every message: repeat suppression, a pending line, usage, the send, and
+    // the outbox when the office cannot be reached. The engine's refusal as text, or none.
+    QCoro::Task<std::optional<QString>> ask(QString agentId, QString text, std::optional<QString> label = std::nullopt,
+                                            std::optional<LogEntry> pending = std::nullopt);
+    LogEntry addPending(const QString &agentId, const QString &text);
+    // Removes that line (compared whole) from the agent's chat.
+    void dropPending(const QString &agentId, const LogEntry &line);
+    // The records waiting for the current office, oldest first.
+    QList<Json> outbox() const;
+    int outboxCount() const;
     // Shows every message waiting in the outbox in its agent's chat.
     void outboxToChats();
     QCoro::Task<> flushOutbox();
+    // The agent's chat from the engine, merged with the lines not echoed yet; offline, the
+    // cached copy. Throws the load's failure (see the chat view's retry).
+    QCoro::Task<QList<LogEntry>> loadLog(QString agentId);
+
+    // ===================================================================================
+    // Owner commands (store_commands.cpp)
+    //
+    // Commands never throw. They give an error text or none, a CommandResult, or, for the
+    // fire-and-forget ones, nothing: their failure becomes a feed line "Не получилось: …".
+
+    // The owner's text of a failure: the engine's message, or the fixed text of a silent
+    // office or a lost connection.
+    static QString errorText(const std::exception_ptr &failure);
+
+    QCoro::Task<> stop(QString agentId);
+    QCoro::Task<> hire(QString staffId);
+    QCoro::Task<> fire(QString staffId);
+    QCoro::Task<> resetSession(QString agentId);
+    QCoro::Task<> clearErrors(std::optional<QString> agentId = std::nullopt, bool needs = false);
+    QCoro::Task<std::optional<QString>> decidePerm(PermRequest request, QString scope);
+    QCoro::Task<std::optional<QString>> decideTrash(TrashRequest request, bool yes);
+    QCoro::Task<std::optional<QString>> editRule(QString agentId, QString rule, bool add);
+    QCoro::Task<std::optional<QString>> setAutoAllow(bool on);
+    // "Очищено: <n>[, ещё <m> — после текущей задачи]" or "Не получилось: <error>".
+    QCoro::Task<QString> resetAll();
+    QCoro::Task<CommandResult<HumanRequest>> humanDo(QString operation, Json body);
+    QCoro::Task<std::optional<QString>> savePerson(Json person);
+    QCoro::Task<> removePerson(QString personId);
+    // The cabinet link (none when revoking or when the engine gives none).
+    QCoro::Task<CommandResult<QString>> invitePerson(QString personId, bool revoke = false);
+    // The engine's message, "Готово", or the error text.
+    QCoro::Task<QString> setupAct(QString guideId, QString step, std::optional<QString> requestId = std::nullopt);
+    QCoro::Task<> setupDismiss(QString requestId);
+    // The reply object, or {"error": text}.
+    QCoro::Task<Json> setupCheck(QString guideId, bool force, std::optional<QString> requestId = std::nullopt);
+    std::optional<Json> guide(const QString &guideId) const;
+    QCoro::Task<std::optional<QString>> setProvider(QString agentId, QString provider);
+    QCoro::Task<std::optional<QString>> setModel(QString agentId, QString modelId);
+    QCoro::Task<CommandResult<Json>> payAct(QString operation, Json body);
+    QCoro::Task<std::optional<QString>> decidePay(PayRequest request, QString action);
+    QCoro::Task<CommandResult<Json>> payData(std::optional<Json> settings = std::nullopt);
+    // The one command whose error describes the failure itself rather than the owner's text.
+    QCoro::Task<CommandResult<Json>> moneyData(bool refresh);
+    QCoro::Task<std::optional<QString>> renameWorkspace(std::optional<QString> name = std::nullopt,
+                                                        std::optional<QString> shortName = std::nullopt,
+                                                        std::optional<Json> depts = std::nullopt,
+                                                        std::optional<Json> staffNames = std::nullopt);
+    QCoro::Task<std::optional<QString>> removeDept(QString deptId);
+    QCoro::Task<std::optional<QString>> officeOp(Json operation);
+
+    // "ChatGPT", or the readable name of the agent's model.
+    QString modelLabel(const QString &agentId);
+    // The option's name, or a readable form of the id: claude-sonnet-4-5 reads Sonnet 4.5.
+    QString modelName(const QString &modelId) const;
+
+    // A fire-and-forget post: a failure becomes the feed line "Не получилось: <error>".
+    QCoro::Task<> postOrReport(QString path, Json body);
 
     // ===================================================================================
     // Agent views
 
     // The agent's state, created with its defaults when missing.
     AgentState &agent(const QString &agentId);
+
+    // (store_views.cpp) Computed afresh on every call; none of them changes the store.
+    bool isFired(const QString &staffId) const { return fired.contains(staffId); }
+    QString statusOf(const QString &staffId) const;
+    StaffView active() const;
+    int count(const QString &status) const;
+    QList<Staff> withStatus(const QStringList &statuses) const;
+    StaffView deptStaff(const QString &deptId) const;
+    std::optional<VekTask> lastTask(const QString &agentId, const QStringList &statuses) const;
+    NeedText needText(const QString &agentId) const;
+    QList<QuickAction> optionsFor(const QString &agentId);
+    QList<PermRequest> permPending() const;
+    QList<TrashRequest> trashPending() const;
+    QList<PayRequest> payPending() const;
+    QList<Json> setupPending() const;
+    QList<HumanRequest> humanNeeds() const;
+    QList<HumanRequest> humanOpen() const;
+    std::optional<HumanRequest> humanById(const QString &requestId) const;
+    int partnerWaiting() const;
+    // The inbox badge: everything that waits for the owner, each thing counted once.
+    int inboxCount() const;
+    QList<VekTask> interrupted() const;
+    // Tasks done on today's local date, and those of them whose result reads as a success.
+    QList<VekTask> doneAllToday() const;
+    QList<VekTask> doneToday() const;
+    // Visitors addressed to the agent that are still there, oldest first.
+    QList<Visitor> visitorsOf(const QString &agentId) const;
+    // Whether a result line says that something failed (blocked, not done, not passed on).
+    static bool readsAsFailure(const QString &line);
 
     // ===================================================================================
     // Seats and desks (store_layout.cpp)
@@ -536,6 +731,11 @@ public:
     const VideoItem *hookVideo(const HookSet &set) const;
     int pendingVideos() const;
     QCoro::Task<> setHookDone(HookSet set, bool done);
+    // Records the owner's pick with the engine and hands it to the set's agent.
+    QCoro::Task<> pickHook(HookSet set, Hook hook);
+    // Records the review ("approved", "rework" or "new") and hands the video on: to
+    // publishing when approved with publish, to editing for rework.
+    QCoro::Task<> reviewVideo(VideoItem video, QString status, QString note, bool publish = true);
     QCoro::Task<> loadVideos();
     QCoro::Task<> loadTrends();
     QCoro::Task<> refreshTrends();
@@ -559,6 +759,19 @@ private:
     // True when the store is gone or the generation moved on since g.
     static bool stale(const QPointer<VekStore> &self, int g) { return !self || self->gen != g; }
 
+    // Events, asking and the outbox
+    void applyTask(const Json &taskJson);
+    void applyPartnerEvent(const Json &event);
+    void applyMessengerEvent(const QString &channel, const Json &event);
+    QString outboxOwner() const;
+    QList<Json> readOutbox() const;
+    void writeOutbox(const QList<Json> &records);
+    QString newRecordId();
+    void enqueue(const QString &agentId, const QString &text, const std::optional<QString> &label,
+                 const QString &owner, std::optional<QString> recordId = std::nullopt);
+    void refreshLog(const QString &agentId);
+    bool m_flushAgain = false; // a flush was asked for while one was running
+
     // Documents
     void commitMeta(MetaDoc doc, Json meta);
     void commitState(StateDoc doc);
@@ -577,10 +790,6 @@ private:
     void mirrorStatus(VekStore &mirror, const PartnerOffice &partner);
     void mirrorStickers(VekStore &mirror, const Json &avatars);
     QCoro::Task<> fetchMirrorAvatar(QString source, QString version);
-    // Studio: the fire-and-forget post (a failure becomes a "Не получилось: " feed line)
-    // and the feed line itself, until the owner commands and event areas provide theirs.
-    QCoro::Task<> postOrReport(QString path, Json body);
-    void feedLine(const QString &text, std::optional<QString> agentId = std::nullopt);
 
     Json m_meta = Json::object();
     quint64 m_metaVersion = 0;

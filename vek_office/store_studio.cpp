@@ -5,7 +5,7 @@
 
 #include "vek_office/clock.h"
 #include "vek_office/store.h"
-#include "vek_office/text_lines.h"
+#include "vek_office/video_review.h"
 
 #include <QPointer>
 
@@ -16,7 +16,7 @@ namespace vek {
 const QList<HookSet> &VekStore::hookSets()
 {
     if (!hookSetCache)
-        hookSetCache = parseHooks(tasks, oneLine);
+        hookSetCache = parseHooks(tasks, &VekStore::oneLine);
     return *hookSetCache;
 }
 
@@ -52,6 +52,55 @@ QCoro::Task<> VekStore::setHookDone(HookSet set, bool done)
     body["key"] = toStd(set.key);
     body["done"] = done;
     co_await postOrReport(QStringLiteral("/api/hooks/done"), std::move(body));
+}
+
+QCoro::Task<> VekStore::pickHook(HookSet set, Hook hook)
+{
+    Json body = Json::object();
+    body["key"] = toStd(set.key);
+    body["n"] = toStd(hook.n);
+    body["phrase"] = toStd(hook.phrase);
+    // Sent first; the pick and the hand-off do not wait for it, and stay if it fails.
+    QCoro::Task<> posted = postOrReport(QStringLiteral("/api/hooks/pick"), std::move(body));
+
+    Json pick = Json::object();
+    pick["n"] = toStd(hook.n);
+    pick["phrase"] = toStd(hook.phrase);
+    hookPicks.insert(set.key, std::move(pick));
+    QString text = QStringLiteral("Выбираю хук №%1 (%2): «%3». Работаем с ним дальше").arg(hook.n, set.title, hook.phrase);
+    if (set.agentId == QLatin1String("hooks"))
+        text += QStringLiteral("; передай сценаристу/монтажёру, кому он нужен");
+    text += u'.';
+    QPointer<VekStore> self(this);
+    co_await ask(set.agentId, text, QStringLiteral("Выбран хук"));
+    if (self)
+        notify();
+    co_await std::move(posted);
+}
+
+QCoro::Task<> VekStore::reviewVideo(VideoItem video, QString status, QString note, bool publish)
+{
+    Json body = Json::object();
+    body["f"] = toStd(video.file);
+    body["status"] = toStd(status);
+    body["note"] = toStd(note);
+    // The review shows and is handed on whether the post succeeds or not.
+    QCoro::Task<> posted = postOrReport(QStringLiteral("/api/videos/review"), std::move(body));
+
+    const std::optional<QString> shown = status == QLatin1String("new") ? std::nullopt : std::optional(status);
+    for (VideoItem &item : videos)
+        if (item.file == video.file)
+            item.status = shown;
+    QPointer<VekStore> self(this);
+    if (const std::optional<ReviewHandOff> handOff = reviewHandOff(video, status, note, publish)) {
+        if (!handOff->askAgent.isEmpty())
+            co_await ask(handOff->askAgent, handOff->askText, handOff->askLabel);
+        if (self)
+            feedLine(handOff->feedText, handOff->feedAgent);
+    }
+    if (self)
+        notify();
+    co_await std::move(posted);
 }
 
 QCoro::Task<> VekStore::loadVideos()
@@ -101,29 +150,6 @@ QCoro::Task<> VekStore::refreshTrends()
     trendsRunning = true;
     notify();
     co_await postOrReport(QStringLiteral("/api/trends/refresh"), Json::object());
-}
-
-QCoro::Task<> VekStore::postOrReport(QString path, Json body)
-{
-    QPointer<VekStore> self(this);
-    const VekApi client = api;
-    std::optional<QString> error;
-    try {
-        co_await client.post(path, std::move(body));
-    } catch (...) {
-        error = failureText(std::current_exception());
-    }
-    if (error && self) {
-        feedLine(QStringLiteral("Не получилось: ") + *error);
-        notify();
-    }
-}
-
-void VekStore::feedLine(const QString &text, std::optional<QString> agentId)
-{
-    feed.prepend(FeedEvent{text, QDateTime::currentMSecsSinceEpoch(), std::move(agentId)});
-    if (feed.size() > 40)
-        feed.removeLast();
 }
 
 } // namespace vek
