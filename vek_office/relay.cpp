@@ -142,15 +142,13 @@ QNetworkRequest jsonRequest(const QUrl &url)
     return request;
 }
 
-// A stream's own client, aborted and deleted when its reader is done; deleted later,
+// A stream's own client, deleted with its reply when the reader is done; deleted later,
 // since the reader may finish inside one of the reply's signals.
 struct ClientLater {
     void operator()(QNetworkAccessManager *http) const
     {
-        for (QNetworkReply *reply : http->findChildren<QNetworkReply *>()) {
+        for (QNetworkReply *reply : http->findChildren<QNetworkReply *>())
             reply->disconnect();
-            reply->abort();
-        }
         http->deleteLater();
     }
 };
@@ -329,8 +327,10 @@ QCoro::Task<> Relay::listenRes(std::shared_ptr<Readiness> ready)
     } catch (...) {
         // Waiting calls are not failed: they run into their own time-outs, and the next
         // call opens a new stream.
-        if (m_resReady == ready)
+        if (m_resReady == ready) {
+            ready->reply = nullptr; // ended already; its client goes with it
             dropRes(std::current_exception());
+        }
     }
 }
 
@@ -351,7 +351,7 @@ void Relay::dropRes(std::exception_ptr why)
 {
     const std::shared_ptr<Readiness> ready = std::exchange(m_resReady, nullptr);
     QNetworkAccessManager *http = std::exchange(m_resHttp, nullptr);
-    if (ready && ready->reply)
+    if (ready && ready->reply && ready->reply->isRunning())
         ready->reply->abort();
     if (http)
         http->deleteLater();
@@ -436,7 +436,8 @@ void Relay::close()
     _dropRes();
     m_closed = true;
     for (QNetworkReply *reply : m_http->findChildren<QNetworkReply *>())
-        reply->abort();
+        if (reply->isRunning())
+            reply->abort();
 }
 
 QByteArray Relay::bodyBytes(const Json &record)

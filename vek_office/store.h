@@ -465,7 +465,7 @@ public:
     // the local engine's token for a port ("" when there is none),
     using LocalTokenSource = std::function<QString(int port)>;
     static void setLocalTokenSource(LocalTokenSource source);
-    // and the writer of the signed-in account's office link (token, name, addresses).
+    // and the writer of the signed-in account's office link (OfficeLink::save unless replaced).
     using OfficeLinkSaver = std::function<QCoro::Task<bool>(QString token, QString name, QStringList urls)>;
     static void setOfficeLinkSaver(OfficeLinkSaver saver);
 

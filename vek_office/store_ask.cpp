@@ -11,7 +11,7 @@
 #include "vek_office/store.h"
 
 #include "vek_office/clock.h"
-#include "vek_office/store_caches.h"
+#include "vek_office/office_cache.h"
 
 #include <QScopeGuard>
 
@@ -361,7 +361,7 @@ QCoro::Task<QList<LogEntry>> VekStore::loadLog(QString agentId)
             Json cached = Json::array();
             for (qsizetype i = qMax<qsizetype>(0, lines.size() - kCachedLines); i < lines.size(); ++i)
                 cached.push_back(lines.at(i).toJson());
-            caches::writeOffice(logCacheKey(agentId, owner), std::move(cached));
+            OfficeCache::write(logCacheKey(agentId, owner), cached);
         }
         // Lines the engine has not echoed yet stay; its own copy replaces the rest.
         const qint64 nowMs = Clock::get()->nowMs();
@@ -392,7 +392,7 @@ QCoro::Task<QList<LogEntry>> VekStore::loadLog(QString agentId)
         co_return *held;
     std::optional<Json> cached;
     if (!owner.isEmpty())
-        cached = co_await caches::readOffice(logCacheKey(agentId, owner));
+        cached = OfficeCache::read(logCacheKey(agentId, owner));
     if (!self)
         co_return lines;
     if (!cached || !cached->is_array())

@@ -5,8 +5,10 @@
 
 #include "vek_office/clock.h"
 #include "vek_office/demo.h"
+#include "vek_office/office_link.h"
 #include "vek_office/platform/secret_store.h"
 #include "vek_office/relay.h"
+#include "vek_office/voice.h"
 
 #include <QRegularExpression>
 #include <qcoroasyncgenerator.h>
@@ -41,16 +43,28 @@ VekStore::LocalTokenSource &localTokenSource()
     return source;
 }
 
-VekStore::OfficeLinkSaver &officeLinkSaver()
-{
-    static VekStore::OfficeLinkSaver saver;
-    return saver;
-}
-
 std::optional<VekApi> &processApi()
 {
     static std::optional<VekApi> api;
     return api;
+}
+
+VekStore::OfficeLinkSaver &officeLinkSaver()
+{
+    static VekStore::OfficeLinkSaver saver = [](QString token, QString name, QStringList urls) {
+        return OfficeLink::save(OfficeCode{std::move(token), std::move(name), std::move(urls)});
+    };
+    return saver;
+}
+
+// Records the client the store uses now, for everything outside the store that talks to
+// the same office (voice input).
+void recordCurrent(const VekApi &api)
+{
+    processApi() = api;
+    Voice::setEngine(VoiceEngine{api.officeKey(), [api](QString path, Json body) {
+                                     return api.post(std::move(path), std::move(body));
+                                 }});
 }
 
 } // namespace
@@ -241,7 +255,7 @@ QCoro::Task<> VekStore::connect()
 QCoro::Task<> VekStore::pickServer(int g)
 {
     QPointer<VekStore> self(this);
-    processApi() = api;
+    recordCurrent(api);
     if (isDemo())
         co_return;
     const std::optional<QString> direct = co_await directServer();
@@ -264,7 +278,7 @@ QCoro::Task<> VekStore::pickServer(int g)
         else
             relay->close();
     }
-    processApi() = api;
+    recordCurrent(api);
 }
 
 QCoro::Task<std::optional<QString>> VekStore::directServer()

@@ -3,7 +3,8 @@
 
 #include "vek_office/store.h"
 
-#include "vek_office/store_caches.h"
+#include "vek_office/img_cache.h"
+#include "vek_office/office_cache.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -514,7 +515,7 @@ void VekStore::saveCache(const Json &meta, const std::optional<Json> &state)
     entry["meta"] = meta;
     if (state)
         entry["state"] = *state;
-    caches::writeOffice(QStringLiteral("office"), std::move(entry));
+    OfficeCache::write(QStringLiteral("office"), entry);
 }
 
 QCoro::Task<> VekStore::loadCache()
@@ -523,7 +524,7 @@ QCoro::Task<> VekStore::loadCache()
     const QString owner = cacheOwner();
     if (isDemo() || prefs.get(pref::detached) || owner.isEmpty())
         co_return;
-    const std::optional<Json> entry = co_await caches::readOffice(QStringLiteral("office"));
+    const std::optional<Json> entry = OfficeCache::read(QStringLiteral("office"));
     if (!self || !entry || !entry->is_object())
         co_return;
     const auto ownerIt = entry->find("owner");
@@ -591,7 +592,7 @@ QCoro::Task<> VekStore::loadIcon(QString name, bool notifyAfter)
     const QString key = QStringLiteral("icon:") + name;
     std::optional<QByteArray> bytes;
     if (!demo)
-        bytes = co_await caches::readImage(key);
+        bytes = ImgCache::read(key);
     if (!self)
         co_return;
     if (!bytes) {
@@ -600,7 +601,7 @@ QCoro::Task<> VekStore::loadIcon(QString name, bool notifyAfter)
             co_return;
         if (bytes) {
             if (!demo)
-                caches::writeImage(key, *bytes);
+                ImgCache::write(key, *bytes);
             iconsFetched.insert(name);
         }
     }
@@ -626,12 +627,10 @@ QCoro::Task<> VekStore::refreshIcons(QStringList names)
             co_return;
         iconsFetched.insert(name);
         const QString key = QStringLiteral("icon:") + name;
-        const std::optional<QByteArray> cached = co_await caches::readImage(key);
+        const std::optional<QByteArray> cached = ImgCache::read(key);
         if (!self || (cached && *cached == *fresh))
             co_return;
-        co_await caches::writeImageNow(key, *fresh);
-        if (!self)
-            co_return;
+        ImgCache::write(key, *fresh);
         const Picture picture = decodePicture(*fresh, kIconWidth);
         if (!picture.isNull()) {
             icons.insert(name, picture);
@@ -658,7 +657,7 @@ QCoro::Task<bool> VekStore::loadSticker(QString agentId, qint64 v)
     const QString key = QStringLiteral("avatar:%1:%2").arg(agentId).arg(v);
     std::optional<QByteArray> bytes;
     if (!demo)
-        bytes = co_await caches::readImage(key);
+        bytes = ImgCache::read(key);
     if (!self)
         co_return false;
     if (!bytes) {
@@ -667,7 +666,7 @@ QCoro::Task<bool> VekStore::loadSticker(QString agentId, qint64 v)
         if (!self || !bytes)
             co_return false;
         if (!demo)
-            caches::writeImage(key, *bytes);
+            ImgCache::write(key, *bytes);
     }
     const Picture picture = decodePicture(*bytes);
     if (picture.isNull())

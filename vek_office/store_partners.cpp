@@ -2,9 +2,9 @@
 // office or above it and draws a partner that shares its departments from a read-only
 // mirror store, built from the partner's shared block and rebuilt only when its "t" moves.
 
+#include "vek_office/img_cache.h"
 #include "vek_office/partner_mirror.h"
 #include "vek_office/store.h"
-#include "vek_office/store_caches.h"
 
 #include <QPointer>
 
@@ -125,7 +125,7 @@ QCoro::Task<> VekStore::fetchMirrorAvatar(QString source, QString version)
     const QString key = QStringLiteral("avatar-lib:%1:%2").arg(source, version);
     std::optional<QByteArray> bytes;
     if (!sample)
-        bytes = co_await caches::readImage(key);
+        bytes = ImgCache::read(key);
     if (!bytes) {
         const QString url = client.uri(QStringLiteral("/avatars/") + source + QStringLiteral(".png"),
                                        {{QStringLiteral("v"), version}})
@@ -135,7 +135,7 @@ QCoro::Task<> VekStore::fetchMirrorAvatar(QString source, QString version)
         if (!bytes || !self)
             co_return;
         if (!sample)
-            caches::writeImage(key, *bytes);
+            ImgCache::write(key, *bytes);
     }
     if (!self)
         co_return;

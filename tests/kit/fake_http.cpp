@@ -277,6 +277,9 @@ FakeHttpServer::FakeHttpServer()
     d->server.Patch(".*", handler);
     d->server.Options(".*", handler);
     d->server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // One request per connection: a client that keeps its connections open would
+    // otherwise hold stop() for the whole keep-alive time.
+    d->server.set_keep_alive_max_count(1);
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     // stop() only takes effect once the accept loop runs.

@@ -57,12 +57,20 @@ struct FakeEngine {
     QString base() const { return http.baseUrl(); }
 };
 
+// One manual clock for the whole run: requests that outlive their test keep their time
+// limits on it, so it must outlive them.
+inline vektest::ManualClock &sharedClock()
+{
+    static auto *clock = new vektest::ManualClock;
+    return *clock;
+}
+
 // A fresh world per test: temporary folders and preferences, an in-memory secret store
-// and a manual clock, all put back afterwards.
+// and the manual clock, all put back afterwards.
 struct World {
     vektest::TempEnv env;
     vek::MemorySecretStore secrets;
-    vektest::ManualClock clock;
+    vektest::ManualClock &clock = sharedClock();
     vektest::ClockScope clockScope{&clock};
     std::unique_ptr<vek::Prefs> prefs = std::make_unique<vek::Prefs>();
 
@@ -71,6 +79,16 @@ struct World {
 
     std::unique_ptr<vek::VekStore> store() { return std::make_unique<vek::VekStore>(*prefs); }
 };
+
+// Moves the manual clock forward in small steps, letting network replies arrive between
+// them, as real time would.
+inline void passTime(vektest::ManualClock &clock, qint64 ms, qint64 stepMs = 500)
+{
+    for (qint64 passed = 0; passed < ms; passed += stepMs) {
+        clock.advance(qMin(stepMs, ms - passed));
+        QTest::qWait(2);
+    }
+}
 
 // Runs the event loop until done() holds; false after timeoutMs of real time.
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)

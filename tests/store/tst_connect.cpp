@@ -88,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(direct.http.count("/api/meta"), 0);
 
         direct.http.route("GET", "/api/ping", vektest::Reply::json(R"({"ok":true})"));
-        world.clock.advance(45'000);
+        passTime(world.clock, 45'000);
         QVERIFY(waitUntil([&] { return !store->viaRelay() && store->conn == Conn::online; }));
         QCOMPARE(store->api.base(), direct.base());
         QCOMPARE(direct.http.count("/api/meta"), 1);

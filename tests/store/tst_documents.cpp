@@ -3,7 +3,7 @@
 #include "store_kit.h"
 
 #include "vek_office/relay.h"
-#include "vek_office/store_caches.h"
+#include "vek_office/img_cache.h"
 
 using namespace vek;
 using namespace storetest;
@@ -227,7 +227,7 @@ private Q_SLOTS:
         const auto fetched = engine.http.requests("/avatars/dev1.png");
         QCOMPARE(fetched.size(), 1);
         QCOMPARE(fetched.first().rawQuery, QByteArray("v=4"));
-        QCOMPARE(QCoro::waitFor(caches::readImage(QStringLiteral("avatar:dev1:4"))), QByteArray("v4-face"));
+        QCOMPARE(ImgCache::read(QStringLiteral("avatar:dev1:4")).value_or(QByteArray()), QByteArray("v4-face"));
     }
 
     void iconsLoadOnceAndSkipBuiltIns()

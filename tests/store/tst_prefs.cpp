@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(!world.env.configContents().contains("old-token"));
         // Nothing reachable and no office known: the connect page, no retry.
         QCOMPARE(store->conn, Conn::setup);
-        QCOMPARE(world.clock.pending(), 0);
+        QCOMPARE(store->retries, 0);
     }
 
     void normalisesAddresses_data()

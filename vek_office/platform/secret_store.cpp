@@ -1,5 +1,7 @@
 #include "vek_office/platform/secret_store.h"
 
+#include "vek_office/platform/keychain_secret_store.h"
+
 namespace vek {
 
 namespace {
@@ -10,9 +12,8 @@ SecretStore *SecretStore::get()
 {
     if (g_installed)
         return g_installed;
-    // The system's secret service store replaces this default once it is wired in.
-    static MemorySecretStore fallback;
-    return &fallback;
+    static KeychainSecretStore system(QStringLiteral("Vekmora"));
+    return &system;
 }
 
 void SecretStore::install(SecretStore *store)

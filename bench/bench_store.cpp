@@ -1,0 +1,122 @@
+// Store benchmarks: applying a large office state, and a stream of status and chat events.
+
+#include "vek_office/prefs.h"
+#include "vek_office/store.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using vek::Json;
+
+namespace {
+
+constexpr int kAgents = 40;
+constexpr int kTasks = 200;
+
+QString agentId(int i)
+{
+    return QStringLiteral("agent%1").arg(i);
+}
+
+Json officeMeta()
+{
+    Json depts = Json::object();
+    for (int d = 0; d < 5; ++d)
+        depts["dept" + std::to_string(d)] = {{"name", "Отдел"}, {"zone", {d * 10, 0, 10, 12}}};
+    Json staff = Json::array();
+    for (int i = 0; i < kAgents; ++i)
+        staff.push_back({{"id", vek::toStd(agentId(i))},
+                         {"name", "Сотрудник"},
+                         {"dept", "dept" + std::to_string(i % 5)},
+                         {"furniture", {{"desk", "plain"}}}});
+    return {{"depts", depts}, {"staff", staff}, {"actions", Json::object()}, {"director", "agent0"}};
+}
+
+Json officeState()
+{
+    Json tasks = Json::array();
+    for (int i = 0; i < kTasks; ++i)
+        tasks.push_back({{"id", "t" + std::to_string(i)},
+                         {"agentId", vek::toStd(agentId(i % kAgents))},
+                         {"text", "Подготовь отчёт о продажах за неделю и отправь его директору"},
+                         {"status", i % 3 ? "done" : "running"},
+                         {"result", "Готово: отчёт лежит в папке reports, итог за неделю выше плана"},
+                         {"createdAt", 1750000000000 + i}});
+    Json agents = Json::object();
+    for (int i = 0; i < kAgents; ++i)
+        agents[vek::toStd(agentId(i))] = {{"status", i % 4 ? "idle" : "working"},
+                                          {"activity", "Read /Users/owner/office/notes.md"},
+                                          {"model", "sonnet"},
+                                          {"ctx", 42000},
+                                          {"usage", {{"Отчёт", {{"n", 3}}}}},
+                                          {"recent", {{{"label", "Привет"}, {"prompt", "Привет"}}}}};
+    return {{"runner", "cli"}, {"tasks", tasks}, {"agents", agents}, {"models", {{{"id", "sonnet"}, {"name", "Sonnet"}}}}};
+}
+
+struct Bench {
+    QTemporaryDir dir;
+    vek::Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    vek::VekStore store{prefs};
+    Bench() { store.applyMeta(officeMeta()); }
+};
+
+void applyState(benchmark::State &state)
+{
+    Bench bench;
+    const Json document = officeState();
+    for (auto _ : state)
+        bench.store.applyState(document);
+    state.SetLabel("40 agents, 200 tasks");
+}
+BENCHMARK(applyState)->Unit(benchmark::kMicrosecond);
+
+void applyStateFromText(benchmark::State &state)
+{
+    Bench bench;
+    const std::string text = officeState().dump();
+    for (auto _ : state)
+        bench.store.applyState(Json::parse(text));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(applyStateFromText)->Unit(benchmark::kMicrosecond);
+
+void statusAndLogEvents(benchmark::State &state)
+{
+    Bench bench;
+    for (int i = 0; i < kAgents; ++i)
+        bench.store.logs.insert(agentId(i), {});
+    std::vector<Json> events;
+    events.reserve(10'000);
+    for (int i = 0; i < 10'000; ++i) {
+        const std::string agent = vek::toStd(agentId(i % kAgents));
+        if (i % 2)
+            events.push_back({{"type", "status"}, {"agentId", agent}, {"status", "working"}, {"activity", "Edit src/main.cpp"}});
+        else
+            events.push_back({{"type", "log"},
+                              {"agentId", agent},
+                              {"entry", {{"kind", "tool"}, {"text", "Прочитал файл"}, {"at", 1750000000000 + i}}}});
+    }
+    for (auto _ : state) {
+        for (const Json &event : events)
+            bench.store.handle(event);
+        state.PauseTiming();
+        for (int i = 0; i < kAgents; ++i)
+            bench.store.logs[agentId(i)].clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(events.size()));
+}
+BENCHMARK(statusAndLogEvents)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
