@@ -236,6 +236,16 @@ private Q_SLOTS:
         QVERIFY(!o.store->deskRect(QStringLiteral("nobody")));
         o.store->setArrange(std::nullopt, 3);
         QVERIFY(!o.store->arrangeItem);
+
+        Sticker sticker;
+        sticker.desk = true;
+        sticker.v = 3;
+        o.store->stickers.insert(QStringLiteral("a"), sticker);
+        QCOMPARE(o.store->deskUrl(QStringLiteral("a")).value_or(QString()), o.engine.baseUrl() + "/avatars/a-desk.png?v=3");
+        QVERIFY(!o.store->faceUrl(QStringLiteral("a")));
+        QVERIFY(!o.store->deskUrl(QStringLiteral("b")));
+        o.store->stickers.find(QStringLiteral("a"))->face = true;
+        QCOMPARE(o.store->faceUrl(QStringLiteral("a")).value_or(QString()), o.engine.baseUrl() + "/avatars/a-face.png?v=3");
     }
 
     void wallArt()

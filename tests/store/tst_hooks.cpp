@@ -1,11 +1,10 @@
-#include "test_registry.h"
+#include "store_kit.h"
 
 #include "vek_office/hooks.h"
 #include "vek_office/video_review.h"
 
-#include <QTest>
-
 using vek::Json;
+using namespace storetest;
 
 namespace {
 
@@ -48,6 +47,32 @@ const QString kTable = QStringLiteral("## Хуки для кофейни\n"
                                       "| **1.** | Утро начинается | 0:01 | |\n"
                                       "| 2 | **Кофе за 5 минут** | 0:03 | 🔥 |\n"
                                       "| — | Зерно к зерну | | норм |\n");
+
+// A store online to a fake engine that accepts every post unless told otherwise.
+struct Studio {
+    World world;
+    vektest::FakeHttpServer engine;
+    std::unique_ptr<vek::VekStore> store = world.store();
+
+    Studio()
+    {
+        store->api = vek::VekApi(engine.baseUrl(), QString());
+        store->conn = vek::Conn::online;
+        for (const char *path : {"/api/hooks/pick", "/api/hooks/done", "/api/videos/review", "/api/ask", "/api/trends/refresh"})
+            engine.route("POST", path, vektest::Reply::json(R"({"ok":true})"));
+    }
+    ~Studio()
+    {
+        store.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Json body(const QByteArray &path, int n = 0) const
+    {
+        const QByteArray raw = engine.requests(path).at(n).body;
+        return Json::parse(raw.constData(), raw.constData() + raw.size());
+    }
+    QString feedTop() const { return store->feed.isEmpty() ? QString() : store->feed.first().text; }
+};
 
 } // namespace
 
@@ -194,6 +219,97 @@ private Q_SLOTS:
         const Json entry = done.isEmpty() ? Json() : Json::parse(done.toStdString());
         const auto got = vek::hookClosedWhy(set, done.isEmpty() ? nullptr : &entry, videos, set.at + age);
         QCOMPARE(got.value_or(QString()), why);
+    }
+
+    void openSetsInTheStore()
+    {
+        Studio s;
+        const qint64 now = vek::Clock::get()->nowMs();
+        const QString rows = QStringLiteral("| № | Хук |\n|---|---|\n| 1 | a |\n| 2 | b |\n| 3 | c |\n");
+        s.store->tasks = {doneTask("new", QString(100, u'x') + "\n" + rows, now - 1000),
+                          doneTask("old", "# Старый\n" + rows, now - vek::kHookSetLifeMs - 1)};
+        const QList<vek::HookSet> sets = s.store->hookSets();
+        QCOMPARE(sets.size(), 2);
+        QCOMPARE(sets[0].title, QString(70, u'x'));
+        QCOMPARE(s.store->openHookSets(), 1); // the old one is stale
+
+        QCoro::waitFor(s.store->setHookDone(sets[0], true));
+        QCOMPARE(s.store->openHookSets(), 0);
+        QCOMPARE(s.store->hookClosedWhy(sets[0]).value_or(QString()), QStringLiteral("закрыт вручную"));
+        QVERIFY(s.body("/api/hooks/done") == Json::parse(R"({"key":"new#0","done":true})"));
+        // Reopened by hand: waits again, however old.
+        QCoro::waitFor(s.store->setHookDone(sets[1], false));
+        QCOMPARE(s.store->openHookSets(), 1);
+    }
+
+    void pickingAHook()
+    {
+        Studio s;
+        vek::HookSet set;
+        set.key = QStringLiteral("t9#0");
+        set.agentId = QStringLiteral("hooks");
+        set.title = QStringLiteral("Кофе");
+        const vek::Hook hook{"2", "Утро с кофе", "", "", false};
+        QCoro::waitFor(s.store->pickHook(set, hook));
+        QVERIFY(s.body("/api/hooks/pick") == Json::parse(R"({"key":"t9#0","n":"2","phrase":"Утро с кофе"})"));
+        QVERIFY(*s.store->hookPicks.find("t9#0") == Json::parse(R"({"n":"2","phrase":"Утро с кофе"})"));
+        const Json ask = s.body("/api/ask");
+        QVERIFY(ask["agentId"] == "hooks");
+        QVERIFY(ask["label"] == "Выбран хук");
+        QCOMPARE(vek::toQString(ask["text"].get<std::string>()),
+                 QStringLiteral("Выбираю хук №2 (Кофе): «Утро с кофе». Работаем с ним дальше; передай "
+                                "сценаристу/монтажёру, кому он нужен."));
+    }
+
+    void reviewingVideos()
+    {
+        Studio s;
+        s.store->videos = {video("Утро", std::nullopt, 0)};
+        QCoro::waitFor(s.store->reviewVideo(s.store->videos.first(), "rework", ""));
+        QVERIFY(s.body("/api/videos/review") == Json::parse(R"({"f":"ready/clip.mp4","status":"rework","note":""})"));
+        QCOMPARE(s.store->videos.first().status, QStringLiteral("rework"));
+        QVERIFY(s.body("/api/ask")["agentId"] == "editor");
+        QVERIFY(vek::toQString(s.body("/api/ask")["text"].get<std::string>()).contains("без комментария — уточни у автора"));
+        QCOMPARE(s.feedTop(), QStringLiteral("На доработку: Утро → Марку"));
+        QCOMPARE(s.store->feed.first().agentId, QStringLiteral("editor"));
+
+        // The quick approval: the review is sent, only a feed line follows.
+        QCoro::waitFor(s.store->reviewVideo(s.store->videos.first(), "approved", "", false));
+        QCOMPARE(s.engine.requests("/api/videos/review").size(), 2);
+        QCOMPARE(s.engine.requests("/api/ask").size(), 1);
+        QCOMPARE(s.feedTop(), QStringLiteral("Утверждён без публикации: Утро"));
+        QCOMPARE(s.store->videos.first().status, QStringLiteral("approved"));
+
+        // A failed review post still hands on, and the failure becomes a feed line.
+        s.engine.route("POST", "/api/videos/review", vektest::Reply::json(R"({"error":"занято"})", 409));
+        QCoro::waitFor(s.store->reviewVideo(s.store->videos.first(), "new", ""));
+        QVERIFY(!s.store->videos.first().status);
+        QCOMPARE(s.feedTop(), QStringLiteral("Не получилось: занято"));
+    }
+
+    void loadingVideosAndTrends()
+    {
+        Studio s;
+        s.engine.route("GET", "/api/videos", vektest::Reply::json(R"([{"f":"a.mp4","name":"A"},{"f":"b.mp4"}])"));
+        s.engine.route("GET", "/api/trends", vektest::Reply::json(R"({"running":true,"latest":{"at":5}})"));
+        QCoro::waitFor(s.store->loadVideos());
+        QCOMPARE(s.store->videos.size(), 2);
+        s.engine.route("GET", "/api/videos", vektest::Reply::json(R"([{"f":"c.mp4"},{"name":"no file"}])"));
+        QCoro::waitFor(s.store->loadVideos());
+        QCOMPARE(s.store->videos.size(), 2); // a bad item keeps the old list
+        s.engine.route("GET", "/api/videos", vektest::Reply::json(R"({"list":[]})"));
+        QCoro::waitFor(s.store->loadVideos());
+        QCOMPARE(s.store->videos.size(), 2);
+
+        QCoro::waitFor(s.store->loadTrends());
+        QVERIFY(s.store->trendsRunning);
+        QVERIFY(s.store->trendsLatest && (*s.store->trendsLatest)["at"] == 5);
+
+        s.engine.route("POST", "/api/trends/refresh", vektest::Reply::json(R"({"error":"уже идёт"})", 409));
+        s.store->trendsRunning = false;
+        QCoro::waitFor(s.store->refreshTrends());
+        QVERIFY(s.store->trendsRunning);
+        QCOMPARE(s.feedTop(), QStringLiteral("Не получилось: уже идёт"));
     }
 
     void reviewTexts()
