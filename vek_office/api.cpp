@@ -13,7 +13,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <qcoroasyncgenerator.h>
 
@@ -212,11 +211,9 @@ Json VekApi::decodeBody(int status, const QByteArray &body)
 {
     if (status == 401)
         throw VekApiError(QStringLiteral("Сервер не принял токен"), 401);
-    // Strict UTF-8 first: the JSON parser alone would let a stray byte outside strings
-    // pass as an error, but not every bad byte inside them.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)QString(utf8(body));
-    Json value = utf8.hasError() ? Json(Json::value_t::discarded) : Json::parse(body.begin(), body.end(), nullptr, false);
+    // The parser reads strict UTF-8: a bad byte inside a string fails it as surely as
+    // one outside.
+    const Json value = Json::parse(body.begin(), body.end(), nullptr, false);
     if (value.is_discarded())
         throw VekApiError(QStringLiteral("Сервер ответил непонятно (%1)").arg(status), status);
     if (status < 400)
@@ -312,7 +309,9 @@ public:
         for (const auto &link : m_links)
             QObject::disconnect(link);
         dropLimit();
-        if (m_reply->isRunning())
+        // After an HTTP refusal Qt holds an error of its own already, and abort() would
+        // report a second one; deleting the reply ends it quietly.
+        if (m_reply->isRunning() && status() < 400)
             m_reply->abort();
         m_reply->deleteLater();
     }
@@ -571,9 +570,11 @@ struct VekApi::Ops {
         switch (api.mode()) {
         case Mode::sample:
             co_return viaDemo([&] { return api.demo()->post(url, body); });
-        case Mode::relay:
-            co_return co_await viaRelay(api, QStringLiteral("POST"), url, timeoutMs,
-                                        RelayPayload{QString::fromStdString(body.dump()), std::nullopt, {}});
+        case Mode::relay: {
+            RelayPayload payload;
+            payload.body = QString::fromStdString(body.dump());
+            co_return co_await viaRelay(api, QStringLiteral("POST"), url, timeoutMs, std::move(payload));
+        }
         case Mode::direct:
             break;
         }
@@ -662,9 +663,12 @@ struct VekApi::Ops {
         static constexpr qint64 limitMs = 60'000;
         refuseInSample(api);
         const QUrl url = api.uri(path);
-        if (api.mode() == Mode::relay)
-            co_return objectOrFail(co_await viaRelay(api, QStringLiteral("POST"), url, limitMs,
-                                                     RelayPayload{std::nullopt, bytes, contentType}));
+        if (api.mode() == Mode::relay) {
+            RelayPayload payload;
+            payload.bytes = std::move(bytes);
+            payload.ct = contentType;
+            co_return objectOrFail(co_await viaRelay(api, QStringLiteral("POST"), url, limitMs, std::move(payload)));
+        }
         QNetworkRequest req = request(api, url);
         req.setRawHeader("content-type", contentType.toUtf8());
         Exchange ex(http(api).post(req, bytes), limitMs);
@@ -687,19 +691,22 @@ struct VekApi::Ops {
         const QString unreadable = QStringLiteral("Не удалось прочитать файл");
 
         if (api.mode() == Mode::relay) {
+            const auto tooLarge = [] {
+                return VekApiError(QStringLiteral("Файл больше 6 МБ: через облако не пройдёт. Отправь, когда телефон "
+                                                  "в одной сети с Маком."));
+            };
             if (size > relayUploadLimit)
-                throw VekApiError(QStringLiteral("Файл больше 6 МБ: через облако не пройдёт. Отправь, когда телефон в "
-                                                 "одной сети с Маком."));
+                throw tooLarge();
             QFile file(localPath);
             if (!file.open(QIODevice::ReadOnly))
                 throw VekApiError(unreadable);
-            const QByteArray all = file.readAll();
-            if (all.size() > relayUploadLimit)
-                throw VekApiError(QStringLiteral("Файл больше 6 МБ: через облако не пройдёт. Отправь, когда телефон в "
-                                                 "одной сети с Маком."));
-            co_return objectOrFail(co_await viaRelay(api, QStringLiteral("POST"), url, relayLimitMs,
-                                                     RelayPayload{std::nullopt, all,
-                                                                  QStringLiteral("application/octet-stream")}));
+            // Read at most one byte past the limit: a file that grew is refused all the same.
+            RelayPayload payload;
+            payload.bytes = file.read(relayUploadLimit + 1);
+            payload.ct = QStringLiteral("application/octet-stream");
+            if (payload.bytes->size() > relayUploadLimit)
+                throw tooLarge();
+            co_return objectOrFail(co_await viaRelay(api, QStringLiteral("POST"), url, relayLimitMs, std::move(payload)));
         }
 
         // The file goes up as a stream and is never held whole; the reply owns it.
@@ -799,6 +806,11 @@ struct VekApi::Ops {
         static constexpr qint64 pollPauseMs = 3'000;
         static constexpr qint64 partRelayLimitMs = 90'000;
         static constexpr int triesPerPart = 3;
+
+        if (!stillWanted)
+            stillWanted = [] { return true; };
+        if (!status)
+            status = [](const QString &, std::optional<double>) {};
 
         status(QStringLiteral("Готовлю ролик для просмотра…"), std::nullopt);
         std::optional<Json> ready;

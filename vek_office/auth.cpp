@@ -400,22 +400,27 @@ void debugLine(const char *prefix, std::exception_ptr failure)
 template <typename T>
 QCoro::Task<T> logged(const char *prefix, QCoro::Task<T> task)
 {
+    std::exception_ptr failure;
     try {
         co_return co_await std::move(task);
     } catch (...) {
-        debugLine(prefix, std::current_exception());
-        throw;
+        failure = std::current_exception();
     }
+    debugLine(prefix, failure);
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<> logged(const char *prefix, QCoro::Task<> task)
 {
+    std::exception_ptr failure;
     try {
         co_await std::move(task);
+        co_return;
     } catch (...) {
-        debugLine(prefix, std::current_exception());
-        throw;
+        failure = std::current_exception();
     }
+    debugLine(prefix, failure);
+    std::rethrow_exception(failure);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <qcoroasyncgenerator.h>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -27,7 +28,10 @@ public:
 class DemoOffice final : public QObject {
     Q_OBJECT
 public:
+    // The sample office of the app's own assets.
     explicit DemoOffice(QObject *parent = nullptr);
+    // One whose office.json and avatars/ live in assetRoot (tests use broken copies).
+    explicit DemoOffice(QString assetRoot, QObject *parent = nullptr);
     ~DemoOffice() override;
 
     // The answer to a GET of url's path (and query); throws DemoUnavailable for a path the
@@ -51,12 +55,20 @@ Q_SIGNALS:
     void closed();
 
 private:
+    struct Listener;
+
     Json &_load();
     void _ask(Json &data, const QString &agentId, const QString &text);
-    void makeIdle(Json &data, const Json &body, bool onlyStuck);
+    // The timed steps of an ask.
+    void startAsk(const QString &taskId, const QString &agentId);
+    void finishAsk(const QString &taskId, const QString &agentId, const QString &name);
+    Json *findTask(const QString &taskId);
+    void makeIdle(const Json &body, bool onlyStuck);
     void setStatus(const QString &agentId, const QString &status, const QString &activity);
     void send(Json event);
+    static QCoro::AsyncGenerator<Json> listen(std::shared_ptr<Listener> listener);
 
+    QString m_root;
     std::optional<Json> m_data;
     int m_asks = 0;
     bool m_closed = false;

@@ -85,13 +85,17 @@ QCoro::Task<std::optional<QString>> GoogleSignIn::signIn()
 
     Gate answered;
     QVariantMap answer;
-    QObject::connect(&listener, &QAbstractOAuthReplyHandler::callbackReceived, &answered,
-                     [&answer, &answered](const QVariantMap &values) {
-                         if (answered.isOpen())
-                             return;
-                         answer = values;
-                         answered.open();
-                     });
+    // Queued: the listener still answers the browser after it signals, so the wait must
+    // not resume (and maybe end, taking the listener along) inside its signal.
+    QObject::connect(
+        &listener, &QAbstractOAuthReplyHandler::callbackReceived, &answered,
+        [&answer, &answered](const QVariantMap &values) {
+            if (answered.isOpen())
+                return;
+            answer = values;
+            answered.open();
+        },
+        Qt::QueuedConnection);
     if (!browser->open(consent))
         throw googleError("window-not-opened");
     if (!co_await answered.wait(ownerLimitMs))

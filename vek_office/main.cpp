@@ -1,5 +1,8 @@
 #include "vek_office/main.h"
 
+#include "vek_office/prefs.h"
+#include "vek_office/store.h"
+
 #include <QLabel>
 #include <QMainWindow>
 
@@ -25,6 +28,11 @@ void startApp(QMainWindow &window, const LaunchOptions &options)
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setObjectName(QStringLiteral("rootPlaceholder"));
     window.setCentralWidget(placeholder);
+
+    // The one store lives as long as the window; the preferences as long as the process.
+    static Prefs prefs;
+    auto *store = new VekStore(prefs, &window);
+    store->start(options.sample);
 }
 
 } // namespace vek

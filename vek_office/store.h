@@ -384,6 +384,8 @@ public:
     quint64 metaVersion() const { return m_metaVersion; }
     // The office style: an immutable document; a new pointer means a new style.
     std::shared_ptr<const Json> style() const { return m_style; }
+    // Shows another office style (a wall-art drag) without touching the meta.
+    void setStyle(std::shared_ptr<const Json> style) { m_style = std::move(style); }
     OrderedMap<DeptLevel> levels;
     std::optional<Json> appstats;
     QSet<QString> iconsLoading;
@@ -438,6 +440,8 @@ public:
     // Server choice, connection and reconnection
 
     QCoro::Task<> boot();
+    // Start-up as the program was asked: the built-in sample office, or boot().
+    QCoro::Task<> start(bool sampleOffice);
     QCoro::Task<> connect();
     QCoro::Task<> resume();
     QCoro::Task<> saveServer(QString address, QString token, std::optional<QString> base2 = std::nullopt);

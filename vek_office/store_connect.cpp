@@ -143,15 +143,19 @@ QCoro::Task<> VekStore::loadToken()
     if (!self)
         co_return;
     // Older versions kept the token in the preferences file, in the clear: move it.
-    if (const std::optional<QString> legacy = prefs.saved(pref::legacyToken)) {
-        if (!token || token->isEmpty()) {
-            token = legacy;
-            if (!co_await secrets->write(kTokenSecret, *legacy) || !self)
-                co_return; // keep the old copy until the secret store has it
-        }
+    bool moved = true;
+    const std::optional<QString> legacy = prefs.saved(pref::legacyToken);
+    if (legacy && (!token || token->isEmpty())) {
+        token = legacy;
+        moved = co_await secrets->write(kTokenSecret, *legacy);
+        if (!self)
+            co_return;
+    }
+    if (legacy && moved) {
         prefs.remove(pref::legacyToken);
         prefs.sync();
     }
+    // (A token the secret store would not take stays where it was until the next start.)
     m_token = token.value_or(QString()).trimmed();
     if (api.token() != m_token && api.mode() == VekApi::Mode::direct)
         useApi(VekApi(api.base(), m_token));
@@ -191,6 +195,14 @@ QCoro::Task<> VekStore::boot()
     if (!self)
         co_return;
     co_await connect();
+}
+
+QCoro::Task<> VekStore::start(bool sampleOffice)
+{
+    if (sampleOffice)
+        co_await enterDemo();
+    else
+        co_await boot();
 }
 
 QCoro::Task<> VekStore::connect()
@@ -395,14 +407,15 @@ QCoro::Task<> VekStore::resume()
     QPointer<VekStore> self(this);
     if (conn == Conn::setup)
         co_return;
+    const int g = gen;
     bool reloaded = true;
     try {
         co_await loadState();
     } catch (...) {
         reloaded = false;
     }
-    if (!self)
-        co_return;
+    if (stale(self, g))
+        co_return; // a newer connection took over meanwhile
     if (!reloaded) {
         retries = 0;
         connect();

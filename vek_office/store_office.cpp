@@ -456,8 +456,13 @@ bool VekStore::editDeptStyle(const QString &deptId, const std::function<void(Jso
 
 QCoro::Task<> VekStore::loadState()
 {
+    QPointer<VekStore> self(this);
+    const int g = gen;
     const VekApi client = api;
     const Json state = co_await client.get(QStringLiteral("/api/state"));
+    // A reply for a connection that has since been replaced belongs to another office.
+    if (stale(self, g))
+        co_return;
     if (!state.is_object())
         throw NetError(QStringLiteral("состояние офиса не объект"));
     applyState(state);
@@ -471,10 +476,11 @@ QCoro::Task<> VekStore::loadState()
 QCoro::Task<> VekStore::reloadMeta()
 {
     QPointer<VekStore> self(this);
+    const int g = gen;
     try {
         const VekApi client = api;
         const Json meta = co_await client.get(QStringLiteral("/api/meta"), {}, 6000);
-        if (!self)
+        if (stale(self, g))
             co_return;
         if (!meta.is_object())
             co_return;
@@ -485,6 +491,12 @@ QCoro::Task<> VekStore::reloadMeta()
         notify();
         loadIcons();
         loadStickers();
+    } catch (const RecordError &error) {
+        // The office stays as it was; the reason is kept for a screen to show.
+        if (self) {
+            documentError = error.message();
+            notify();
+        }
     } catch (...) {
         // A failed reload keeps the office as it was.
     }
@@ -542,7 +554,7 @@ QCoro::Task<> VekStore::loadCache()
         if (state)
             commitState(std::move(*state));
     } catch (const RecordError &) {
-        co_return; // an unreadable cache is no cache
+        co_return; // an unreadable cache is no cache: the live office will come
     }
     loadIcons();
     loadStickers();
@@ -695,10 +707,11 @@ QCoro::Task<> VekStore::loadStickers()
 QCoro::Task<> VekStore::loadPerms()
 {
     QPointer<VekStore> self(this);
+    const int g = gen;
     const VekApi client = api;
     try {
         const Json reply = co_await client.get(QStringLiteral("/api/perms"));
-        if (!self)
+        if (stale(self, g))
             co_return;
         const JsonReader r(reply, "Perms");
         QList<PermRequest> requests = r.list<PermRequest>("requests", false);
@@ -713,7 +726,7 @@ QCoro::Task<> VekStore::loadPerms()
         autoAllow = r.flag("autoAllow");
         permsError.reset();
     } catch (...) {
-        if (!self)
+        if (stale(self, g))
             co_return;
         permsError = failureText(std::current_exception());
     }
@@ -723,13 +736,14 @@ QCoro::Task<> VekStore::loadPerms()
 QCoro::Task<> VekStore::loadSetup(bool fresh)
 {
     QPointer<VekStore> self(this);
+    const int g = gen;
     const VekApi client = api;
     try {
         Query query;
         if (fresh)
             query.append({QStringLiteral("fresh"), QStringLiteral("1")});
         const Json reply = co_await client.get(QStringLiteral("/api/setup"), query, 25000);
-        if (!self)
+        if (stale(self, g))
             co_return;
         QList<Json> requests;
         if (const Json *list = reply.is_object() ? member(reply, "requests") : nullptr; list && list->is_array())
@@ -739,7 +753,7 @@ QCoro::Task<> VekStore::loadSetup(bool fresh)
         setup = reply;
         setupRequests = std::move(requests);
     } catch (...) {
-        if (!self)
+        if (stale(self, g))
             co_return;
     }
     notify();
@@ -748,10 +762,11 @@ QCoro::Task<> VekStore::loadSetup(bool fresh)
 QCoro::Task<> VekStore::loadAppStats()
 {
     QPointer<VekStore> self(this);
+    const int g = gen;
     const VekApi client = api;
     try {
         const Json reply = co_await client.get(QStringLiteral("/api/appstats"));
-        if (!self)
+        if (stale(self, g))
             co_return;
         appstats = reply.is_object() ? std::optional<Json>(reply) : std::nullopt;
         notify();

@@ -14,7 +14,7 @@ private Q_SLOTS:
     {
         World world;
         auto store = world.store();
-        QCoro::waitFor(store->enterDemo());
+        QCoro::waitFor(store->start(true)); // what the program runs with its sample option
         QVERIFY(store->isDemo());
         QCOMPARE(store->conn, Conn::online);
         QVERIFY(!store->staff.isEmpty());
