@@ -401,7 +401,7 @@ private:
     }
 
     QNetworkReply *m_reply;
-    Alarm *m_limit = nullptr;
+    QPointer<Alarm> m_limit; // dies with its clock when a test clock goes first
     std::vector<QMetaObject::Connection> m_links;
     std::coroutine_handle<> m_waiting;
     Until m_until = Until::finished;
