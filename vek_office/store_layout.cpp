@@ -128,9 +128,9 @@ QCoro::Task<std::optional<QString>> VekStore::rotateDesk(QString staffId)
 
 QCoro::Task<std::optional<QString>> VekStore::resetDesk(QString staffId)
 {
-    const Json *entry = staffEntry(staffId);
-    const auto furniture = entry ? entry->find("furniture") : Json::const_iterator();
-    if (!entry || furniture == entry->end() || !furniture->is_object() || !furniture->contains("seat"))
+    // The record's furniture is the meta entry's own map (or {} when it has none).
+    const Staff *member = staffById(staffId);
+    if (!member || !member->furniture.contains("seat"))
         co_return std::nullopt;
     dragItemStart();
     editStaffEntry(staffId, [](Json &node) { node["furniture"].erase("seat"); });
