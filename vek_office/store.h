@@ -790,13 +790,13 @@ private:
     // Seats, furnishing, partners
     // Writes a manual seat (held within the zone, rounded) and moves the desk: a new
     // layout when apply is set or the member had no furniture yet, else only this desk.
-    void setSeat(const QString &staffId, bool turnedDesk, double x, double z, bool apply = false);
+    void _setSeat(const QString &staffId, bool turnedDesk, double x, double z, bool apply = false);
     // Applies the edited meta at once, then posts; rolls back to the meta from before.
-    QCoro::Task<std::optional<QString>> furnish(Json body, std::function<void(Json &meta)> edit);
+    QCoro::Task<std::optional<QString>> _furnish(Json body, std::function<void(Json &meta)> edit);
     // POST /api/furnish (nothing on the sample office); on failure applies rollback.
     QCoro::Task<std::optional<QString>> postFurnish(Json body, std::optional<Json> rollback);
-    void mirrorStatus(VekStore &mirror, const PartnerOffice &partner);
-    void mirrorStickers(VekStore &mirror, const Json &avatars);
+    void _mirrorStatus(VekStore &mirror, const PartnerOffice &partner);
+    void _mirrorStickers(VekStore &mirror, const Json &avatars);
     QCoro::Task<> fetchMirrorAvatar(QString source, QString version);
 
     Json m_meta = Json::object();

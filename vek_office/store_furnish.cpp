@@ -61,7 +61,7 @@ QCoro::Task<std::optional<QString>> VekStore::postFurnish(Json body, std::option
     co_return error;
 }
 
-QCoro::Task<std::optional<QString>> VekStore::furnish(Json body, std::function<void(Json &meta)> edit)
+QCoro::Task<std::optional<QString>> VekStore::_furnish(Json body, std::function<void(Json &meta)> edit)
 {
     Json before = meta();
     Json next = before;
@@ -76,12 +76,12 @@ QCoro::Task<std::optional<QString>> VekStore::furnish(Json body, std::function<v
     co_return co_await postFurnish(std::move(body), std::move(before));
 }
 
-// The three commands hand their edit to furnish() without awaiting it themselves, so no
+// The three commands hand their edit to _furnish() without awaiting it themselves, so no
 // lambda lives in a coroutine frame of theirs.
 QCoro::Task<std::optional<QString>> VekStore::furnishDept(QString deptId, Json style)
 {
     Json body = {{"dept", toStd(deptId)}, {"style", style}};
-    return furnish(std::move(body), [deptId, style = std::move(style)](Json &meta) {
+    return _furnish(std::move(body), [deptId, style = std::move(style)](Json &meta) {
         const auto all = meta.find("depts");
         if (all == meta.end() || !all->is_object())
             return;
@@ -95,7 +95,7 @@ QCoro::Task<std::optional<QString>> VekStore::furnishStaff(QString staffId, Json
     if (const auto screen = furniture.find("screen"); screen != furniture.end() && screen->is_string())
         loadIcon(toQString(screen->get<std::string>()));
     Json body = {{"staff", toStd(staffId)}, {"furniture", furniture}};
-    return furnish(std::move(body), [id = toStd(staffId), furniture = std::move(furniture)](Json &meta) {
+    return _furnish(std::move(body), [id = toStd(staffId), furniture = std::move(furniture)](Json &meta) {
         const auto list = meta.find("staff");
         if (list == meta.end() || !list->is_array())
             return;
@@ -110,7 +110,7 @@ QCoro::Task<std::optional<QString>> VekStore::furnishStaff(QString staffId, Json
 QCoro::Task<std::optional<QString>> VekStore::styleOffice(Json style)
 {
     Json body = {{"office", style}};
-    return furnish(std::move(body), [style = std::move(style)](Json &meta) { meta["style"] = style; });
+    return _furnish(std::move(body), [style = std::move(style)](Json &meta) { meta["style"] = style; });
 }
 
 QList<const Json *> VekStore::deptItems(const QString &deptId) const

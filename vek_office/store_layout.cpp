@@ -56,10 +56,10 @@ Json VekStore::dragItemStart()
 
 void VekStore::dragDeskTo(const QString &staffId, double x, double z)
 {
-    setSeat(staffId, turned.contains(staffId), x, z);
+    _setSeat(staffId, turned.contains(staffId), x, z);
 }
 
-void VekStore::setSeat(const QString &staffId, bool turnedDesk, double x, double z, bool apply)
+void VekStore::_setSeat(const QString &staffId, bool turnedDesk, double x, double z, bool apply)
 {
     const Staff *member = staffById(staffId);
     const Dept *dept = member ? depts.find(member->dept) : nullptr;
@@ -122,7 +122,7 @@ QCoro::Task<std::optional<QString>> VekStore::rotateDesk(QString staffId)
     const QPointF relative = *seat - QPointF(dept->x, dept->y);
     dragItemStart();
     // Applied at once, so the point is held within the zone for the new orientation.
-    setSeat(staffId, !turned.contains(staffId), relative.x(), relative.y(), true);
+    _setSeat(staffId, !turned.contains(staffId), relative.x(), relative.y(), true);
     co_return co_await deskEnd(staffId);
 }
 

@@ -82,19 +82,19 @@ VekStore *VekStore::mirrorOf(const PartnerOffice &partner)
     }
     VekStore *mirror = cached->second.get();
     if (mirror) {
-        mirrorStickers(*mirror, sharedAvatars(partner));
-        mirrorStatus(*mirror, partner);
+        _mirrorStickers(*mirror, sharedAvatars(partner));
+        _mirrorStatus(*mirror, partner);
     }
     return mirror;
 }
 
-void VekStore::mirrorStatus(VekStore &mirror, const PartnerOffice &partner)
+void VekStore::_mirrorStatus(VekStore &mirror, const PartnerOffice &partner)
 {
     for (const PartnerStaff &member : partner.staff)
         mirror.agent(member.id).status = member.status;
 }
 
-void VekStore::mirrorStickers(VekStore &mirror, const Json &avatars)
+void VekStore::_mirrorStickers(VekStore &mirror, const Json &avatars)
 {
     for (auto it = avatars.begin(); it != avatars.end(); ++it) {
         const Json &value = it.value();
