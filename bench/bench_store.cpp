@@ -58,7 +58,7 @@ struct Bench {
     QTemporaryDir dir;
     vek::Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
     vek::VekStore store{prefs};
-    Bench() { store.applyMeta(officeMeta()); }
+    Bench() { store._applyMeta(officeMeta()); }
 };
 
 void applyState(benchmark::State &state)
@@ -66,7 +66,7 @@ void applyState(benchmark::State &state)
     Bench bench;
     const Json document = officeState();
     for (auto _ : state)
-        bench.store.applyState(document);
+        bench.store._applyState(document);
     state.SetLabel("40 agents, 200 tasks");
 }
 BENCHMARK(applyState)->Unit(benchmark::kMicrosecond);
@@ -76,7 +76,7 @@ void applyStateFromText(benchmark::State &state)
     Bench bench;
     const std::string text = officeState().dump();
     for (auto _ : state)
-        bench.store.applyState(Json::parse(text));
+        bench.store._applyState(Json::parse(text));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(applyStateFromText)->Unit(benchmark::kMicrosecond);
@@ -99,7 +99,7 @@ void statusAndLogEvents(benchmark::State &state)
     }
     for (auto _ : state) {
         for (const Json &event : events)
-            bench.store.handle(event);
+            bench.store._handle(event);
         state.PauseTiming();
         for (int i = 0; i < kAgents; ++i)
             bench.store.logs[agentId(i)].clear();
@@ -109,6 +109,47 @@ void statusAndLogEvents(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(events.size()));
 }
 BENCHMARK(statusAndLogEvents)->Unit(benchmark::kMillisecond);
+
+// The event loop's burst: 10,000 status and chat events, owner echoes among them, through
+// _handle(), then the one coalesced notification. Goal: above 50,000 events a second.
+void eventBurstNotifiesOnce(benchmark::State &state)
+{
+    Bench bench;
+    std::vector<Json> events;
+    events.reserve(10'000);
+    for (int i = 0; i < 10'000; ++i) {
+        const std::string agent = vek::toStd(agentId(i % kAgents));
+        if (i % 2)
+            events.push_back({{"type", "status"}, {"agentId", agent}, {"status", i % 3 ? "working" : "idle"},
+                              {"activity", "думает над задачей"}});
+        else
+            events.push_back({{"type", "log"},
+                              {"agentId", agent},
+                              {"entry", {{"kind", i % 10 ? "out" : "in"}, {"from", "you"}, {"text", "Сделай отчёт"},
+                                         {"at", 1750000000000 + i}}}});
+    }
+    quint64 notifications = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kAgents; ++i) {
+            bench.store.logs[agentId(i)].clear();
+            for (int p = 0; p < 3; ++p)
+                bench.store.addPending(agentId(i), QStringLiteral("Сделай отчёт"));
+        }
+        QCoreApplication::processEvents();
+        const quint64 before = bench.store.changeCount();
+        state.ResumeTiming();
+
+        for (const Json &event : events)
+            bench.store._handle(event);
+        QCoreApplication::processEvents();
+
+        notifications += bench.store.changeCount() - before;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(events.size()));
+    state.counters["notifications per burst"] = double(notifications) / double(state.iterations());
+}
+BENCHMARK(eventBurstNotifiesOnce)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -373,8 +373,11 @@ public:
     // Throws NetError when the request failed below HTTP.
     void checkTransport() const
     {
-        if (isTransportError(m_reply->error()) || (m_reply->isFinished() && !hasHead()))
-            throw NetError(transportText(m_reply->error()));
+        const QNetworkReply::NetworkError error = m_reply->error();
+        // A 400 comes as a protocol error, yet it is the engine's answer with its message.
+        const bool answered400 = error == QNetworkReply::ProtocolInvalidOperationError && hasHead();
+        if ((isTransportError(error) && !answered400) || (m_reply->isFinished() && !hasHead()))
+            throw NetError(transportText(error));
     }
 
 private:

@@ -9,7 +9,8 @@
 //   the office meta and state, icons, stickers, side documents and the office cache
 //   (store_office.cpp); event handling (store_events.cpp); and, as they come, commands,
 //   seat layout, furnishing, partners and the studio in files of their own. This header is
-//   grouped the same way.
+//   grouped the same way. store_interim.cpp holds placeholder forms of the few operations
+//   of those later areas that the connection already calls (layout, studio loads).
 //
 // * Fields are read directly by screens and painters. Only the store's own operations
 //   change them, except the few marked "set by the view" below.
@@ -460,7 +461,7 @@ public:
     QString token() const { return m_token; }
 
     // Turns a typed address into a base URL: scheme and port added where missing.
-    static QString normAddress(const QString &address);
+    static QString _norm(const QString &address);
 
     // Where the device push token arrives (no component delivers one on this platform).
     static void deliverPushToken(const QString &token);
@@ -477,17 +478,17 @@ public:
     // Applying the office meta and state, icons, stickers, side documents, office cache
 
     // Both throw RecordError on a bad document and then leave the store as it was.
-    void applyMeta(const Json &meta);
-    void applyState(const Json &state);
+    void _applyMeta(const Json &meta);
+    void _applyState(const Json &state);
     QCoro::Task<> loadState();
-    QCoro::Task<> reloadMeta();
-    QCoro::Task<> loadCache();
-    void saveCache(const Json &meta, const std::optional<Json> &state);
-    QString cacheOwner() const;
+    QCoro::Task<> _reloadMeta();
+    QCoro::Task<> _loadCache();
+    void _saveCache(const Json &meta, const std::optional<Json> &state);
+    QString _cacheOwner() const;
 
-    QCoro::Task<> loadIcons();
+    QCoro::Task<> _loadIcons();
     QCoro::Task<> loadIcon(QString name, bool notifyAfter = true);
-    QCoro::Task<> loadStickers();
+    QCoro::Task<> _loadStickers();
 
     QCoro::Task<> loadPerms();
     QCoro::Task<> loadSetup(bool fresh = false);
@@ -509,18 +510,18 @@ public:
 
     // Applies one event and notifies once. Throws RecordError on a malformed event, before
     // anything is changed: the event loop then reloads the office instead.
-    void handle(const Json &event);
-    void putVisitors(const QString &channel, const Json &value);
-    void putPartners(const Json &block);
+    void _handle(const Json &event);
+    void _putVisitors(const QString &channel, const Json &value);
+    void _putPartners(const Json &block);
     double now() const { return clock.seconds(); }
 
     // The activity feed: a new line in front, at most 40 kept (store_events.cpp).
-    void feedLine(const QString &text, const std::optional<QString> &agentId = std::nullopt);
+    void _feed(const QString &text, const std::optional<QString> &agentId = std::nullopt);
     // A hand-off flight between two seated desks; flights older than 3 s are dropped.
-    void fly(const QString &from, const QString &to);
-    void putHuman(const HumanRequest &request);
+    void _fly(const QString &from, const QString &to);
+    void _putHuman(const HumanRequest &request);
     // Drops the oldest pending line of the agent's chat with this text (the engine's echo).
-    void confirmPending(const QString &agentId, const QString &text);
+    void _confirmPending(const QString &agentId, const QString &text);
     // The first meaningful line of a text, cleaned of markdown marks, at most 140 characters.
     static QString oneLine(const QString &text);
     // The display name of a sender id ("you", "schedule", ... or a staff id).
@@ -528,7 +529,7 @@ public:
     // The staff member's name, else the id itself.
     QString staffName(const QString &staffId) const;
     // On one line, trimmed, and cut to n characters with "…" at the end when longer.
-    static QString cut(const QString &text, int n);
+    static QString _cut(const QString &text, int n);
 
     // ===================================================================================
     // Asking, chat logs and the outbox
@@ -554,8 +555,8 @@ public:
     QList<Json> outbox() const;
     int outboxCount() const;
     // Shows every message waiting in the outbox in its agent's chat.
-    void outboxToChats();
-    QCoro::Task<> flushOutbox();
+    void _outboxToChats();
+    QCoro::Task<> _flushOutbox();
     // The agent's chat from the engine, merged with the lines not echoed yet; offline, the
     // cached copy. Throws the load's failure (see the chat view's retry).
     QCoro::Task<QList<LogEntry>> loadLog(QString agentId);
@@ -612,7 +613,7 @@ public:
     QString modelName(const QString &modelId) const;
 
     // A fire-and-forget post: a failure becomes the feed line "Не получилось: <error>".
-    QCoro::Task<> postOrReport(QString path, Json body);
+    QCoro::Task<> _post(QString path, Json body);
 
     // ===================================================================================
     // Agent views
@@ -652,7 +653,7 @@ public:
     // ===================================================================================
     // Seats and desks (store_layout.cpp)
     //
-    // deskSeats and turned are rebuilt whole by layout() and patched in place while a desk
+    // deskSeats and turned are rebuilt whole by _layout() and patched in place while a desk
     // is dragged. A manual seat lives in the staff entry's furniture in the meta as
     // "seat": {"x", "z", "t"}, relative to the department zone. Arrange mode addresses a
     // department's desks as kDeskHandle + their place in deskIds(); smaller numbers are
@@ -660,7 +661,7 @@ public:
 
     static constexpr int kDeskHandle = 1000;
 
-    void layout();
+    void _layout();
     // The desk of a seated member (with deskHw and its turned flag), or none.
     std::optional<QRectF> deskRect(const QString &staffId) const;
     double deskHw(const QString &staffId) const;
@@ -750,12 +751,12 @@ Q_SIGNALS:
 
 private:
     // Connection steps
-    QCoro::Task<> pickServer(int g);
-    QCoro::Task<std::optional<QString>> directServer();
-    QCoro::Task<> retryLater(int g);
-    QCoro::Task<> relayWatch(int g);
-    QCoro::Task<> listen(int g);
-    void registerPush();
+    QCoro::Task<> _pickServer(int g);
+    QCoro::Task<std::optional<QString>> _directServer();
+    QCoro::Task<> _retryLater(int g);
+    QCoro::Task<> _relayWatch(int g);
+    QCoro::Task<> _listen(int g);
+    void _registerPush();
     QCoro::Task<> loadToken();
     QCoro::Task<> storeToken(QString token);
     void useApi(VekApi next);
@@ -771,7 +772,7 @@ private:
     QList<Json> readOutbox() const;
     void writeOutbox(const QList<Json> &records);
     QString newRecordId();
-    void enqueue(const QString &agentId, const QString &text, const std::optional<QString> &label,
+    void _enqueue(const QString &agentId, const QString &text, const std::optional<QString> &label,
                  const QString &owner, std::optional<QString> recordId = std::nullopt);
     void refreshLog(const QString &agentId);
     bool m_flushAgain = false; // a flush was asked for while one was running
@@ -780,7 +781,7 @@ private:
     void commitMeta(MetaDoc doc, Json meta);
     void commitState(StateDoc doc);
     void updateLimitNote();
-    QCoro::Task<> refreshIcons(QStringList names);
+    QCoro::Task<> _refreshIcons(QStringList names);
     QCoro::Task<bool> loadSticker(QString agentId, qint64 v);
     void rebuildStaffIndex();
     Json *staffNode(const QString &staffId);

@@ -95,7 +95,7 @@ QCoro::Task<std::optional<QString>> VekStore::ask(QString agentId, QString text,
     const QString owner = outboxOwner();
     if (!isDemo() && conn != Conn::online) {
         dropPending(agentId, line);
-        enqueue(agentId, text, label, owner);
+        _enqueue(agentId, text, label, owner);
         notify();
         co_return std::nullopt;
     }
@@ -132,7 +132,7 @@ QCoro::Task<std::optional<QString>> VekStore::ask(QString agentId, QString text,
         co_return errorText(failure);
     // The office could not be reached (or did not answer in time): the message waits, under
     // the id it was sent with, so a send that did arrive is not delivered twice.
-    enqueue(agentId, text, label, owner, recordId);
+    _enqueue(agentId, text, label, owner, recordId);
     notify();
     co_return std::nullopt;
 }
@@ -157,7 +157,7 @@ void VekStore::dropPending(const QString &agentId, const LogEntry &line)
 
 QString VekStore::outboxOwner() const
 {
-    return cacheOwner();
+    return _cacheOwner();
 }
 
 QList<Json> VekStore::readOutbox() const
@@ -209,7 +209,7 @@ QString VekStore::newRecordId()
     return QStringLiteral("%1-%2").arg(Clock::get()->nowMs()).arg(rng.bounded(1u << 30));
 }
 
-void VekStore::enqueue(const QString &agentId, const QString &text, const std::optional<QString> &label,
+void VekStore::_enqueue(const QString &agentId, const QString &text, const std::optional<QString> &label,
                        const QString &owner, std::optional<QString> recordId)
 {
     const qint64 ms = Clock::get()->nowMs();
@@ -227,7 +227,7 @@ void VekStore::enqueue(const QString &agentId, const QString &text, const std::o
     logs[agentId].append(ownerLine(text, ms, true));
 }
 
-void VekStore::outboxToChats()
+void VekStore::_outboxToChats()
 {
     for (const Json &record : outbox()) {
         const QString agentId = textOf(record, "id");
@@ -243,7 +243,7 @@ void VekStore::outboxToChats()
     }
 }
 
-QCoro::Task<> VekStore::flushOutbox()
+QCoro::Task<> VekStore::_flushOutbox()
 {
     if (isDemo())
         co_return;
@@ -290,7 +290,7 @@ QCoro::Task<> VekStore::flushOutbox()
             if (failure) {
                 if (failureKind(failure) != FailureKind::refusal)
                     break; // unreachable again: the record stays first for the next time
-                feedLine(QStringLiteral("Не отправилось из очереди (%1): %2").arg(nameOf(agentId), errorText(failure)));
+                _feed(QStringLiteral("Не отправилось из очереди (%1): %2").arg(nameOf(agentId), errorText(failure)));
             } else {
                 ++sent;
             }
@@ -308,7 +308,7 @@ QCoro::Task<> VekStore::flushOutbox()
         }
     } while (m_flushAgain && conn == Conn::online);
     if (sent > 0) {
-        feedLine(QStringLiteral("Мак на связи: отправил задачи из очереди — %1").arg(sent));
+        _feed(QStringLiteral("Мак на связи: отправил задачи из очереди — %1").arg(sent));
         notify();
     }
 }
@@ -333,7 +333,7 @@ QCoro::Task<QList<LogEntry>> VekStore::loadLog(QString agentId)
     QPointer<VekStore> self(this);
     const VekApi client = api;
     const bool demo = isDemo();
-    const QString owner = cacheOwner();
+    const QString owner = _cacheOwner();
     QList<LogEntry> lines;
     std::exception_ptr failure;
     try {

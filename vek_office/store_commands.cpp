@@ -99,14 +99,14 @@ QString VekStore::errorText(const std::exception_ptr &failure)
 // ---------------------------------------------------------------------------------------
 // Fire-and-forget commands
 
-QCoro::Task<> VekStore::postOrReport(QString path, Json body)
+QCoro::Task<> VekStore::_post(QString path, Json body)
 {
     QPointer<VekStore> self(this);
     try {
         co_await postVia(api, std::move(path), std::move(body));
     } catch (...) {
         if (self) {
-            feedLine(QStringLiteral("Не получилось: ") + errorText(std::current_exception()));
+            _feed(QStringLiteral("Не получилось: ") + errorText(std::current_exception()));
             notify();
         }
     }
@@ -115,26 +115,26 @@ QCoro::Task<> VekStore::postOrReport(QString path, Json body)
 QCoro::Task<> VekStore::stop(QString agentId)
 {
     const Json body{{"agentId", toStd(agentId)}};
-    co_await postOrReport(QStringLiteral("/api/stop"), body);
+    co_await _post(QStringLiteral("/api/stop"), body);
 }
 
 QCoro::Task<> VekStore::hire(QString staffId)
 {
     const Json body{{"id", toStd(staffId)}};
-    co_await postOrReport(QStringLiteral("/api/hire"), body);
+    co_await _post(QStringLiteral("/api/hire"), body);
 }
 
 QCoro::Task<> VekStore::fire(QString staffId)
 {
     const Json body{{"id", toStd(staffId)}};
-    co_await postOrReport(QStringLiteral("/api/fire"), body);
+    co_await _post(QStringLiteral("/api/fire"), body);
 }
 
 QCoro::Task<> VekStore::resetSession(QString agentId)
 {
     QPointer<VekStore> self(this);
     const Json body{{"agentId", toStd(agentId)}};
-    co_await postOrReport(QStringLiteral("/api/reset"), body);
+    co_await _post(QStringLiteral("/api/reset"), body);
     if (!self)
         co_return;
     try {
@@ -156,7 +156,7 @@ QCoro::Task<> VekStore::clearErrors(std::optional<QString> agentId, bool needs)
         body["agentId"] = toStd(*agentId);
     if (needs)
         body["needs"] = 1;
-    co_await postOrReport(QStringLiteral("/api/errors/clear"), std::move(body));
+    co_await _post(QStringLiteral("/api/errors/clear"), std::move(body));
     if (!self)
         co_return;
     try {
@@ -179,7 +179,7 @@ QCoro::Task<> VekStore::removePerson(QString personId)
     } catch (...) {
         if (!self)
             co_return;
-        feedLine(QStringLiteral("Не получилось: ") + errorText(std::current_exception()));
+        _feed(QStringLiteral("Не получилось: ") + errorText(std::current_exception()));
     }
     notify();
 }
@@ -288,7 +288,7 @@ QCoro::Task<CommandResult<HumanRequest>> VekStore::humanDo(QString operation, Js
         if (!item || !self)
             co_return {};
         HumanRequest request = HumanRequest::fromJson(*item);
-        putHuman(request);
+        _putHuman(request);
         notify();
         co_return {std::move(request), std::nullopt};
     } catch (...) {
@@ -375,7 +375,8 @@ QCoro::Task<Json> VekStore::setupCheck(QString guideId, bool force, std::optiona
         body["force"] = true;
     Json reply;
     try {
-        reply = objectReply(co_await postVia(api, QStringLiteral("/api/setup/check"), std::move(body), 170000));
+        reply = co_await postVia(api, QStringLiteral("/api/setup/check"), std::move(body), 170000);
+        objectReply(reply);
     } catch (...) {
         co_return Json{{"error", toStd(errorText(std::current_exception()))}};
     }
@@ -513,8 +514,11 @@ QCoro::Task<CommandResult<Json>> VekStore::payData(std::optional<Json> settings)
 {
     QPointer<VekStore> self(this);
     try {
-        const Json reply = settings ? co_await postVia(api, QStringLiteral("/api/pay/settings"), std::move(*settings))
-                                    : co_await getVia(api, QStringLiteral("/api/pay"));
+        Json reply;
+        if (settings)
+            reply = co_await postVia(api, QStringLiteral("/api/pay/settings"), std::move(*settings));
+        else
+            reply = co_await getVia(api, QStringLiteral("/api/pay"));
         QList<PayRequest> items = recordsOf<PayRequest>(reply, "items");
         if (self) {
             pay = std::move(items);
@@ -531,11 +535,14 @@ QCoro::Task<CommandResult<Json>> VekStore::moneyData(bool refresh)
     Query query;
     if (refresh)
         query.append({QStringLiteral("refresh"), QStringLiteral("1")});
+    CommandResult<Json> result;
     try {
-        co_return {objectReply(co_await getVia(api, QStringLiteral("/api/money"), std::move(query))), std::nullopt};
+        const Json reply = co_await getVia(api, QStringLiteral("/api/money"), std::move(query));
+        result.value = objectReply(reply);
     } catch (...) {
-        co_return {std::nullopt, describeFailure(std::current_exception())};
+        result.error = describeFailure(std::current_exception());
     }
+    co_return result;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -560,7 +567,7 @@ QCoro::Task<std::optional<QString>> VekStore::renameWorkspace(std::optional<QStr
         co_return errorText(std::current_exception());
     }
     if (self)
-        co_await reloadMeta();
+        co_await _reloadMeta();
     co_return std::nullopt;
 }
 

@@ -103,7 +103,7 @@ bool VekStore::viaTailscale() const
     return !viaRelay() && !second.isEmpty() && api.base() == second && server1() != second;
 }
 
-QString VekStore::normAddress(const QString &address)
+QString VekStore::_norm(const QString &address)
 {
     QString text = address.trimmed();
     if (text.isEmpty())
@@ -191,7 +191,7 @@ QCoro::Task<> VekStore::boot()
             useApi(VekApi(api.base(), m_token));
         }
     }
-    co_await loadCache();
+    co_await _loadCache();
     if (!self)
         co_return;
     co_await connect();
@@ -214,7 +214,7 @@ QCoro::Task<> VekStore::connect()
     notify();
     std::exception_ptr failure;
     try {
-        co_await pickServer(g);
+        co_await _pickServer(g);
         if (stale(self, g))
             co_return;
         const VekApi client = api;
@@ -223,10 +223,10 @@ QCoro::Task<> VekStore::connect()
             co_return;
         if (!meta.is_object())
             throw NetError(QStringLiteral("описание офиса не объект"));
-        applyMeta(meta);
-        outboxToChats();
-        loadIcons();
-        loadStickers();
+        _applyMeta(meta);
+        _outboxToChats();
+        _loadIcons();
+        _loadStickers();
         co_await loadState();
         if (stale(self, g))
             co_return;
@@ -234,7 +234,7 @@ QCoro::Task<> VekStore::connect()
         loadSetup();
         conn = Conn::online;
         retries = 0;
-        saveCache(m_meta, lastState);
+        _saveCache(m_meta, lastState);
         notify();
     } catch (const RecordError &error) {
         documentError = error.message();
@@ -249,28 +249,28 @@ QCoro::Task<> VekStore::connect()
         connError = failureText(failure);
         notify();
         if (!staff.isEmpty())
-            retryLater(g);
+            _retryLater(g);
         co_return;
     }
-    flushOutbox();
+    _flushOutbox();
     if (!isDemo())
-        registerPush();
+        _registerPush();
     linkOfficeToAccount();
     loadVideos();
     loadTrends();
     loadAppStats();
-    listen(g);
+    _listen(g);
     if (viaRelay())
-        relayWatch(g);
+        _relayWatch(g);
 }
 
-QCoro::Task<> VekStore::pickServer(int g)
+QCoro::Task<> VekStore::_pickServer(int g)
 {
     QPointer<VekStore> self(this);
     recordCurrent(api);
     if (isDemo())
         co_return;
-    const std::optional<QString> direct = co_await directServer();
+    const std::optional<QString> direct = co_await _directServer();
     if (!self)
         co_return;
     if (direct) {
@@ -293,7 +293,7 @@ QCoro::Task<> VekStore::pickServer(int g)
     recordCurrent(api);
 }
 
-QCoro::Task<std::optional<QString>> VekStore::directServer()
+QCoro::Task<std::optional<QString>> VekStore::_directServer()
 {
     QStringList candidates{server1()};
     if (const QString second = server2(); !second.isEmpty() && second != candidates.first())
@@ -320,7 +320,7 @@ QCoro::Task<std::optional<QString>> VekStore::directServer()
     co_return std::nullopt;
 }
 
-QCoro::Task<> VekStore::retryLater(int g)
+QCoro::Task<> VekStore::_retryLater(int g)
 {
     QPointer<VekStore> self(this);
     retries += 1;
@@ -330,14 +330,14 @@ QCoro::Task<> VekStore::retryLater(int g)
     co_await connect();
 }
 
-QCoro::Task<> VekStore::relayWatch(int g)
+QCoro::Task<> VekStore::_relayWatch(int g)
 {
     QPointer<VekStore> self(this);
     while (!stale(self, g) && viaRelay()) {
         co_await Clock::get()->sleep(kRelayWatchMs);
         if (stale(self, g) || !viaRelay())
             co_return;
-        const std::optional<QString> direct = co_await directServer();
+        const std::optional<QString> direct = co_await _directServer();
         if (stale(self, g))
             co_return;
         if (direct) {
@@ -356,7 +356,7 @@ QCoro::Task<> VekStore::relayWatch(int g)
 // ---------------------------------------------------------------------------------------
 // The event loop of one generation
 
-QCoro::Task<> VekStore::listen(int g)
+QCoro::Task<> VekStore::_listen(int g)
 {
     QPointer<VekStore> self(this);
     while (!stale(self, g)) {
@@ -368,7 +368,7 @@ QCoro::Task<> VekStore::listen(int g)
                 // Leaving the loop drops the generator, which closes the stream.
                 if (stale(self, g))
                     co_return;
-                handle(*it);
+                _handle(*it);
                 co_await ++it;
             }
         } catch (...) {
@@ -395,7 +395,7 @@ QCoro::Task<> VekStore::listen(int g)
         }
         conn = Conn::online;
         notify();
-        flushOutbox();
+        _flushOutbox();
     }
 }
 
@@ -433,14 +433,14 @@ QCoro::Task<> VekStore::resume()
 QCoro::Task<> VekStore::saveServer(QString address, QString token, std::optional<QString> base2)
 {
     QPointer<VekStore> self(this);
-    const QString base = normAddress(address);
+    const QString base = _norm(address);
     prefs.set(pref::server, base);
     co_await storeToken(token.trimmed());
     if (!self)
         co_return;
     prefs.remove(pref::detached);
     if (base2)
-        prefs.set(pref::server2, normAddress(*base2));
+        prefs.set(pref::server2, _norm(*base2));
     prefs.sync();
     closeRelay();
     useApi(VekApi(base, m_token));
@@ -458,6 +458,7 @@ QCoro::Task<> VekStore::detach()
     closeRelay();
     prefs.remove(pref::server);
     prefs.remove(pref::server2);
+    prefs.remove(pref::legacyToken);
     prefs.set(pref::detached, true);
     prefs.sync();
     co_await storeToken(QString());
@@ -526,7 +527,7 @@ QCoro::Task<> VekStore::linkOfficeToAccount()
 // ---------------------------------------------------------------------------------------
 // Push registration
 
-void VekStore::registerPush()
+void VekStore::_registerPush()
 {
     QPointer<VekStore> self(this);
     pushSlot().handler = [self](const QString &token) {

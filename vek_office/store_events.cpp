@@ -2,7 +2,7 @@
 // feed, hand-off flights and the small text routines the events and the screens share.
 //
 // Every event is read whole before the store is touched: a malformed event throws
-// RecordError out of handle() with the store unchanged, and the event loop treats it like
+// RecordError out of _handle() with the store unchanged, and the event loop treats it like
 // the end of the stream (reload the state, listen again).
 
 #include "vek_office/store.h"
@@ -100,7 +100,7 @@ QSet<QString> visitorIds(const QList<Visitor> &list)
 // ---------------------------------------------------------------------------------------
 // One event
 
-void VekStore::handle(const Json &event)
+void VekStore::_handle(const Json &event)
 {
     const JsonReader r(event, "Event");
     const std::optional<EventType> type = eventType(r.textForm("type", QString()));
@@ -129,7 +129,7 @@ void VekStore::handle(const Json &event)
         if (!agentId)
             break;
         if (line.fromOwner())
-            confirmPending(*agentId, line.text);
+            _confirmPending(*agentId, line.text);
         if (auto it = logs.find(*agentId); it != logs.end())
             it->append(std::move(line));
         break;
@@ -168,10 +168,10 @@ void VekStore::handle(const Json &event)
         break;
     }
     case EventType::handoff:
-        fly(r.has("from") ? r.textForm("from") : director, r.has("to") ? r.textForm("to") : QString());
+        _fly(r.has("from") ? r.textForm("from") : director, r.has("to") ? r.textForm("to") : QString());
         break;
     case EventType::meta:
-        reloadMeta();
+        _reloadMeta();
         break;
     case EventType::hooks: {
         const QString key = r.text("key");
@@ -226,7 +226,7 @@ void VekStore::handle(const Json &event)
         break;
     case EventType::human: {
         const Json &item = requiredObject(r, "item");
-        putHuman(HumanRequest::fromJson(item));
+        _putHuman(HumanRequest::fromJson(item));
         const auto status = item.find("status");
         if (status != item.end() && *status == "delivered")
             loadVideos();
@@ -238,15 +238,15 @@ void VekStore::handle(const Json &event)
     case EventType::fired:
         if (agentId) {
             fired.insert(*agentId);
-            layout();
-            feedLine(staffName(*agentId) + QStringLiteral(": уволен(а), стол убран"), agentId);
+            _layout();
+            _feed(staffName(*agentId) + QStringLiteral(": уволен(а), стол убран"), agentId);
         }
         break;
     case EventType::hired:
         if (agentId) {
             fired.remove(*agentId);
-            layout();
-            feedLine(staffName(*agentId) + QStringLiteral(" снова в команде"), agentId);
+            _layout();
+            _feed(staffName(*agentId) + QStringLiteral(" снова в команде"), agentId);
         }
         break;
     case EventType::partner:
@@ -259,7 +259,7 @@ void VekStore::handle(const Json &event)
         applyMessengerEvent(QStringLiteral("tg"), event);
         break;
     case EventType::feed:
-        feedLine(r.textForm("text", QString()));
+        _feed(r.textForm("text", QString()));
         break;
     case EventType::task:
         applyTask(requiredObject(r, "task"));
@@ -287,13 +287,13 @@ void VekStore::applyPartnerEvent(const Json &event)
 
     for (const Visitor &v : visitors.value(QStringLiteral("partner")))
         if (!knownVisitors.contains(v.id))
-            feedLine(QStringLiteral("В приёмную зашёл партнёр: ") + v.name, v.agent);
+            _feed(QStringLiteral("В приёмную зашёл партнёр: ") + v.name, v.agent);
     for (const PartnerOffice &office : std::as_const(partners))
         for (const PartnerAsk &ask : office.waiting()) {
             if (knownAsks.contains(ask.rid))
                 continue;
             const QString text = ask.text.size() > kAskShown ? ask.text.left(kAskShown) + QStringLiteral("…") : ask.text;
-            feedLine(QStringLiteral("Партнёр «%1» просит %2: %3").arg(office.name, staffName(ask.to), text), ask.to);
+            _feed(QStringLiteral("Партнёр «%1» просит %2: %3").arg(office.name, staffName(ask.to), text), ask.to);
         }
 }
 
@@ -307,7 +307,7 @@ void VekStore::applyMessengerEvent(const QString &channel, const Json &event)
     visitors.insert(channel, std::move(*read));
     for (const Visitor &v : visitors.value(channel))
         if (!known.contains(v.id))
-            feedLine(QStringLiteral("%1: в приёмную зашёл клиент %2").arg(v.ch, v.name), v.agent);
+            _feed(QStringLiteral("%1: в приёмную зашёл клиент %2").arg(v.ch, v.name), v.agent);
 }
 
 void VekStore::applyTask(const Json &taskJson)
@@ -325,17 +325,17 @@ void VekStore::applyTask(const Json &taskJson)
     const QString &status = task.status;
     const std::optional<QString> who = task.agentId;
     if (task.external && status == QLatin1String("running") && isNew)
-        feedLine(QStringLiteral("%1 работает в чате Claude: %2").arg(name, cut(task.text, 80)), who);
+        _feed(QStringLiteral("%1 работает в чате Claude: %2").arg(name, _cut(task.text, 80)), who);
     if (status == QLatin1String("queued") && isNew) {
-        feedLine(QStringLiteral("%1 → %2: %3").arg(nameOf(task.from), name, cut(task.text, 90)), who);
+        _feed(QStringLiteral("%1 → %2: %3").arg(nameOf(task.from), name, _cut(task.text, 90)), who);
         if (task.from == director)
-            fly(director, task.agentId);
+            _fly(director, task.agentId);
     }
     if (status == QLatin1String("done"))
-        feedLine(QStringLiteral("%1 закончил(а): %2").arg(name, cut(oneLine(task.result.value_or(QString())), 90)), who);
+        _feed(QStringLiteral("%1 закончил(а): %2").arg(name, _cut(oneLine(task.result.value_or(QString())), 90)), who);
     if (status == QLatin1String("error")) {
         const QString result = task.result.value_or(QString());
-        feedLine(QStringLiteral("%1, ошибка: %2").arg(name, cut(result, 100)), who);
+        _feed(QStringLiteral("%1, ошибка: %2").arg(name, _cut(result, 100)), who);
         if (runner != QLatin1String("app") && result.contains(QLatin1String("limit"), Qt::CaseInsensitive)) {
             static const QRegularExpression resets(QStringLiteral("resets ([^(·]+)"));
             const QRegularExpressionMatch m = resets.match(result);
@@ -349,13 +349,13 @@ void VekStore::applyTask(const Json &taskJson)
 // ---------------------------------------------------------------------------------------
 // Replacers shared with the state load and the partner calls
 
-void VekStore::putVisitors(const QString &channel, const Json &value)
+void VekStore::_putVisitors(const QString &channel, const Json &value)
 {
     if (std::optional<QList<Visitor>> list = StateDoc::readVisitors(&value))
         visitors.insert(channel, std::move(*list));
 }
 
-void VekStore::putPartners(const Json &block)
+void VekStore::_putPartners(const Json &block)
 {
     std::optional<StateDoc::Partners> read = StateDoc::readPartners(block);
     if (!read)
@@ -366,12 +366,12 @@ void VekStore::putPartners(const Json &block)
         visitors.insert(QStringLiteral("partner"), std::move(*read->visitors));
 }
 
-void VekStore::putHuman(const HumanRequest &request)
+void VekStore::_putHuman(const HumanRequest &request)
 {
     upsertFront(human, request);
 }
 
-void VekStore::confirmPending(const QString &agentId, const QString &text)
+void VekStore::_confirmPending(const QString &agentId, const QString &text)
 {
     const auto chat = logs.find(agentId);
     if (chat == logs.end())
@@ -388,14 +388,14 @@ void VekStore::confirmPending(const QString &agentId, const QString &text)
 // ---------------------------------------------------------------------------------------
 // Feed and flights
 
-void VekStore::feedLine(const QString &text, const std::optional<QString> &agentId)
+void VekStore::_feed(const QString &text, const std::optional<QString> &agentId)
 {
     feed.prepend(FeedEvent{text, Clock::get()->nowMs(), agentId});
     if (feed.size() > kFeedMax)
         feed.removeLast();
 }
 
-void VekStore::fly(const QString &from, const QString &to)
+void VekStore::_fly(const QString &from, const QString &to)
 {
     const double t = now();
     if (deskSeats.contains(from) && deskSeats.contains(to))
@@ -425,7 +425,7 @@ QString VekStore::nameOf(const QString &senderId) const
     return staffName(senderId);
 }
 
-QString VekStore::cut(const QString &text, int n)
+QString VekStore::_cut(const QString &text, int n)
 {
     QString line = text;
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));

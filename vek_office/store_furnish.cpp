@@ -55,7 +55,7 @@ QCoro::Task<std::optional<QString>> VekStore::postFurnish(Json body, std::option
         error = failureText(std::current_exception());
     }
     if (error && self && rollback) {
-        applyMeta(*rollback);
+        _applyMeta(*rollback);
         notify();
     }
     co_return error;
@@ -67,7 +67,7 @@ QCoro::Task<std::optional<QString>> VekStore::_furnish(Json body, std::function<
     Json next = before;
     edit(next);
     try {
-        applyMeta(next);
+        _applyMeta(next);
     } catch (const RecordError &e) {
         // The edit made a meta the store cannot read: nothing changed, nothing is sent.
         co_return e.message();

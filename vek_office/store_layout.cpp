@@ -9,7 +9,7 @@
 
 namespace vek {
 
-void VekStore::layout()
+void VekStore::_layout()
 {
     SeatPlan plan = layoutOffice(depts, staff, fired);
     deskSeats = std::move(plan.seats);
@@ -81,7 +81,7 @@ void VekStore::_setSeat(const QString &staffId, bool turnedDesk, double x, doubl
         f["seat"] = std::move(seat);
     });
     if (apply || !hadFurniture) {
-        applyMeta(Json(meta()));
+        _applyMeta(Json(meta()));
     } else {
         // One pointer move of a drag: the staff record already shows the new seat, so
         // only this desk moves, without a new layout.
@@ -97,7 +97,7 @@ void VekStore::_setSeat(const QString &staffId, bool turnedDesk, double x, doubl
 QCoro::Task<std::optional<QString>> VekStore::deskEnd(QString staffId)
 {
     std::optional<Json> snapshot = std::exchange(metaSnapshot, std::nullopt);
-    applyMeta(Json(meta()));
+    _applyMeta(Json(meta()));
     notify();
     const Json *entry = staffEntry(staffId);
     Json furniture = Json::object();

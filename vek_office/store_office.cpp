@@ -263,7 +263,7 @@ StateDoc StateDoc::read(const Json &state)
 // ---------------------------------------------------------------------------------------
 // Applying the documents
 
-void VekStore::applyMeta(const Json &meta)
+void VekStore::_applyMeta(const Json &meta)
 {
     MetaDoc doc = MetaDoc::read(meta);
     commitMeta(std::move(doc), meta);
@@ -305,10 +305,10 @@ void VekStore::commitMeta(MetaDoc doc, Json meta)
             ++it;
     }
     stickers = std::move(doc.stickers);
-    layout();
+    _layout();
 }
 
-void VekStore::applyState(const Json &state)
+void VekStore::_applyState(const Json &state)
 {
     commitState(StateDoc::read(state));
 }
@@ -317,7 +317,7 @@ void VekStore::commitState(StateDoc doc)
 {
     runner = std::move(doc.runner);
     fired = std::move(doc.fired);
-    layout();
+    _layout();
     tasks = std::move(doc.tasks);
     hookPicks = std::move(doc.hookPicks);
     hookDone = std::move(doc.hookDone);
@@ -465,15 +465,15 @@ QCoro::Task<> VekStore::loadState()
         co_return;
     if (!state.is_object())
         throw NetError(QStringLiteral("состояние офиса не объект"));
-    applyState(state);
+    _applyState(state);
     if (!isDemo()) {
         lastState = state;
         if (!m_meta.empty())
-            saveCache(m_meta, state);
+            _saveCache(m_meta, state);
     }
 }
 
-QCoro::Task<> VekStore::reloadMeta()
+QCoro::Task<> VekStore::_reloadMeta()
 {
     QPointer<VekStore> self(this);
     const int g = gen;
@@ -484,13 +484,13 @@ QCoro::Task<> VekStore::reloadMeta()
             co_return;
         if (!meta.is_object())
             co_return;
-        applyMeta(meta);
+        _applyMeta(meta);
         co_await loadState();
         if (!self)
             co_return;
         notify();
-        loadIcons();
-        loadStickers();
+        _loadIcons();
+        _loadStickers();
     } catch (const RecordError &error) {
         // The office stays as it was; the reason is kept for a screen to show.
         if (self) {
@@ -505,7 +505,7 @@ QCoro::Task<> VekStore::reloadMeta()
 // ---------------------------------------------------------------------------------------
 // The office cache
 
-QString VekStore::cacheOwner() const
+QString VekStore::_cacheOwner() const
 {
     if (m_token.isEmpty())
         return {};
@@ -517,9 +517,9 @@ QString VekStore::cacheOwner() const
     return QString::number(n >> 1, 36);
 }
 
-void VekStore::saveCache(const Json &meta, const std::optional<Json> &state)
+void VekStore::_saveCache(const Json &meta, const std::optional<Json> &state)
 {
-    const QString owner = cacheOwner();
+    const QString owner = _cacheOwner();
     if (isDemo() || owner.isEmpty())
         return;
     Json entry = Json::object();
@@ -530,10 +530,10 @@ void VekStore::saveCache(const Json &meta, const std::optional<Json> &state)
     OfficeCache::write(QStringLiteral("office"), entry);
 }
 
-QCoro::Task<> VekStore::loadCache()
+QCoro::Task<> VekStore::_loadCache()
 {
     QPointer<VekStore> self(this);
-    const QString owner = cacheOwner();
+    const QString owner = _cacheOwner();
     if (isDemo() || prefs.get(pref::detached) || owner.isEmpty())
         co_return;
     const std::optional<Json> entry = OfficeCache::read(QStringLiteral("office"));
@@ -556,16 +556,16 @@ QCoro::Task<> VekStore::loadCache()
     } catch (const RecordError &) {
         co_return; // an unreadable cache is no cache: the live office will come
     }
-    loadIcons();
-    loadStickers();
-    outboxToChats();
+    _loadIcons();
+    _loadStickers();
+    _outboxToChats();
     notify();
 }
 
 // ---------------------------------------------------------------------------------------
 // Screen icons
 
-QCoro::Task<> VekStore::loadIcons()
+QCoro::Task<> VekStore::_loadIcons()
 {
     QPointer<VekStore> self(this);
     QStringList names;
@@ -590,7 +590,7 @@ QCoro::Task<> VekStore::loadIcons()
         co_return;
     notify();
     if (!isDemo())
-        co_await refreshIcons(names);
+        co_await _refreshIcons(names);
 }
 
 QCoro::Task<> VekStore::loadIcon(QString name, bool notifyAfter)
@@ -628,7 +628,7 @@ QCoro::Task<> VekStore::loadIcon(QString name, bool notifyAfter)
     iconsLoading.remove(name);
 }
 
-QCoro::Task<> VekStore::refreshIcons(QStringList names)
+QCoro::Task<> VekStore::_refreshIcons(QStringList names)
 {
     QPointer<VekStore> self(this);
     const VekApi client = api;
@@ -687,7 +687,7 @@ QCoro::Task<bool> VekStore::loadSticker(QString agentId, qint64 v)
     co_return true;
 }
 
-QCoro::Task<> VekStore::loadStickers()
+QCoro::Task<> VekStore::_loadStickers()
 {
     QPointer<VekStore> self(this);
     std::vector<QCoro::Task<bool>> loads;

@@ -72,7 +72,7 @@ VekStore *VekStore::mirrorOf(const PartnerOffice &partner)
             const DirectorGuard guard;
             try {
                 const Json meta = mirrorMeta(partner);
-                mirror->applyMeta(meta);
+                mirror->_applyMeta(meta);
                 mirror->mirrorDirector = toQString(meta["director"].get<std::string>());
             } catch (...) {
                 mirror.reset();
@@ -154,7 +154,7 @@ QCoro::Task<> VekStore::loadPartners()
         const Json reply = co_await client.get(QStringLiteral("/api/partner"));
         if (!self)
             co_return;
-        putPartners(reply);
+        _putPartners(reply);
         notify();
     } catch (...) {
         // The partner list stays as it was.
@@ -175,7 +175,7 @@ QCoro::Task<std::pair<std::optional<QString>, std::optional<Json>>> VekStore::pa
         co_return std::pair{std::optional<QString>(QString::fromUtf8(kNoLinkText)), std::optional<Json>()};
     if (self) {
         if (const auto block = reply.find("partner"); block != reply.end()) {
-            putPartners(*block);
+            _putPartners(*block);
             notify();
         }
     }

@@ -51,7 +51,7 @@ QCoro::Task<> VekStore::setHookDone(HookSet set, bool done)
     Json body = Json::object();
     body["key"] = toStd(set.key);
     body["done"] = done;
-    co_await postOrReport(QStringLiteral("/api/hooks/done"), std::move(body));
+    co_await _post(QStringLiteral("/api/hooks/done"), std::move(body));
 }
 
 QCoro::Task<> VekStore::pickHook(HookSet set, Hook hook)
@@ -61,7 +61,7 @@ QCoro::Task<> VekStore::pickHook(HookSet set, Hook hook)
     body["n"] = toStd(hook.n);
     body["phrase"] = toStd(hook.phrase);
     // Sent first; the pick and the hand-off do not wait for it, and stay if it fails.
-    QCoro::Task<> posted = postOrReport(QStringLiteral("/api/hooks/pick"), std::move(body));
+    QCoro::Task<> posted = _post(QStringLiteral("/api/hooks/pick"), std::move(body));
 
     Json pick = Json::object();
     pick["n"] = toStd(hook.n);
@@ -85,7 +85,7 @@ QCoro::Task<> VekStore::reviewVideo(VideoItem video, QString status, QString not
     body["status"] = toStd(status);
     body["note"] = toStd(note);
     // The review shows and is handed on whether the post succeeds or not.
-    QCoro::Task<> posted = postOrReport(QStringLiteral("/api/videos/review"), std::move(body));
+    QCoro::Task<> posted = _post(QStringLiteral("/api/videos/review"), std::move(body));
 
     const std::optional<QString> shown = status == QLatin1String("new") ? std::nullopt : std::optional(status);
     for (VideoItem &item : videos)
@@ -96,7 +96,7 @@ QCoro::Task<> VekStore::reviewVideo(VideoItem video, QString status, QString not
         if (!handOff->askAgent.isEmpty())
             co_await ask(handOff->askAgent, handOff->askText, handOff->askLabel);
         if (self)
-            feedLine(handOff->feedText, handOff->feedAgent);
+            _feed(handOff->feedText, handOff->feedAgent);
     }
     if (self)
         notify();
@@ -149,7 +149,7 @@ QCoro::Task<> VekStore::refreshTrends()
 {
     trendsRunning = true;
     notify();
-    co_await postOrReport(QStringLiteral("/api/trends/refresh"), Json::object());
+    co_await _post(QStringLiteral("/api/trends/refresh"), Json::object());
 }
 
 } // namespace vek

@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the store tests: fixtures, a fake engine with the routes a connection
+// What the store tests share: fixtures, a fake engine with the routes a connection
 // needs, and a fresh environment (preferences, secret store, manual clock) per test.
 
 #include "fake_http.h"

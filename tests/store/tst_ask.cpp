@@ -160,7 +160,7 @@ private Q_SLOTS:
         office.ask("dev1", "Уже было");
         QCOMPARE(store.logs.value(QStringLiteral("dev1")).size(), 1);
 
-        office.engine.http.route("POST", "/api/ask", vektest::Reply::json(R"({"error":"Нет такого агента"})", 404));
+        office.engine.http.route("POST", "/api/ask", vektest::Reply::json(R"({"error":"Нет такого агента"})", 400));
         QCOMPARE(office.ask("nobody", "Эй"), QStringLiteral("Нет такого агента"));
         QVERIFY(store.logs.value(QStringLiteral("nobody")).isEmpty());
         QCOMPARE(store.outboxCount(), 0);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         const QList<Json> records = store.outbox();
 
         store.conn = Conn::online;
-        QCoro::waitFor(store.flushOutbox());
+        QCoro::waitFor(store._flushOutbox());
         QCOMPARE(sentTexts(office.engine), (QStringList{"раз", "два", "три"}));
         const QList<vektest::Recorded> sent = office.engine.http.requests("/api/ask");
         for (int i = 0; i < 3; ++i)
@@ -203,7 +203,7 @@ private Q_SLOTS:
                                            : vektest::Reply::json(R"({"ok":true})");
         });
         store.conn = Conn::online;
-        QCoro::waitFor(store.flushOutbox());
+        QCoro::waitFor(store._flushOutbox());
         QCOMPARE(store.outboxCount(), 0);
         QStringList feed;
         for (const FeedEvent &f : store.feed)
@@ -221,7 +221,7 @@ private Q_SLOTS:
         const QString before = office.world.prefs->get(pref::outbox);
         office.engine.http.route("POST", "/api/ask", slow(3000));
         store.conn = Conn::online;
-        auto flush = store.flushOutbox();
+        auto flush = store._flushOutbox();
         QVERIFY(office.engine.http.waitForRequests("/api/ask", 1));
         office.world.clock.advance(VekApi::postTimeoutMs);
         QCoro::waitFor(flush);
@@ -249,7 +249,7 @@ private Q_SLOTS:
 
         office.engine.http.route("POST", "/api/ask", vektest::Reply::json(R"({"duplicate":true})"));
         store.conn = Conn::online;
-        QCoro::waitFor(store.flushOutbox());
+        QCoro::waitFor(store._flushOutbox());
         QVERIFY(waitUntil([&] { return store.outboxCount() == 0 && office.engine.http.count("/api/ask") == 2; }));
         QCOMPARE(bodyOf(office.engine.http.requests("/api/ask").last()).value("qid", std::string()), qid);
         QCOMPARE(store.outboxCount(), 0);
@@ -271,7 +271,7 @@ private Q_SLOTS:
             return reply;
         });
         store.conn = Conn::online;
-        auto flush = store.flushOutbox();
+        auto flush = store._flushOutbox();
         QVERIFY(office.engine.http.waitForRequests("/api/ask", 1));
         QCOMPARE(office.ask("tavo", "новое"), std::nullopt); // fails and is queued meanwhile
         QCoro::waitFor(flush);

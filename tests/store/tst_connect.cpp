@@ -104,7 +104,7 @@ private Q_SLOTS:
         dead.stop();
         world.prefs->set(pref::server, dead.baseUrl());
         auto store = world.store();
-        store->applyMeta(fixture(QStringLiteral("meta.json")));
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
         QCoro::waitFor(store->connect());
         for (int attempt = 1; attempt <= 12; ++attempt) {
             QVERIFY(waitUntil([&] { return store->retries == attempt; }));
@@ -123,7 +123,7 @@ private Q_SLOTS:
         dead.stop();
         world.prefs->set(pref::server, dead.baseUrl());
         auto store = world.store();
-        store->applyMeta(fixture(QStringLiteral("meta.json")));
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
         QCoro::waitFor(store->connect());
         QCOMPARE(store->retries, 1);
         QCoro::waitFor(store->detach());
@@ -196,6 +196,49 @@ private Q_SLOTS:
         QCOMPARE(engine.http.count("/api/state"), states + 1);
         QCOMPARE(engine.http.count("/api/ping"), pings);
         QCOMPARE(store->retries, 0);
+    }
+
+    // After a connection the account learns its office: token, name and addresses.
+    void linksOfficeToAccountAfterConnecting()
+    {
+        World world;
+        FakeEngine engine;
+        const Json reply = {{"token", "office-t"}, {"urls", {"http://10.0.0.2:4777", "http://mac.ts:4777"}}};
+        engine.http.route("GET", "/api/connect", vektest::Reply::json(dump(reply)));
+        world.prefs->set(pref::server, engine.base());
+        QStringList saved;
+        VekStore::setOfficeLinkSaver([&saved](QString token, QString name, QStringList urls) -> QCoro::Task<bool> {
+            saved << token << name << urls;
+            co_return true;
+        });
+        auto store = world.store();
+        QCoro::waitFor(store->connect());
+        QVERIFY(waitUntil([&] { return !saved.isEmpty(); }));
+        QCOMPARE(saved, (QStringList{"office-t", "Кофейня Зерно", "http://10.0.0.2:4777", "http://mac.ts:4777"}));
+        VekStore::setOfficeLinkSaver([](QString, QString, QStringList) -> QCoro::Task<bool> { co_return false; });
+    }
+
+    // Coming back: online, only the state is reloaded; with the engine gone, a new attempt.
+    void resumeReloadsOrReconnects()
+    {
+        World world;
+        FakeEngine engine;
+        world.prefs->set(pref::server, engine.base());
+        auto store = world.store();
+        QCoro::waitFor(store->connect());
+        const int gen = store->gen;
+        const int states = engine.http.count("/api/state");
+        QCoro::waitFor(store->resume());
+        QCOMPARE(store->gen, gen);
+        QCOMPARE(engine.http.count("/api/state"), states + 1);
+        QCOMPARE(store->conn, Conn::online);
+
+        store->retries = 4;
+        engine.http.stop();
+        QCoro::waitFor(store->resume());
+        QVERIFY(store->gen > gen);
+        QVERIFY(waitUntil([&] { return store->conn != Conn::connecting || store->retries > 0; }));
+        QCOMPARE(store->retries, 1); // counted afresh from the resume
     }
 
     // A burst of events repaints once.

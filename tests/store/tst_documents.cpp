@@ -41,8 +41,8 @@ private Q_SLOTS:
     {
         World world;
         auto store = world.store();
-        store->applyMeta(fixture(QStringLiteral("meta.json")));
-        store->applyState(fixture(QStringLiteral("state.json")));
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
+        store->_applyState(fixture(QStringLiteral("state.json")));
 
         QCOMPARE(store->depts.keys(), (QList<QString>{"dir", "dev"}));
         QCOMPARE(store->staff.size(), 2); // "ghost" has no department
@@ -94,7 +94,7 @@ private Q_SLOTS:
         Json meta = fixture(QStringLiteral("meta.json"));
         meta.erase("director");
         meta.erase("size");
-        store->applyMeta(meta);
+        store->_applyMeta(meta);
         QCOMPARE(store->features, (QSet<QString>{"studio", "trends", "feed", "appstats"}));
         QCOMPARE(store->appstatsAgent.value_or(QString()), QStringLiteral("appana"));
         QCOMPARE(store->director, QStringLiteral("tavo"));
@@ -116,7 +116,7 @@ private Q_SLOTS:
         World world;
         auto store = world.store();
         const Json good = fixture(QStringLiteral("meta.json"));
-        store->applyMeta(good);
+        store->_applyMeta(good);
         const quint64 version = store->metaVersion();
 
         Json bad = good;
@@ -131,7 +131,7 @@ private Q_SLOTS:
         } else {
             bad.erase("actions");
         }
-        QVERIFY_THROWS_EXCEPTION(RecordError, store->applyMeta(bad));
+        QVERIFY_THROWS_EXCEPTION(RecordError, store->_applyMeta(bad));
 
         QVERIFY(store->meta() == good);
         QCOMPARE(store->metaVersion(), version);
@@ -145,14 +145,14 @@ private Q_SLOTS:
     {
         World world;
         auto store = world.store();
-        store->applyMeta(fixture(QStringLiteral("meta.json")));
-        store->applyState(fixture(QStringLiteral("state.json")));
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
+        store->_applyState(fixture(QStringLiteral("state.json")));
         Json bad = fixture(QStringLiteral("state.json"));
         bad["runner"] = "app";
         bad["fired"] = {"dev1"};
         bad["tasks"].push_back("not a task");
         bad["agents"]["tavo"]["status"] = "idle";
-        QVERIFY_THROWS_EXCEPTION(RecordError, store->applyState(bad));
+        QVERIFY_THROWS_EXCEPTION(RecordError, store->_applyState(bad));
         QCOMPARE(store->runner, QStringLiteral("cli"));
         QVERIFY(store->fired.isEmpty());
         QCOMPARE(store->tasks.size(), 2);
@@ -160,21 +160,21 @@ private Q_SLOTS:
 
         Json badSession = fixture(QStringLiteral("state.json"));
         badSession["agents"]["tavo"]["sessionId"] = 5;
-        QVERIFY_THROWS_EXCEPTION(RecordError, store->applyState(badSession));
+        QVERIFY_THROWS_EXCEPTION(RecordError, store->_applyState(badSession));
     }
 
     void activityFollowsStatus()
     {
         World world;
         auto store = world.store();
-        store->applyMeta(fixture(QStringLiteral("meta.json")));
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
         const auto stateWith = [](const Json &agent) { return Json{{"agents", {{"tavo", agent}}}}; };
-        store->applyState(stateWith({{"status", "working"}, {"activity", "Пишет письмо"}}));
+        store->_applyState(stateWith({{"status", "working"}, {"activity", "Пишет письмо"}}));
         const QString step = store->agents.find(QStringLiteral("tavo"))->activity;
         QVERIFY(!step.isEmpty());
-        store->applyState(stateWith({{"status", "working"}}));
+        store->_applyState(stateWith({{"status", "working"}}));
         QCOMPARE(store->agents.find(QStringLiteral("tavo"))->activity, step);
-        store->applyState(stateWith({{"status", "idle"}}));
+        store->_applyState(stateWith({{"status", "idle"}}));
         QCOMPARE(store->agents.find(QStringLiteral("tavo"))->activity, QString());
         QCOMPARE(store->agents.find(QStringLiteral("tavo"))->status, QStringLiteral("idle"));
     }
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QFETCH(QString, note);
         World world;
         auto store = world.store();
-        store->applyState({{"runner", toStd(runner)},
+        store->_applyState({{"runner", toStd(runner)},
                            {"tasks", {{{"id", "q"}, {"status", "queued"}}, taskResult(status, result)}}});
         QCOMPARE(store->limitResets.value_or(QString()), note);
         QCOMPARE(store->limitResets.has_value(), !note.isNull());
@@ -214,15 +214,15 @@ private Q_SLOTS:
         auto store = world.store();
         store->api = VekApi(engine.base(), QString());
         Json meta = fixture(QStringLiteral("meta.json"));
-        store->applyMeta(meta);
+        store->_applyMeta(meta);
         store->stickerImages.insert(QStringLiteral("dev1"), QVariant(QStringLiteral("v3")));
-        store->applyMeta(meta); // same version: the picture stays
+        store->_applyMeta(meta); // same version: the picture stays
         QVERIFY(store->stickerImages.contains(QStringLiteral("dev1")));
 
         meta["avatars"]["dev1"]["v"] = 4;
-        store->applyMeta(meta);
+        store->_applyMeta(meta);
         QVERIFY(!store->stickerImages.contains(QStringLiteral("dev1")));
-        QCoro::waitFor(store->loadStickers());
+        QCoro::waitFor(store->_loadStickers());
         QCOMPARE(store->stickerImages.value(QStringLiteral("dev1")).toString(), QStringLiteral("v4-face@0"));
         const auto fetched = engine.http.requests("/avatars/dev1.png");
         QCOMPARE(fetched.size(), 1);
@@ -238,8 +238,8 @@ private Q_SLOTS:
         engine.http.route("GET", "/icons/chart.png", vektest::Reply::text("chart"));
         auto store = world.store();
         store->api = VekApi(engine.base(), QString());
-        store->applyMeta(fixture(QStringLiteral("meta.json")));
-        QCoro::waitFor(store->loadIcons());
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
+        QCoro::waitFor(store->_loadIcons());
         QCOMPARE(store->icons.value(QStringLiteral("laptop")).toString(), QStringLiteral("laptop@128"));
         QCOMPARE(store->icons.value(QStringLiteral("chart")).toString(), QStringLiteral("chart@128"));
         QCOMPARE(engine.http.count("/icons/kavo.svg"), 0);
@@ -270,7 +270,7 @@ private Q_SLOTS:
         {
             auto writer = world.store();
             QCoro::waitFor(writer->boot());
-            writer->saveCache(fixture(QStringLiteral("meta.json")), fixture(QStringLiteral("state.json")));
+            writer->_saveCache(fixture(QStringLiteral("meta.json")), fixture(QStringLiteral("state.json")));
         }
         QCoro::waitFor(world.secrets.write(QStringLiteral("office-token"), token));
         world.prefs->set(pref::detached, detached);
@@ -319,7 +319,7 @@ private Q_SLOTS:
     {
         World world;
         auto store = world.store();
-        store->applyMeta(fixture(QStringLiteral("meta.json")));
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
         const quint64 version = store->metaVersion();
         QVERIFY(store->editStaffEntry(QStringLiteral("dev1"), [](Json &entry) {
             entry["furniture"]["seat"] = {{"x", 2.5}, {"z", 3}};

@@ -1,4 +1,4 @@
-// Events: one table drives every event type through handle() and compares the store's
+// Events: one table drives every event type through _handle() and compares the store's
 // visible state before and after; malformed events change nothing and make the event
 // loop reload; the feed, flights and the text routines.
 
@@ -38,8 +38,8 @@ struct EventOffice {
     {
         world.prefs->set(pref::server, engine.base());
         store = world.store();
-        store->applyMeta(fixture(QStringLiteral("meta.json")));
-        store->applyState(fixture(QStringLiteral("state.json")));
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
+        store->_applyState(fixture(QStringLiteral("state.json")));
         store->deskSeats = {{QStringLiteral("tavo"), {2, 2}}, {QStringLiteral("dev1"), {14, 4}}};
         store->agent(QStringLiteral("dev1")).provider = QStringLiteral("codex");
         store->agent(QStringLiteral("tavo")).realModel = QStringLiteral("claude-opus-4");
@@ -176,7 +176,7 @@ private Q_SLOTS:
         expected.merge_patch(Json::parse(change.constData()));
         const quint64 signalsBefore = store.changeCount();
 
-        store.handle(Json::parse(event.constData()));
+        store._handle(Json::parse(event.constData()));
         const Json after = snapshot(store);
         if (!sameJson(after, expected))
             qWarning().noquote() << "difference" << QString::fromStdString(Json::diff(expected, after).dump());
@@ -194,7 +194,7 @@ private Q_SLOTS:
         VekStore &store = *office.store;
         store.runner = QStringLiteral("app");
         store.limitResets.reset();
-        store.handle(Json::parse(R"({"type":"task","task":{"id":"t9","agentId":"dev1","status":"error","result":"limit"}})"));
+        store._handle(Json::parse(R"({"type":"task","task":{"id":"t9","agentId":"dev1","status":"error","result":"limit"}})"));
         QVERIFY(!store.limitResets);
     }
 
@@ -222,7 +222,7 @@ private Q_SLOTS:
         EventOffice office;
         VekStore &store = *office.store;
         const Json before = snapshot(store);
-        QVERIFY_THROWS_EXCEPTION(RecordError, store.handle(Json::parse(event.constData())));
+        QVERIFY_THROWS_EXCEPTION(RecordError, store._handle(Json::parse(event.constData())));
         QVERIFY(sameJson(snapshot(store), before));
     }
 
@@ -259,7 +259,7 @@ private Q_SLOTS:
         EventOffice office;
         VekStore &store = *office.store;
         for (int i = 1; i <= 41; ++i)
-            store.handle(Json{{"type", "feed"}, {"text", toStd(QString::number(i))}});
+            store._handle(Json{{"type", "feed"}, {"text", toStd(QString::number(i))}});
         QCOMPARE(store.feed.size(), 40);
         QCOMPARE(store.feed.first().text, QStringLiteral("41"));
         QCOMPARE(store.feed.last().text, QStringLiteral("2"));
@@ -271,9 +271,9 @@ private Q_SLOTS:
     {
         EventOffice office;
         VekStore &store = *office.store;
-        store.fly(QStringLiteral("tavo"), QStringLiteral("dev1"));
+        store._fly(QStringLiteral("tavo"), QStringLiteral("dev1"));
         office.world.clock.advance(3001);
-        store.fly(QStringLiteral("dev1"), QStringLiteral("tavo"));
+        store._fly(QStringLiteral("dev1"), QStringLiteral("tavo"));
         QCOMPARE(store.flights.size(), 1);
         QCOMPARE(store.flights.first().from, QStringLiteral("dev1"));
         QCOMPARE(store.flights.first().start, store.now());
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         EventOffice office;
         Json ask{{"rid", "r9"}, {"to", "tavo"}, {"text", toStd(longText(length))}};
-        office.store->handle(Json{{"type", "partner"}, {"list", Json::array({Json{{"id", "o2"}, {"name", "Б"}, {"asks", Json::array({ask})}}})}});
+        office.store->_handle(Json{{"type", "partner"}, {"list", Json::array({Json{{"id", "o2"}, {"name", "Б"}, {"asks", Json::array({ask})}}})}});
         QCOMPARE(office.store->feed.first().text, QStringLiteral("Партнёр «Б» просит Таво: ") + shown);
     }
 
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QFETCH(QString, routine);
         QFETCH(QString, input);
         QFETCH(QString, output);
-        QCOMPARE(routine == QLatin1String("cut90") ? VekStore::cut(input, 90) : VekStore::oneLine(input), output);
+        QCOMPARE(routine == QLatin1String("cut90") ? VekStore::_cut(input, 90) : VekStore::oneLine(input), output);
     }
 
     void namesOfSenders()

@@ -47,7 +47,7 @@ struct Office {
 
     Office()
     {
-        store->applyMeta(Json::parse(kMeta));
+        store->_applyMeta(Json::parse(kMeta));
         store->api = VekApi(engine.baseUrl(), QString());
     }
     ~Office()

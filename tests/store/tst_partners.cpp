@@ -63,7 +63,7 @@ struct Office {
     Office()
     {
         vek::installPictureDecoder([](const QByteArray &bytes, int) { return vek::Picture(bytes); });
-        store->applyMeta(Json::parse(kOwnMeta));
+        store->_applyMeta(Json::parse(kOwnMeta));
         store->api = vek::VekApi(engine.baseUrl(), QString());
     }
     ~Office()
@@ -220,7 +220,7 @@ private Q_SLOTS:
     {
         Office o;
         QCOMPARE(o.store->houseSize(), QSizeF(41, 29));
-        o.store->putPartners(Json{{"list", {richPartner(1)}}});
+        o.store->_putPartners(Json{{"list", {richPartner(1)}}});
         QCOMPARE(o.store->floorPartner()->id, QStringLiteral("p1"));
         QCOMPARE(o.store->houseSize(), QSizeF(41, 35));
         QVERIFY(o.store->sidePartners().isEmpty());

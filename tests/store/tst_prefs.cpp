@@ -106,7 +106,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        QCOMPARE(VekStore::normAddress(typed), stored);
+        QCOMPARE(VekStore::_norm(typed), stored);
     }
 
     void nightFollowsModeAndHour_data()

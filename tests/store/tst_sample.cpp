@@ -19,7 +19,7 @@ private Q_SLOTS:
         QCOMPARE(store->conn, Conn::online);
         QVERIFY(!store->staff.isEmpty());
         QVERIFY(!store->lastState); // the sample office is never cached
-        QCOMPARE(store->cacheOwner(), QString());
+        QCOMPARE(store->_cacheOwner(), QString());
 
         QCoro::waitFor(store->leaveDemo());
         QVERIFY(!store->isDemo());

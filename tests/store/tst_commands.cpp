@@ -1,0 +1,300 @@
+// The owner's commands against a fake engine: the bodies they post, their result forms,
+// and the feed lines of the fire-and-forget ones.
+
+#include "store_kit.h"
+
+using namespace vek;
+using namespace storetest;
+
+namespace {
+
+const QString kNoLink = QString::fromUtf8(kNoLinkText);
+const QString kTimeout = QString::fromUtf8(kTimeoutText);
+
+vektest::Reply refusal(const char *message = "Сломалось", int status = 500)
+{
+    return vektest::Reply::json(QByteArray(R"({"error":")") + message + R"("})", status);
+}
+
+struct CommandOffice {
+    World world;
+    FakeEngine engine;
+    std::unique_ptr<VekStore> store;
+
+    CommandOffice()
+    {
+        world.prefs->set(pref::server, engine.base());
+        store = world.store();
+        QCoro::waitFor(store->connect());
+    }
+
+    QByteArray lastBody(const QByteArray &path) const { return engine.http.requests(path).last().body; }
+    QString firstFeed() const { return store->feed.isEmpty() ? QString() : store->feed.first().text; }
+};
+
+} // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fireAndForgetBodies()
+    {
+        CommandOffice office;
+        VekStore &store = *office.store;
+        for (const char *path : {"/api/stop", "/api/hire", "/api/fire", "/api/errors/clear", "/api/reset"})
+            office.engine.http.route("POST", path, vektest::Reply::json(R"({"ok":true})"));
+        QCoro::waitFor(store.stop(QStringLiteral("dev1")));
+        QCOMPARE(office.lastBody("/api/stop"), QByteArray(R"({"agentId":"dev1"})"));
+        QCoro::waitFor(store.hire(QStringLiteral("dev1")));
+        QCOMPARE(office.lastBody("/api/hire"), QByteArray(R"({"id":"dev1"})"));
+        QCoro::waitFor(store.fire(QStringLiteral("dev1")));
+        QCOMPARE(office.lastBody("/api/fire"), QByteArray(R"({"id":"dev1"})"));
+        QCoro::waitFor(store.clearErrors());
+        QCOMPARE(office.lastBody("/api/errors/clear"), QByteArray("{}"));
+        QCoro::waitFor(store.clearErrors(QStringLiteral("dev1"), true));
+        QCOMPARE(office.lastBody("/api/errors/clear"), QByteArray(R"({"agentId":"dev1","needs":1})"));
+        QCOMPARE(office.engine.http.count("/api/state"), 3); // each clear reloads the office
+        QVERIFY(store.feed.isEmpty());
+    }
+
+    void fireAndForgetFailuresGoToTheFeed_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("stop") << "stop" << QByteArray("/api/stop");
+        QTest::newRow("hire") << "hire" << QByteArray("/api/hire");
+        QTest::newRow("fire") << "fire" << QByteArray("/api/fire");
+        QTest::newRow("resetSession") << "resetSession" << QByteArray("/api/reset");
+        QTest::newRow("clearErrors") << "clearErrors" << QByteArray("/api/errors/clear");
+        QTest::newRow("removePerson") << "removePerson" << QByteArray("/api/people/remove");
+    }
+
+    void fireAndForgetFailuresGoToTheFeed()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, path);
+        CommandOffice office;
+        VekStore &store = *office.store;
+        office.engine.http.route("POST", path, refusal("Агент не найден", 404));
+        const QString id = QStringLiteral("dev1");
+        const QHash<QString, std::function<QCoro::Task<>()>> commands{
+            {QStringLiteral("stop"), [&] { return store.stop(id); }},
+            {QStringLiteral("hire"), [&] { return store.hire(id); }},
+            {QStringLiteral("fire"), [&] { return store.fire(id); }},
+            {QStringLiteral("resetSession"), [&] { return store.resetSession(id); }},
+            {QStringLiteral("clearErrors"), [&] { return store.clearErrors(id); }},
+            {QStringLiteral("removePerson"), [&] { return store.removePerson(id); }},
+        };
+        QCoro::waitFor(commands.value(command)());
+        QCOMPARE(store.feed.size(), 1);
+        QCOMPARE(office.firstFeed(), QStringLiteral("Не получилось: Агент не найден"));
+        QVERIFY(!store.feed.first().agentId);
+    }
+
+    void resetAllResults()
+    {
+        CommandOffice office;
+        VekStore &store = *office.store;
+        office.engine.http.route("POST", "/api/reset-all", vektest::Reply::json(R"({"now":["a","b","c"],"later":[]})"));
+        QCOMPARE(QCoro::waitFor(store.resetAll()), QStringLiteral("Очищено: 3"));
+        QCOMPARE(office.lastBody("/api/reset-all"), QByteArray("{}"));
+        office.engine.http.route("POST", "/api/reset-all", vektest::Reply::json(R"({"now":["a"],"later":["x","y"]})"));
+        QCOMPARE(QCoro::waitFor(store.resetAll()), QStringLiteral("Очищено: 1, ещё 2 — после текущей задачи"));
+
+        // Cleared at the engine; only the reload after it failed: still reported as done.
+        office.engine.http.route("GET", "/api/state", refusal());
+        QCOMPARE(QCoro::waitFor(store.resetAll()), QStringLiteral("Очищено: 1, ещё 2 — после текущей задачи"));
+
+        office.engine.http.route("POST", "/api/reset-all", refusal("Занято"));
+        QCOMPARE(QCoro::waitFor(store.resetAll()), QStringLiteral("Не получилось: Занято"));
+    }
+
+    void permissionsAndDeletions()
+    {
+        CommandOffice office;
+        VekStore &store = *office.store;
+        const PermRequest perm = PermRequest::fromJson(Json{{"id", "q1"}});
+        office.engine.http.route("POST", "/api/perms/decide", vektest::Reply::json(R"({"ok":true})"));
+        QVERIFY(office.engine.http.waitForRequests("/api/perms", 1));
+        const int permLoads = office.engine.http.count("/api/perms");
+        QCOMPARE(QCoro::waitFor(store.decidePerm(perm, QStringLiteral("always"))), std::nullopt);
+        QCOMPARE(office.lastBody("/api/perms/decide"), QByteArray(R"({"id":"q1","scope":"always"})"));
+        QCOMPARE(office.engine.http.count("/api/perms"), permLoads + 1);
+
+        // A time-out gives the fixed text and no reload.
+        vektest::Reply slow = vektest::Reply::json(R"({"ok":true})");
+        slow.delayHeadMs = 3000;
+        office.engine.http.route("POST", "/api/perms/decide", slow);
+        auto deciding = store.decidePerm(perm, QStringLiteral("deny"));
+        QVERIFY(office.engine.http.waitForRequests("/api/perms/decide", 2));
+        office.world.clock.advance(VekApi::postTimeoutMs);
+        QCOMPARE(QCoro::waitFor(deciding), kTimeout);
+        QCOMPARE(office.engine.http.count("/api/perms"), permLoads + 1);
+
+        office.engine.http.route("POST", "/api/perms/rule", vektest::Reply::json(R"({"ok":true})"));
+        QCOMPARE(QCoro::waitFor(store.editRule(QStringLiteral("dev1"), QStringLiteral("Bash:git"), false)), std::nullopt);
+        QCOMPARE(office.lastBody("/api/perms/rule"), QByteArray(R"({"agentId":"dev1","rule":"Bash:git","op":"remove"})"));
+
+        const TrashRequest trash = TrashRequest::fromJson(Json{{"id", "d1"}});
+        office.engine.http.route("POST", "/api/trash/decide", vektest::Reply::json(R"({"status":"failed"})"));
+        QCOMPARE(QCoro::waitFor(store.decideTrash(trash, true)), QStringLiteral("Не удалось: "));
+        QCOMPARE(office.lastBody("/api/trash/decide"), QByteArray(R"({"id":"d1","yes":true})"));
+        office.engine.http.route("POST", "/api/trash/decide", vektest::Reply::json(R"({"status":"done"})"));
+        QCOMPARE(QCoro::waitFor(store.decideTrash(trash, false)), std::nullopt);
+    }
+
+    void peopleAndHumanRequests()
+    {
+        CommandOffice office;
+        VekStore &store = *office.store;
+        office.engine.http.route("POST", "/api/people/revoke",
+                                 vektest::Reply::json("{\"cloud\":false,\"link\":\"https://x/p\",\"people\":[{\"id\":\"a\"}]}"));
+        const CommandResult<QString> revoked = QCoro::waitFor(store.invitePerson(QStringLiteral("a"), true));
+        QCOMPARE(revoked.value, QStringLiteral("https://x/p"));
+        QVERIFY(revoked.ok());
+
+        office.engine.http.route("POST", "/api/people/invite",
+                                 vektest::Reply::json("{\"cloud\":false,\"link\":\"https://x/p\",\"people\":[{\"id\":\"a\"},{\"id\":\"b\"}]}"));
+        const CommandResult<QString> invited = QCoro::waitFor(store.invitePerson(QStringLiteral("b")));
+        QVERIFY(!invited.value);
+        QCOMPARE(invited.error, QStringLiteral("Связь через облако выключена в настройках офиса: кабинет не заработает"));
+        QCOMPARE(store.people.size(), 2);
+
+        office.engine.http.route("POST", "/api/people/save", vektest::Reply::json(R"({"people":[{"id":"a"},"b"]})"));
+        QCOMPARE(QCoro::waitFor(store.savePerson(Json{{"name", "Оля"}})), kNoLink);
+        QCOMPARE(store.people.size(), 2);
+
+        office.engine.http.route("POST", "/api/human/read", vektest::Reply::json(R"({"ok":true})"));
+        const CommandResult<HumanRequest> nothing = QCoro::waitFor(store.humanDo(QStringLiteral("read"), Json{{"id", "h1"}}));
+        QVERIFY(!nothing.value && nothing.ok());
+        office.engine.http.route("POST", "/api/human/accept", vektest::Reply::json(R"({"item":{"id":"h1","status":"accepted"}})"));
+        const CommandResult<HumanRequest> accepted = QCoro::waitFor(store.humanDo(QStringLiteral("accept"), Json{{"id", "h1"}}));
+        QCOMPARE(accepted.value->status, QStringLiteral("accepted"));
+        QCOMPARE(store.human.first().id, QStringLiteral("h1"));
+    }
+
+    void setupAndProviders()
+    {
+        CommandOffice office;
+        VekStore &store = *office.store;
+        office.engine.http.route("POST", "/api/setup/act", vektest::Reply::json(R"({"message":"Ключ сохранён"})"));
+        QCOMPARE(QCoro::waitFor(store.setupAct(QStringLiteral("mail"), QStringLiteral("key"), QStringLiteral("r1"))),
+                 QStringLiteral("Ключ сохранён"));
+        QCOMPARE(office.lastBody("/api/setup/act"), QByteArray(R"({"guide":"mail","step":"key","request":"r1"})"));
+        office.engine.http.route("POST", "/api/setup/act", vektest::Reply::json(R"({})"));
+        QCOMPARE(QCoro::waitFor(store.setupAct(QStringLiteral("mail"), QStringLiteral("key"))), QStringLiteral("Готово"));
+        office.engine.http.route("POST", "/api/setup/act", refusal("Нет ключа", 400));
+        QCOMPARE(QCoro::waitFor(store.setupAct(QStringLiteral("mail"), QStringLiteral("key"))), QStringLiteral("Нет ключа"));
+
+        office.engine.http.route("POST", "/api/setup/check", vektest::Reply::json(R"({"ok":true})"));
+        QCoro::waitFor(store.setupCheck(QStringLiteral("mail"), true));
+        QCOMPARE(office.lastBody("/api/setup/check"), QByteArray(R"({"guide":"mail","force":true})"));
+        office.engine.http.route("POST", "/api/setup/check", refusal("Не вышло"));
+        QVERIFY(QCoro::waitFor(store.setupCheck(QStringLiteral("mail"), false)) == (Json{{"error", "Не вышло"}}));
+
+        office.engine.http.route("POST", "/api/agent/provider", vektest::Reply::json(R"("ok")"));
+        QCOMPARE(QCoro::waitFor(store.setProvider(QStringLiteral("dev1"), QStringLiteral("chatgpt"))), std::nullopt);
+        QCOMPARE(store.agent(QStringLiteral("dev1")).provider, QStringLiteral("chatgpt"));
+        QCOMPARE(store.modelLabel(QStringLiteral("dev1")), QStringLiteral("ChatGPT"));
+        office.engine.http.route("POST", "/api/agent/provider", vektest::Reply::json(R"({"provider":"claude"})"));
+        QCoro::waitFor(store.setProvider(QStringLiteral("dev1"), QStringLiteral("codex")));
+        QCOMPARE(store.agent(QStringLiteral("dev1")).provider, QStringLiteral("claude"));
+        office.engine.http.route("POST", "/api/agent/model", vektest::Reply::json(R"({"ok":true})"));
+        QCOMPARE(QCoro::waitFor(store.setModel(QStringLiteral("newbie"), QStringLiteral("opus"))), std::nullopt);
+        QCOMPARE(store.agent(QStringLiteral("newbie")).model, QStringLiteral("opus"));
+    }
+
+    void paymentsAndMoney()
+    {
+        CommandOffice office;
+        VekStore &store = *office.store;
+        store.pay = {PayRequest::fromJson(Json{{"id", "p1"}})};
+        office.engine.http.route("POST", "/api/pay/decide", vektest::Reply::json(R"({"item":{"id":"p1","status":"approved"}})"));
+        QCOMPARE(QCoro::waitFor(store.decidePay(store.pay.first(), QStringLiteral("approve"))), std::nullopt);
+        QCOMPARE(store.pay.first().status, QStringLiteral("approved"));
+        office.engine.http.route("POST", "/api/pay/decide", vektest::Reply::json(R"({"ok":true})"));
+        QCOMPARE(QCoro::waitFor(store.decidePay(store.pay.first(), QStringLiteral("paid"))), kNoLink);
+
+        office.engine.http.route("POST", "/api/pay/add", vektest::Reply::json(R"({"items":[{"id":"p2"},{"id":"p3"}]})"));
+        const CommandResult<Json> added = QCoro::waitFor(store.payAct(QStringLiteral("add"), Json{{"what", "хостинг"}}));
+        QVERIFY(added.ok() && added.value);
+        QCOMPARE(store.pay.size(), 2);
+        office.engine.http.route("GET", "/api/pay", vektest::Reply::json(R"({"limit":100})"));
+        QVERIFY(QCoro::waitFor(store.payData()).ok());
+        QVERIFY(store.pay.isEmpty());
+
+        office.engine.http.route("GET", "/api/money", vektest::Reply::json(R"({"income":5})"));
+        QVERIFY(QCoro::waitFor(store.moneyData(true)).value == (Json{{"income", 5}}));
+        QCOMPARE(office.engine.http.requests("/api/money").last().rawQuery, QByteArray("refresh=1"));
+        office.engine.http.route("GET", "/api/money", refusal("Считаю"));
+        QCOMPARE(QCoro::waitFor(store.moneyData(false)).error, QStringLiteral("Считаю"));
+    }
+
+    void namesDepartmentsAndFloor()
+    {
+        CommandOffice office;
+        VekStore &store = *office.store;
+        office.engine.http.route("POST", "/api/workspace/rename", vektest::Reply::json(R"({"ok":true})"));
+        const int metaLoads = office.engine.http.count("/api/meta");
+        QCOMPARE(QCoro::waitFor(store.renameWorkspace(QStringLiteral("Новое"), std::nullopt, std::nullopt,
+                                                      Json{{"dev1", "Аня"}})),
+                 std::nullopt);
+        QCOMPARE(office.lastBody("/api/workspace/rename"), QByteArray(R"({"name":"Новое","staff":{"dev1":"Аня"}})"));
+        QCOMPARE(office.engine.http.count("/api/meta"), metaLoads + 1);
+
+        office.engine.http.route("POST", "/api/dept/remove", refusal("Отдел не пуст", 409));
+        QCOMPARE(QCoro::waitFor(store.removeDept(QStringLiteral("dev"))), QStringLiteral("Отдел не пуст"));
+        office.engine.http.route("POST", "/api/office", vektest::Reply::json(R"({"ok":true})"));
+        QCOMPARE(QCoro::waitFor(store.officeOp(Json{{"op", "swap"}, {"a", "dir"}, {"b", "dev"}})), std::nullopt);
+
+        office.engine.http.stop();
+        QCOMPARE(QCoro::waitFor(store.removeDept(QStringLiteral("dev"))), kNoLink);
+    }
+
+    void sampleOfficeMovesNoRooms()
+    {
+        World world;
+        auto store = world.store();
+        QCoro::waitFor(store->enterDemo());
+        QCOMPARE(QCoro::waitFor(store->officeOp(Json{{"op", "swap"}})), QStringLiteral("В демо-офисе комнаты не двигаются"));
+        QCoro::waitFor(store->leaveDemo());
+    }
+
+    void modelNames_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("listed option") << "sonnet" << "Sonnet";
+        QTest::newRow("versioned") << "claude-sonnet-4-5" << "Sonnet 4.5";
+        QTest::newRow("bare") << "opus-x" << "Opus x";
+        QTest::newRow("only the prefix") << "claude-" << "";
+        QTest::newRow("leading hyphen") << "-4-5" << "4.5";
+    }
+
+    void modelNames()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        World world;
+        auto store = world.store();
+        store->models = {ModelOption{QStringLiteral("sonnet"), QStringLiteral("Sonnet"), QString()}};
+        QCOMPARE(store->modelName(id), name);
+    }
+
+    void modelLabels()
+    {
+        World world;
+        auto store = world.store();
+        QCOMPARE(store->modelLabel(QStringLiteral("a")), QString());
+        store->agent(QStringLiteral("a")).realModel = QStringLiteral("claude-haiku-4-5");
+        QCOMPARE(store->modelLabel(QStringLiteral("a")), QStringLiteral("Haiku 4.5"));
+        store->defaultModel = QStringLiteral("claude-opus-4-1");
+        QCOMPARE(store->modelLabel(QStringLiteral("a")), QStringLiteral("Opus 4.1"));
+        store->agent(QStringLiteral("a")).model = QStringLiteral("claude-sonnet-4-5");
+        QCOMPARE(store->modelLabel(QStringLiteral("a")), QStringLiteral("Sonnet 4.5"));
+    }
+};
+
+VEK_TEST(TestCommands)
+#include "tst_commands.moc"
