@@ -140,8 +140,15 @@ QCoro::Task<> VekStore::fetchMirrorAvatar(QString source, QString version)
     if (!self)
         co_return;
     const Picture picture = decodePicture(*bytes);
-    if (!picture.isNull())
-        mirrorImages.insert(source, picture);
+    if (picture.isNull()) {
+        // Asked for on every frame, a picture that never decodes would be fetched again and
+        // again: it stays marked as loading for this run, and its cached copy goes so that
+        // the next run fetches it afresh.
+        if (!sample)
+            ImgCache::remove(key);
+        co_return;
+    }
+    mirrorImages.insert(source, picture);
     mirrorLoading.remove(source);
     notify();
 }

@@ -214,6 +214,17 @@ private Q_SLOTS:
         // A source name that is not a plain name never reaches a URL.
         QVERIFY(!mirror->stickerImages.contains("cid"));
         QVERIFY(o.engine.requests().size() == 1);
+
+        // A picture that does not decode is not fetched again on every frame.
+        o.engine.route("GET", "/avatars/junk.png", vektest::Reply{200, "image/png", {}, ""});
+        const vek::PartnerOffice junk = read(richPartner(1, "Пекарня", Json{{"ann", avatar("junk")}}));
+        o.store->mirrorOf(junk);
+        QVERIFY(o.engine.waitForRequests("/avatars/junk.png", 1));
+        QTest::qWait(50);
+        o.store->mirrorOf(junk);
+        QTest::qWait(50);
+        QCOMPARE(o.engine.requests("/avatars/junk.png").size(), 1);
+        QVERIFY(o.store->mirrorLoading.contains("junk"));
     }
 
     void buildingSizes()
