@@ -45,6 +45,7 @@
 //   vek::Clock, so tests move time by hand.
 
 #include "vek_office/api.h"
+#include "vek_office/hooks.h"
 #include "vek_office/json_read.h"
 #include "vek_office/media_seams.h"
 #include "vek_office/models.h"
@@ -59,6 +60,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSizeF>
@@ -131,23 +133,6 @@ struct Flight {
     QString from;
     QString to;
     double start = 0; // seconds of the store clock
-};
-
-// A proposed short-video hook, and a set of them found in a finished task's result.
-struct Hook {
-    QString n;
-    QString phrase;
-    QString frame;
-    QString rest;
-    bool best = false;
-};
-
-struct HookSet {
-    QString key; // "<task id>#<table number>"
-    QString agentId;
-    QString title;
-    qint64 at = 0;
-    QList<Hook> hooks;
 };
 
 // A monotonic stopwatch for scene animation. Under an installed test clock it follows
@@ -666,15 +651,99 @@ public:
     static bool readsAsFailure(const QString &line);
 
     // ===================================================================================
-    // Seat layout
+    // Seats and desks (store_layout.cpp)
+    //
+    // deskSeats and turned are rebuilt whole by _layout() and patched in place while a desk
+    // is dragged. A manual seat lives in the staff entry's furniture in the meta as
+    // "seat": {"x", "z", "t"}, relative to the department zone. Arrange mode addresses a
+    // department's desks as kDeskHandle + their place in deskIds(); smaller numbers are
+    // decor items. Commands that post complete with the owner's error text, or none.
+
+    static constexpr int kDeskHandle = 1000;
 
     void _layout();
+    // The desk of a seated member (with deskHw and its turned flag), or none.
+    std::optional<QRectF> deskRect(const QString &staffId) const;
+    double deskHw(const QString &staffId) const;
+    // The department's seated, unfired staff in staff-list order.
+    QStringList deskIds(const QString &deptId) const;
+    std::optional<QString> deskAt(const QString &deptId, int handle) const;
+
+    // Remembers the meta before a desk or furniture change (metaSnapshot) and returns it.
+    Json dragItemStart();
+    // One pointer move of a desk drag (zone-relative point): no new layout, nothing sent.
+    void dragDeskTo(const QString &staffId, double x, double z);
+    // Lays the office out again and sends the member's furniture; rolls back on failure.
+    QCoro::Task<std::optional<QString>> deskEnd(QString staffId);
+    QCoro::Task<std::optional<QString>> rotateDesk(QString staffId);
+    QCoro::Task<std::optional<QString>> resetDesk(QString staffId);
+    // The department being arranged and its selected piece (cleared with the department).
+    void setArrange(std::optional<QString> deptId, std::optional<int> item = std::nullopt);
+    void setFloorView(std::optional<QString> partnerId);
+    // Sticker picture URLs of a member, or none.
+    std::optional<QString> deskUrl(const QString &staffId) const;
+    std::optional<QString> faceUrl(const QString &staffId) const;
 
     // ===================================================================================
-    // Studio
+    // Furnishing, decor items and wall art (store_furnish.cpp)
+    //
+    // A change shows at once and is then confirmed with POST /api/furnish; on failure the
+    // office returns to what it was and the command completes with the error text.
 
+    QCoro::Task<std::optional<QString>> furnishDept(QString deptId, Json style);
+    QCoro::Task<std::optional<QString>> furnishStaff(QString staffId, Json furniture);
+    QCoro::Task<std::optional<QString>> styleOffice(Json style);
+
+    // The department's decor item maps (only the entries that are maps), read-only; edits
+    // go through the commands below.
+    QList<const Json *> deptItems(const QString &deptId) const;
+    void dragItemTo(const QString &deptId, int item, double x, double z);
+    QCoro::Task<std::optional<QString>> dragItemEnd(QString deptId);
+    QCoro::Task<std::optional<QString>> removeItem(QString deptId, int item);
+    QCoro::Task<std::optional<QString>> rotateItem(QString deptId, int item);
+
+    std::shared_ptr<const Json> artDragStart();
+    void dragArtTo(int pin, bool back, double at);
+    QCoro::Task<std::optional<QString>> dragArtEnd();
+
+    int levelOf(const QString &deptId) const;
+    int officeLevel() const;
+    void setSheetInset(double height);
+    void setFurnishHidden(bool hidden);
+
+    // ===================================================================================
+    // Partner offices and mirror stores (store_partners.cpp)
+
+    // The partner's read-only mirror store (built again only when the partner's shared
+    // "t" changes), or nullptr when the partner shares no departments or its shared data
+    // could not be read. The store keeps it; the pointer lives as long as this store.
+    VekStore *mirrorOf(const PartnerOffice &partner);
+    QList<const PartnerOffice *> sidePartners() const;
+    const PartnerOffice *floorPartner() const;
+    const PartnerOffice *viewedPartner() const;
+    QSizeF houseSize() const;
+    QCoro::Task<> loadPartners();
+    // POST /api/partner/<operation>: (error text, none) or (none, the reply object).
+    QCoro::Task<std::pair<std::optional<QString>, std::optional<Json>>> partnerCall(QString operation, Json body);
+
+    // ===================================================================================
+    // Studio hooks, videos and trends (store_studio.cpp)
+
+    // The hook sets of the done tasks, newest first (cached until the tasks change).
+    const QList<HookSet> &hookSets();
+    int openHookSets();
+    std::optional<QString> hookClosedWhy(const HookSet &set) const;
+    const VideoItem *hookVideo(const HookSet &set) const;
+    int pendingVideos() const;
+    QCoro::Task<> setHookDone(HookSet set, bool done);
+    // Records the owner's pick with the engine and hands it to the set's agent.
+    QCoro::Task<> pickHook(HookSet set, Hook hook);
+    // Records the review ("approved", "rework" or "new") and hands the video on: to
+    // publishing when approved with publish, to editing for rework.
+    QCoro::Task<> reviewVideo(VideoItem video, QString status, QString note, bool publish = true);
     QCoro::Task<> loadVideos();
     QCoro::Task<> loadTrends();
+    QCoro::Task<> refreshTrends();
 
 Q_SIGNALS:
     // The store changed; emitted once per burst of changes.
@@ -718,6 +787,18 @@ private:
     Json *staffNode(const QString &staffId);
 
     QString petNameOf(bool dog) const;
+
+    // Seats, furnishing, partners
+    // Writes a manual seat (held within the zone, rounded) and moves the desk: a new
+    // layout when apply is set or the member had no furniture yet, else only this desk.
+    void _setSeat(const QString &staffId, bool turnedDesk, double x, double z, bool apply = false);
+    // Applies the edited meta at once, then posts; rolls back to the meta from before.
+    QCoro::Task<std::optional<QString>> _furnish(Json body, std::function<void(Json &meta)> edit);
+    // POST /api/furnish (nothing on the sample office); on failure applies rollback.
+    QCoro::Task<std::optional<QString>> postFurnish(Json body, std::optional<Json> rollback);
+    void _mirrorStatus(VekStore &mirror, const PartnerOffice &partner);
+    void _mirrorStickers(VekStore &mirror, const Json &avatars);
+    QCoro::Task<> fetchMirrorAvatar(QString source, QString version);
 
     Json m_meta = Json::object();
     quint64 m_metaVersion = 0;
