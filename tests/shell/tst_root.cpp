@@ -232,8 +232,8 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(engine.requests().size(), 0);
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-        QTRY_COMPARE(engine.requests().size(), 1);
-        QCOMPARE(engine.requests().first().path, QByteArray("/api/state"));
+        // The state reload; an online store also refreshes the studio's videos.
+        QTRY_COMPARE(engine.count("/api/state"), 1);
         QTRY_COMPARE(f.store->conn, Conn::online);
     }
 
