@@ -8,7 +8,6 @@
 #include "vek_office/screens/kits_page.h"
 #include "vek_office/screens/root.h"
 #include "vek_office/screens/settings_page.h"
-#include "vek_office/shell_counts.h"
 #include "vek_office/store.h"
 
 
@@ -224,8 +223,8 @@ void VekMenuBar::push()
     if (!store)
         return;
     const bool online = store->conn == Conn::online;
-    const int busy = online ? staffCount(*store, QStringLiteral("working")) + staffCount(*store, QStringLiteral("queued")) : 0;
-    const int waiting = online ? inboxCount(*store) : 0;
+    const int busy = online ? store->count(QStringLiteral("working")) + store->count(QStringLiteral("queued")) : 0;
+    const int waiting = online ? store->inboxCount() : 0;
     Json message = menu(store->conn, store->officeName, busy, waiting, s.providers);
     const QString text = toQString(message.dump());
     if (s.lastMenu == text)

@@ -1,6 +1,5 @@
 #include "vek_office/screens/inbox_tab.h"
 
-#include "vek_office/shell_counts.h"
 #include "vek_office/store.h"
 
 namespace vek {
@@ -22,7 +21,7 @@ QString InboxTab::filter() const
 
 void InboxTab::refresh()
 {
-    const int count = inboxCount(store());
+    const int count = store().inboxCount();
     setNote(count > 0 ? QStringLiteral("Ждут тебя: %1").arg(count) : QStringLiteral("Тебя никто не ждёт"));
 }
 

@@ -1,6 +1,5 @@
 #include "vek_office/screens/office_tab.h"
 
-#include "vek_office/shell_counts.h"
 #include "vek_office/store.h"
 
 #include "vek_office/palette.h"
@@ -87,10 +86,10 @@ void OfficeTab::refresh()
 {
     setTitle(store().officeName);
     m_banner->setVisible(store().isDemo());
-    const int working = staffCount(store(), QStringLiteral("working"));
+    const int working = store().count(QStringLiteral("working"));
     setNote(working > 0 ? QStringLiteral("Сотрудников: %1 · в работе: %2").arg(store().staff.size()).arg(working)
                         : QStringLiteral("Сотрудников: %1 · сейчас никто не занят").arg(store().staff.size()));
-    const int waiting = staffCount(store(), QStringLiteral("needs"));
+    const int waiting = store().count(QStringLiteral("needs"));
     m_needs->setText(QStringLiteral("Ждут тебя: %1").arg(waiting));
     m_needs->setVisible(waiting > 0);
 }

@@ -14,7 +14,6 @@
 #include "vek_office/screens/root_nav.h"
 #include "vek_office/screens/studio_tab.h"
 #include "vek_office/screens/video_page.h"
-#include "vek_office/shell_counts.h"
 #include "vek_office/theme.h"
 #include "vek_office/widgets/vek_logo.h"
 
@@ -259,8 +258,8 @@ void Root::refreshTabs()
     m_rail->setExtended(m_layout.navigation == Navigation::extendedRail);
     m_rail->setTitle(s.shortName);
 
-    const int inbox = inboxCount(s);
-    const int studioBadge = studio ? studioCount(s) : 0;
+    const int inbox = s.inboxCount();
+    const int studioBadge = studio ? store().pendingVideos() + store().openHookSets() : 0;
     for (NavBar *bar : {m_rail, m_bottom}) {
         bar->setCurrent(m_tab);
         bar->setStudioShown(studio);

@@ -1,7 +1,6 @@
 #include "vek_office/screens/studio_tab.h"
 
 #include "vek_office/notifiers.h"
-#include "vek_office/shell_counts.h"
 #include "vek_office/store.h"
 
 namespace vek {
@@ -23,7 +22,7 @@ int StudioTab::section() const
 
 void StudioTab::refresh()
 {
-    const int waiting = studioCount(store());
+    const int waiting = store().pendingVideos() + store().openHookSets();
     setNote(waiting > 0 ? QStringLiteral("Ждут проверки: %1").arg(waiting) : QStringLiteral("Новых видео нет"));
 }
 
