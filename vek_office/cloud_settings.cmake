@@ -9,7 +9,7 @@ set(VEK_CLOUD_SETTINGS
   VEK_CLOUD_PROJECT_ID       # the cloud project identifier
   VEK_CLOUD_AUTH_URL         # base address of the sign-in service's REST interface
   VEK_CLOUD_TOKEN_URL        # base address of the ID-token refresh service
-  VEK_CLOUD_DATABASE_URL     # base address of the realtime database (office link)
+  VEK_CLOUD_DATABASE_URL     # base address of the realtime database (office link, relay)
   VEK_CLOUD_VOICE_TOKEN_URL  # address of the voice-token cloud function
   VEK_GOOGLE_CLIENT_ID       # OAuth client for Google sign-in
   VEK_GOOGLE_CLIENT_SECRET   # that client's installed-app secret, when it has one

@@ -1,6 +1,7 @@
 #include "vek_office/relay.h"
 
 #include "vek_office/clock.h"
+#include "vek_office/cloud_config.h"
 #include "vek_office/latch.h"
 #include "vek_office/net_error.h"
 #include "vek_office/reply_wait.h"
@@ -13,10 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#ifndef VEK_RELAY_DATABASE
-#define VEK_RELAY_DATABASE ""
-#endif
 
 namespace vek {
 
@@ -188,9 +185,7 @@ QString Relay::databaseUrl()
 {
     QString url = databaseOverride();
     if (url.isEmpty())
-        url = qEnvironmentVariable("VEK_RELAY_DATABASE");
-    if (url.isEmpty())
-        url = QStringLiteral(VEK_RELAY_DATABASE);
+        url = CloudConfig::get().databaseUrl;
     while (url.endsWith(QLatin1Char('/')))
         url.chop(1);
     return url;

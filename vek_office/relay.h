@@ -46,9 +46,9 @@ public:
     // The channel shared with the engine: SHA-256 of the fixed prefix and the token, in hex.
     static QString channelOf(const QString &token);
 
-    // The realtime database's address: the build's setting, unless overridden by the
-    // VEK_RELAY_DATABASE environment variable or by setDatabaseUrl (an empty text drops
-    // the override).
+    // The realtime database's address: the cloud project's (CloudConfig::databaseUrl, the
+    // same database as the office link), unless overridden by setDatabaseUrl (tests; an
+    // empty text drops the override).
     static QString databaseUrl();
     static void setDatabaseUrl(const QString &url);
 

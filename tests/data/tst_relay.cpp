@@ -5,6 +5,7 @@
 #include "test_registry.h"
 
 #include "vek_office/api.h"
+#include "vek_office/cloud_config.h"
 #include "vek_office/net_error.h"
 #include "vek_office/relay.h"
 
@@ -88,6 +89,19 @@ private Q_SLOTS:
         QVERIFY(a.device() != b.device());
         QVERIFY(QRegularExpression(QStringLiteral("^d[0-9a-z]+$")).match(a.device()).hasMatch());
         QVERIFY(Relay::channelOf(QStringLiteral("other")) != a.channel());
+    }
+
+    // The relay shares the office link's database: the cloud project's one setting.
+    void databaseIsTheCloudProjects()
+    {
+        vek::CloudConfig config;
+        config.databaseUrl = QStringLiteral("https://office-db.example//");
+        vek::CloudConfig::install(&config);
+        Relay::setDatabaseUrl({});
+        QCOMPARE(Relay::databaseUrl(), QStringLiteral("https://office-db.example"));
+        Relay::setDatabaseUrl(db->baseUrl());
+        QCOMPARE(Relay::databaseUrl(), db->baseUrl());
+        vek::CloudConfig::install(nullptr);
     }
 
     void getAnsweredAndResponseDeleted()
