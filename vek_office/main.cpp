@@ -3,12 +3,15 @@
 #include "vek_office/app.h"
 #include "vek_office/auth.h"
 #include "vek_office/links.h"
+#include "vek_office/mac_office.h"
 #include "vek_office/media_seams.h"
 #include "vek_office/menubar.h"
 #include "vek_office/platform/desktop_browser.h"
 #include "vek_office/platform/qt_microphone.h"
+#include "vek_office/platform/qt_sound_player.h"
 #include "vek_office/prefs.h"
 #include "vek_office/store.h"
+#include "vek_office/widgets/toast.h"
 
 #include <QApplication>
 #include <QImage>
@@ -101,6 +104,9 @@ VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
     static DesktopBrowser browser;
     Browser::install(&browser);
     QtMicrophone::installAsDefault();
+    QtSoundPlayer::installAsDefault();
+    VekStore::setLocalTokenSource(&MacOffice::localToken);
+    Toast::setHost(&window);
 
     // Preferences, then the one store, for the life of the application object.
     auto *core = new AppCore(qApp);
