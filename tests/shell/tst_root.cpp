@@ -3,6 +3,7 @@
 #include "test_registry.h"
 
 #include "vek_office/api.h"
+#include "vek_office/clock.h"
 #include "vek_office/navigator.h"
 #include "vek_office/screens/chat_view.h"
 #include "vek_office/screens/desk_chat_panel.h"
@@ -178,6 +179,21 @@ private Q_SLOTS:
         f.store->perms.clear();
         f.changed();
         QCOMPARE(inbox->badgeText(), QString());
+
+        // The studio badge counts hook sets that wait for a pick as well as videos.
+        NavButton *studio = f.root->sideRail()->button(Root::studioTab);
+        QCOMPARE(studio->badgeText(), QString());
+        VekTask hooks;
+        hooks.id = QStringLiteral("h1");
+        hooks.agentId = QStringLiteral("bo");
+        hooks.status = QStringLiteral("done");
+        hooks.result = QStringLiteral("| № | Хук |\n|---|---|\n| 1 | a |\n| 2 | b |\n| 3 | c |\n");
+        hooks.createdAt = 1;
+        hooks.finishedAt = Clock::get()->nowMs();
+        f.store->tasks = {hooks};
+        f.store->hookSetCache.reset();
+        f.changed();
+        QCOMPARE(studio->badgeText(), QStringLiteral("1"));
     }
 
     void newDirectorGetsFreshChat()
