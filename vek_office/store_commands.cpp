@@ -17,6 +17,17 @@ QCoro::Task<Json> postVia(VekApi client, QString path, Json body, qint64 timeout
     co_return co_await client.post(std::move(path), std::move(body), timeoutMs);
 }
 
+// Posts a command whose reply carries nothing the store needs: the failure in words, or none.
+QCoro::Task<std::optional<QString>> postCommand(VekApi client, QString path, Json body)
+{
+    try {
+        co_await client.post(std::move(path), std::move(body), VekApi::postTimeoutMs);
+    } catch (...) {
+        co_return VekStore::errorText(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<Json> getVia(VekApi client, QString path, Query query = {}, qint64 timeoutMs = VekApi::getTimeoutMs)
 {
     co_return co_await client.get(std::move(path), std::move(query), timeoutMs);
@@ -190,12 +201,9 @@ QCoro::Task<> VekStore::removePerson(QString personId)
 QCoro::Task<std::optional<QString>> VekStore::decidePerm(PermRequest request, QString scope)
 {
     QPointer<VekStore> self(this);
-    try {
-        const Json body{{"id", toStd(request.id)}, {"scope", toStd(scope)}};
-        co_await postVia(api, QStringLiteral("/api/perms/decide"), body);
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    const Json body{{"id", toStd(request.id)}, {"scope", toStd(scope)}};
+    if (auto failure = co_await postCommand(api, QStringLiteral("/api/perms/decide"), body))
+        co_return failure;
     if (self)
         co_await loadPerms();
     co_return std::nullopt;
@@ -221,12 +229,9 @@ QCoro::Task<std::optional<QString>> VekStore::decideTrash(TrashRequest request, 
 QCoro::Task<std::optional<QString>> VekStore::editRule(QString agentId, QString rule, bool add)
 {
     QPointer<VekStore> self(this);
-    try {
-        const Json body{{"agentId", toStd(agentId)}, {"rule", toStd(rule)}, {"op", add ? "add" : "remove"}};
-        co_await postVia(api, QStringLiteral("/api/perms/rule"), body);
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    const Json body{{"agentId", toStd(agentId)}, {"rule", toStd(rule)}, {"op", add ? "add" : "remove"}};
+    if (auto failure = co_await postCommand(api, QStringLiteral("/api/perms/rule"), body))
+        co_return failure;
     if (self)
         co_await loadPerms();
     co_return std::nullopt;
@@ -235,12 +240,9 @@ QCoro::Task<std::optional<QString>> VekStore::editRule(QString agentId, QString 
 QCoro::Task<std::optional<QString>> VekStore::setAutoAllow(bool on)
 {
     QPointer<VekStore> self(this);
-    try {
-        const Json body{{"on", on}};
-        co_await postVia(api, QStringLiteral("/api/perms/auto"), body);
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    const Json body{{"on", on}};
+    if (auto failure = co_await postCommand(api, QStringLiteral("/api/perms/auto"), body))
+        co_return failure;
     if (!self)
         co_return std::nullopt;
     autoAllow = on;
@@ -426,12 +428,9 @@ QCoro::Task<std::optional<QString>> VekStore::setProvider(QString agentId, QStri
 QCoro::Task<std::optional<QString>> VekStore::setModel(QString agentId, QString modelId)
 {
     QPointer<VekStore> self(this);
-    try {
-        const Json body{{"agentId", toStd(agentId)}, {"model", toStd(modelId)}};
-        co_await postVia(api, QStringLiteral("/api/agent/model"), body);
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    const Json body{{"agentId", toStd(agentId)}, {"model", toStd(modelId)}};
+    if (auto failure = co_await postCommand(api, QStringLiteral("/api/agent/model"), body))
+        co_return failure;
     if (self) {
         agent(agentId).model = modelId;
         notify();
@@ -561,11 +560,8 @@ QCoro::Task<std::optional<QString>> VekStore::renameWorkspace(std::optional<QStr
         body["depts"] = std::move(*depts);
     if (staffNames)
         body["staff"] = std::move(*staffNames);
-    try {
-        co_await postVia(api, QStringLiteral("/api/workspace/rename"), std::move(body));
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    if (auto failure = co_await postCommand(api, QStringLiteral("/api/workspace/rename"), std::move(body)))
+        co_return failure;
     if (self)
         co_await _reloadMeta();
     co_return std::nullopt;
@@ -573,25 +569,15 @@ QCoro::Task<std::optional<QString>> VekStore::renameWorkspace(std::optional<QStr
 
 QCoro::Task<std::optional<QString>> VekStore::removeDept(QString deptId)
 {
-    try {
-        const Json body{{"dept", toStd(deptId)}};
-        co_await postVia(api, QStringLiteral("/api/dept/remove"), body);
-        co_return std::nullopt;
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    const Json body{{"dept", toStd(deptId)}};
+    co_return co_await postCommand(api, QStringLiteral("/api/dept/remove"), body);
 }
 
 QCoro::Task<std::optional<QString>> VekStore::officeOp(Json operation)
 {
     if (isDemo())
         co_return QStringLiteral("В демо-офисе комнаты не двигаются");
-    try {
-        co_await postVia(api, QStringLiteral("/api/office"), std::move(operation));
-        co_return std::nullopt;
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    co_return co_await postCommand(api, QStringLiteral("/api/office"), std::move(operation));
 }
 
 } // namespace vek
