@@ -102,8 +102,7 @@ private Q_SLOTS:
         World world;
         vektest::FakeHttpServer dead;
         dead.stop();
-        world.prefs->set(pref::server, dead.baseUrl());
-        auto store = world.store();
+        auto store = world.storeAt(dead.baseUrl());
         store->_applyMeta(fixture(QStringLiteral("meta.json")));
         QCoro::waitFor(store->connect());
         for (int attempt = 1; attempt <= 12; ++attempt) {
@@ -121,8 +120,7 @@ private Q_SLOTS:
         World world;
         vektest::FakeHttpServer dead;
         dead.stop();
-        world.prefs->set(pref::server, dead.baseUrl());
-        auto store = world.store();
+        auto store = world.storeAt(dead.baseUrl());
         store->_applyMeta(fixture(QStringLiteral("meta.json")));
         QCoro::waitFor(store->connect());
         QCOMPARE(store->retries, 1);
@@ -148,8 +146,7 @@ private Q_SLOTS:
         World world;
         FakeEngine engine(fixture(QStringLiteral("meta.json")), stateWithoutAgents());
         auto second = engine.http.stream("GET", "/api/events");
-        world.prefs->set(pref::server, engine.base());
-        auto store = world.store();
+        auto store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
         QCOMPARE(store->conn, Conn::online);
         QVERIFY(engine.events->waitOpened());
@@ -182,8 +179,7 @@ private Q_SLOTS:
         World world;
         FakeEngine engine;
         auto second = engine.http.stream("GET", "/api/events");
-        world.prefs->set(pref::server, engine.base());
-        auto store = world.store();
+        auto store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
         QVERIFY(engine.events->waitOpened());
         const int pings = engine.http.count("/api/ping");
@@ -223,8 +219,7 @@ private Q_SLOTS:
     {
         World world;
         FakeEngine engine;
-        world.prefs->set(pref::server, engine.base());
-        auto store = world.store();
+        auto store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
         const int gen = store->gen;
         const int states = engine.http.count("/api/state");
@@ -246,8 +241,7 @@ private Q_SLOTS:
     {
         World world;
         FakeEngine engine;
-        world.prefs->set(pref::server, engine.base());
-        auto store = world.store();
+        auto store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
         QVERIFY(engine.events->waitOpened());
         store->flushChanges();

@@ -24,8 +24,7 @@ struct EventOffice {
 
     EventOffice()
     {
-        world.prefs->set(pref::server, engine.base());
-        store = world.store();
+        store = world.storeAt(engine.base());
         store->_applyMeta(fixture(QStringLiteral("meta.json")));
         store->_applyState(fixture(QStringLiteral("state.json")));
         store->deskSeats = {{QStringLiteral("tavo"), {2, 2}}, {QStringLiteral("dev1"), {14, 4}}};
@@ -220,8 +219,7 @@ private Q_SLOTS:
     {
         World world;
         FakeEngine engine;
-        world.prefs->set(pref::server, engine.base());
-        auto store = world.store();
+        auto store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
         QCOMPARE(store->conn, Conn::online);
         QVERIFY(engine.events->waitOpened());
