@@ -82,6 +82,23 @@ qsizetype listLength(const Json &reply, const char *key)
     return qsizetype(list->size());
 }
 
+// Awaits a request whose reply carries the payment list, takes the list into the store
+// (if it is still there) and gives the reply.
+QCoro::Task<CommandResult<Json>> withPayments(QPointer<VekStore> store, QCoro::Task<Json> request)
+{
+    try {
+        const Json reply = co_await std::move(request);
+        QList<PayRequest> items = recordsOf<PayRequest>(reply, "items");
+        if (store) {
+            store->pay = std::move(items);
+            store->notify();
+        }
+        co_return {reply, std::nullopt};
+    } catch (...) {
+        co_return {std::nullopt, VekStore::errorText(std::current_exception())};
+    }
+}
+
 // What went wrong, in words, for the money page (which shows the failure itself).
 QString describeFailure(const std::exception_ptr &failure)
 {
@@ -471,18 +488,7 @@ QString VekStore::modelName(const QString &modelId) const
 
 QCoro::Task<CommandResult<Json>> VekStore::payAct(QString operation, Json body)
 {
-    QPointer<VekStore> self(this);
-    try {
-        const Json reply = co_await postVia(api, QStringLiteral("/api/pay/") + operation, std::move(body));
-        QList<PayRequest> items = recordsOf<PayRequest>(reply, "items");
-        if (self) {
-            pay = std::move(items);
-            notify();
-        }
-        co_return {reply, std::nullopt};
-    } catch (...) {
-        co_return {std::nullopt, errorText(std::current_exception())};
-    }
+    co_return co_await withPayments(this, postVia(api, QStringLiteral("/api/pay/") + operation, std::move(body)));
 }
 
 QCoro::Task<std::optional<QString>> VekStore::decidePay(PayRequest request, QString action)
@@ -511,22 +517,9 @@ QCoro::Task<std::optional<QString>> VekStore::decidePay(PayRequest request, QStr
 
 QCoro::Task<CommandResult<Json>> VekStore::payData(std::optional<Json> settings)
 {
-    QPointer<VekStore> self(this);
-    try {
-        Json reply;
-        if (settings)
-            reply = co_await postVia(api, QStringLiteral("/api/pay/settings"), std::move(*settings));
-        else
-            reply = co_await getVia(api, QStringLiteral("/api/pay"));
-        QList<PayRequest> items = recordsOf<PayRequest>(reply, "items");
-        if (self) {
-            pay = std::move(items);
-            notify();
-        }
-        co_return {reply, std::nullopt};
-    } catch (...) {
-        co_return {std::nullopt, errorText(std::current_exception())};
-    }
+    if (settings)
+        co_return co_await withPayments(this, postVia(api, QStringLiteral("/api/pay/settings"), std::move(*settings)));
+    co_return co_await withPayments(this, getVia(api, QStringLiteral("/api/pay")));
 }
 
 QCoro::Task<CommandResult<Json>> VekStore::moneyData(bool refresh)
