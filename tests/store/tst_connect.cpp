@@ -27,6 +27,21 @@ Json stateWithoutAgents()
     return state;
 }
 
+// A known office whose address answers nothing, past its first failed connection.
+struct UnreachableOffice {
+    World world;
+    vektest::FakeHttpServer dead;
+    std::unique_ptr<VekStore> store;
+
+    UnreachableOffice()
+    {
+        dead.stop();
+        store = world.storeAt(dead.baseUrl());
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
+        QCoro::waitFor(store->connect());
+    }
+};
+
 } // namespace
 
 class TestConnect : public QObject {
@@ -99,12 +114,9 @@ private Q_SLOTS:
     // 3, 6, 9 ... seconds, at most 30.
     void retriesGrowUpToThirtySeconds()
     {
-        World world;
-        vektest::FakeHttpServer dead;
-        dead.stop();
-        auto store = world.storeAt(dead.baseUrl());
-        store->_applyMeta(fixture(QStringLiteral("meta.json")));
-        QCoro::waitFor(store->connect());
+        UnreachableOffice office;
+        World &world = office.world;
+        const auto &store = office.store;
         for (int attempt = 1; attempt <= 12; ++attempt) {
             QVERIFY(waitUntil([&] { return store->retries == attempt; }));
             QCOMPARE(store->conn, attempt <= 2 ? Conn::connecting : Conn::offline);
@@ -117,12 +129,9 @@ private Q_SLOTS:
 
     void detachDuringPendingRetry()
     {
-        World world;
-        vektest::FakeHttpServer dead;
-        dead.stop();
-        auto store = world.storeAt(dead.baseUrl());
-        store->_applyMeta(fixture(QStringLiteral("meta.json")));
-        QCoro::waitFor(store->connect());
+        UnreachableOffice office;
+        World &world = office.world;
+        const auto &store = office.store;
         QCOMPARE(store->retries, 1);
         QCoro::waitFor(store->detach());
         QCOMPARE(store->conn, Conn::setup);
