@@ -21,6 +21,18 @@ LogEntry LogEntry::fromJson(const Json &json)
     return e;
 }
 
+LogEntry LogEntry::ownerLine(const QString &text, qint64 at, bool queued)
+{
+    LogEntry line;
+    line.kind = QStringLiteral("in");
+    line.text = text;
+    line.from = QStringLiteral("you");
+    line.at = at;
+    line.pending = true;
+    line.queued = queued;
+    return line;
+}
+
 Json LogEntry::toJson() const
 {
     Json j = Json::object();

@@ -38,6 +38,8 @@ struct LogEntry {
     bool queued = false;
 
     static LogEntry fromJson(const Json &json);
+    // A line the owner just wrote, shown until the engine echoes it (queued: in the outbox).
+    static LogEntry ownerLine(const QString &text, qint64 at, bool queued = false);
     // Keys in the engine's order; optional keys only when present, "sys" only when set.
     Json toJson() const;
     // A line the owner wrote.

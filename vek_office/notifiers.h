@@ -8,50 +8,37 @@
 
 namespace vek {
 
-class IntNotifier final : public QObject {
+// The signal, in a class of its own because moc does not read class templates.
+class Notifier : public QObject {
     Q_OBJECT
 public:
-    explicit IntNotifier(int value = 0, QObject *parent = nullptr)
-        : QObject(parent)
+    using QObject::QObject;
+Q_SIGNALS:
+    void changed();
+};
+
+template <typename T>
+class ValueNotifier final : public Notifier {
+public:
+    explicit ValueNotifier(T value = T(), QObject *parent = nullptr)
+        : Notifier(parent)
         , m_value(value)
     {
     }
-    int value() const { return m_value; }
-    void set(int value)
+    T value() const { return m_value; }
+    void set(T value)
     {
         if (value == m_value)
             return;
         m_value = value;
         Q_EMIT changed();
     }
-Q_SIGNALS:
-    void changed();
 
 private:
-    int m_value;
+    T m_value;
 };
 
-class BoolNotifier final : public QObject {
-    Q_OBJECT
-public:
-    explicit BoolNotifier(bool value = false, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_value(value)
-    {
-    }
-    bool value() const { return m_value; }
-    void set(bool value)
-    {
-        if (value == m_value)
-            return;
-        m_value = value;
-        Q_EMIT changed();
-    }
-Q_SIGNALS:
-    void changed();
-
-private:
-    bool m_value;
-};
+using IntNotifier = ValueNotifier<int>;
+using BoolNotifier = ValueNotifier<bool>;
 
 } // namespace vek

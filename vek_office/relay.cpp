@@ -47,6 +47,14 @@ QString cloudStatus(int status)
     return QStringLiteral("облако %1").arg(status);
 }
 
+// Waits for the head of an event stream; any status but 200 fails it.
+QCoro::Task<> openStream(ReplyReader &reader)
+{
+    const int status = co_await reader.head(headLimit);
+    if (status != 200)
+        throw NetError(cloudStatus(status));
+}
+
 QString closedText()
 {
     return QStringLiteral("облако: связь закрыта");
@@ -294,9 +302,7 @@ QCoro::Task<> Relay::listenRes(std::shared_ptr<Readiness> ready)
     ready->reply = reply;
     ReplyReader reader(reply);
     try {
-        const int status = co_await reader.head(headLimit);
-        if (status != 200)
-            throw NetError(cloudStatus(status));
+        co_await openStream(reader);
         SseReader sse;
         while (const std::optional<QByteArray> piece = co_await reader.next()) {
             for (const Json &object : sse.feed(*piece)) {
@@ -392,9 +398,7 @@ QCoro::AsyncGenerator<Json> Relay::events()
 
     const StreamClient http(new QNetworkAccessManager);
     ReplyReader reader(http->get(streamRequest(url)));
-    const int status = co_await reader.head(headLimit);
-    if (status != 200)
-        throw NetError(cloudStatus(status));
+    co_await openStream(reader);
 
     SseReader sse;
     while (const std::optional<QByteArray> piece = co_await reader.next()) {

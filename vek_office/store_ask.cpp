@@ -39,18 +39,6 @@ std::optional<QString> optTextOf(const Json &record, const char *key)
     return textFormOf(*it);
 }
 
-LogEntry ownerLine(const QString &text, qint64 at, bool queued)
-{
-    LogEntry line;
-    line.kind = QStringLiteral("in");
-    line.text = text;
-    line.from = QStringLiteral("you");
-    line.at = at;
-    line.pending = true;
-    line.queued = queued;
-    return line;
-}
-
 QString logCacheKey(const QString &agentId, const QString &owner)
 {
     return QStringLiteral("log-%1-%2").arg(agentId, owner);
@@ -139,7 +127,7 @@ QCoro::Task<std::optional<QString>> VekStore::ask(QString agentId, QString text,
 
 LogEntry VekStore::addPending(const QString &agentId, const QString &text)
 {
-    LogEntry line = ownerLine(text, Clock::get()->nowMs(), false);
+    LogEntry line = LogEntry::ownerLine(text, Clock::get()->nowMs(), false);
     logs[agentId].append(line);
     notify();
     return line;
@@ -224,7 +212,7 @@ void VekStore::_enqueue(const QString &agentId, const QString &text, const std::
     QList<Json> records = readOutbox();
     records.append(std::move(record));
     writeOutbox(records);
-    logs[agentId].append(ownerLine(text, ms, true));
+    logs[agentId].append(LogEntry::ownerLine(text, ms, true));
 }
 
 void VekStore::_outboxToChats()
@@ -239,7 +227,7 @@ void VekStore::_outboxToChats()
             continue;
         const auto at = record.find("at");
         // A time that is not a number (never written by this app) shows as 0.
-        chat.append(ownerLine(text, at != record.end() ? wholeOf(*at).value_or(0) : 0, true));
+        chat.append(LogEntry::ownerLine(text, at != record.end() ? wholeOf(*at).value_or(0) : 0, true));
     }
 }
 

@@ -17,6 +17,17 @@ QCoro::Task<Json> postVia(VekApi client, QString path, Json body, qint64 timeout
     co_return co_await client.post(std::move(path), std::move(body), timeoutMs);
 }
 
+// Posts a command whose reply carries nothing the store needs: the failure in words, or none.
+QCoro::Task<std::optional<QString>> postCommand(VekApi client, QString path, Json body)
+{
+    try {
+        co_await client.post(std::move(path), std::move(body), VekApi::postTimeoutMs);
+    } catch (...) {
+        co_return VekStore::errorText(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<Json> getVia(VekApi client, QString path, Query query = {}, qint64 timeoutMs = VekApi::getTimeoutMs)
 {
     co_return co_await client.get(std::move(path), std::move(query), timeoutMs);
@@ -69,6 +80,23 @@ qsizetype listLength(const Json &reply, const char *key)
     if (!list->is_array())
         badReply(key);
     return qsizetype(list->size());
+}
+
+// Awaits a request whose reply carries the payment list, takes the list into the store
+// (if it is still there) and gives the reply.
+QCoro::Task<CommandResult<Json>> withPayments(QPointer<VekStore> store, QCoro::Task<Json> request)
+{
+    try {
+        const Json reply = co_await std::move(request);
+        QList<PayRequest> items = recordsOf<PayRequest>(reply, "items");
+        if (store) {
+            store->pay = std::move(items);
+            store->notify();
+        }
+        co_return {reply, std::nullopt};
+    } catch (...) {
+        co_return {std::nullopt, VekStore::errorText(std::current_exception())};
+    }
 }
 
 // What went wrong, in words, for the money page (which shows the failure itself).
@@ -190,12 +218,9 @@ QCoro::Task<> VekStore::removePerson(QString personId)
 QCoro::Task<std::optional<QString>> VekStore::decidePerm(PermRequest request, QString scope)
 {
     QPointer<VekStore> self(this);
-    try {
-        const Json body{{"id", toStd(request.id)}, {"scope", toStd(scope)}};
-        co_await postVia(api, QStringLiteral("/api/perms/decide"), body);
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    const Json body{{"id", toStd(request.id)}, {"scope", toStd(scope)}};
+    if (auto failure = co_await postCommand(api, QStringLiteral("/api/perms/decide"), body))
+        co_return failure;
     if (self)
         co_await loadPerms();
     co_return std::nullopt;
@@ -221,12 +246,9 @@ QCoro::Task<std::optional<QString>> VekStore::decideTrash(TrashRequest request, 
 QCoro::Task<std::optional<QString>> VekStore::editRule(QString agentId, QString rule, bool add)
 {
     QPointer<VekStore> self(this);
-    try {
-        const Json body{{"agentId", toStd(agentId)}, {"rule", toStd(rule)}, {"op", add ? "add" : "remove"}};
-        co_await postVia(api, QStringLiteral("/api/perms/rule"), body);
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    const Json body{{"agentId", toStd(agentId)}, {"rule", toStd(rule)}, {"op", add ? "add" : "remove"}};
+    if (auto failure = co_await postCommand(api, QStringLiteral("/api/perms/rule"), body))
+        co_return failure;
     if (self)
         co_await loadPerms();
     co_return std::nullopt;
@@ -235,12 +257,9 @@ QCoro::Task<std::optional<QString>> VekStore::editRule(QString agentId, QString 
 QCoro::Task<std::optional<QString>> VekStore::setAutoAllow(bool on)
 {
     QPointer<VekStore> self(this);
-    try {
-        const Json body{{"on", on}};
-        co_await postVia(api, QStringLiteral("/api/perms/auto"), body);
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    const Json body{{"on", on}};
+    if (auto failure = co_await postCommand(api, QStringLiteral("/api/perms/auto"), body))
+        co_return failure;
     if (!self)
         co_return std::nullopt;
     autoAllow = on;
@@ -426,12 +445,9 @@ QCoro::Task<std::optional<QString>> VekStore::setProvider(QString agentId, QStri
 QCoro::Task<std::optional<QString>> VekStore::setModel(QString agentId, QString modelId)
 {
     QPointer<VekStore> self(this);
-    try {
-        const Json body{{"agentId", toStd(agentId)}, {"model", toStd(modelId)}};
-        co_await postVia(api, QStringLiteral("/api/agent/model"), body);
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    const Json body{{"agentId", toStd(agentId)}, {"model", toStd(modelId)}};
+    if (auto failure = co_await postCommand(api, QStringLiteral("/api/agent/model"), body))
+        co_return failure;
     if (self) {
         agent(agentId).model = modelId;
         notify();
@@ -472,18 +488,7 @@ QString VekStore::modelName(const QString &modelId) const
 
 QCoro::Task<CommandResult<Json>> VekStore::payAct(QString operation, Json body)
 {
-    QPointer<VekStore> self(this);
-    try {
-        const Json reply = co_await postVia(api, QStringLiteral("/api/pay/") + operation, std::move(body));
-        QList<PayRequest> items = recordsOf<PayRequest>(reply, "items");
-        if (self) {
-            pay = std::move(items);
-            notify();
-        }
-        co_return {reply, std::nullopt};
-    } catch (...) {
-        co_return {std::nullopt, errorText(std::current_exception())};
-    }
+    co_return co_await withPayments(this, postVia(api, QStringLiteral("/api/pay/") + operation, std::move(body)));
 }
 
 QCoro::Task<std::optional<QString>> VekStore::decidePay(PayRequest request, QString action)
@@ -512,22 +517,9 @@ QCoro::Task<std::optional<QString>> VekStore::decidePay(PayRequest request, QStr
 
 QCoro::Task<CommandResult<Json>> VekStore::payData(std::optional<Json> settings)
 {
-    QPointer<VekStore> self(this);
-    try {
-        Json reply;
-        if (settings)
-            reply = co_await postVia(api, QStringLiteral("/api/pay/settings"), std::move(*settings));
-        else
-            reply = co_await getVia(api, QStringLiteral("/api/pay"));
-        QList<PayRequest> items = recordsOf<PayRequest>(reply, "items");
-        if (self) {
-            pay = std::move(items);
-            notify();
-        }
-        co_return {reply, std::nullopt};
-    } catch (...) {
-        co_return {std::nullopt, errorText(std::current_exception())};
-    }
+    if (settings)
+        co_return co_await withPayments(this, postVia(api, QStringLiteral("/api/pay/settings"), std::move(*settings)));
+    co_return co_await withPayments(this, getVia(api, QStringLiteral("/api/pay")));
 }
 
 QCoro::Task<CommandResult<Json>> VekStore::moneyData(bool refresh)
@@ -561,11 +553,8 @@ QCoro::Task<std::optional<QString>> VekStore::renameWorkspace(std::optional<QStr
         body["depts"] = std::move(*depts);
     if (staffNames)
         body["staff"] = std::move(*staffNames);
-    try {
-        co_await postVia(api, QStringLiteral("/api/workspace/rename"), std::move(body));
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    if (auto failure = co_await postCommand(api, QStringLiteral("/api/workspace/rename"), std::move(body)))
+        co_return failure;
     if (self)
         co_await _reloadMeta();
     co_return std::nullopt;
@@ -573,25 +562,15 @@ QCoro::Task<std::optional<QString>> VekStore::renameWorkspace(std::optional<QStr
 
 QCoro::Task<std::optional<QString>> VekStore::removeDept(QString deptId)
 {
-    try {
-        const Json body{{"dept", toStd(deptId)}};
-        co_await postVia(api, QStringLiteral("/api/dept/remove"), body);
-        co_return std::nullopt;
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    const Json body{{"dept", toStd(deptId)}};
+    co_return co_await postCommand(api, QStringLiteral("/api/dept/remove"), body);
 }
 
 QCoro::Task<std::optional<QString>> VekStore::officeOp(Json operation)
 {
     if (isDemo())
         co_return QStringLiteral("В демо-офисе комнаты не двигаются");
-    try {
-        co_await postVia(api, QStringLiteral("/api/office"), std::move(operation));
-        co_return std::nullopt;
-    } catch (...) {
-        co_return errorText(std::current_exception());
-    }
+    co_return co_await postCommand(api, QStringLiteral("/api/office"), std::move(operation));
 }
 
 } // namespace vek

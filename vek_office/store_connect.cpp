@@ -65,6 +65,18 @@ void recordCurrent(const VekApi &api)
     Voice::setEngine(api);
 }
 
+// Reloads the office's state; false when that failed. The store is not touched afterwards,
+// so the caller checks it is still there.
+QCoro::Task<bool> reloadState(VekStore &store)
+{
+    try {
+        co_await store.loadState();
+    } catch (...) {
+        co_return false;
+    }
+    co_return true;
+}
+
 } // namespace
 
 std::optional<VekApi> VekStore::currentApi()
@@ -379,12 +391,7 @@ QCoro::Task<> VekStore::_listen(int g)
         co_await Clock::get()->sleep(kStreamPauseMs);
         if (stale(self, g))
             co_return;
-        bool reloaded = true;
-        try {
-            co_await loadState();
-        } catch (...) {
-            reloaded = false;
-        }
+        const bool reloaded = co_await reloadState(*this);
         if (stale(self, g))
             co_return;
         if (!reloaded) {
@@ -406,12 +413,7 @@ QCoro::Task<> VekStore::resume()
     if (conn == Conn::setup)
         co_return;
     const int g = gen;
-    bool reloaded = true;
-    try {
-        co_await loadState();
-    } catch (...) {
-        reloaded = false;
-    }
+    const bool reloaded = co_await reloadState(*this);
     if (stale(self, g))
         co_return; // a newer connection took over meanwhile
     if (!reloaded) {

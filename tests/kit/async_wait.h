@@ -10,12 +10,26 @@
 #include <qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <stdexcept>
 
 namespace vektest {
+
+// Processes events until done() holds; false when timeoutMs of real time pass first.
+inline bool pumpUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
 
 // Processes events until the task is done, at most timeoutMs, then gives its value or
 // rethrows its failure. Throws std::runtime_error when the time runs out. (QCoro::waitFor
@@ -43,13 +57,8 @@ T settle(QCoro::Task<T> task, int timeoutMs = 5000)
         out->done = true;
     };
     auto watching = watch(std::move(task), outcome);
-    QDeadlineTimer deadline(timeoutMs);
-    while (!outcome->done) {
-        if (deadline.hasExpired())
-            throw std::runtime_error("the task did not finish in time");
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+    if (!pumpUntil([&] { return outcome->done; }, timeoutMs))
+        throw std::runtime_error("the task did not finish in time");
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     if constexpr (!std::is_void_v<T>)

@@ -1,8 +1,6 @@
 #include "fake_http.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
+#include "async_wait.h"
 
 #include <httplib.h>
 
@@ -40,18 +38,6 @@ Reply Reply::text(const QByteArray &body, int status)
 }
 
 namespace {
-
-bool pumpUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 class StreamImpl final : public Stream {
 public:

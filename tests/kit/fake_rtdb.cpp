@@ -1,12 +1,11 @@
 #include "fake_rtdb.h"
 
+#include "async_wait.h"
 #include "vek_office/relay.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QStringDecoder>
-#include <QThread>
 #include <QUrl>
 
 #include <httplib.h>
@@ -155,18 +154,6 @@ vek::Json toOrdered(const Tree &value)
 Tree fromOrdered(const vek::Json &value)
 {
     return Tree::parse(value.dump());
-}
-
-bool pump(const std::function<bool()> &done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 } // namespace
@@ -581,7 +568,7 @@ void FakeRtdb::dropClosedClients()
 
 bool FakeRtdb::waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    return pump(done, timeoutMs);
+    return pumpUntil(done, timeoutMs);
 }
 
 // ---------------------------------------------------------------------------------------

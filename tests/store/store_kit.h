@@ -78,6 +78,12 @@ struct World {
     ~World() { vek::SecretStore::install(nullptr); }
 
     std::unique_ptr<vek::VekStore> store() { return std::make_unique<vek::VekStore>(*prefs); }
+    // A store whose first office address is server.
+    std::unique_ptr<vek::VekStore> storeAt(const QString &server)
+    {
+        prefs->set(vek::pref::server, server);
+        return store();
+    }
 };
 
 // Moves the manual clock forward in small steps, letting network replies arrive between

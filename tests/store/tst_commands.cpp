@@ -23,8 +23,7 @@ struct CommandOffice {
 
     CommandOffice()
     {
-        world.prefs->set(pref::server, engine.base());
-        store = world.store();
+        store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
     }
 

@@ -27,6 +27,21 @@ Json stateWithoutAgents()
     return state;
 }
 
+// A known office whose address answers nothing, past its first failed connection.
+struct UnreachableOffice {
+    World world;
+    vektest::FakeHttpServer dead;
+    std::unique_ptr<VekStore> store;
+
+    UnreachableOffice()
+    {
+        dead.stop();
+        store = world.storeAt(dead.baseUrl());
+        store->_applyMeta(fixture(QStringLiteral("meta.json")));
+        QCoro::waitFor(store->connect());
+    }
+};
+
 } // namespace
 
 class TestConnect : public QObject {
@@ -99,13 +114,9 @@ private Q_SLOTS:
     // 3, 6, 9 ... seconds, at most 30.
     void retriesGrowUpToThirtySeconds()
     {
-        World world;
-        vektest::FakeHttpServer dead;
-        dead.stop();
-        world.prefs->set(pref::server, dead.baseUrl());
-        auto store = world.store();
-        store->_applyMeta(fixture(QStringLiteral("meta.json")));
-        QCoro::waitFor(store->connect());
+        UnreachableOffice office;
+        World &world = office.world;
+        const auto &store = office.store;
         for (int attempt = 1; attempt <= 12; ++attempt) {
             QVERIFY(waitUntil([&] { return store->retries == attempt; }));
             QCOMPARE(store->conn, attempt <= 2 ? Conn::connecting : Conn::offline);
@@ -118,13 +129,9 @@ private Q_SLOTS:
 
     void detachDuringPendingRetry()
     {
-        World world;
-        vektest::FakeHttpServer dead;
-        dead.stop();
-        world.prefs->set(pref::server, dead.baseUrl());
-        auto store = world.store();
-        store->_applyMeta(fixture(QStringLiteral("meta.json")));
-        QCoro::waitFor(store->connect());
+        UnreachableOffice office;
+        World &world = office.world;
+        const auto &store = office.store;
         QCOMPARE(store->retries, 1);
         QCoro::waitFor(store->detach());
         QCOMPARE(store->conn, Conn::setup);
@@ -148,8 +155,7 @@ private Q_SLOTS:
         World world;
         FakeEngine engine(fixture(QStringLiteral("meta.json")), stateWithoutAgents());
         auto second = engine.http.stream("GET", "/api/events");
-        world.prefs->set(pref::server, engine.base());
-        auto store = world.store();
+        auto store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
         QCOMPARE(store->conn, Conn::online);
         QVERIFY(engine.events->waitOpened());
@@ -182,8 +188,7 @@ private Q_SLOTS:
         World world;
         FakeEngine engine;
         auto second = engine.http.stream("GET", "/api/events");
-        world.prefs->set(pref::server, engine.base());
-        auto store = world.store();
+        auto store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
         QVERIFY(engine.events->waitOpened());
         const int pings = engine.http.count("/api/ping");
@@ -223,8 +228,7 @@ private Q_SLOTS:
     {
         World world;
         FakeEngine engine;
-        world.prefs->set(pref::server, engine.base());
-        auto store = world.store();
+        auto store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
         const int gen = store->gen;
         const int states = engine.http.count("/api/state");
@@ -246,8 +250,7 @@ private Q_SLOTS:
     {
         World world;
         FakeEngine engine;
-        world.prefs->set(pref::server, engine.base());
-        auto store = world.store();
+        auto store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
         QVERIFY(engine.events->waitOpened());
         store->flushChanges();

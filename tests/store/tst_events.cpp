@@ -14,18 +14,6 @@ QByteArray sse(const Json &event)
     return "data: " + dump(event) + "\n\n";
 }
 
-LogEntry ownLine(const QString &text, qint64 at, bool queued = false)
-{
-    LogEntry line;
-    line.kind = QStringLiteral("in");
-    line.text = text;
-    line.from = QStringLiteral("you");
-    line.at = at;
-    line.pending = true;
-    line.queued = queued;
-    return line;
-}
-
 // A known office on a fake engine: the fixtures applied, two seated desks, a loaded chat
 // of Лена with two pending lines and one of the engine's, a video, a payment, a deletion
 // and a human request.
@@ -36,8 +24,7 @@ struct EventOffice {
 
     EventOffice()
     {
-        world.prefs->set(pref::server, engine.base());
-        store = world.store();
+        store = world.storeAt(engine.base());
         store->_applyMeta(fixture(QStringLiteral("meta.json")));
         store->_applyState(fixture(QStringLiteral("state.json")));
         store->deskSeats = {{QStringLiteral("tavo"), {2, 2}}, {QStringLiteral("dev1"), {14, 4}}};
@@ -47,8 +34,8 @@ struct EventOffice {
         LogEntry engineLine;
         engineLine.kind = QStringLiteral("out");
         engineLine.text = QStringLiteral("Готово");
-        store->logs.insert(QStringLiteral("dev1"), {ownLine(QStringLiteral("Привет"), t - 2000), engineLine,
-                                                    ownLine(QStringLiteral("Привет"), t - 1000)});
+        store->logs.insert(QStringLiteral("dev1"), {LogEntry::ownerLine(QStringLiteral("Привет"), t - 2000), engineLine,
+                                                    LogEntry::ownerLine(QStringLiteral("Привет"), t - 1000)});
         store->videos = {VideoItem::fromJson(Json{{"f", "v.mp4"}, {"at", t}})};
         store->pay = {PayRequest::fromJson(Json{{"id", "p0"}, {"status", "pending"}})};
         store->trash = {TrashRequest::fromJson(Json{{"id", "d0"}})};
@@ -232,8 +219,7 @@ private Q_SLOTS:
     {
         World world;
         FakeEngine engine;
-        world.prefs->set(pref::server, engine.base());
-        auto store = world.store();
+        auto store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
         QCOMPARE(store->conn, Conn::online);
         QVERIFY(engine.events->waitOpened());

@@ -1,6 +1,5 @@
 #include "vek_office/screens/studio_tab.h"
 
-#include "vek_office/notifiers.h"
 #include "vek_office/store.h"
 
 namespace vek {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "vek_office/notifiers.h"
 #include "vek_office/screens/placeholder_page.h"
 #include "vek_office/store_view.h"
 
 namespace vek {
-
-class IntNotifier;
 
 // The studio: videos for review, hooks, trends. It shows the section its notifier names
 // and moves to a new one whenever the notifier changes.
