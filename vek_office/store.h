@@ -7,10 +7,11 @@
 // * One class, several source files, one per area: construction, fields and preferences
 //   (store.cpp); server choice, connection and reconnection (store_connect.cpp); applying
 //   the office meta and state, icons, stickers, side documents and the office cache
-//   (store_office.cpp); event handling (store_events.cpp); and, as they come, commands,
-//   seat layout, furnishing, partners and the studio in files of their own. This header is
-//   grouped the same way. store_interim.cpp holds placeholder forms of the few operations
-//   of those later areas that the connection already calls (layout, studio loads).
+//   (store_office.cpp); event handling and the feed (store_events.cpp); asking, chat logs
+//   and the outbox (store_ask.cpp); owner commands (store_commands.cpp); derived views
+//   (store_views.cpp); seat layout and desks (store_layout.cpp); furnishing
+//   (store_furnish.cpp); partner offices and mirrors (store_partners.cpp); the studio
+//   (store_studio.cpp). This header is grouped the same way.
 //
 // * Fields are read directly by screens and painters. Only the store's own operations
 //   change them, except the few marked "set by the view" below.
