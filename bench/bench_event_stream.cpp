@@ -1,7 +1,7 @@
 // Events per second through the event-stream decoder, as the engine sends them: small
 // "status" events and 3 KB "log" events, arriving in reads of random sizes.
 
-#include "vek_office/event_stream.h"
+#include "vek_office/core/engine/event_stream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The seat layout runs on every meta or state apply and on hiring and firing; an office of
 // 100 staff in 12 departments should lay out well under a millisecond.
 
-#include "vek_office/seat_layout.h"
+#include "vek_office/core/store/seat_layout.h"
 
 #include <benchmark/benchmark.h>
 

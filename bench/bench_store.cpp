@@ -1,7 +1,7 @@
 // Store benchmarks: applying a large office state, and a stream of status and chat events.
 
-#include "vek_office/prefs.h"
-#include "vek_office/store.h"
+#include "vek_office/core/store/prefs.h"
+#include "vek_office/core/store/store.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

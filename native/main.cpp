@@ -1,9 +1,9 @@
 #include "main_window.h"
 #include "menu_tray.h"
 
-#include "vek_office/links.h"
-#include "vek_office/main.h"
-#include "vek_office/platform/single_instance.h"
+#include "vek_office/core/platform/links.h"
+#include "vek_office/shell/main.h"
+#include "vek_office/shell/platform/single_instance.h"
 #include "vek_office/screens/root.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "menu_tray.h"
 
-#include "vek_office/menu_channel.h"
+#include "vek_office/shell/menu_channel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // icon, where the desktop has a tray. It also tells the app when the main window shows
 // or hides. Without a tray the menu is only kept, and the window reports still go out.
 
-#include "vek_office/json_read.h"
+#include "vek_office/core/base/json_read.h"
 
 #include <QObject>
 #include <QPointer>

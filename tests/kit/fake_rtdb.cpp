@@ -1,7 +1,7 @@
 #include "fake_rtdb.h"
 
 #include "async_wait.h"
-#include "vek_office/relay.h"
+#include "vek_office/core/engine/relay.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -8,7 +8,7 @@
 // test thread.
 
 #include "fake_http.h"
-#include "vek_office/json_read.h"
+#include "vek_office/core/base/json_read.h"
 
 #include <QString>
 

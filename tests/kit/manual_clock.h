@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vek_office/clock.h"
+#include "vek_office/core/base/clock.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 // A small office for the staff controls: departments, statuses and pictures held in maps.
 
-#include "vek_office/clock.h"
-#include "vek_office/staff_directory.h"
+#include "vek_office/core/base/clock.h"
+#include "vek_office/core/store/staff_directory.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -5,9 +5,9 @@
 
 #include "temp_env.h"
 
-#include "vek_office/menu_channel.h"
-#include "vek_office/prefs.h"
-#include "vek_office/store.h"
+#include "vek_office/shell/menu_channel.h"
+#include "vek_office/core/store/prefs.h"
+#include "vek_office/core/store/store.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -2,9 +2,9 @@
 
 #include "fake_office.h"
 #include "manual_clock.h"
-#include "vek_office/icons.h"
-#include "vek_office/palette.h"
-#include "vek_office/theme.h"
+#include "vek_office/gui/icons.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/glass.h"
 #include "vek_office/widgets/product_icon.h"

@@ -1,9 +1,9 @@
 #include "test_registry.h"
 
 #include "fake_office.h"
-#include "vek_office/icons.h"
-#include "vek_office/palette.h"
-#include "vek_office/theme.h"
+#include "vek_office/gui/icons.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/copy_box.h"
 #include "vek_office/widgets/empty_state.h"

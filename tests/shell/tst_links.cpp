@@ -1,12 +1,12 @@
 #include "shell_kit.h"
 #include "test_registry.h"
 
-#include "vek_office/links.h"
-#include "vek_office/navigator.h"
-#include "vek_office/platform/single_instance.h"
-#include "vek_office/screens/partners_page.h"
+#include "vek_office/core/platform/links.h"
+#include "vek_office/screens/navigator.h"
+#include "vek_office/shell/platform/single_instance.h"
+#include "vek_office/screens/partners/partners_page.h"
 #include "vek_office/screens/root.h"
-#include "vek_office/screens/video_page.h"
+#include "vek_office/screens/studio/video_page.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "temp_env.h"
 #include "test_registry.h"
 
-#include "vek_office/mac_office.h"
+#include "vek_office/core/engine/mac_office.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
 #include "manual_clock.h"
-#include "vek_office/platform/browser.h"
+#include "vek_office/core/platform/browser.h"
 #include "vek_office/widgets/copy_box.h"
 #include "vek_office/widgets/md.h"
 

@@ -3,9 +3,9 @@
 #include "shell_kit.h"
 #include "test_registry.h"
 
-#include "vek_office/api.h"
-#include "vek_office/menubar.h"
-#include "vek_office/navigator.h"
+#include "vek_office/core/engine/api.h"
+#include "vek_office/shell/menubar.h"
+#include "vek_office/screens/navigator.h"
 #include "vek_office/screens/root.h"
 
 #include <QLabel>
@@ -214,7 +214,7 @@ private Q_SLOTS:
         shellkit::StoreFixture office;
         FakeMenuShell shell;
         Navigator nav(new QLabel(QStringLiteral("root")));
-        VekMenuBar::nav = &nav;
+        Navigator::setApp(&nav);
         VekMenuBar::init(*office.store);
         shell.deliver();
         const int sent = int(shell.menus().size());
@@ -255,7 +255,7 @@ private Q_SLOTS:
         shell.send(QStringLiteral("visible"), true);
         shell.deliver();
         QVERIFY(VekMenuBar::windowVisible().value());
-        VekMenuBar::nav = nullptr;
+        Navigator::setApp(nullptr);
     }
 };
 

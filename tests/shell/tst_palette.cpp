@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
-#include "vek_office/palette.h"
-#include "vek_office/theme.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/widgets/theme.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -2,11 +2,11 @@
 #include "shell_kit.h"
 #include "test_registry.h"
 
-#include "vek_office/api.h"
-#include "vek_office/clock.h"
-#include "vek_office/navigator.h"
-#include "vek_office/screens/chat_view.h"
-#include "vek_office/screens/desk_chat_panel.h"
+#include "vek_office/core/engine/api.h"
+#include "vek_office/core/base/clock.h"
+#include "vek_office/screens/navigator.h"
+#include "vek_office/screens/chat/chat_view.h"
+#include "vek_office/screens/chat/desk_chat_panel.h"
 #include "vek_office/screens/root.h"
 #include "vek_office/screens/root_nav.h"
 

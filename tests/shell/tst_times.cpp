@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
 #include "manual_clock.h"
-#include "vek_office/times.h"
+#include "vek_office/core/base/times.h"
 
 #include <QDateTime>
 #include <QTest>

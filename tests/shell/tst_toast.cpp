@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
 #include "manual_clock.h"
-#include "vek_office/theme.h"
+#include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
 
 #include <QTest>

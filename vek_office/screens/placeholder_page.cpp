@@ -1,6 +1,6 @@
 #include "vek_office/screens/placeholder_page.h"
 
-#include "vek_office/navigator.h"
+#include "vek_office/screens/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

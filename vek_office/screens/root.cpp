@@ -1,20 +1,19 @@
 #include "vek_office/screens/root.h"
 
-#include "vek_office/links.h"
-#include "vek_office/menubar.h"
-#include "vek_office/navigator.h"
-#include "vek_office/palette.h"
-#include "vek_office/screens/chat_view.h"
-#include "vek_office/screens/connect_page.h"
-#include "vek_office/screens/desk_chat_panel.h"
-#include "vek_office/screens/inbox_tab.h"
-#include "vek_office/screens/office_tab.h"
-#include "vek_office/screens/onboarding_page.h"
-#include "vek_office/screens/partners_page.h"
+#include "vek_office/core/platform/links.h"
+#include "vek_office/screens/navigator.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/screens/chat/chat_view.h"
+#include "vek_office/screens/setup/connect_page.h"
+#include "vek_office/screens/chat/desk_chat_panel.h"
+#include "vek_office/screens/inbox/inbox_tab.h"
+#include "vek_office/screens/office/office_tab.h"
+#include "vek_office/screens/setup/onboarding_page.h"
+#include "vek_office/screens/partners/partners_page.h"
 #include "vek_office/screens/root_nav.h"
-#include "vek_office/screens/studio_tab.h"
-#include "vek_office/screens/video_page.h"
-#include "vek_office/theme.h"
+#include "vek_office/screens/studio/studio_tab.h"
+#include "vek_office/screens/studio/video_page.h"
+#include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/vek_logo.h"
 
 #include <QGuiApplication>
@@ -330,7 +329,7 @@ Navigator *Root::navigator() const
 {
     if (Navigator *nav = Navigator::of(this))
         return nav;
-    return VekMenuBar::nav;
+    return Navigator::app();
 }
 
 void Root::whenReady(std::function<void()> action)

@@ -6,11 +6,11 @@
 // requests (partner links, opened notifications) into navigation once the office has
 // staff.
 
-#include "vek_office/json_read.h"
-#include "vek_office/notifiers.h"
-#include "vek_office/screens/chat_view.h"
-#include "vek_office/store.h"
-#include "vek_office/store_view.h"
+#include "vek_office/core/base/json_read.h"
+#include "vek_office/core/base/notifiers.h"
+#include "vek_office/screens/chat/chat_view.h"
+#include "vek_office/core/store/store.h"
+#include "vek_office/screens/store_view.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -5,7 +5,7 @@
 // office's short name on top). One class draws both; the root screen keeps one of each
 // and shows the one its width asks for.
 
-#include "vek_office/icons.h"
+#include "vek_office/gui/icons.h"
 
 #include <QAbstractButton>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "vek_office/widgets/app_icon.h"
 
-#include "vek_office/theme.h"
+#include "vek_office/widgets/theme.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,8 +1,8 @@
 #include "vek_office/widgets/copy_box.h"
 
-#include "vek_office/clock.h"
-#include "vek_office/icons.h"
-#include "vek_office/theme.h"
+#include "vek_office/core/base/clock.h"
+#include "vek_office/gui/icons.h"
+#include "vek_office/widgets/theme.h"
 
 #include <QBoxLayout>
 #include <QClipboard>

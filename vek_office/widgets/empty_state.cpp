@@ -1,7 +1,7 @@
 #include "vek_office/widgets/empty_state.h"
 
-#include "vek_office/palette.h"
-#include "vek_office/theme.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/app_icon.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vek_office/icons.h"
+#include "vek_office/gui/icons.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "vek_office/widgets/glass.h"
 
-#include "vek_office/blur.h"
-#include "vek_office/palette.h"
-#include "vek_office/theme.h"
+#include "vek_office/gui/blur.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/widgets/theme.h"
 
 #include <QBoxLayout>
 #include <QLinearGradient>

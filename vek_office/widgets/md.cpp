@@ -1,8 +1,8 @@
 #include "vek_office/widgets/md.h"
 
-#include "vek_office/palette.h"
-#include "vek_office/platform/browser.h"
-#include "vek_office/theme.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/core/platform/browser.h"
+#include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/copy_box.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,9 +1,9 @@
 #include "vek_office/widgets/product_icon.h"
 
-#include "vek_office/icons.h"
-#include "vek_office/palette.h"
-#include "vek_office/staff_directory.h"
-#include "vek_office/theme.h"
+#include "vek_office/gui/icons.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/core/store/staff_directory.h"
+#include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/staff_picture.h"
 
 #include <QPainter>

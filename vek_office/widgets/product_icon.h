@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vek_office/models.h"
+#include "vek_office/core/records/models.h"
 
 #include <QWidget>
 

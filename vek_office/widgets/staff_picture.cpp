@@ -1,6 +1,6 @@
 #include "vek_office/widgets/staff_picture.h"
 
-#include "vek_office/staff_directory.h"
+#include "vek_office/core/store/staff_directory.h"
 
 #include <QCache>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "vek_office/widgets/status_pill.h"
 
-#include "vek_office/palette.h"
-#include "vek_office/theme.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/widgets/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

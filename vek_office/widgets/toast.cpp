@@ -1,8 +1,8 @@
 #include "vek_office/widgets/toast.h"
 
-#include "vek_office/clock.h"
-#include "vek_office/palette.h"
-#include "vek_office/theme.h"
+#include "vek_office/core/base/clock.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/widgets/theme.h"
 
 #include <QEasingCurve>
 #include <QEvent>

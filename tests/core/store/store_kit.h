@@ -1,0 +1,105 @@
+#pragma once
+
+// What the store tests share: fixtures, a fake engine with the routes a connection
+// needs, and a fresh environment (preferences, secret store, manual clock) per test.
+
+#include "fake_http.h"
+#include "manual_clock.h"
+#include "temp_env.h"
+#include "test_registry.h"
+#include "vek_office/core/platform/secret_store.h"
+#include "vek_office/core/store/prefs.h"
+#include "vek_office/core/store/store.h"
+
+#include <QFile>
+#include <QTest>
+#include <qcorotask.h>
+
+#include <memory>
+
+namespace storetest {
+
+inline vek::Json fixture(const QString &name)
+{
+    QFile file(QStringLiteral(VEK_SOURCE_DIR "/tests/core/store/fixtures/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    const QByteArray bytes = file.readAll();
+    return vek::Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+}
+
+inline QByteArray dump(const vek::Json &json)
+{
+    return QByteArray::fromStdString(json.dump());
+}
+
+// An engine on 127.0.0.1 that answers a connection with the given meta and state.
+struct FakeEngine {
+    vektest::FakeHttpServer http;
+    // The first event stream a client opens; later ones stay open and silent.
+    std::shared_ptr<vektest::Stream> events = http.stream("GET", "/api/events");
+
+    explicit FakeEngine(const vek::Json &meta = fixture(QStringLiteral("meta.json")),
+                        const vek::Json &state = fixture(QStringLiteral("state.json")))
+    {
+        http.route("GET", "/api/ping", vektest::Reply::json(R"({"ok":true})"));
+        setDocuments(meta, state);
+        http.route("GET", "/api/perms", vektest::Reply::json(R"({"requests":[],"agents":{},"staff":[],"deny":[]})"));
+        http.route("GET", "/api/setup", vektest::Reply::json(R"({"requests":[],"guides":[]})"));
+        http.route("GET", "/api/appstats", vektest::Reply::json(R"({"mtime":5})"));
+        http.route("GET", "/api/connect", vektest::Reply::json(R"({"token":"","urls":[]})"));
+    }
+    void setDocuments(const vek::Json &meta, const vek::Json &state)
+    {
+        http.route("GET", "/api/meta", vektest::Reply::json(dump(meta)));
+        http.route("GET", "/api/state", vektest::Reply::json(dump(state)));
+    }
+    QString base() const { return http.baseUrl(); }
+};
+
+// One manual clock for the whole run: requests that outlive their test keep their time
+// limits on it, so it must outlive them.
+inline vektest::ManualClock &sharedClock()
+{
+    static auto *clock = new vektest::ManualClock;
+    return *clock;
+}
+
+// A fresh world per test: temporary folders and preferences, an in-memory secret store
+// and the manual clock, all put back afterwards.
+struct World {
+    vektest::TempEnv env;
+    vek::MemorySecretStore secrets;
+    vektest::ManualClock &clock = sharedClock();
+    vektest::ClockScope clockScope{&clock};
+    std::unique_ptr<vek::Prefs> prefs = std::make_unique<vek::Prefs>();
+
+    World() { vek::SecretStore::install(&secrets); }
+    ~World() { vek::SecretStore::install(nullptr); }
+
+    std::unique_ptr<vek::VekStore> store() { return std::make_unique<vek::VekStore>(*prefs); }
+    // A store whose first office address is server.
+    std::unique_ptr<vek::VekStore> storeAt(const QString &server)
+    {
+        prefs->set(vek::pref::server, server);
+        return store();
+    }
+};
+
+// Moves the manual clock forward in small steps, letting network replies arrive between
+// them, as real time would.
+inline void passTime(vektest::ManualClock &clock, qint64 ms, qint64 stepMs = 500)
+{
+    for (qint64 passed = 0; passed < ms; passed += stepMs) {
+        clock.advance(qMin(stepMs, ms - passed));
+        QTest::qWait(2);
+    }
+}
+
+// Runs the event loop until done() holds; false after timeoutMs of real time.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+} // namespace storetest

@@ -1,0 +1,290 @@
+#include "store_kit.h"
+
+#include "vek_office/core/store/partner_mirror.h"
+
+using vek::Json;
+using namespace storetest;
+
+namespace {
+
+vek::PartnerOffice partner(const QString &id, const QString &state, const QString &layout, std::optional<QSizeF> size)
+{
+    Json j = {{"id", vek::toStd(id)}, {"name", "Партнёр " + vek::toStd(id)}, {"state", vek::toStd(state)},
+              {"layout", vek::toStd(layout)}};
+    if (size)
+        j["theirs"] = {{"size", {size->width(), size->height()}}};
+    return vek::PartnerOffice::fromJson(j);
+}
+
+QStringList ids(const QList<const vek::PartnerOffice *> &list)
+{
+    QStringList out;
+    for (const vek::PartnerOffice *p : list)
+        out.append(p->id);
+    return out;
+}
+
+// A partner sharing two departments; t, the first dept's name and the avatars vary.
+Json richPartner(std::optional<int> t, const char *deptName = "Пекарня", Json avatars = Json::object())
+{
+    Json theirs = Json::parse(R"({
+        "size": [30, 35],
+        "depts": [{"id": "bake", "zone": [0, 0, 12, 10]}, {"id": "shop", "zone": [12, 0, 12, 10]}],
+        "staff": [{"id": "ann", "name": "Аня", "dept": "bake", "director": true},
+                  {"id": "bob", "name": "Боб", "dept": "bake", "status": "working"},
+                  {"id": "cid", "name": "Сид", "dept": "shop"}]
+    })");
+    theirs["depts"][0]["name"] = deptName;
+    theirs["avatars"] = std::move(avatars);
+    if (t)
+        theirs["t"] = *t;
+    return Json{{"id", "p1"}, {"name", "Пекарня"}, {"state", "on"}, {"layout", "floor"}, {"theirs", theirs}};
+}
+
+vek::PartnerOffice read(const Json &json)
+{
+    return vek::PartnerOffice::fromJson(json);
+}
+
+Json avatar(const char *src)
+{
+    return Json{{"src", src}, {"v", 2}, {"ax", 10}, {"ay", 20}, {"ppu", 8}};
+}
+
+const char *kOwnMeta = R"({"depts": {"dir": {"zone": [0, 0, 12, 10]}},
+    "staff": [{"id": "boss", "name": "Шеф", "dept": "dir"}], "actions": {}, "director": "boss", "size": [41, 29]})";
+
+// A store of our own office on a fake engine, with pictures "decoded" as their bytes.
+struct Office {
+    World world;
+    vektest::FakeHttpServer engine;
+    std::unique_ptr<vek::VekStore> store = world.store();
+
+    Office()
+    {
+        vek::installPictureDecoder([](const QByteArray &bytes, int) { return vek::Picture(bytes); });
+        store->_applyMeta(Json::parse(kOwnMeta));
+        store->api = vek::VekApi(engine.baseUrl(), QString());
+    }
+    ~Office()
+    {
+        store.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        vek::installPictureDecoder({});
+    }
+};
+
+} // namespace
+
+class PartnersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void placesOfPartners()
+    {
+        const QList<vek::PartnerOffice> list{
+            partner("nosize", "on", "floor", std::nullopt), partner("wait", "wait", "side", QSizeF(20, 20)),
+            partner("side", "on", "side", QSizeF(20, 20)),  partner("f1", "on", "floor", QSizeF(30, 35)),
+            partner("f2", "on", "floor", QSizeF(50, 50)),
+        };
+        // Without a known size a partner is neither beside us nor the floor partner.
+        QCOMPARE(ids(vek::sidePartners(list)), QStringList{"side"});
+        QCOMPARE(vek::floorPartner(list)->id, QStringLiteral("f1"));
+        QCOMPARE(vek::houseSize(QSizeF(41, 29), vek::floorPartner(list)), QSizeF(41, 35));
+        QCOMPARE(vek::houseSize(QSizeF(41, 29), nullptr), QSizeF(41, 29));
+        QVERIFY(!vek::floorPartner({list[0], list[2]}));
+
+        QCOMPARE(vek::viewedPartner(list, QStringLiteral("f2"))->id, QStringLiteral("f2"));
+        QVERIFY(!vek::viewedPartner(list, QStringLiteral("nosize")));
+        QVERIFY(!vek::viewedPartner(list, QStringLiteral("wait")));
+        QVERIFY(!vek::viewedPartner(list, std::nullopt));
+    }
+
+    void mirrorMetaFromSharedBlock()
+    {
+        const Json j = Json::parse(R"({
+            "id": "p1", "name": "Пекарня", "state": "on",
+            "theirs": {
+                "t": 7,
+                "size": [30, 20],
+                "depts": [{"id": "bake", "name": "Пекарня", "zone": [0, 0, 12, 10]},
+                          {"id": 5, "zone": [12, 0, 8, 8], "stage": 2, "style": {"desk": "boss"}},
+                          {"id": "plan", "name": "Без зоны"}],
+                "staff": [{"id": "ann", "name": "Аня", "dept": "bake", "director": true},
+                          {"id": "bob", "name": "Боб", "role": "пекарь", "dept": "bake", "furniture": {"desk": "boss"}},
+                          "junk"],
+                "avatars": {"ann": {"src": "ann_1", "v": 2}}
+            }})");
+        const vek::PartnerOffice p = vek::PartnerOffice::fromJson(j);
+        QCOMPARE(vek::mirrorStamp(p), 7);
+        const Json meta = vek::mirrorMeta(p);
+        QCOMPARE(meta["depts"].size(), 2u);
+        QVERIFY(meta["depts"]["bake"]["stage"] == Json(0));
+        QVERIFY(meta["depts"]["bake"]["style"] == Json::object());
+        QVERIFY(meta["depts"]["5"]["style"]["desk"] == Json("boss"));
+        QCOMPARE(meta["staff"].size(), 2u);
+        QVERIFY(meta["staff"][0]["role"] == Json(""));
+        QVERIFY(meta["staff"][0]["cwd"] == Json("."));
+        QVERIFY(meta["staff"][0]["furniture"] == Json::object());
+        QVERIFY(meta["staff"][1]["furniture"]["desk"] == Json("boss"));
+        QVERIFY(meta["director"] == Json("ann"));
+        QVERIFY(meta["name"] == Json("Пекарня"));
+        QVERIFY(meta["short"] == Json("Пекарня"));
+        QVERIFY(meta["size"] == Json::parse("[30,20]"));
+        QVERIFY(meta["actions"] == Json::object());
+        QVERIFY(meta["defaultActions"] == Json::array());
+        QVERIFY(meta["avatars"]["ann"]["src"] == Json("ann_1"));
+
+        // A block without "t" has stamp 0 and an avatars value of another shape becomes {}.
+        const vek::PartnerOffice bare = vek::PartnerOffice::fromJson(
+            Json::parse(R"({"id":"p2","state":"on","theirs":{"depts":[],"avatars":[1]}})"));
+        QCOMPARE(vek::mirrorStamp(bare), 0);
+        QVERIFY(vek::mirrorMeta(bare)["avatars"] == Json::object());
+        QVERIFY(vek::mirrorMeta(bare)["director"] == Json(""));
+    }
+
+    void mirrorIsRebuiltOnlyWhenTChanges()
+    {
+        Office o;
+        vek::VekStore *first = o.store->mirrorOf(read(richPartner(1)));
+        QVERIFY(first);
+        QCOMPARE(first->mirrorDirector, QStringLiteral("ann"));
+        QCOMPARE(first->depts.keys(), (QStringList{"bake", "shop"}));
+        QVERIFY(first->deskSeats.contains("cid"));
+        QCOMPARE(first->agents.find("bob")->status, QStringLiteral("working"));
+
+        // Same "t": the cached mirror, with statuses following the partner record.
+        Json changed = richPartner(1, "Хлебная");
+        changed["theirs"]["staff"][1]["status"] = "idle";
+        QCOMPARE(o.store->mirrorOf(read(changed)), first);
+        QCOMPARE(first->depts.find("bake")->name, QStringLiteral("Пекарня"));
+        QCOMPARE(first->agents.find("bob")->status, QStringLiteral("idle"));
+
+        // A new "t" builds it again.
+        vek::VekStore *second = o.store->mirrorOf(read(richPartner(2, "Хлебная")));
+        QVERIFY(second && second != first);
+        QCOMPARE(second->depts.find("bake")->name, QStringLiteral("Хлебная"));
+
+        // Without "t" the mirror is built once.
+        vek::VekStore *plain = o.store->mirrorOf(read(richPartner(std::nullopt)));
+        QCOMPARE(o.store->mirrorOf(read(richPartner(std::nullopt, "Другая"))), plain);
+
+        // No shared departments: no mirror.
+        Json bare = richPartner(3);
+        bare["theirs"]["depts"] = Json::array();
+        QVERIFY(!o.store->mirrorOf(read(bare)));
+    }
+
+    void ourDirectorStaysOurs()
+    {
+        Office o;
+        QCOMPARE(vek::Staff::directorId(), QStringLiteral("boss"));
+        QVERIFY(o.store->mirrorOf(read(richPartner(1))));
+        QCOMPARE(vek::Staff::directorId(), QStringLiteral("boss"));
+
+        // An avatar without its placement breaks the partner's document: no mirror, our
+        // director untouched, and the failure is remembered for this "t".
+        const vek::PartnerOffice broken = read(richPartner(5, "Пекарня", Json{{"ann", {{"src", "ann_1"}}}}));
+        QVERIFY(!o.store->mirrorOf(broken));
+        QCOMPARE(vek::Staff::directorId(), QStringLiteral("boss"));
+        QVERIFY(o.store->mirrors.contains("p1"));
+        QCOMPARE(o.store->mirrors.value("p1").first, 5);
+        QVERIFY(!o.store->mirrors.value("p1").second);
+        QVERIFY(!o.store->mirrorOf(broken));
+        QVERIFY(o.store->staffById("boss")->isTavo());
+    }
+
+    void partnerAvatarsAreFetchedOncePerSource()
+    {
+        Office o;
+        o.engine.route("GET", "/avatars/ann_1.png", vektest::Reply{200, "image/png", {}, "PNG-ANN"});
+        o.engine.route("GET", "/avatars/bad.png", vektest::Reply{200, "image/png", {}, "PNG-BAD"});
+        const vek::PartnerOffice p = read(richPartner(
+            1, "Пекарня", Json{{"ann", avatar("ann_1")}, {"bob", avatar("ann_1")}, {"cid", avatar("../bad")}}));
+        vek::VekStore *mirror = o.store->mirrorOf(p);
+        QVERIFY(mirror);
+        QVERIFY(o.store->mirrorLoading.contains("ann_1"));
+        QVERIFY(waitUntil([&] { return o.store->mirrorImages.contains("ann_1"); }));
+        QCOMPARE(o.engine.requests("/avatars/ann_1.png").size(), 1);
+        QCOMPARE(o.engine.requests("/avatars/ann_1.png").first().rawQuery, QByteArray("v=2"));
+        QVERIFY(!o.store->mirrorLoading.contains("ann_1"));
+
+        QCOMPARE(o.store->mirrorOf(p), mirror);
+        QCOMPARE(mirror->stickerImages.value("ann").toByteArray(), QByteArray("PNG-ANN"));
+        QCOMPARE(mirror->stickerImages.value("bob").toByteArray(), QByteArray("PNG-ANN"));
+        // A source name that is not a plain name never reaches a URL.
+        QVERIFY(!mirror->stickerImages.contains("cid"));
+        QVERIFY(o.engine.requests().size() == 1);
+
+        // A picture that does not decode is not fetched again on every frame.
+        o.engine.route("GET", "/avatars/junk.png", vektest::Reply{200, "image/png", {}, ""});
+        const vek::PartnerOffice junk = read(richPartner(1, "Пекарня", Json{{"ann", avatar("junk")}}));
+        o.store->mirrorOf(junk);
+        QVERIFY(o.engine.waitForRequests("/avatars/junk.png", 1));
+        QTest::qWait(50);
+        o.store->mirrorOf(junk);
+        QTest::qWait(50);
+        QCOMPARE(o.engine.requests("/avatars/junk.png").size(), 1);
+        QVERIFY(o.store->mirrorLoading.contains("junk"));
+    }
+
+    void buildingSizes()
+    {
+        Office o;
+        QCOMPARE(o.store->houseSize(), QSizeF(41, 29));
+        o.store->_putPartners(Json{{"list", {richPartner(1)}}});
+        QCOMPARE(o.store->floorPartner()->id, QStringLiteral("p1"));
+        QCOMPARE(o.store->houseSize(), QSizeF(41, 35));
+        QVERIFY(o.store->sidePartners().isEmpty());
+        QVERIFY(!o.store->viewedPartner());
+        o.store->setFloorView(QStringLiteral("p1"));
+        QCOMPARE(o.store->viewedPartner()->id, QStringLiteral("p1"));
+    }
+
+    void partnerCalls()
+    {
+        Office o;
+        o.engine.route("POST", "/api/partner/remove", vektest::Reply::json("[1,2]"));
+        o.engine.route("POST", "/api/partner/invite",
+                       vektest::Reply::json(R"({"code":"K7","partner":{"cloud":false,"list":[{"id":"p9","state":"wait"}]}})"));
+        o.engine.route("GET", "/api/partner", vektest::Reply::json(R"({"list":[{"id":"p3"},{"id":"p4"}]})"));
+
+        auto [error, reply] = QCoro::waitFor(o.store->partnerCall(QStringLiteral("remove"), Json{{"id", "p1"}}));
+        QCOMPARE(error.value_or(QString()), QString::fromUtf8(vek::kNoLinkText));
+        QVERIFY(!reply);
+        QVERIFY(o.store->partners.isEmpty());
+
+        std::tie(error, reply) = QCoro::waitFor(o.store->partnerCall(QStringLiteral("invite"), Json{{"layout", "side"}}));
+        QVERIFY(!error);
+        QVERIFY((*reply)["code"] == "K7");
+        QCOMPARE(o.store->partners.size(), 1);
+        QVERIFY(!o.store->cloud);
+        QCOMPARE(o.engine.requests("/api/partner/invite").first().body, QByteArray(R"({"layout":"side"})"));
+
+        QCoro::waitFor(o.store->loadPartners());
+        QCOMPARE(o.store->partners.size(), 2);
+        QVERIFY(o.store->cloud);
+    }
+
+    void avatarSources_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << "ann_1-b" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("upper case") << "Ann" << false;
+        QTest::newRow("path") << "../secrets" << false;
+        QTest::newRow("query") << "a?v=1" << false;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("cyrillic") << "аня" << false;
+        QTest::newRow("space") << "a b" << false;
+    }
+    void avatarSources()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, ok);
+        QCOMPARE(vek::avatarSourceOk(source), ok);
+    }
+};
+
+VEK_TEST(PartnersTest)
+#include "tst_partners.moc"

@@ -1,0 +1,213 @@
+// Preferences of the store: defaults, the token's home, theme, night, pet and bubbles.
+
+#include "store_kit.h"
+
+#include "vek_office/core/engine/relay.h"
+
+#include <QSignalSpy>
+
+using namespace vek;
+using namespace storetest;
+
+namespace {
+
+struct FakePlayer final : SoundPlayer {
+    QStringList *played;
+    explicit FakePlayer(QStringList *log) : played(log) {}
+    void stop() override {}
+    bool play(const QString &asset, double) override
+    {
+        played->append(asset);
+        return true;
+    }
+};
+
+} // namespace
+
+class TestPrefs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Relay::setDatabaseUrl(QStringLiteral("http://127.0.0.1:9")); }
+
+    void freshInstallDefaults()
+    {
+        World world;
+        auto store = world.store();
+        QCOMPARE(store->server1(), QStringLiteral("http://localhost:4777"));
+        QCOMPARE(store->server2(), QString());
+        QCOMPARE(store->token(), QString());
+        QCOMPARE(store->api.base(), QStringLiteral("http://localhost:4777"));
+        QCOMPARE(store->theme().value, ThemeMode::system);
+        QCOMPARE(store->night().value, QStringLiteral("auto"));
+        QVERIFY(!store->petIsDog());
+        QCOMPARE(store->petName(), QStringLiteral("Томас"));
+        QCOMPARE(store->dogName(), QStringLiteral("Снежок"));
+        QVERIFY(store->catSound());
+        QVERIFY(store->closedBubbles().isEmpty());
+        QCOMPARE(store->conn, Conn::connecting);
+        QCOMPARE(store->size, QSizeF(41, 29));
+        QCOMPARE(store->director, QStringLiteral("tavo"));
+        QVERIFY(!store->newStats());
+    }
+
+    // The token is a secret: saving an address keeps it out of the preferences file.
+    void savedTokenStaysOutOfPreferences()
+    {
+        World world;
+        vektest::FakeHttpServer dead;
+        dead.stop();
+        world.prefs->set(pref::server2, QStringLiteral("http://10.1.2.3:4777"));
+        auto store = world.store();
+        QCoro::waitFor(store->saveServer(QStringLiteral(" 127.0.0.1:%1 ").arg(dead.port()),
+                                         QStringLiteral("  s3cret-token \t")));
+        QCOMPARE(world.prefs->get(pref::server), QStringLiteral("http://127.0.0.1:%1").arg(dead.port()));
+        QCOMPARE(world.prefs->get(pref::server2), QStringLiteral("http://10.1.2.3:4777")); // kept
+        QCOMPARE(store->token(), QStringLiteral("s3cret-token"));
+        QCOMPARE(world.secrets.all().value(QStringLiteral("office-token")), QStringLiteral("s3cret-token"));
+        world.prefs->sync();
+        QVERIFY(!world.env.configContents().isEmpty());
+        QVERIFY(!world.env.configContents().contains("s3cret-token"));
+        QVERIFY(!world.prefs->has(pref::legacyToken));
+    }
+
+    // A token left in the preferences by an older version moves into the secret store.
+    void legacyTokenMovesToSecretStore()
+    {
+        World world;
+        vektest::FakeHttpServer dead;
+        dead.stop();
+        world.prefs->set(pref::server, dead.baseUrl());
+        world.prefs->set(pref::legacyToken, QStringLiteral(" old-token "));
+        world.prefs->sync();
+        QVERIFY(world.env.configContents().contains("old-token"));
+        auto store = world.store();
+        QCoro::waitFor(store->boot());
+        QCOMPARE(store->token(), QStringLiteral("old-token"));
+        QCOMPARE(store->api.token(), QStringLiteral("old-token"));
+        QCOMPARE(world.secrets.all().value(QStringLiteral("office-token")), QStringLiteral("old-token"));
+        world.prefs->sync();
+        QVERIFY(!world.env.configContents().contains("old-token"));
+        // Nothing reachable and no office known: the connect page, no retry.
+        QCOMPARE(store->conn, Conn::setup);
+        QCOMPARE(store->retries, 0);
+    }
+
+    void normalisesAddresses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("bare host") << " mac.local " << "http://mac.local:4777";
+        QTest::newRow("scheme, no port") << "https://office.example" << "https://office.example:4777";
+        QTest::newRow("port") << "10.0.0.5:5000" << "http://10.0.0.5:5000";
+        QTest::newRow("path") << "http://host/base" << "http://host/base";
+        QTest::newRow("empty") << "   " << "";
+    }
+    void normalisesAddresses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(VekStore::_norm(typed), stored);
+    }
+
+    void nightFollowsModeAndHour_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<bool>("night");
+        QTest::newRow("auto 20:00") << "auto" << 20 << true;
+        QTest::newRow("auto 06:59") << "auto" << 6 << true;
+        QTest::newRow("auto 07:00") << "auto" << 7 << false;
+        QTest::newRow("auto 19:59") << "auto" << 19 << false;
+        QTest::newRow("on at noon") << "on" << 12 << true;
+        QTest::newRow("off at night") << "off" << 23 << false;
+    }
+    void nightFollowsModeAndHour()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, hour);
+        QFETCH(bool, night);
+        World world;
+        auto store = world.store();
+        store->setNight(mode);
+        QCOMPARE(store->isNightAt(hour), night);
+    }
+
+    // Theme and night have notifiers of their own; the store's listeners are not told.
+    void themeAndNightNotifyOnlyThemselves()
+    {
+        World world;
+        auto store = world.store();
+        QSignalSpy themeSpy(&store->theme(), &ThemeNotifier::changed);
+        store->setTheme(ThemeMode::dark);
+        store->setNight(QStringLiteral("on"));
+        QCoreApplication::processEvents();
+        QCOMPARE(store->changeCount(), quint64(0));
+        QCOMPARE(themeSpy.count(), 1);
+        QCOMPARE(world.prefs->get(pref::theme), QStringLiteral("dark"));
+        QCOMPARE(world.prefs->get(pref::night), QStringLiteral("on"));
+        QCOMPARE(world.store()->theme().value, ThemeMode::dark);
+    }
+
+    void petNamesAndKind()
+    {
+        World world;
+        world.prefs->set(pref::catName, QStringLiteral("   "));
+        auto store = world.store();
+        QCOMPARE(store->catName(), QStringLiteral("Томас"));
+        store->setPetName(true, QStringLiteral("  Рекс "));
+        store->setPetIsDog(true);
+        QCOMPARE(store->petName(), QStringLiteral("Рекс"));
+        store->setPetName(true, QStringLiteral(" "));
+        QCOMPARE(store->petName(), QStringLiteral("Снежок"));
+        store->flushChanges();
+        QCOMPARE(store->changeCount(), quint64(1)); // three changes, one notification
+    }
+
+    void meowNeverRepeatsAndRespectsSound()
+    {
+        World world;
+        QStringList played;
+        installSoundPlayerFactory([&played] { return std::make_unique<FakePlayer>(&played); });
+        auto store = world.store();
+        store->setCatSound(false);
+        world.clock.advance(2500);
+        QCoro::waitFor(store->meow());
+        QCOMPARE(store->lastMeowAt, 2.5);
+        QVERIFY(played.isEmpty());
+
+        store->setCatSound(true);
+        for (int i = 0; i < 40; ++i)
+            QCoro::waitFor(store->meow());
+        store->setPetIsDog(true);
+        for (int i = 0; i < 20; ++i)
+            QCoro::waitFor(store->meow());
+        installSoundPlayerFactory({});
+        QCOMPARE(played.size(), 60);
+        for (int i = 1; i < played.size(); ++i)
+            QVERIFY2(played[i] != played[i - 1], qPrintable(played[i]));
+        for (int i = 0; i < 40; ++i)
+            QVERIFY(played[i].startsWith(QLatin1String("sounds/meow")));
+        for (int i = 40; i < 60; ++i)
+            QVERIFY(QStringList({"sounds/bark1.wav", "sounds/bark2.wav", "sounds/bark3.wav"}).contains(played[i]));
+    }
+
+    void closedBubblesRoundTrip()
+    {
+        World world;
+        const QChar sep(0x0001);
+        world.prefs->set(pref::closedBubbles,
+                         QStringList{QStringLiteral("a") + sep + QStringLiteral("needs:x"), QStringLiteral("broken"),
+                                     QStringLiteral("b") + sep + QStringLiteral("done:1") + sep + QStringLiteral("2")});
+        auto store = world.store();
+        QCOMPARE(store->closedBubbles().size(), 2);
+        QCOMPARE(store->closedBubbles().value(QStringLiteral("a")), QStringLiteral("needs:x"));
+        QCOMPARE(store->closedBubbles().value(QStringLiteral("b")), QStringLiteral("done:1") + sep + QStringLiteral("2"));
+        store->closeBubble(QStringLiteral("a"), QStringLiteral("done:7"));
+        QCOMPARE(world.prefs->get(pref::closedBubbles),
+                 (QStringList{QStringLiteral("a") + sep + QStringLiteral("done:7"),
+                              QStringLiteral("b") + sep + QStringLiteral("done:1") + sep + QStringLiteral("2")}));
+    }
+};
+
+VEK_TEST(TestPrefs)
+#include "tst_prefs.moc"

@@ -1,0 +1,116 @@
+#include "temp_env.h"
+#include "test_registry.h"
+
+#include "vek_office/core/account/img_cache.h"
+#include "vek_office/core/account/office_cache.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTest>
+
+using vek::ImgCache;
+using vek::Json;
+using vek::OfficeCache;
+
+namespace {
+
+QString folder(const char *name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') +
+           QLatin1String(name);
+}
+
+QStringList files(const char *name)
+{
+    return QDir(folder(name)).entryList(QDir::Files);
+}
+
+} // namespace
+
+class TestCaches : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void officeRoundTrip()
+    {
+        vektest::TempEnv env;
+        QVERIFY(!OfficeCache::read(QStringLiteral("office")));
+        const Json office{{"staff", Json::array({Json{{"id", "tavo"}, {"name", "Таво"}}})}, {"size", 3}};
+        OfficeCache::write(QStringLiteral("office"), office);
+        QVERIFY(OfficeCache::read(QStringLiteral("office")) == office);
+        // Replacing keeps one file.
+        OfficeCache::write(QStringLiteral("office"), Json{{"size", 4}});
+        QCOMPARE(OfficeCache::read(QStringLiteral("office"))->at("size").get<int>(), 4);
+        QCOMPARE(files("office-cache").size(), 1);
+    }
+
+    // Keys that a character-by-character name would fold together keep files of their own.
+    void distinctKeysDistinctFiles_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("cyrillic ids of one length") << QStringLiteral("log-анна-abc") << QStringLiteral("log-олег-abc");
+        QTest::newRow("cyrillic and digit") << QStringLiteral("log-а-x") << QStringLiteral("log-0-x");
+        QTest::newRow("slash and underscore") << QStringLiteral("log/tavo:abc") << QStringLiteral("log_tavo_abc");
+    }
+    void distinctKeysDistinctFiles()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        vektest::TempEnv env;
+        OfficeCache::write(a, Json{{"who", "a"}});
+        OfficeCache::write(b, Json{{"who", "b"}});
+        QCOMPARE(files("office-cache").size(), 2);
+        QVERIFY(OfficeCache::read(a) == Json({{"who", "a"}}));
+        QVERIFY(OfficeCache::read(b) == Json({{"who", "b"}}));
+
+        ImgCache::write(a, "picture a");
+        ImgCache::write(b, "picture b");
+        QCOMPARE(files("img-cache").size(), 2);
+        QCOMPARE(ImgCache::read(a), std::optional<QByteArray>("picture a"));
+        QCOMPARE(ImgCache::read(b), std::optional<QByteArray>("picture b"));
+    }
+
+    // A file cut short (a crash mid-write of an older build, a full disk) reads as missing,
+    // is dropped, and the next write replaces it.
+    void damagedEntryReadsAsMissing_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("truncated") << QByteArray("{\"staff\":[{\"id\":\"ta");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not json") << QByteArray("\xff\xfe garbage");
+    }
+    void damagedEntryReadsAsMissing()
+    {
+        QFETCH(QByteArray, contents);
+        vektest::TempEnv env;
+        const QString key = QStringLiteral("log-tavo-owner");
+        OfficeCache::write(key, Json{{"entries", Json::array({1, 2, 3})}});
+        const QStringList written = files("office-cache");
+        QCOMPARE(written.size(), 1);
+        QFile file(folder("office-cache") + QLatin1Char('/') + written.first());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+        file.close();
+
+        QVERIFY(!OfficeCache::read(key));
+        QVERIFY(files("office-cache").isEmpty());
+        OfficeCache::write(key, Json{{"entries", Json::array({4})}});
+        QVERIFY(OfficeCache::read(key) == Json({{"entries", Json::array({4})}}));
+    }
+
+    void imageNamedByDigest()
+    {
+        vektest::TempEnv env;
+        QVERIFY(!ImgCache::read(QStringLiteral("icon:chat")));
+        ImgCache::write(QStringLiteral("abc"), QByteArray("\x89PNG\r\n", 6));
+        const QString expected = QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Sha1).toHex());
+        QCOMPARE(files("img-cache"), QStringList{expected});
+        QCOMPARE(ImgCache::read(QStringLiteral("abc")), std::optional<QByteArray>(QByteArray("\x89PNG\r\n", 6)));
+        ImgCache::remove(QStringLiteral("abc"));
+        QVERIFY(!ImgCache::read(QStringLiteral("abc")));
+    }
+};
+
+VEK_TEST(TestCaches)
+#include "tst_caches.moc"

@@ -1,0 +1,412 @@
+#include "fake_identity.h"
+#include "manual_clock.h"
+#include "temp_env.h"
+#include "test_registry.h"
+
+#include "vek_office/core/account/auth.h"
+#include "vek_office/core/platform/microphone.h"
+#include "vek_office/core/platform/wake_lock.h"
+#include "vek_office/core/account/voice.h"
+
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <qcorotask.h>
+
+#include <mutex>
+
+using vek::Json;
+using vek::Voice;
+
+namespace {
+
+// A recognition service on 127.0.0.1 that records what each connection sent.
+class FakeRecognizer : public QObject {
+    Q_OBJECT
+public:
+    struct Message {
+        bool text;
+        QByteArray data;
+    };
+    struct Client {
+        QWebSocket *socket;
+        QList<Message> got;
+    };
+
+    FakeRecognizer()
+        : m_server(QStringLiteral("fake"), QWebSocketServer::NonSecureMode)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+            while (QWebSocket *s = m_server.nextPendingConnection()) {
+                const qsizetype i = clients.size();
+                clients.append(Client{s, {}});
+                connect(s, &QWebSocket::textMessageReceived, this,
+                        [this, i](const QString &m) { clients[i].got.append(Message{true, m.toUtf8()}); });
+                connect(s, &QWebSocket::binaryMessageReceived, this,
+                        [this, i](const QByteArray &m) { clients[i].got.append(Message{false, m}); });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("ws://127.0.0.1:%1/stt").arg(m_server.serverPort()); }
+    void reply(qsizetype client, const Json &doc) { clients[client].socket->sendTextMessage(QString::fromStdString(doc.dump())); }
+    qsizetype received(qsizetype client) const { return client < clients.size() ? clients[client].got.size() : -1; }
+
+    QList<Client> clients;
+
+private:
+    QWebSocketServer m_server;
+};
+
+class FakeMicrophone final : public vek::Microphone {
+public:
+    using Microphone::Microphone;
+    QCoro::Task<bool> requestPermission() override { co_return allowed; }
+    bool start() override
+    {
+        running = works;
+        return works;
+    }
+    void stop() override { running = false; }
+    void feed(const QByteArray &pcm)
+    {
+        if (running)
+            Q_EMIT chunk(pcm);
+    }
+
+    bool allowed = true;
+    bool works = true;
+    bool running = false;
+};
+
+class FakeWakeLock final : public vek::WakeLock {
+public:
+    void hold(bool on) override { calls.append(on); }
+    QList<bool> calls;
+};
+
+// An engine that hands out numbered recognition keys, or a fixed answer, maybe late.
+class FakeEngine {
+public:
+    explicit FakeEngine(const QString &serviceUrl)
+        : m_url(serviceUrl.toStdString())
+    {
+        m_server.route("POST", "/api/voice/token", [this](const vektest::Recorded &) {
+            std::lock_guard lock(m_mutex);
+            vektest::Reply reply = vektest::Reply::json(QByteArray::fromStdString(
+                m_answer.is_null() ? Json{{"apiKey", "key" + std::to_string(++m_issued)}, {"url", m_url}, {"model", "stt-rt"}}.dump()
+                                   : m_answer.dump()));
+            reply.delayHeadMs = m_delayMs;
+            return reply;
+        });
+    }
+    // A client of this engine; each office token makes another office.
+    vek::VekApi client(const QString &office) const { return vek::VekApi(m_server.baseUrl(), office); }
+    int calls() const { return m_server.count("/api/voice/token"); }
+    void setUrl(const QString &url)
+    {
+        std::lock_guard lock(m_mutex);
+        m_url = url.toStdString();
+    }
+    void setAnswer(const Json &answer)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answer = answer;
+    }
+    void setDelay(int ms)
+    {
+        std::lock_guard lock(m_mutex);
+        m_delayMs = ms;
+    }
+
+private:
+    vektest::FakeHttpServer m_server;
+    std::mutex m_mutex;
+    std::string m_url;
+    Json m_answer;
+    int m_delayMs = 0;
+    int m_issued = 0;
+};
+
+const QByteArray kStartFrame1 =
+    "{\"api_key\":\"key1\",\"model\":\"stt-rt\",\"audio_format\":\"pcm_s16le\",\"sample_rate\":16000,\"num_channels\":1,\"language_hints\":[\"ru\",\"en\"]}";
+
+} // namespace
+
+class TestVoice : public QObject {
+    Q_OBJECT
+
+    vektest::ManualClock m_clock;
+    std::unique_ptr<vektest::ClockScope> m_scope;
+    std::unique_ptr<FakeRecognizer> m_service;
+    std::unique_ptr<FakeEngine> m_engine;
+    FakeMicrophone *m_mic = nullptr;
+    FakeWakeLock m_wake;
+    int m_office = 0;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_scope = std::make_unique<vektest::ClockScope>(&m_clock);
+        m_service = std::make_unique<FakeRecognizer>();
+        m_engine = std::make_unique<FakeEngine>(m_service->url());
+        // A new office for each test, so no token carries over.
+        Voice::setEngine(m_engine->client(QStringLiteral("office-%1").arg(++m_office)));
+        vek::Microphone::setFactory([this](QObject *parent) { return m_mic = new FakeMicrophone(parent); });
+        m_wake.calls.clear();
+        vek::WakeLock::install(&m_wake);
+    }
+    void cleanup()
+    {
+        Voice::setEngine(std::nullopt);
+        vek::Microphone::setFactory({});
+        vek::WakeLock::install(nullptr);
+        m_service.reset();
+        // The dropped clients' connections must close before the engine's server stops.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_engine.reset();
+        m_scope.reset();
+    }
+
+    // Audio spoken before the socket opens follows the start frame, in order; the end of
+    // audio follows at stop, and the words come from the replies.
+    void dictation()
+    {
+        Voice voice;
+        QVERIFY(QCoro::waitFor(voice.start()));
+        QVERIFY(voice.listening());
+        QCOMPARE(m_wake.calls, QList<bool>{true});
+        m_mic->feed("AAAA");
+        m_mic->feed("BB");
+        QTRY_COMPARE(m_service->received(0), 3);
+        const auto &got = m_service->clients[0].got;
+        QVERIFY(got[0].text);
+        QCOMPARE(got[0].data, kStartFrame1);
+        QCOMPARE(got[1].data, QByteArray("AAAA"));
+        QCOMPARE(got[2].data, QByteArray("BB"));
+
+        m_mic->feed("CC"); // live now
+        QTRY_COMPARE(m_service->received(0), 4);
+        QCOMPARE(m_service->clients[0].got[3].data, QByteArray("CC"));
+
+        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", "Привет "}, {"is_final", true}},
+                                                         Json{{"text", "<end>"}, {"is_final", true}},
+                                                         Json{{"text", " мир"}, {"is_final", false}}})}});
+        QTRY_COMPARE(voice.words(), QStringLiteral("Привет мир"));
+
+        auto stopping = voice.stop();
+        QTRY_COMPARE(m_service->received(0), 5);
+        QVERIFY(m_service->clients[0].got[4].text);
+        QCOMPARE(m_service->clients[0].got[4].data, QByteArray());
+        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", " мир!"}, {"is_final", true}}})}, {"finished", true}});
+        QCOMPARE(QCoro::waitFor(std::move(stopping)), QStringLiteral("Привет мир!"));
+        QVERIFY(!voice.listening());
+        QCOMPARE(m_wake.calls, (QList<bool>{true, false}));
+        QCOMPARE(m_engine->calls(), 1);
+    }
+
+    // An error before any reply gets one silent retry with a fresh token and the held
+    // audio from its beginning; a second error is shown.
+    void earlyErrorRetriesOnce()
+    {
+        Voice voice;
+        QVERIFY(QCoro::waitFor(voice.start()));
+        m_mic->feed("AAAA");
+        m_mic->feed("BB");
+        QTRY_COMPARE(m_service->received(0), 3);
+        m_service->reply(0, Json{{"error_code", 401}, {"error_message", "bad key"}});
+
+        QTRY_COMPARE(m_service->received(1), 3);
+        QCOMPARE(m_engine->calls(), 2);
+        const auto &again = m_service->clients[1].got;
+        const QByteArray secondKey = "{\"api_key\":\"key2\"";
+        QVERIFY(again[0].data.startsWith(secondKey));
+        QCOMPARE(again[1].data, QByteArray("AAAA"));
+        QCOMPARE(again[2].data, QByteArray("BB"));
+        QVERIFY(!voice.error());
+        QVERIFY(voice.listening());
+
+        m_service->reply(1, Json{{"error_code", 401}, {"error_message", "bad key"}});
+        QTRY_COMPARE(voice.error(), std::optional<QString>(QStringLiteral("Распознавание: bad key")));
+        QVERIFY(voice.listening());
+        QCOMPARE(m_engine->calls(), 2);
+        QCOMPARE(m_service->clients.size(), 2);
+        voice.cancel();
+    }
+
+    // Stopping before the connection is up: once connected, the end of audio follows the
+    // held audio at once.
+    void stopWhileFetchingToken()
+    {
+        m_engine->setDelay(200);
+        Voice voice;
+        QVERIFY(QCoro::waitFor(voice.start()));
+        m_mic->feed("AAAA");
+        auto stopping = voice.stop();
+        QVERIFY(!m_mic->running);
+        QTRY_COMPARE(m_service->received(0), 3);
+        const auto &got = m_service->clients[0].got;
+        QCOMPARE(got[1].data, QByteArray("AAAA"));
+        QVERIFY(got[2].text && got[2].data.isEmpty());
+        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", "да"}, {"is_final", true}}})}, {"finished", true}});
+        QCOMPARE(QCoro::waitFor(std::move(stopping)), QStringLiteral("да"));
+    }
+
+    void level()
+    {
+        Voice voice;
+        QSignalSpy levels(&voice, &Voice::levelChanged);
+        QVERIFY(QCoro::waitFor(voice.start()));
+        Q_EMIT m_mic->level(-25);
+        QCOMPARE(voice.level(), 6.0);
+        Q_EMIT m_mic->level(-80);
+        QCOMPARE(voice.level(), 0.0);
+        Q_EMIT m_mic->level(3);
+        QCOMPARE(voice.level(), 12.0);
+        voice.cancel();
+        QCOMPARE(voice.level(), 0.0);
+        QCOMPARE(levels.count(), 4);
+    }
+
+    void cancelWhileFetchingToken()
+    {
+        m_engine->setDelay(100);
+        Voice voice;
+        QVERIFY(QCoro::waitFor(voice.start()));
+        m_mic->feed("AAAA");
+        voice.cancel();
+        QVERIFY(!voice.listening());
+        QTRY_COMPARE(m_engine->calls(), 1);
+        QTest::qWait(250); // the token arrives meanwhile
+        QVERIFY(m_service->clients.isEmpty());
+        QVERIFY(!voice.error());
+    }
+
+    void cancelWhileSocketOpens()
+    {
+        {
+            Voice warmUp; // gets a token into the cache, so the next start goes straight to the socket
+        }
+        QTRY_COMPARE(m_engine->calls(), 1);
+        Voice voice;
+        QVERIFY(QCoro::waitFor(voice.start()));
+        m_mic->feed("AAAA");
+        voice.cancel();
+        // The socket may or may not have reached the service; nothing may go over it.
+        QTest::qWait(100);
+        QVERIFY(m_service->received(0) <= 0);
+        QVERIFY(!voice.listening());
+    }
+
+    void tokenReuse()
+    {
+        Voice first;
+        Voice second;
+        // Two Voices asking at once share one request.
+        QTRY_COMPARE(m_engine->calls(), 1);
+        QVERIFY(QCoro::waitFor(first.start()));
+        QTRY_COMPARE(m_service->received(0), 1); // the token has come and served
+        first.cancel();
+        m_clock.advance(Voice::tokenReuseMs - 1);
+        QVERIFY(QCoro::waitFor(second.start()));
+        second.cancel();
+        QCOMPARE(m_engine->calls(), 1);
+        // Another office: its own token, whatever the age of the cached one.
+        Voice::setEngine(m_engine->client(QStringLiteral("another office")));
+        QVERIFY(QCoro::waitFor(second.start()));
+        QTRY_COMPARE(m_engine->calls(), 2);
+        second.cancel();
+    }
+
+    // An engine without a key sends the dictation to the cloud function, which is called
+    // with the ID token of an anonymous account made for it.
+    void cloudToken()
+    {
+        vektest::TempEnv env;
+        vektest::FakeIdentity identity;
+        const Json cloudAnswer{{"apiKey", "cloud-key"}, {"url", m_service->url().toStdString()}};
+        identity.server.route("POST", "/voiceToken", vektest::Reply::json(QByteArray::fromStdString(cloudAnswer.dump())));
+        m_engine->setAnswer(Json{{"error", "нет ключа"}});
+        Voice::setEngine(m_engine->client(QStringLiteral("keyless office")));
+        Voice voice;
+        QVERIFY(QCoro::waitFor(voice.start()));
+        QTRY_COMPARE(m_service->received(0), 1);
+        QVERIFY(m_service->clients[0].got[0].data.startsWith("{\"api_key\":\"cloud-key\""));
+        const vektest::Recorded call = identity.server.requests("/voiceToken").value(0);
+        QVERIFY(call.header("authorization").startsWith("Bearer id."));
+        QVERIFY(call.body.isEmpty());
+        QVERIFY(!vek::VekAuth::user());
+        voice.cancel();
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no engine") << "no engine" << "Нет связи с офисом";
+        QTest::newRow("permission") << "refused" << "Нет доступа к микрофону. Разреши его в Настройках → Vek.";
+        QTest::newRow("recorder") << "dead mic" << "Микрофон не включился";
+        QTest::newRow("no key, cloud silent") << "no key" << "Распознавание недоступно: облако не ответило";
+        QTest::newRow("plain socket elsewhere") << "ws remote" << "Не удалось подключиться к распознаванию";
+    }
+    void failures()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, error);
+        if (setup == QLatin1String("ws remote"))
+            m_engine->setUrl(QStringLiteral("ws://192.0.2.1:80/stt"));
+        Voice voice;
+        if (setup == QLatin1String("no engine"))
+            Voice::setEngine(std::nullopt);
+        m_mic->allowed = setup != QLatin1String("refused");
+        m_mic->works = setup != QLatin1String("dead mic");
+        if (setup == QLatin1String("no key")) {
+            vektest::FakeIdentity identity; // the cloud function has no address: no answer
+            identity.config.voiceTokenUrl.clear();
+            m_engine->setAnswer(Json{{"error", "квота"}});
+            Voice::setEngine(m_engine->client(QStringLiteral("keyless office")));
+            QCoro::waitFor(voice.start());
+            QTRY_COMPARE(voice.error().value_or(QString()), error);
+            return;
+        }
+        const bool started = QCoro::waitFor(voice.start());
+        QTRY_COMPARE(voice.error().value_or(QString()), error);
+        QVERIFY(!voice.listening());
+        QVERIFY(!m_mic->running);
+        QCOMPARE(started, setup.startsWith(QLatin1String("ws")) || setup == QLatin1String("no key"));
+        QVERIFY(m_service->clients.isEmpty());
+    }
+
+    void microphoneLost()
+    {
+        Voice voice;
+        QVERIFY(QCoro::waitFor(voice.start()));
+        QTRY_COMPARE(m_service->received(0), 1);
+        m_mic->running = false;
+        Q_EMIT m_mic->failed();
+        QCOMPARE(voice.error().value_or(QString()), QStringLiteral("Микрофон не включился"));
+        QVERIFY(!voice.listening());
+        QCOMPARE(m_wake.calls, (QList<bool>{true, false}));
+    }
+
+    void capStopsDictation()
+    {
+        Voice voice;
+        QString heard;
+        voice.onAutoStop = [&heard](QString words) { heard = words.isEmpty() ? QStringLiteral("(empty)") : words; };
+        QVERIFY(QCoro::waitFor(voice.start()));
+        QTRY_COMPARE(m_service->received(0), 1);
+        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", "долго"}, {"is_final", true}}})}});
+        QTRY_COMPARE(voice.words(), QStringLiteral("долго"));
+        m_clock.advance(Voice::capMs);
+        QTRY_COMPARE(m_service->received(0), 2); // the end of audio
+        m_clock.advance(Voice::stopReplyLimitMs);
+        QCOMPARE(heard, QStringLiteral("долго"));
+        QVERIFY(!voice.listening());
+    }
+};
+
+VEK_TEST(TestVoice)
+#include "tst_voice.moc"

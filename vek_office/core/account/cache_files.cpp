@@ -1,0 +1,62 @@
+#include "vek_office/core/account/cache_files.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace vek {
+
+std::optional<QString> CacheFolder::path()
+{
+    const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (support.isEmpty())
+        return std::nullopt;
+    const QString folder = support + QLatin1Char('/') + m_name;
+    if (folder == m_made)
+        return folder;
+    if (!QDir().mkpath(folder))
+        return std::nullopt;
+    m_made = folder;
+    return folder;
+}
+
+std::optional<QString> CacheFolder::fileFor(const QString &key, const QString &suffix)
+{
+    const auto folder = path();
+    if (!folder)
+        return std::nullopt;
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return *folder + QLatin1Char('/') + QString::fromLatin1(digest) + suffix;
+}
+
+std::optional<QByteArray> CacheFolder::read(const QString &key, const QString &suffix)
+{
+    const auto file = fileFor(key, suffix);
+    if (!file)
+        return std::nullopt;
+    QFile f(*file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+bool CacheFolder::write(const QString &key, const QByteArray &bytes, const QString &suffix)
+{
+    const auto file = fileFor(key, suffix);
+    if (!file)
+        return false;
+    QSaveFile f(*file);
+    // A cache need not survive a power cut; skipping the sync keeps writes cheap.
+    f.setDirectWriteFallback(false);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+void CacheFolder::remove(const QString &key, const QString &suffix)
+{
+    if (const auto file = fileFor(key, suffix))
+        QFile::remove(*file);
+}
+
+} // namespace vek

@@ -1,0 +1,558 @@
+// VekStore: server choice, connection, the event loop, retries, the relay watch, saving an
+// address, leaving an office and the sample office.
+
+#include "vek_office/core/store/store.h"
+
+#include "vek_office/core/base/clock.h"
+#include "vek_office/core/engine/demo.h"
+#include "vek_office/core/account/office_link.h"
+#include "vek_office/core/platform/secret_store.h"
+#include "vek_office/core/engine/relay.h"
+#include "vek_office/core/account/voice.h"
+
+#include <QRegularExpression>
+#include <qcoroasyncgenerator.h>
+
+namespace vek {
+
+namespace {
+
+const QString kDefaultServer = QStringLiteral("http://localhost:4777");
+// The secret store's key of the office token.
+const QString kTokenSecret = QStringLiteral("office-token");
+
+constexpr qint64 kPingMs = 3000;
+constexpr qint64 kMetaMs = 6000;
+constexpr qint64 kStreamPauseMs = 2000;
+constexpr qint64 kRelayWatchMs = 45000;
+
+struct PushSlot {
+    std::optional<QString> token;
+    std::function<void(const QString &)> handler;
+};
+
+PushSlot &pushSlot()
+{
+    static PushSlot slot;
+    return slot;
+}
+
+VekStore::LocalTokenSource &localTokenSource()
+{
+    static VekStore::LocalTokenSource source;
+    return source;
+}
+
+std::optional<VekApi> &processApi()
+{
+    static std::optional<VekApi> api;
+    return api;
+}
+
+VekStore::OfficeLinkSaver &officeLinkSaver()
+{
+    static VekStore::OfficeLinkSaver saver = [](QString token, QString name, QStringList urls) {
+        return OfficeLink::save(OfficeCode{std::move(token), std::move(name), std::move(urls)});
+    };
+    return saver;
+}
+
+// Records the client the store uses now, for everything outside the store that talks to
+// the same office (voice input).
+void recordCurrent(const VekApi &api)
+{
+    processApi() = api;
+    Voice::setEngine(api);
+}
+
+// Reloads the office's state; false when that failed. The store is not touched afterwards,
+// so the caller checks it is still there.
+QCoro::Task<bool> reloadState(VekStore &store)
+{
+    try {
+        co_await store.loadState();
+    } catch (...) {
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace
+
+std::optional<VekApi> VekStore::currentApi()
+{
+    return processApi();
+}
+
+// ---------------------------------------------------------------------------------------
+// Addresses
+
+QString VekStore::server1() const
+{
+    return prefs.saved(pref::server).value_or(kDefaultServer);
+}
+
+QString VekStore::server2() const
+{
+    return prefs.saved(pref::server2).value_or(QString());
+}
+
+bool VekStore::isDemo() const
+{
+    return api.isDemo();
+}
+
+bool VekStore::viaRelay() const
+{
+    return api.mode() == VekApi::Mode::relay;
+}
+
+bool VekStore::viaTailscale() const
+{
+    const QString second = server2();
+    return !viaRelay() && !second.isEmpty() && api.base() == second && server1() != second;
+}
+
+QString VekStore::_norm(const QString &address)
+{
+    QString text = address.trimmed();
+    if (text.isEmpty())
+        return text;
+    if (!text.startsWith(QLatin1String("http")))
+        text.prepend(QLatin1String("http://"));
+    static const QRegularExpression bare(QStringLiteral("^https?://[^/:]+$"));
+    if (bare.match(text).hasMatch())
+        text.append(QLatin1String(":4777"));
+    return text;
+}
+
+void VekStore::closeRelay()
+{
+    if (const auto &relay = api.relay())
+        relay->close();
+}
+
+void VekStore::setLocalTokenSource(LocalTokenSource source)
+{
+    localTokenSource() = std::move(source);
+}
+
+void VekStore::setOfficeLinkSaver(OfficeLinkSaver saver)
+{
+    officeLinkSaver() = std::move(saver);
+}
+
+// ---------------------------------------------------------------------------------------
+// The office token
+
+QCoro::Task<> VekStore::loadToken()
+{
+    QPointer<VekStore> self(this);
+    SecretStore *secrets = SecretStore::get();
+    std::optional<QString> token = co_await secrets->read(kTokenSecret);
+    if (!self)
+        co_return;
+    // Older versions kept the token in the preferences file, in the clear: move it.
+    bool moved = true;
+    const std::optional<QString> legacy = prefs.saved(pref::legacyToken);
+    if (legacy && (!token || token->isEmpty())) {
+        token = legacy;
+        moved = co_await secrets->write(kTokenSecret, *legacy);
+        if (!self)
+            co_return;
+    }
+    if (legacy && moved) {
+        prefs.remove(pref::legacyToken);
+        prefs.sync();
+    }
+    // (A token the secret store would not take stays where it was until the next start.)
+    m_token = token.value_or(QString()).trimmed();
+    if (api.token() != m_token && api.mode() == VekApi::Mode::direct)
+        useApi(VekApi(api.base(), m_token));
+}
+
+QCoro::Task<> VekStore::storeToken(QString token)
+{
+    m_token = token;
+    SecretStore *secrets = SecretStore::get();
+    if (token.isEmpty())
+        co_await secrets->remove(kTokenSecret);
+    else
+        co_await secrets->write(kTokenSecret, token);
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up and one connection attempt
+
+QCoro::Task<> VekStore::boot()
+{
+    QPointer<VekStore> self(this);
+    co_await loadToken();
+    if (!self)
+        co_return;
+    static const QRegularExpression local(QStringLiteral("^https?://(localhost|127\\.0\\.0\\.1):(\\d+)"));
+    const QRegularExpressionMatch m = local.match(api.base());
+    if (m_token.isEmpty() && m.hasMatch() && localTokenSource()) {
+        const QString found = localTokenSource()(m.captured(2).toInt());
+        if (!found.isEmpty()) {
+            co_await storeToken(found);
+            if (!self)
+                co_return;
+            useApi(VekApi(api.base(), m_token));
+        }
+    }
+    co_await _loadCache();
+    if (!self)
+        co_return;
+    co_await connect();
+}
+
+QCoro::Task<> VekStore::start(bool sampleOffice)
+{
+    if (sampleOffice)
+        co_await enterDemo();
+    else
+        co_await boot();
+}
+
+QCoro::Task<> VekStore::connect()
+{
+    QPointer<VekStore> self(this);
+    const int g = ++gen;
+    conn = Conn::connecting;
+    connError.reset();
+    notify();
+    std::exception_ptr failure;
+    try {
+        co_await _pickServer(g);
+        if (stale(self, g))
+            co_return;
+        const VekApi client = api;
+        const Json meta = co_await client.get(QStringLiteral("/api/meta"), {}, kMetaMs);
+        if (stale(self, g))
+            co_return;
+        if (!meta.is_object())
+            throw NetError(QStringLiteral("описание офиса не объект"));
+        _applyMeta(meta);
+        _outboxToChats();
+        _loadIcons();
+        _loadStickers();
+        co_await loadState();
+        if (stale(self, g))
+            co_return;
+        loadPerms();
+        loadSetup();
+        conn = Conn::online;
+        retries = 0;
+        _saveCache(m_meta, lastState);
+        notify();
+    } catch (const RecordError &error) {
+        documentError = error.message();
+        failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (stale(self, g))
+        co_return;
+    if (failure) {
+        conn = staff.isEmpty() ? Conn::setup : retries >= 2 ? Conn::offline : Conn::connecting;
+        connError = failureText(failure);
+        notify();
+        if (!staff.isEmpty())
+            _retryLater(g);
+        co_return;
+    }
+    _flushOutbox();
+    if (!isDemo())
+        _registerPush();
+    linkOfficeToAccount();
+    loadVideos();
+    loadTrends();
+    loadAppStats();
+    _listen(g);
+    if (viaRelay())
+        _relayWatch(g);
+}
+
+QCoro::Task<> VekStore::_pickServer(int g)
+{
+    QPointer<VekStore> self(this);
+    recordCurrent(api);
+    if (isDemo())
+        co_return;
+    const std::optional<QString> direct = co_await _directServer();
+    if (!self)
+        co_return;
+    if (direct) {
+        if (*direct != api.base() || viaRelay()) {
+            closeRelay();
+            useApi(VekApi(*direct, m_token));
+        }
+    } else if (!m_token.isEmpty() && !viaRelay()) {
+        auto relay = std::make_shared<Relay>(m_token);
+        const bool alive = co_await relay->alive();
+        if (!self) {
+            relay->close();
+            co_return;
+        }
+        if (alive)
+            useApi(VekApi(VekApi::relayBase(), m_token, relay));
+        else
+            relay->close();
+    }
+    recordCurrent(api);
+}
+
+QCoro::Task<std::optional<QString>> VekStore::_directServer()
+{
+    QStringList candidates{server1()};
+    if (const QString second = server2(); !second.isEmpty() && second != candidates.first())
+        candidates.append(second);
+    const QString token = m_token;
+    const auto ping = [token](QString base) -> QCoro::Task<bool> {
+        try {
+            co_await VekApi(base, token).get(QStringLiteral("/api/ping"), {}, kPingMs);
+            co_return true;
+        } catch (...) {
+            co_return false;
+        }
+    };
+    // All at once; the first in order that answered wins, however fast the others were.
+    std::vector<QCoro::Task<bool>> pings;
+    for (const QString &candidate : std::as_const(candidates))
+        pings.push_back(ping(candidate));
+    for (size_t i = 0; i < pings.size(); ++i)
+        if (co_await pings[i]) {
+            for (size_t j = i + 1; j < pings.size(); ++j)
+                co_await pings[j];
+            co_return candidates.at(qsizetype(i));
+        }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> VekStore::_retryLater(int g)
+{
+    QPointer<VekStore> self(this);
+    retries += 1;
+    co_await Clock::get()->sleep(qMin<qint64>(3 * retries, 30) * 1000);
+    if (stale(self, g))
+        co_return;
+    co_await connect();
+}
+
+QCoro::Task<> VekStore::_relayWatch(int g)
+{
+    QPointer<VekStore> self(this);
+    while (!stale(self, g) && viaRelay()) {
+        co_await Clock::get()->sleep(kRelayWatchMs);
+        if (stale(self, g) || !viaRelay())
+            co_return;
+        const std::optional<QString> direct = co_await _directServer();
+        if (stale(self, g))
+            co_return;
+        if (direct) {
+            connect();
+            co_return;
+        }
+        try {
+            const VekApi client = api;
+            co_await client.get(QStringLiteral("/api/ping"));
+        } catch (...) {
+            // Only keeps the relay warm.
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The event loop of one generation
+
+QCoro::Task<> VekStore::_listen(int g)
+{
+    QPointer<VekStore> self(this);
+    while (!stale(self, g)) {
+        try {
+            const VekApi client = api;
+            QCoro::AsyncGenerator<Json> events = client.events();
+            auto it = co_await events.begin();
+            while (it != events.end()) {
+                // Leaving the loop drops the generator, which closes the stream.
+                if (stale(self, g))
+                    co_return;
+                _handle(*it);
+                co_await ++it;
+            }
+        } catch (...) {
+            // The end of the stream and its failures are treated alike: reload, listen again.
+        }
+        if (stale(self, g))
+            co_return;
+        conn = Conn::connecting;
+        notify();
+        co_await Clock::get()->sleep(kStreamPauseMs);
+        if (stale(self, g))
+            co_return;
+        const bool reloaded = co_await reloadState(*this);
+        if (stale(self, g))
+            co_return;
+        if (!reloaded) {
+            connect();
+            co_return;
+        }
+        conn = Conn::online;
+        notify();
+        _flushOutbox();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Coming back, saving an address, leaving
+
+QCoro::Task<> VekStore::resume()
+{
+    QPointer<VekStore> self(this);
+    if (conn == Conn::setup)
+        co_return;
+    const int g = gen;
+    const bool reloaded = co_await reloadState(*this);
+    if (stale(self, g))
+        co_return; // a newer connection took over meanwhile
+    if (!reloaded) {
+        retries = 0;
+        connect();
+        co_return;
+    }
+    if (conn == Conn::online) {
+        notify();
+        loadVideos();
+    } else {
+        retries = 0;
+        co_await connect();
+    }
+}
+
+QCoro::Task<> VekStore::saveServer(QString address, QString token, std::optional<QString> base2)
+{
+    QPointer<VekStore> self(this);
+    const QString base = _norm(address);
+    prefs.set(pref::server, base);
+    co_await storeToken(token.trimmed());
+    if (!self)
+        co_return;
+    prefs.remove(pref::detached);
+    if (base2)
+        prefs.set(pref::server2, _norm(*base2));
+    prefs.sync();
+    closeRelay();
+    useApi(VekApi(base, m_token));
+    co_await connect();
+}
+
+QCoro::Task<> VekStore::detach()
+{
+    if (isDemo()) {
+        co_await leaveDemo();
+        co_return;
+    }
+    QPointer<VekStore> self(this);
+    ++gen;
+    closeRelay();
+    prefs.remove(pref::server);
+    prefs.remove(pref::server2);
+    prefs.remove(pref::legacyToken);
+    prefs.set(pref::detached, true);
+    prefs.sync();
+    co_await storeToken(QString());
+    if (!self)
+        co_return;
+    useApi(VekApi(server1(), QString()));
+    staff.clear();
+    rebuildStaffIndex();
+    depts.clear();
+    conn = Conn::setup;
+    connError.reset();
+    notify();
+}
+
+QCoro::Task<> VekStore::leaveDemo()
+{
+    ++gen;
+    if (const auto &demo = api.demo())
+        demo->close();
+    useApi(VekApi(server1(), m_token));
+    staff.clear();
+    rebuildStaffIndex();
+    depts.clear();
+    tasks.clear();
+    logs.clear();
+    feed.clear();
+    stickers.clear();
+    stickerImages.clear();
+    conn = Conn::setup;
+    connError.reset();
+    notify();
+    co_return;
+}
+
+QCoro::Task<> VekStore::enterDemo()
+{
+    closeRelay();
+    useApi(VekApi(server1(), m_token, {}, std::make_shared<DemoOffice>()));
+    co_await connect();
+}
+
+QCoro::Task<> VekStore::linkOfficeToAccount()
+{
+    if (isDemo() || conn != Conn::online || !officeLinkSaver())
+        co_return;
+    QPointer<VekStore> self(this);
+    try {
+        const VekApi client = api;
+        const Json reply = co_await client.get(QStringLiteral("/api/connect"));
+        if (!self || !reply.is_object())
+            co_return;
+        const auto tokenIt = reply.find("token");
+        const QString token = tokenIt == reply.end() || tokenIt->is_null() ? QString() : textFormOf(*tokenIt);
+        if (token.isEmpty())
+            co_return;
+        QStringList urls;
+        if (const auto list = reply.find("urls"); list != reply.end() && list->is_array())
+            for (const Json &url : *list)
+                urls.append(textFormOf(url));
+        co_await officeLinkSaver()(token, officeName, urls);
+    } catch (...) {
+        // The link is a convenience; the office works without it.
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Push registration
+
+void VekStore::_registerPush()
+{
+    QPointer<VekStore> self(this);
+    pushSlot().handler = [self](const QString &token) {
+        if (!self)
+            return;
+        [](VekApi client, QString pushToken) -> QCoro::Task<> {
+            try {
+                Json body = Json::object();
+                body["token"] = toStd(pushToken);
+                body["env"] = "sandbox";
+                body["name"] = "iPhone";
+                co_await client.post(QStringLiteral("/api/push/register"), std::move(body));
+            } catch (...) {
+            }
+        }(self->api, token);
+    };
+    if (pushSlot().token)
+        pushSlot().handler(*pushSlot().token);
+}
+
+void VekStore::deliverPushToken(const QString &token)
+{
+    pushSlot().token = token;
+    if (pushSlot().handler)
+        pushSlot().handler(token);
+}
+
+} // namespace vek

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "vek_office/core/engine/api.h"
+
+#include <QImage>
+#include <QString>
+#include <qcorotask.h>
+
+namespace vek {
+
+// A picture that lives on the engine, as an image view asks for it: direct mode fetches
+// its URL with the client's headers, relay and sample mode through VekApi::bytes. Decoded
+// pictures stay in one process-wide cache keyed by the office as well as the URL, so that
+// after a switch one office never shows another's picture under the same relay URL, while
+// a fresh client of the same office finds what the old one loaded.
+class EngineImage {
+public:
+    EngineImage(VekApi api, QString url);
+
+    const QString &url() const { return m_url; }
+    QString cacheKey() const;
+
+    // The picture (its first frame at its own size), from the cache or fetched. Throws
+    // VekApiError "картинка не пришла" when no bytes come or they are no picture.
+    QCoro::Task<QImage> load() const;
+
+    // The cached picture, or a null image.
+    QImage cached() const;
+    static void clearCache();
+
+private:
+    VekApi m_api;
+    QString m_url;
+};
+
+inline bool operator==(const EngineImage &a, const EngineImage &b)
+{
+    return a.cacheKey() == b.cacheKey();
+}
+
+// The image provider of a URL built on this client.
+inline EngineImage image(const VekApi &api, const QString &url)
+{
+    return EngineImage(api, url);
+}
+
+} // namespace vek

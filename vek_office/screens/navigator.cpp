@@ -1,0 +1,95 @@
+#include "vek_office/screens/navigator.h"
+
+#include <algorithm>
+
+namespace vek {
+
+void StackObserver::bump(int delta)
+{
+    m_depth = std::clamp(m_depth + delta, 0, 1000);
+    m_changes.set(m_changes.value() + 1);
+}
+
+StackObserver &NativeTabBar::observer()
+{
+    static StackObserver observer;
+    return observer;
+}
+
+Navigator::Navigator(QWidget *home, QWidget *parent)
+    : QStackedWidget(parent)
+{
+    addWidget(home);
+}
+
+void Navigator::push(QWidget *page, std::function<void()> onClosed)
+{
+    m_pages.append({page, std::move(onClosed)});
+    addWidget(page);
+    setCurrentWidget(page);
+    page->setFocus();
+    for (const auto &observer : std::as_const(m_observers)) {
+        if (observer)
+            observer->didPush();
+    }
+    Q_EMIT pushed(page);
+}
+
+void Navigator::pop()
+{
+    if (m_pages.isEmpty())
+        return;
+    Page page = m_pages.takeLast();
+    if (page.widget) {
+        removeWidget(page.widget);
+        page.widget->hide();
+        page.widget->deleteLater();
+    }
+    for (const auto &observer : std::as_const(m_observers)) {
+        if (observer)
+            observer->didPop();
+    }
+    Q_EMIT popped();
+    if (page.onClosed)
+        page.onClosed();
+}
+
+void Navigator::popToFirst()
+{
+    while (!m_pages.isEmpty())
+        pop();
+}
+
+void Navigator::addObserver(StackObserver *observer)
+{
+    m_observers.append(observer);
+}
+
+Navigator *Navigator::of(const QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *nav = qobject_cast<Navigator *>(w))
+            return nav;
+    }
+    return nullptr;
+}
+
+namespace {
+QPointer<Navigator> &appNavigator()
+{
+    static QPointer<Navigator> navigator;
+    return navigator;
+}
+} // namespace
+
+Navigator *Navigator::app()
+{
+    return appNavigator();
+}
+
+void Navigator::setApp(Navigator *navigator)
+{
+    appNavigator() = navigator;
+}
+
+} // namespace vek
