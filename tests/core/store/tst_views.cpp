@@ -57,6 +57,20 @@ private Q_SLOTS:
         tzset();
     }
 
+    // The staff controls read the live office through the store's own directory.
+    void staffDirectoryAnswersFromTheOffice()
+    {
+        ViewOffice office;
+        StaffDirectory &directory = office.store->staffDirectory();
+        QVERIFY(directory.dept(QStringLiteral("dev")).has_value());
+        QCOMPARE(directory.dept(QStringLiteral("dev"))->id, QStringLiteral("dev"));
+        QVERIFY(!directory.dept(QStringLiteral("nope")).has_value());
+        office.setStatus("dev1", "working");
+        QCOMPARE(directory.statusOf(QStringLiteral("dev1")), QStringLiteral("working"));
+        QCOMPARE(directory.statusOf(QStringLiteral("dev1")), office.store->statusOf(QStringLiteral("dev1")));
+        QCOMPARE(&directory, &office.store->staffDirectory());
+    }
+
     void firedStaffCountNowhere()
     {
         ViewOffice office;

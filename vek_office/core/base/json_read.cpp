@@ -60,12 +60,17 @@ JsonReader::JsonReader(const Json &value, const char *record)
         throw RecordError(QStringLiteral("%1: ожидался объект").arg(QLatin1String(record)));
 }
 
+const Json *member(const Json &value, const char *key)
+{
+    if (!value.is_object())
+        return nullptr;
+    const auto it = value.find(key);
+    return it == value.end() || it->is_null() ? nullptr : &*it;
+}
+
 const Json *JsonReader::find(const char *key) const
 {
-    const auto it = m_obj.find(key);
-    if (it == m_obj.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    return member(m_obj, key);
 }
 
 void JsonReader::fail(const char *key, const char *expected) const

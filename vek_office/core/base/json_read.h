@@ -32,6 +32,10 @@ QString textFormOf(const Json &value);
 // and numbers outside the 64-bit range.
 std::optional<qint64> wholeOf(const Json &value);
 
+// The member of a JSON object, or nullptr when value is no object or the member is absent
+// or null.
+const Json *member(const Json &value, const char *key);
+
 // Reads the fields of one record from a JSON object under the shared reading rules.
 // "Missing" is an absent key or a JSON null. A strict field of the wrong type throws
 // RecordError naming the record and the key.
@@ -67,10 +71,11 @@ public:
     // object fails unless lenient is set, in which case it reads as none.
     std::optional<JsonReader> object(const char *key, bool lenient = false) const;
 
-    // Reads a list of records with T::fromJson. With objectsOnly, elements that are not
-    // objects are skipped; otherwise they fail the record.
-    template <typename T>
-    QList<T> list(const char *key, bool objectsOnly) const
+    // Reads a list of records with read (T::fromJson unless given); missing gives an empty
+    // list. With objectsOnly, elements that are not objects are skipped; otherwise they
+    // fail the record.
+    template <typename T, typename Read>
+    QList<T> list(const char *key, bool objectsOnly, Read read) const
     {
         QList<T> out;
         const Json *v = find(key);
@@ -78,15 +83,21 @@ public:
             return out;
         if (!v->is_array())
             fail(key, "список");
+        out.reserve(qsizetype(v->size()));
         for (const Json &element : *v) {
             if (!element.is_object()) {
                 if (objectsOnly)
                     continue;
                 fail(key, "список объектов");
             }
-            out.append(T::fromJson(element));
+            out.append(read(element));
         }
         return out;
+    }
+    template <typename T>
+    QList<T> list(const char *key, bool objectsOnly) const
+    {
+        return list<T>(key, objectsOnly, [](const Json &element) { return T::fromJson(element); });
     }
 
     [[noreturn]] void fail(const char *key, const char *expected) const;

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the staff controls (avatar, product tile) need of the live office: a department,
-// a staff member's status, picture addresses and picture bytes. The store answers it;
-// tests and previews give a small one of their own.
+// a staff member's status, picture addresses and picture bytes. The store answers it
+// (VekStore::staffDirectory); tests and previews give a small one of their own.
 
 #include "vek_office/core/records/models.h"
 

@@ -53,6 +53,7 @@
 #include "vek_office/core/base/ordered_map.h"
 #include "vek_office/core/records/partner_models.h"
 #include "vek_office/core/store/prefs.h"
+#include "vek_office/core/store/staff_directory.h"
 #include "vek_office/core/records/video_item.h"
 
 #include <QElapsedTimer>
@@ -414,8 +415,11 @@ public:
     // ===================================================================================
     // Process-wide values
 
-    // The engine client the store chose last; voice input fetches its key through it.
+    // The engine client the store chose last, for code that holds no store; none before
+    // the first connection.
     static std::optional<VekApi> currentApi();
+    // The staff controls' view of this office (avatars, product tiles), made at first use.
+    StaffDirectory &staffDirectory();
 
     // ===================================================================================
     // Preferences: theme, night, pet, closed bubbles
@@ -751,6 +755,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    std::shared_ptr<StaffDirectory> m_directory;
+
     // Connection steps
     QCoro::Task<> _pickServer(int g);
     QCoro::Task<std::optional<QString>> _directServer();
@@ -764,6 +770,15 @@ private:
     void closeRelay();
     // True when the store is gone or the generation moved on since g.
     static bool stale(const QPointer<VekStore> &self, int g) { return !self || self->gen != g; }
+    // A document fetched for the generation that asked for it.
+    struct Fetched {
+        bool current = false;      // the store lives and its generation did not move on
+        std::optional<Json> reply; // the reply, when the fetch succeeded
+        QString error;             // the failure's owner-facing text, when it failed
+    };
+    // GETs path with the current client. Unless the result is current, the caller must not
+    // touch the store: it may be gone.
+    QCoro::Task<Fetched> _fetch(QString path, Query query = {}, qint64 timeoutMs = VekApi::getTimeoutMs);
 
     // Events, asking and the outbox
     void applyTask(const Json &taskJson);

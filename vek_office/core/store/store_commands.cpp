@@ -46,13 +46,6 @@ const Json &objectReply(const Json &reply)
     return reply;
 }
 
-// The member of an object reply, or nullptr when absent or null.
-const Json *member(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
 // The records of a list in the reply: missing gives an empty list; an element that is not
 // an object fails the command.
 template <typename T>

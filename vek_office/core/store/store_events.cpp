@@ -55,26 +55,6 @@ const Json &requiredObject(const JsonReader &r, const char *key)
     return *v;
 }
 
-// A list of records at key: missing gives an empty list; anything but a list of objects
-// fails the event.
-template <typename T, typename Read>
-QList<T> strictList(const JsonReader &r, const char *key, Read read)
-{
-    QList<T> out;
-    const Json *v = r.find(key);
-    if (!v)
-        return out;
-    if (!v->is_array())
-        r.fail(key, "список");
-    out.reserve(qsizetype(v->size()));
-    for (const Json &element : *v) {
-        if (!element.is_object())
-            r.fail(key, "список объектов");
-        out.append(read(element));
-    }
-    return out;
-}
-
 // Replaces the entry with the same id, or puts the record in front.
 template <typename T>
 void upsertFront(QList<T> &list, T record)
@@ -161,8 +141,8 @@ void VekStore::_handle(const Json &event)
             s->provider = r.textForm("provider", QStringLiteral("claude"));
         break;
     case EventType::next: {
-        QList<QuickAction> next = strictList<QuickAction>(
-            r, "next", [](const Json &j) { return QuickAction::fromJson(j, QStringLiteral("next")); });
+        QList<QuickAction> next = r.list<QuickAction>(
+            "next", false, [](const Json &j) { return QuickAction::fromJson(j, QStringLiteral("next")); });
         if (AgentState *s = state())
             s->next = std::move(next);
         break;
@@ -233,7 +213,7 @@ void VekStore::_handle(const Json &event)
         break;
     }
     case EventType::people:
-        people = strictList<Person>(r, "people", [](const Json &j) { return Person::fromJson(j); });
+        people = r.list<Person>("people", false);
         break;
     case EventType::fired:
         if (agentId) {

@@ -25,12 +25,6 @@ QStringList strs(const Json *value)
     return out;
 }
 
-const Json *member(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
 // A list of action records of one kind; anything but a list of objects fails.
 QList<QuickAction> actionList(const Json &value, const char *record, const char *key, const QString &kind)
 {
@@ -704,16 +698,33 @@ QCoro::Task<> VekStore::_loadStickers()
 // ---------------------------------------------------------------------------------------
 // Side documents
 
-QCoro::Task<> VekStore::loadPerms()
+QCoro::Task<VekStore::Fetched> VekStore::_fetch(QString path, Query query, qint64 timeoutMs)
 {
     QPointer<VekStore> self(this);
     const int g = gen;
     const VekApi client = api;
+    Fetched result;
     try {
-        const Json reply = co_await client.get(QStringLiteral("/api/perms"));
-        if (stale(self, g))
-            co_return;
-        const JsonReader r(reply, "Perms");
+        result.reply = co_await client.get(std::move(path), std::move(query), timeoutMs);
+    } catch (...) {
+        result.error = failureText(std::current_exception());
+    }
+    result.current = !stale(self, g);
+    co_return result;
+}
+
+QCoro::Task<> VekStore::loadPerms()
+{
+    const Fetched fetched = co_await _fetch(QStringLiteral("/api/perms"));
+    if (!fetched.current)
+        co_return;
+    if (!fetched.reply) {
+        permsError = fetched.error;
+        notify();
+        co_return;
+    }
+    try {
+        const JsonReader r(*fetched.reply, "Perms");
         QList<PermRequest> requests = r.list<PermRequest>("requests", false);
         OrderedMap<QStringList> rules;
         if (const Json *agentsMap = r.find("agents"); agentsMap && agentsMap->is_object())
@@ -726,8 +737,6 @@ QCoro::Task<> VekStore::loadPerms()
         autoAllow = r.flag("autoAllow");
         permsError.reset();
     } catch (...) {
-        if (stale(self, g))
-            co_return;
         permsError = failureText(std::current_exception());
     }
     notify();
@@ -735,44 +744,33 @@ QCoro::Task<> VekStore::loadPerms()
 
 QCoro::Task<> VekStore::loadSetup(bool fresh)
 {
-    QPointer<VekStore> self(this);
-    const int g = gen;
-    const VekApi client = api;
-    try {
-        Query query;
-        if (fresh)
-            query.append({QStringLiteral("fresh"), QStringLiteral("1")});
-        const Json reply = co_await client.get(QStringLiteral("/api/setup"), query, 25000);
-        if (stale(self, g))
-            co_return;
+    Query query;
+    if (fresh)
+        query.append({QStringLiteral("fresh"), QStringLiteral("1")});
+    const Fetched fetched = co_await _fetch(QStringLiteral("/api/setup"), query, 25000);
+    if (!fetched.current)
+        co_return;
+    if (fetched.reply) {
         QList<Json> requests;
-        if (const Json *list = reply.is_object() ? member(reply, "requests") : nullptr; list && list->is_array())
+        if (const Json *list = fetched.reply->is_object() ? member(*fetched.reply, "requests") : nullptr;
+            list && list->is_array())
             for (const Json &item : *list)
                 if (item.is_object())
                     requests.append(item);
-        setup = reply;
+        setup = *fetched.reply;
         setupRequests = std::move(requests);
-    } catch (...) {
-        if (stale(self, g))
-            co_return;
     }
     notify();
 }
 
 QCoro::Task<> VekStore::loadAppStats()
 {
-    QPointer<VekStore> self(this);
-    const int g = gen;
-    const VekApi client = api;
-    try {
-        const Json reply = co_await client.get(QStringLiteral("/api/appstats"));
-        if (stale(self, g))
-            co_return;
-        appstats = reply.is_object() ? std::optional<Json>(reply) : std::nullopt;
-        notify();
-    } catch (...) {
-        // Statistics stay as they were.
-    }
+    const Fetched fetched = co_await _fetch(QStringLiteral("/api/appstats"));
+    // Statistics stay as they were after a failure.
+    if (!fetched.current || !fetched.reply)
+        co_return;
+    appstats = fetched.reply->is_object() ? fetched.reply : std::nullopt;
+    notify();
 }
 
 namespace {
