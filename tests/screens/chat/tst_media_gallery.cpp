@@ -140,8 +140,6 @@ private Q_SLOTS:
                     QTRY_VERIFY(ChatAudio::one().playing);
                     players.last()->advance(83'000);
                 }
-                if (card->path().endsWith(QStringLiteral(".pdf")))
-                    card->download();
             }
             save(window, QStringLiteral("media-cards-%1.png").arg(width));
             ChatAudio::one().stop();
