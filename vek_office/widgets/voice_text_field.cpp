@@ -54,6 +54,7 @@ VoiceTextField::VoiceTextField(const QString &hint, int minLines, int maxLines, 
         });
         row->addWidget(m_area, 1);
     }
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     m_mic->setFixedSize(44, 44);
     m_mic->setIconSize(QSize(24, 24));
     row->addWidget(m_mic, 0, Qt::AlignBottom);

@@ -454,6 +454,7 @@ FileCard::FileCard(VekStore &store, QString path, bool dark, QWidget *parent)
     m_save->setIconSize(QSize(20, 20));
     m_open = new QPushButton(QStringLiteral("Открыть"), m_box);
     m_open->setProperty("kind", QStringLiteral("text"));
+    m_open->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the name gives way, not the button
     row->addWidget(m_save, 0, Qt::AlignVCenter);
     row->addWidget(m_eye, 0, Qt::AlignVCenter);
     row->addWidget(m_open, 0, Qt::AlignVCenter);
