@@ -106,19 +106,7 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
     const bool same = back.lastKey == fullKey;
     back.lastKey = fullKey;
     if (same && positive) {
-        QImage image(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
-                     QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        {
-            QPainter recorder(&image);
-            recorder.setRenderHints(c->renderHints());
-            QPainter *frame = c;
-            c = &recorder;
-            draw();
-            c = frame;
-        }
-        back.image = std::move(image);
+        back.image = _render(size, ratio, draw);
         back.key = fullKey;
         back.viewKey = viewKey;
         back.zoom = cam.zoom;
@@ -163,25 +151,29 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
     _rough(size, draw, ratio);
 }
 
+QImage OfficePainter::_render(QSizeF size, double ratio, const std::function<void()> &draw)
+{
+    QImage image(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter recorder(&image);
+    recorder.setRenderHints(c->renderHints());
+    QPainter *frame = c;
+    c = &recorder;
+    draw();
+    c = frame;
+    recorder.end();
+    return image;
+}
+
 void OfficePainter::_rough(QSizeF size, const std::function<void()> &draw, double ratio)
 {
     if (!(size.width() > 0 && size.height() > 0)) {
         draw();
         return;
     }
-    const double q = std::max(0.75, ratio / 2);
-    QImage image(QSize(int(std::ceil(size.width() * q)), int(std::ceil(size.height() * q))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(q);
-    image.fill(Qt::transparent);
-    {
-        QPainter recorder(&image);
-        recorder.setRenderHints(c->renderHints());
-        QPainter *frame = c;
-        c = &recorder;
-        draw();
-        c = frame;
-    }
+    const QImage image = _render(size, std::max(0.75, ratio / 2), draw);
     c->save();
     c->setRenderHint(QPainter::SmoothPixmapTransform, true);
     c->drawImage(QRectF(QPointF(0, 0), size), image);

@@ -161,28 +161,7 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     _lifted(items, near, lift);
     _deptItems(items, lod);
     QList<GuestTag> tags;
-    const QList<Staff> &staff = office.staff();
-    const QHash<QString, QPointF> &seats = office.deskSeats();
-    const double m = 3 * cam.zoom;
-    const QRectF view(-m, -m, size.width() + 2 * m, size.height() + 2 * m);
-    for (qsizetype i = 0; i < staff.size(); ++i) {
-        const Staff &s = staff.at(i);
-        const auto seatAt = seats.constFind(s.id);
-        if (seatAt == seats.cend())
-            continue;
-        const QPointF seat = *seatAt;
-        const bool fired = office.isFired(s.id);
-        if (!fired)
-            _personal(s, seat, items);
-        const QPointF at = P(seat.x(), seat.y() + 0.4, 0.8);
-        if (!(at.x() >= view.left() && at.x() < view.right() && at.y() >= view.top() && at.y() < view.bottom()))
-            continue;
-        const int index = int(i);
-        items.append({cam.depth(seat.x(), seat.y() + 0.5), QStringLiteral("station:") + s.id,
-                      [this, &s, seat, index, lod, &labels, t] { _station(s, seat, index, lod, labels, t); }});
-        if (!fired)
-            _guests(s, seat, items, tags, t);
-    }
+    addStations(items, labels, &tags, lod, t);
     const CatPose pose = Cat::at(office, t);
     items.append({cam.depth(pose.x, pose.z), QStringLiteral("cat"), [this, pose, t] { _cat(pose, t); }});
     itemPass(items);
@@ -229,6 +208,34 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     m_mainFrame = false;
 }
 
+void OfficePainter::addStations(Items &items, QList<Label> &labels, QList<GuestTag> *tags, int lod, double t)
+{
+    // With tags (the own office): no personal items and no visitors for fired staff.
+    // Without (a partner's interior): personal items for everyone seated, no visitors.
+    const QList<Staff> &staff = office.staff();
+    const QHash<QString, QPointF> &seats = office.deskSeats();
+    const double m = 3 * cam.zoom;
+    const QRectF view(-m, -m, cam.viewport.width() + 2 * m, cam.viewport.height() + 2 * m);
+    for (qsizetype i = 0; i < staff.size(); ++i) {
+        const Staff &s = staff.at(i);
+        const auto seatAt = seats.constFind(s.id);
+        if (seatAt == seats.cend())
+            continue;
+        const QPointF seat = *seatAt;
+        const bool fired = tags && office.isFired(s.id);
+        if (!fired)
+            _personal(s, seat, items);
+        const QPointF at = P(seat.x(), seat.y() + 0.4, 0.8);
+        if (!(at.x() >= view.left() && at.x() < view.right() && at.y() >= view.top() && at.y() < view.bottom()))
+            continue;
+        const int index = int(i);
+        items.append({cam.depth(seat.x(), seat.y() + 0.5), QStringLiteral("station:") + s.id,
+                      [this, &s, seat, index, lod, &labels, t] { _station(s, seat, index, lod, labels, t); }});
+        if (tags && !fired)
+            _guests(s, seat, items, *tags, t);
+    }
+}
+
 void OfficePainter::itemPass(Items &items)
 {
     sortByDepth(items);
@@ -260,24 +267,7 @@ void OfficePainter::_interior(std::optional<QSizeF> size, double t)
     QList<Label> labels;
     _decor(items, lod);
     _deptItems(items, lod);
-    const QList<Staff> &staff = office.staff();
-    const QHash<QString, QPointF> &seats = office.deskSeats();
-    const double m = 3 * cam.zoom;
-    const QRectF view(-m, -m, cam.viewport.width() + 2 * m, cam.viewport.height() + 2 * m);
-    for (qsizetype i = 0; i < staff.size(); ++i) {
-        const Staff &s = staff.at(i);
-        const auto seatAt = seats.constFind(s.id);
-        if (seatAt == seats.cend())
-            continue;
-        const QPointF seat = *seatAt;
-        _personal(s, seat, items);
-        const QPointF at = P(seat.x(), seat.y() + 0.4, 0.8);
-        if (!(at.x() >= view.left() && at.x() < view.right() && at.y() >= view.top() && at.y() < view.bottom()))
-            continue;
-        const int index = int(i);
-        items.append({cam.depth(seat.x(), seat.y() + 0.5), QStringLiteral("station:") + s.id,
-                      [this, &s, seat, index, lod, &labels, t] { _station(s, seat, index, lod, labels, t); }});
-    }
+    addStations(items, labels, nullptr, lod, t);
     itemPass(items);
     if (lod > 0)
         for (const Label &label : std::as_const(labels))

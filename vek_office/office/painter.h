@@ -170,6 +170,8 @@ public:
     void _cached(QSizeF size, const QString &contentKey, const std::function<void()> &draw, bool hits = false);
     void _rough(QSizeF size, const std::function<void()> &draw, double ratio);
     QString _deptsStamp() const;
+    // draw on a fresh transparent picture of size at ratio (c points at it meanwhile).
+    QImage _render(QSizeF size, double ratio, const std::function<void()> &draw);
     // The view key of a content key: its level-of-detail field dropped, the view added.
     QString _viewKey(const QString &contentKey) const;
     double pixelRatio() const;
@@ -221,6 +223,9 @@ public:
 private:
     void _paint(QPainter &canvas, QSizeF size);
     void itemPass(Items &items);
+    // The workstation of every seated staff member in view, with its personal items and
+    // (given tags) its visitors.
+    void addStations(Items &items, QList<Label> &labels, QList<GuestTag> *tags, int lod, double t);
     void beginNight(QSizeF size);
     void endNight();
 
