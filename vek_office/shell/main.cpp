@@ -6,6 +6,7 @@
 #include "vek_office/core/platform/links.h"
 #include "vek_office/core/engine/mac_office.h"
 #include "vek_office/core/store/media_seams.h"
+#include "vek_office/office/furniture.h"
 #include "vek_office/shell/menubar.h"
 #include "vek_office/gui/platform/desktop_browser.h"
 #include "vek_office/shell/platform/qt_microphone.h"
@@ -129,7 +130,9 @@ VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
     auto *core = new AppCore(qApp);
     VekStore &store = core->store;
 
-    // (The furniture catalogue and scene pictures load here once the scene has them.)
+    // The scene's pictures decode beside the first frames; the office shows vector
+    // shapes until they are there.
+    Furn::load();
 
     runApp(&window, store, options);
     return store;
