@@ -301,6 +301,8 @@ QWidget *dialogsPanel(bool dark, DialogsOffice &office, RecentPhoto &photo)
     chipRow->addStretch();
     column->addWidget(chips);
     column->addStretch();
+    // Widgets made before they joined the scope take its palette now.
+    VekTheme::scope(page, dark);
     return page;
 }
 
@@ -404,6 +406,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             Toast::setHost(&window);
             fill(window);
+            VekTheme::scope(&window, dark);
             QTest::qWait(400); // entrances
             save(window, name + QLatin1Char('-') + tag);
             Toast::hide();

@@ -113,8 +113,8 @@ BottomSheet::BottomSheet(QWidget *context, QWidget *content, const Options &opti
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
     column->addWidget(m_scroll, 1);
     content->installEventFilter(this);
     setTitle(options.title);

@@ -220,8 +220,8 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *centred = new Centred(column);
-    centred->setAutoFillBackground(false);
     scroll->setWidget(centred);
+    centred->setAutoFillBackground(false); // setWidget turns it on
     m_stack->addWidget(scroll);
 
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {

@@ -109,11 +109,11 @@ PicStrip::PicStrip(const QList<QByteArray> &pictures, bool sending, Action onMar
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    m_row->setAutoFillBackground(false);
     m_tiles->setContentsMargins(0, 0, 0, 0);
     m_tiles->setSpacing(0);
     m_tiles->addStretch(1);
     scroll->setWidget(m_row);
+    m_row->setAutoFillBackground(false); // setWidget turns it on
     column->addWidget(scroll);
 
     auto *line = new QHBoxLayout;
