@@ -12,6 +12,7 @@
 #include "vek_office/shell/platform/qt_sound_player.h"
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/widgets/platform/qt_media_player.h"
 #include "vek_office/widgets/toast.h"
 
 #include <QApplication>
@@ -120,6 +121,7 @@ VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
     Browser::install(&browser);
     QtMicrophone::installAsDefault();
     QtSoundPlayer::installAsDefault();
+    QtMediaPlayer::selectBackend(); // before the first player picks one
     VekStore::setLocalTokenSource(&MacOffice::localToken);
     Toast::setHost(&window);
 
