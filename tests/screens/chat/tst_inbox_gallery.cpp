@@ -83,6 +83,7 @@ private Q_SLOTS:
                                         std::pair{QStringLiteral("work"), QStringLiteral("inbox-work.png")},
                                         std::pair{QStringLiteral("error"), QStringLiteral("inbox-error.png")},
                                         std::pair{QStringLiteral("done"), QStringLiteral("inbox-done.png")}}) {
+            VekTheme::get()->apply(false);
             Office o;
             fill(o);
             TextNotifier light, night, narrowLight, narrowNight;
@@ -103,6 +104,7 @@ private Q_SLOTS:
 
     void chatCardsAndTaskPage()
     {
+        VekTheme::get()->apply(false);
         Office o;
         fill(o);
         QWidget window;
@@ -133,6 +135,7 @@ private Q_SLOTS:
     // The agent sheet of a working agent with quick tasks, and of a fired one, in both palettes.
     void agentSheets()
     {
+        VekTheme::get()->apply(false);
         Office o;
         fill(o);
         o.store->agents[QStringLiteral("bo")].next = {

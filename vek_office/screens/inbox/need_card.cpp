@@ -29,7 +29,8 @@ QPlainTextEdit *commentField(QWidget *parent)
     const auto fit = [field] {
         const int lines = qBound(1, int(field->document()->size().height()), 3);
         const int line = field->fontMetrics().lineSpacing();
-        field->setFixedHeight(lines * line + 30);
+        const int margin = int(field->document()->documentMargin());
+        field->setFixedHeight(lines * line + 2 * margin + 30);
     };
     QObject::connect(field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, field,
                      fit);
