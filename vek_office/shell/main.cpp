@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
 #include <QUrl>
@@ -78,6 +79,9 @@ QCoro::Task<> runApp(QPointer<QMainWindow> window, VekStore &store, LaunchOption
 
     // The application view, then the menu-bar client.
     window->setCentralWidget(new VekApp(store));
+    // Lay the app out for the window's size now, so its first frame is not a narrow one.
+    if (QLayout *layout = window->layout())
+        layout->activate();
     VekMenuBar::init(store);
 
     // (The engine update check belongs to the Mac engine installer; this desktop has none.)
