@@ -183,8 +183,7 @@ void PermCard::refresh()
     m_rule->setText(QStringLiteral("Правило: ") + v.rule);
     m_task->setText(v.task);
     m_task->setVisible(!v.task.isEmpty());
-    m_agent->setText(v.known ? QStringLiteral("Разрешить — ") + v.staff.name : QStringLiteral("Разрешить"));
-    m_agent->setToolTip(m_agent->text());
+    setElidedText(m_agent, v.known ? QStringLiteral("Разрешить — ") + v.staff.name : QStringLiteral("Разрешить"));
     setBusy({m_always, m_agent, m_all, m_deny, m_close}, v.busy);
     m_shown = std::move(v);
 }

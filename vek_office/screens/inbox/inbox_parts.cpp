@@ -198,6 +198,53 @@ QPushButton *cardButton(const QString &text, std::optional<IconData> icon, const
     return button;
 }
 
+namespace {
+
+// Fits the full text of a button into its width whenever the width changes.
+class Elider final : public QObject {
+public:
+    explicit Elider(QPushButton *button) : QObject(button), m_button(button)
+    {
+        setObjectName(QStringLiteral("vekElider"));
+        button->installEventFilter(this);
+    }
+    void setText(const QString &text)
+    {
+        m_text = text;
+        fit();
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const int iconRoom = m_button->icon().isNull() ? 0 : m_button->iconSize().width() + 8;
+        const int room = qMax(0, m_button->width() - iconRoom - 40);
+        const QString shown = m_button->isVisible() ? m_button->fontMetrics().elidedText(m_text, Qt::ElideRight, room) : m_text;
+        if (shown != m_button->text())
+            m_button->setText(shown);
+        m_button->setToolTip(shown == m_text ? QString() : m_text);
+    }
+    QPushButton *m_button;
+    QString m_text;
+};
+
+} // namespace
+
+void setElidedText(QPushButton *button, const QString &text)
+{
+    // Elider has no meta-object of its own: found by name, not by type.
+    auto *elider = static_cast<Elider *>(button->findChild<QObject *>(QStringLiteral("vekElider"), Qt::FindDirectChildrenOnly));
+    if (!elider)
+        elider = new Elider(button);
+    elider->setText(text);
+}
+
 void fillButton(QPushButton *button, std::function<QColor(const VekColors &)> fill,
                 std::function<QColor(const VekColors &)> ink, std::optional<IconData> icon)
 {

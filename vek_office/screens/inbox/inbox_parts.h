@@ -107,6 +107,9 @@ private:
 // drawn in the button's text colour.
 QPushButton *cardButton(const QString &text, std::optional<IconData> icon = std::nullopt, const char *kind = "",
                         QWidget *parent = nullptr);
+// Keeps a button's text on one line cut with "…" to the button's width; setText on the
+// button is replaced by setElidedText.
+void setElidedText(QPushButton *button, const QString &text);
 // Paints a button filled with a colour of the palette (accent or a status colour), text in
 // another, across theme changes.
 void fillButton(QPushButton *button, std::function<QColor(const VekColors &)> fill,
