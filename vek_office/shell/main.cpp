@@ -12,6 +12,7 @@
 #include "vek_office/shell/platform/qt_sound_player.h"
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/widgets/platform/qt_media_player.h"
 #include "vek_office/widgets/toast.h"
 
 #include <QApplication>
@@ -63,6 +64,13 @@ LaunchOptions parseLaunchOptions(const QStringList &arguments)
 
 namespace {
 
+// Reinstalls an installed engine older or newer than this build's, and reconnects after.
+QCoro::Task<> updateEngine(VekStore &store)
+{
+    if (co_await MacOffice::updateIfStale())
+        co_await store.resume();
+}
+
 // Start-up from the sign-in service on: each step starts after the one before; what is
 // not awaited runs on beside the first frames.
 QCoro::Task<> runApp(QPointer<QMainWindow> window, VekStore &store, LaunchOptions options)
@@ -84,7 +92,8 @@ QCoro::Task<> runApp(QPointer<QMainWindow> window, VekStore &store, LaunchOption
         layout->activate();
     VekMenuBar::init(store);
 
-    // (The engine update check belongs to the Mac engine installer; this desktop has none.)
+    // The engine update check, not awaited.
+    updateEngine(store);
 
     // Connect: the sample office when asked for, else the saved office.
     store.start(options.sample);
@@ -112,6 +121,7 @@ VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
     Browser::install(&browser);
     QtMicrophone::installAsDefault();
     QtSoundPlayer::installAsDefault();
+    QtMediaPlayer::selectBackend(); // before the first player picks one
     VekStore::setLocalTokenSource(&MacOffice::localToken);
     Toast::setHost(&window);
 
