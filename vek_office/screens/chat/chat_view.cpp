@@ -24,23 +24,4 @@ void ChatView::refresh()
     setTitle(member && !member->name.isEmpty() ? member->name : m_agentId);
 }
 
-TextNotifier &deskChat()
-{
-    static TextNotifier notifier;
-    return notifier;
-}
-
-void openChat(QWidget *context, VekStore &store, const QString &agentId, bool listen)
-{
-    if (Root::deskDocked && !listen) {
-        deskChat().set(agentId);
-        return;
-    }
-    Navigator *nav = Navigator::of(context);
-    if (!nav)
-        nav = Navigator::app();
-    if (nav)
-        nav->push(new ChatView(store, agentId, true, listen));
-}
-
 } // namespace vek

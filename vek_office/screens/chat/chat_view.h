@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vek_office/screens/placeholder_page.h"
+#include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/store_view.h"
 
 #include <QStringList>
@@ -30,14 +31,5 @@ private:
     bool m_startVoice;
     QStringList m_pictures;
 };
-
-// The agent shown in the docked side chat of wide windows; empty for none (the
-// director). openChat sets it; the side chat's "К директору" row clears it.
-TextNotifier &deskChat();
-
-// Opens the chat with an agent: in the docked side chat when the root screen has one
-// (Root::deskDocked) and voice is not asked for, else as a page pushed above the root.
-// context is any widget of the app, for finding the navigator.
-void openChat(QWidget *context, VekStore &store, const QString &agentId, bool listen = false);
 
 } // namespace vek
