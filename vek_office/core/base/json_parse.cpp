@@ -48,6 +48,26 @@ private:
             ++p;
     }
 
+    // What follows a member or an element: a comma (more to come), the closing bracket,
+    // or anything else (a broken document).
+    enum class Next { more, closed, broken };
+    Next after(unsigned char close)
+    {
+        skipSpace();
+        if (p == e)
+            return Next::broken;
+        if (*p == ',') {
+            ++p;
+            skipSpace();
+            return Next::more;
+        }
+        if (*p == close) {
+            ++p;
+            return Next::closed;
+        }
+        return Next::broken;
+    }
+
     bool literal(const char *word, size_t size)
     {
         if (size_t(e - p) < size || std::memcmp(p, word, size) != 0)
@@ -150,19 +170,9 @@ private:
                 if (!value(members.back().second, depth))
                     return false;
             }
-            skipSpace();
-            if (p == e)
-                return false;
-            if (*p == ',') {
-                ++p;
-                skipSpace();
-                continue;
-            }
-            if (*p == '}') {
-                ++p;
-                return true;
-            }
-            return false;
+            const Next next = after('}');
+            if (next != Next::more)
+                return next == Next::closed;
         }
     }
 
@@ -182,19 +192,9 @@ private:
             items.emplace_back();
             if (!value(items.back(), depth))
                 return false;
-            skipSpace();
-            if (p == e)
-                return false;
-            if (*p == ',') {
-                ++p;
-                skipSpace();
-                continue;
-            }
-            if (*p == ']') {
-                ++p;
-                return true;
-            }
-            return false;
+            const Next next = after(']');
+            if (next != Next::more)
+                return next == Next::closed;
         }
     }
 
