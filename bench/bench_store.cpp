@@ -71,7 +71,20 @@ void applyState(benchmark::State &state)
 }
 BENCHMARK(applyState)->Unit(benchmark::kMicrosecond);
 
+// From the reply's bytes to the applied state, the way the app does it on the UI thread
+// (the engine client's reply decoding, then the store). Goal: under 2 ms.
 void applyStateFromText(benchmark::State &state)
+{
+    Bench bench;
+    const QByteArray text = QByteArray::fromStdString(officeState().dump());
+    for (auto _ : state)
+        bench.store._applyState(vek::VekApi::decodeBody(200, text));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(applyStateFromText)->Unit(benchmark::kMicrosecond);
+
+// The same text through the general JSON reader, for comparison.
+void applyStateFromTextGeneralReader(benchmark::State &state)
 {
     Bench bench;
     const std::string text = officeState().dump();
@@ -79,7 +92,7 @@ void applyStateFromText(benchmark::State &state)
         bench.store._applyState(Json::parse(text));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(applyStateFromText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(applyStateFromTextGeneralReader)->Unit(benchmark::kMicrosecond);
 
 void statusAndLogEvents(benchmark::State &state)
 {

@@ -177,6 +177,35 @@ private Q_SLOTS:
         QCOMPARE(o.posts().size(), 4);
     }
 
+    // Items are numbered among the list's maps only; entries that are not maps stay put.
+    void removeItemCountsMapsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("text first") << QByteArray("[\"old\",{\"k\":\"plant\"},{\"k\":\"lamp\"}]") << 1
+                                    << QByteArray("[\"old\",{\"k\":\"plant\"}]");
+        QTest::newRow("number between") << QByteArray("[{\"k\":\"plant\"},7,{\"k\":\"lamp\"}]") << 1
+                                        << QByteArray("[{\"k\":\"plant\"},7]");
+        QTest::newRow("first map after null") << QByteArray("[null,{\"k\":\"plant\"},{\"k\":\"lamp\"}]") << 0
+                                              << QByteArray("[null,{\"k\":\"lamp\"}]");
+        QTest::newRow("past the maps") << QByteArray("[\"old\",{\"k\":\"plant\"}]") << 1
+                                       << QByteArray("[\"old\",{\"k\":\"plant\"}]");
+    }
+    void removeItemCountsMapsOnly()
+    {
+        QFETCH(QByteArray, items);
+        QFETCH(int, item);
+        QFETCH(QByteArray, left);
+        Office o;
+        o.accept();
+        Json meta = Json::parse(kMeta);
+        meta["depts"]["dev"]["style"]["items"] = Json::parse(items.toStdString());
+        o.store->_applyMeta(meta);
+        QCOMPARE(shown(QCoro::waitFor(o.store->removeItem(QStringLiteral("dev"), item))), QStringLiteral("-"));
+        QCOMPARE(QByteArray::fromStdString(o.store->meta().at("depts").at("dev").at("style").at("items").dump()), left);
+    }
+
     void deskDragClampsAndPostsTheSeat()
     {
         Office o;

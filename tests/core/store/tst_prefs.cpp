@@ -101,6 +101,10 @@ private Q_SLOTS:
         QTest::newRow("port") << "10.0.0.5:5000" << "http://10.0.0.5:5000";
         QTest::newRow("path") << "http://host/base" << "http://host/base";
         QTest::newRow("empty") << "   " << "";
+        QTest::newRow("scheme in capitals") << "HTTP://mac.local" << "http://mac.local:4777";
+        QTest::newRow("mixed-case https, port and path") << "HtTpS://office.example:8443/x" << "https://office.example:8443/x";
+        QTest::newRow("host that starts with http") << "httpbin.local" << "http://httpbin.local:4777";
+        QTest::newRow("such a host with a port") << "httpserver:5000" << "http://httpserver:5000";
     }
     void normalisesAddresses()
     {

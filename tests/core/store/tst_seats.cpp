@@ -8,6 +8,9 @@ using vek::Json;
 using vek::Seat;
 using vek::Zone;
 
+// Declared before the first table that uses it (a release build insists).
+Q_DECLARE_METATYPE(vek::Zone)
+
 namespace {
 
 // "x,z" or "x,z,t" (turned) per seat, separated by ";".
@@ -216,8 +219,6 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1,%2").arg(got.x()).arg(got.y())));
     }
 };
-
-Q_DECLARE_METATYPE(vek::Zone)
 
 VEK_TEST(SeatsTest)
 #include "tst_seats.moc"

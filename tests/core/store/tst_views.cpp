@@ -4,6 +4,7 @@
 #include "store_kit.h"
 
 #include <QDateTime>
+#include <QHashSeed>
 #include <QTimeZone>
 
 #include <ctime>
@@ -229,6 +230,35 @@ private Q_SLOTS:
         for (const Visitor &v : store.visitorsOf(QStringLiteral("dev1")))
             ids.append(v.id);
         QCOMPARE(ids, (QStringList{"early", "late"}));
+    }
+
+    // Visitors of the same millisecond come channel by channel in one fixed order (the
+    // known channels first, others by name), whatever order this run's hashes have.
+    void sameMillisecondVisitorsKeepOneOrder_data()
+    {
+        QTest::addColumn<QStringList>("added"); // channels, in the order they are filled
+        QTest::newRow("known order") << QStringList{"wa", "tg", "partner"};
+        QTest::newRow("reversed") << QStringList{"partner", "tg", "wa"};
+        QTest::newRow("with other channels") << QStringList{"mail", "tg", "chat", "partner", "wa"};
+    }
+    void sameMillisecondVisitorsKeepOneOrder()
+    {
+        QFETCH(QStringList, added);
+        QStringList expected{"wa", "tg", "partner", "chat", "mail"};
+        expected.removeIf([&](const QString &ch) { return !added.contains(ch); });
+        for (int run = 0; run < 8; ++run) {
+            QHashSeed::resetRandomGlobalSeed(); // as a new process would have
+            ViewOffice office;
+            VekStore &store = *office.store;
+            const qint64 now = office.world.clock.nowMs();
+            store.visitors.clear();
+            for (const QString &ch : added)
+                store.visitors.insert(ch, {Visitor::fromJson(Json{{"id", toStd(ch)}, {"agent", "dev1"}, {"at", now}})});
+            QStringList ids;
+            for (const Visitor &v : store.visitorsOf(QStringLiteral("dev1")))
+                ids.append(v.id);
+            QCOMPARE(ids, expected);
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 #include "vek_office/core/engine/api.h"
 
 #include "vek_office/core/base/clock.h"
+#include "vek_office/core/base/json_parse.h"
 #include "vek_office/core/engine/demo.h"
 #include "vek_office/core/engine/event_stream.h"
 #include "vek_office/core/engine/relay.h"
@@ -212,12 +213,12 @@ Json VekApi::decodeBody(int status, const QByteArray &body)
     if (status == 401)
         throw VekApiError(QStringLiteral("Сервер не принял токен"), 401);
     // The parser reads strict UTF-8: a bad byte inside a string fails it as surely as
-    // one outside.
-    const Json value = Json::parse(body.begin(), body.end(), nullptr, false);
+    // one outside. (The fast reader: the state document is read on the UI thread.)
+    Json value = parseJson(body.constData(), body.constData() + body.size());
     if (value.is_discarded())
         throw VekApiError(QStringLiteral("Сервер ответил непонятно (%1)").arg(status), status);
     if (status < 400)
-        return value;
+        return value; // moved, not copied
     if (value.is_object()) {
         const auto error = value.find("error");
         if (error != value.end() && !error->is_null())

@@ -1,5 +1,7 @@
 #include "vek_office/core/engine/event_stream.h"
 
+#include "vek_office/core/base/json_parse.h"
+
 namespace vek {
 
 namespace {
@@ -25,7 +27,7 @@ Json EventStreamDecoder::eventOf(QByteArrayView line)
     // A cheap look before the parser: only an object can be an event.
     if (begin == end || *begin != '{')
         return Json(Json::value_t::discarded);
-    Json value = Json::parse(begin, end, nullptr, false);
+    Json value = parseJson(begin, end);
     if (!value.is_object())
         return Json(Json::value_t::discarded);
     return value;

@@ -118,7 +118,11 @@ QString VekStore::_norm(const QString &address)
     QString text = address.trimmed();
     if (text.isEmpty())
         return text;
-    if (!text.startsWith(QLatin1String("http")))
+    // A scheme is a scheme only with its "://"; "httpbin.local" is a host.
+    static const QRegularExpression scheme(QStringLiteral("^(https?)://"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = scheme.match(text); m.hasMatch())
+        text.replace(0, m.capturedLength(1), m.captured(1).toLower());
+    else
         text.prepend(QLatin1String("http://"));
     static const QRegularExpression bare(QStringLiteral("^https?://[^/:]+$"));
     if (bare.match(text).hasMatch())

@@ -150,12 +150,19 @@ QCoro::Task<std::optional<QString>> VekStore::dragItemEnd(QString deptId)
 
 QCoro::Task<std::optional<QString>> VekStore::removeItem(QString deptId, int item)
 {
-    const Dept *dept = depts.find(deptId);
-    const Json *items = dept ? itemList(dept->style) : nullptr;
-    if (!items || item < 0 || item >= int(items->size()))
+    // Items are numbered among the list's maps only, as everywhere else.
+    if (item < 0 || item >= deptItems(deptId).size())
         co_return std::nullopt;
     dragItemStart();
-    editDeptStyle(deptId, [item](Json &style) { style["items"].erase(size_t(item)); });
+    editDeptStyle(deptId, [item](Json &style) {
+        Json &items = style["items"];
+        const Json *node = nthItem(style, item);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (&items[i] == node) {
+                items.erase(i);
+                return;
+            }
+    });
     // The selection follows its item: removing it clears the selection, removing one
     // below it moves the selection up with the item that moved into the gap.
     if (arrangeDept == deptId && arrangeItem && *arrangeItem < kDeskHandle) {

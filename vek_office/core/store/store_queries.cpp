@@ -249,9 +249,18 @@ QList<VekTask> VekStore::doneToday() const
 QList<Visitor> VekStore::visitorsOf(const QString &agentId) const
 {
     const qint64 nowMs = Clock::get()->nowMs();
+    // Channels in a fixed order (a hash's own order changes from run to run), so visitors
+    // of the same millisecond keep their places.
+    QStringList channels = visitors.keys();
+    std::sort(channels.begin(), channels.end(), [](const QString &a, const QString &b) {
+        static const QStringList known{QStringLiteral("wa"), QStringLiteral("tg"), QStringLiteral("partner")};
+        const qsizetype ra = known.contains(a) ? known.indexOf(a) : known.size();
+        const qsizetype rb = known.contains(b) ? known.indexOf(b) : known.size();
+        return ra != rb ? ra < rb : a < b;
+    });
     QList<Visitor> out;
-    for (const QList<Visitor> &channel : visitors)
-        for (const Visitor &v : channel)
+    for (const QString &channel : std::as_const(channels))
+        for (const Visitor &v : visitors.value(channel))
             if (v.agent == agentId && !v.gone(nowMs))
                 out.append(v);
     std::stable_sort(out.begin(), out.end(), [](const Visitor &a, const Visitor &b) { return a.at < b.at; });
