@@ -1,5 +1,6 @@
 #include "main_window.h"
-#include "menu_tray.h"
+#include "first_frame.h"
+#include "menu_bar.h"
 
 #include "vek_office/core/platform/links.h"
 #include "vek_office/shell/main.h"
@@ -7,6 +8,7 @@
 #include "vek_office/screens/root.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QPixmap>
 #include <QTimer>
@@ -34,7 +36,7 @@ const char *rootScreenName(vek::Root::Screen screen)
 }
 
 // "--size=WxH": a developer option that gives the window that size at start, for looking
-// at narrow and wide layouts.
+// at narrow and wide layouts. It sets the minimum too, so a narrow window stays narrow.
 void applySize(QWidget &window, const QStringList &arguments)
 {
     for (const QString &arg : arguments) {
@@ -43,8 +45,10 @@ void applySize(QWidget &window, const QStringList &arguments)
         const QStringList parts = arg.mid(7).split(QLatin1Char('x'));
         const int w = parts.value(0).toInt();
         const int h = parts.value(1).toInt();
-        if (w > 0 && h > 0)
+        if (w > 0 && h > 0) {
+            window.setMinimumSize(w, h);
             window.resize(w, h);
+        }
     }
 }
 
@@ -82,6 +86,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vekmora"));
     QApplication::setOrganizationName(QStringLiteral("Vekmora"));
+    // The desktop entry's name ties the window to the launcher and the dock's badge.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vekmora"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icons/vekmora.svg")));
+    // Closing the window hides it while the tray can bring it back; the shell decides.
+    QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 
     const vek::LaunchOptions options = vek::parseLaunchOptions(app.arguments().mid(1));
@@ -96,14 +105,18 @@ int main(int argc, char *argv[])
         instance.listen();
     }
 
+    // The window has its final size before the app builds into it, so its first frame is
+    // laid out for that size.
     vekmora::MainWindow window;
+    applySize(window, app.arguments());
+    vekmora::VekMenuBar &menuBar = vekmora::VekMenuBar::shared();
+    menuBar.attach(&window);
     vek::startApp(window, options);
-    vekmora::MenuTray tray(window);
-    QObject::connect(&instance, &vek::SingleInstance::activated, &tray, &vekmora::MenuTray::showWindow);
+    QObject::connect(&instance, &vek::SingleInstance::activated, &menuBar, &vekmora::VekMenuBar::showWindow);
     QObject::connect(&instance, &vek::SingleInstance::linkReceived, &app,
                      [](const QUrl &link) { vek::IncomingLinks::get().deliver(link); });
-    applySize(window, app.arguments());
     window.show();
+    vekmora::FirstFrameQuit::watch(window, app.arguments());
     scheduleScreenshot(window, app.arguments());
     return app.exec();
 }

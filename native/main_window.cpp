@@ -1,12 +1,63 @@
 #include "main_window.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
 namespace vekmora {
+
+QRectF MainWindow::frameFor(std::optional<QRectF> available)
+{
+    const QRectF area = available.value_or(QRectF(0, 0, 1440, 900));
+    const qreal w = std::min(share * area.width(), largest.width());
+    const qreal h = std::min(share * area.height(), largest.height());
+    return QRectF(area.center().x() - w / 2, area.center().y() - h / 2, w, h);
+}
+
+QSize MainWindow::minimumFor(const QRectF &frame)
+{
+    return QSize(int(std::min(minimum.width(), std::floor(frame.width()))),
+                 int(std::min(minimum.height(), std::floor(frame.height()))));
+}
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
+    , m_quit([] { QCoreApplication::quit(); })
 {
-    setMinimumSize(360, 560);
-    resize(1280, 820);
+    setWindowTitle(QStringLiteral("Vekmora"));
+    std::optional<QRectF> available;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        available = QRectF(screen->availableGeometry());
+    const QRectF frame = frameFor(available);
+    setMinimumSize(minimumFor(frame));
+    setGeometry(frame.toRect());
+    // The frame kept from the last run wins (on Wayland only its size comes back).
+    const QByteArray saved = QSettings().value(QLatin1String(frameKey)).toByteArray();
+    if (!saved.isEmpty())
+        restoreGeometry(saved);
+}
+
+void MainWindow::saveFrame() const
+{
+    QSettings().setValue(QLatin1String(frameKey), saveGeometry());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    saveFrame();
+    if (m_closeHides) {
+        event->ignore();
+        hide();
+        return;
+    }
+    event->accept();
+    if (m_quit)
+        m_quit();
 }
 
 } // namespace vekmora

@@ -75,6 +75,7 @@ public:
     {
         vek::MenuChannel::get().setShellHandler([this](const QString &method, const vek::Json &argument) {
             calls.append({method, argument});
+            return answer;
         });
     }
     ~FakeMenuShell() { vek::MenuChannel::get().setShellHandler({}); }
@@ -106,6 +107,8 @@ public:
     void send(const QString &method, vek::Json argument = nullptr) { vek::MenuChannel::get().toApp(method, std::move(argument)); }
 
     QList<QPair<QString, vek::Json>> calls;
+    // What the fake end answers every call with.
+    vek::MenuChannel::Answer answer = vek::MenuChannel::Answer::success;
 };
 
 } // namespace shellkit

@@ -207,6 +207,34 @@ private Q_SLOTS:
         QCOMPARE(engine.requests().size(), 1);
     }
 
+    // A menu the shell did not take is not counted as sent: the next push sends it again.
+    void refusedMenuIsSentAgain()
+    {
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        shellkit::StoreFixture office;
+        FakeMenuShell shell;
+        shell.answer = MenuChannel::Answer::notImplemented;
+        VekMenuBar::init(*office.store);
+        shell.deliver(); // the call reaches the shell
+        shell.deliver(); // its answer reaches the app
+        QCOMPARE(shell.menus().size(), 1);
+
+        shell.answer = MenuChannel::Answer::success;
+        office.changed();
+        clock.advance(VekMenuBar::debounceMs);
+        shell.deliver();
+        shell.deliver();
+        QCOMPARE(shell.menus().size(), 2);
+        QVERIFY(shell.menus()[0] == shell.menus()[1]);
+
+        // Taken now: an unchanged menu is not sent again.
+        office.changed();
+        clock.advance(VekMenuBar::debounceMs);
+        shell.deliver();
+        QCOMPARE(shell.menus().size(), 2);
+    }
+
     void shellReports()
     {
         vektest::ManualClock clock;

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
 #include <QUrl>
@@ -62,6 +63,13 @@ LaunchOptions parseLaunchOptions(const QStringList &arguments)
 
 namespace {
 
+// Reinstalls an installed engine older or newer than this build's, and reconnects after.
+QCoro::Task<> updateEngine(VekStore &store)
+{
+    if (co_await MacOffice::updateIfStale())
+        co_await store.resume();
+}
+
 // Start-up from the sign-in service on: each step starts after the one before; what is
 // not awaited runs on beside the first frames.
 QCoro::Task<> runApp(QPointer<QMainWindow> window, VekStore &store, LaunchOptions options)
@@ -78,9 +86,13 @@ QCoro::Task<> runApp(QPointer<QMainWindow> window, VekStore &store, LaunchOption
 
     // The application view, then the menu-bar client.
     window->setCentralWidget(new VekApp(store));
+    // Lay the app out for the window's size now, so its first frame is not a narrow one.
+    if (QLayout *layout = window->layout())
+        layout->activate();
     VekMenuBar::init(store);
 
-    // (The engine update check belongs to the Mac engine installer; this desktop has none.)
+    // The engine update check, not awaited.
+    updateEngine(store);
 
     // Connect: the sample office when asked for, else the saved office.
     store.start(options.sample);

@@ -11,26 +11,28 @@ MenuChannel &MenuChannel::get()
     return *channel;
 }
 
-void MenuChannel::toShell(const QString &method, Json argument)
+void MenuChannel::toShell(const QString &method, Json argument, Reply onAnswer)
 {
-    deliver(&MenuChannel::m_shell, method, std::move(argument));
+    deliver(&MenuChannel::m_shell, method, std::move(argument), std::move(onAnswer));
 }
 
-void MenuChannel::toApp(const QString &method, Json argument)
+void MenuChannel::toApp(const QString &method, Json argument, Reply onAnswer)
 {
-    deliver(&MenuChannel::m_app, method, std::move(argument));
+    deliver(&MenuChannel::m_app, method, std::move(argument), std::move(onAnswer));
 }
 
-void MenuChannel::deliver(Handler MenuChannel::*end, const QString &method, Json argument)
+void MenuChannel::deliver(Handler MenuChannel::*end, const QString &method, Json argument, Reply onAnswer)
 {
     // The handler is looked up when the call arrives, so an end installed or replaced
-    // meanwhile gets it, and a missing end drops it.
+    // meanwhile gets it, and a missing end answers that nothing took the call.
     QMetaObject::invokeMethod(
         this,
-        [this, end, method, argument = std::move(argument)] {
+        [this, end, method, argument = std::move(argument), onAnswer = std::move(onAnswer)] {
             // A copy: the handler may replace itself while it runs.
-            if (const Handler handler = this->*end)
-                handler(method, argument);
+            const Handler handler = this->*end;
+            const Answer answer = handler ? handler(method, argument) : Answer::notImplemented;
+            if (onAnswer)
+                QMetaObject::invokeMethod(this, [onAnswer, answer] { onAnswer(answer); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }

@@ -6,8 +6,9 @@
 //
 // Both ends live in one process. A call is never delivered inside the caller's own stack:
 // it is queued and reaches the other end from the event loop, as it would from another
-// process. A call to an end that has no handler is dropped, which the sender treats like
-// any failed call.
+// process. Each call is answered, success or not implemented, and the answer is queued
+// back to a sender that asked for it; a call to an end that has no handler is answered
+// not implemented.
 
 #include "vek_office/core/base/json_read.h"
 
@@ -23,8 +24,11 @@ class MenuChannel final : public QObject {
 public:
     static constexpr const char *name = "vek/menubar";
 
+    enum class Answer { success, notImplemented };
     // Handles one call: a method name and its argument (null when it has none).
-    using Handler = std::function<void(const QString &method, const Json &argument)>;
+    using Handler = std::function<Answer(const QString &method, const Json &argument)>;
+    // Takes the answer of a call.
+    using Reply = std::function<void(Answer)>;
 
     // The process's one channel.
     static MenuChannel &get();
@@ -35,14 +39,14 @@ public:
     void setShellHandler(Handler handler) { m_shell = std::move(handler); }
     bool hasShell() const { return bool(m_shell); }
 
-    // Queues a call to the program's end.
-    void toShell(const QString &method, Json argument = nullptr);
+    // Queues a call to the program's end; onAnswer, when given, gets its answer later.
+    void toShell(const QString &method, Json argument = nullptr, Reply onAnswer = {});
     // Queues a call to the app's end.
-    void toApp(const QString &method, Json argument = nullptr);
+    void toApp(const QString &method, Json argument = nullptr, Reply onAnswer = {});
 
 private:
     using QObject::QObject;
-    void deliver(Handler MenuChannel::*end, const QString &method, Json argument);
+    void deliver(Handler MenuChannel::*end, const QString &method, Json argument, Reply onAnswer);
 
     Handler m_app;
     Handler m_shell;

@@ -88,7 +88,7 @@ void VekMenuBar::armReload()
     });
 }
 
-void VekMenuBar::handleCall(const QString &method, const Json &argument)
+MenuChannel::Answer VekMenuBar::handleCall(const QString &method, const Json &argument)
 {
     if (method == QLatin1String("select"))
         select(textFormOf(argument));
@@ -98,6 +98,8 @@ void VekMenuBar::handleCall(const QString &method, const Json &argument)
             toggle();
     } else if (method == QLatin1String("visible"))
         windowVisible().set(argument.is_boolean() && argument.get<bool>());
+    // Every call is answered with no result, whatever its method.
+    return MenuChannel::Answer::success;
 }
 
 void VekMenuBar::schedule()
@@ -228,8 +230,14 @@ void VekMenuBar::push()
     const QString text = toQString(message.dump());
     if (s.lastMenu == text)
         return;
+    // Counted as sent while the call is under way; a menu the shell did not take is
+    // forgotten, so the next push sends it again.
     s.lastMenu = text;
-    MenuChannel::get().toShell(QStringLiteral("setMenu"), std::move(message));
+    MenuChannel::get().toShell(QStringLiteral("setMenu"), std::move(message), [text](MenuChannel::Answer answer) {
+        MenuState &s = state();
+        if (answer != MenuChannel::Answer::success && s.lastMenu == text)
+            s.lastMenu.reset();
+    });
 }
 
 void VekMenuBar::toggle()

@@ -11,6 +11,7 @@
 // One client per process: every member is static.
 
 #include "vek_office/core/base/json_read.h"
+#include "vek_office/shell/menu_channel.h"
 #include "vek_office/core/base/notifiers.h"
 
 #include <QPointer>
@@ -49,9 +50,10 @@ public:
 
     // Ends the client and forgets everything it knew; for tests, which start it again.
     static void reset();
+    // The app's end of the channel: handles a call from the program.
+    static MenuChannel::Answer handleCall(const QString &method, const Json &argument);
 
 private:
-    static void handleCall(const QString &method, const Json &argument);
     static void schedule();
     static QCoro::Task<> loadProviders();
     static void push();

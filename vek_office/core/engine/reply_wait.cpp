@@ -103,8 +103,15 @@ QCoro::Task<int> ReplyReader::head(qint64 limitMs)
     }
 }
 
-QCoro::Task<std::optional<QByteArray>> ReplyReader::next()
+QCoro::Task<std::optional<QByteArray>> ReplyReader::next(qint64 limitMs)
 {
+    bool timedOut = false;
+    const AlarmGuard limit(limitMs >= 0 ? Clock::get()->alarm(limitMs) : nullptr);
+    if (limit)
+        QObject::connect(limit.get(), &Alarm::rang, [this, &timedOut] {
+            timedOut = true;
+            wake();
+        });
     for (;;) {
         if (!m_reply)
             throw NetError(transferFailure(QNetworkReply::OperationCanceledError));
@@ -114,6 +121,11 @@ QCoro::Task<std::optional<QByteArray>> ReplyReader::next()
             if (m_reply->error() != QNetworkReply::NoError)
                 throw NetError(transferFailure(m_reply->error()));
             co_return std::nullopt;
+        }
+        if (timedOut) {
+            limit->disconnect();
+            m_reply->abort();
+            throw TimeoutError();
         }
         co_await changed();
     }

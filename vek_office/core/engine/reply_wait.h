@@ -56,8 +56,9 @@ public:
     // The HTTP status once the head arrived within limitMs; TimeoutError (the reply is
     // aborted) or NetError otherwise.
     QCoro::Task<int> head(qint64 limitMs);
-    // The next piece of the body; none at its clean end; NetError when it broke off.
-    QCoro::Task<std::optional<QByteArray>> next();
+    // The next piece of the body; none at its clean end; NetError when it broke off;
+    // TimeoutError (the reply is aborted) when limitMs pass without one (-1: no limit).
+    QCoro::Task<std::optional<QByteArray>> next(qint64 limitMs = -1);
 
 private:
     QCoro::Task<> changed();
