@@ -31,7 +31,6 @@
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QToolButton>
-#include <qcorosignal.h>
 
 namespace vek {
 
@@ -779,30 +778,21 @@ void ChatView::runMenuItem(const QString &text)
     } else if (text == QStringLiteral("Убрать отметку")) {
         s.clearErrors(agentId, s.agent(agentId).status == QLatin1String("needs"));
     } else if (text.startsWith(QStringLiteral("Новая сессия"))) {
-        [](QPointer<ChatView> self, VekStore *s, QString agentId, QString name) -> QCoro::Task<> {
-            const bool yes = co_await self->confirm(QStringLiteral("Начать новую сессию?"),
-                                                    name + QStringLiteral(" забудет прошлый разговор. Файлы проекта не меняются."),
-                                                    QStringLiteral("Сбросить"));
-            if (yes)
-                co_await s->resetSession(agentId);
-        }(this, &s, agentId, name);
+        confirm(QStringLiteral("Начать новую сессию?"),
+                name + QStringLiteral(" забудет прошлый разговор. Файлы проекта не меняются."), QStringLiteral("Сбросить"),
+                [s = &s, agentId] { s->resetSession(agentId); });
     } else if (text == QStringLiteral("Уволить")) {
-        [](QPointer<ChatView> self, VekStore *s, QString agentId, QString name) -> QCoro::Task<> {
-            const bool yes = co_await self->confirm(
-                QStringLiteral("Уволить: ") + name + QStringLiteral("?"),
+        confirm(QStringLiteral("Уволить: ") + name + QStringLiteral("?"),
                 QStringLiteral("Задачи отменятся, стол освободится. Папку проекта не трогаем. Вернуть можно в любой момент."),
-                QStringLiteral("Уволить"));
-            if (yes)
-                co_await s->fire(agentId);
-        }(this, &s, agentId, name);
+                QStringLiteral("Уволить"), [s = &s, agentId] { s->fire(agentId); });
     } else if (text == QStringLiteral("Вернуть в команду")) {
         s.hire(agentId);
     }
 }
 
-QCoro::Task<bool> ChatView::confirm(QString title, QString text, QString confirmLabel)
+void ChatView::confirm(const QString &title, const QString &text, const QString &confirmLabel,
+                       std::function<void()> onYes)
 {
-    QPointer<ChatView> self(this);
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("ChatConfirm"));
     dialog->setWindowTitle(title);
@@ -825,11 +815,13 @@ QCoro::Task<bool> ChatView::confirm(QString title, QString text, QString confirm
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     column->addLayout(buttons);
+    // Dismissing the dialog changes nothing.
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, dialog, [dialog, onYes = std::move(onYes)] {
+        dialog->accept();
+        onYes();
+    });
     dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    co_return self && result == QDialog::Accepted;
 }
 
 void ChatView::repeatTask()

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -132,7 +133,8 @@ private:
     void refreshBottom(bool fired, const Staff &member);
     void refreshComposer();
     QCoro::Task<> sendNow(std::optional<QString> text, std::optional<QString> label);
-    QCoro::Task<bool> confirm(QString title, QString text, QString confirmLabel);
+    // Asks with a dialog; onYes runs when the owner confirms.
+    void confirm(const QString &title, const QString &text, const QString &confirmLabel, std::function<void()> onYes);
     void showMenu();
     void takeVoiceError();
 
