@@ -5,12 +5,15 @@
 #include "vek_office/core/platform/links.h"
 #include "vek_office/shell/main.h"
 #include "vek_office/shell/platform/single_instance.h"
+#include "vek_office/screens/office/office_view.h"
 #include "vek_office/screens/root.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QImage>
 #include <QPixmap>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdio>
@@ -52,6 +55,22 @@ void applySize(QWidget &window, const QStringList &arguments)
     }
 }
 
+// Whether the painted office shows in a screenshot: its part of the picture holds more
+// than a handful of colours.
+bool officeDrawn(const QWidget &window, const QPixmap &shot)
+{
+    const auto *view = window.findChild<vek::OfficeView *>();
+    if (!view || !view->isVisible())
+        return false;
+    const QRect area(view->mapTo(&window, QPoint(0, 0)) * shot.devicePixelRatio(), view->size() * shot.devicePixelRatio());
+    const QImage image = shot.toImage().copy(area);
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 40;
+}
+
 // "--screenshot=PATH[,MS]": a developer option that saves the window as a picture after
 // MS milliseconds (default 2000) and quits; the start-up test and look reviews use it.
 void scheduleScreenshot(QWidget &window, const QStringList &arguments)
@@ -63,10 +82,13 @@ void scheduleScreenshot(QWidget &window, const QStringList &arguments)
         const QString path = parts.value(0);
         const int delayMs = parts.size() > 1 ? parts[1].toInt() : 2000;
         QTimer::singleShot(delayMs, &window, [&window, path] {
-            const bool saved = window.grab().save(path);
+            const QPixmap shot = window.grab();
+            const bool saved = shot.save(path);
             // What the root screen showed, for the start-up test to check.
             if (const auto *root = window.findChild<vek::Root *>(); root && saved)
                 std::printf("vekmora: root screen %s\n", rootScreenName(root->screen()));
+            if (saved && officeDrawn(window, shot))
+                std::printf("vekmora: office scene drawn\n");
             QCoreApplication::exit(saved ? 0 : 3);
         });
     }

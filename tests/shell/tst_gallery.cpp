@@ -1,6 +1,15 @@
 #include "test_registry.h"
 
 #include "fake_office.h"
+#include "dialogs_kit.h"
+#include "vek_office/core/store/store.h"
+#include "vek_office/screens/dialogs/context_bar.h"
+#include "vek_office/screens/dialogs/duty_page.h"
+#include "vek_office/screens/dialogs/limits.h"
+#include "vek_office/screens/dialogs/model_picker.h"
+#include "vek_office/screens/dialogs/pic_strip.h"
+#include "vek_office/screens/dialogs/recent_photo.h"
+#include "vek_office/widgets/platform/fake_photo_library.h"
 #include "vek_office/gui/icons.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/widgets/theme.h"
@@ -17,6 +26,8 @@
 #include "vek_office/widgets/vek_logo.h"
 
 #include <QBoxLayout>
+#include <QBuffer>
+#include <QTimeZone>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
@@ -198,6 +209,112 @@ QWidget *panel(bool dark, FakeOffice &office)
     return page;
 }
 
+// A stand-in picture for the strip: a sky, a sun and a hill.
+QByteArray snapshot(const QColor &sky, const QColor &hill)
+{
+    QImage image(480, 360, QImage::Format_RGB32);
+    image.fill(sky);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFF, 0xD2, 0x6A));
+    painter.drawEllipse(QRectF(320, 50, 90, 90));
+    painter.setBrush(hill);
+    painter.drawEllipse(QRectF(-120, 220, 720, 400));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// The dialogs' office: the café's staff on a fake engine that answers limits and duties.
+struct DialogsOffice : dialogkit::Desk {
+    FakePhotoLibrary library;
+
+    DialogsOffice()
+    {
+        VekStore &s = store();
+        s.models = {{QStringLiteral("sonnet"), QStringLiteral("Sonnet 4.5"), QStringLiteral("быстрая и толковая")},
+                    {QStringLiteral("opus"), QStringLiteral("Opus 4.1"), QStringLiteral("для сложных задач")}};
+        s.defaultModel = QStringLiteral("sonnet");
+        s.agent(QStringLiteral("ann")).realModel = QStringLiteral("sonnet");
+        s.agent(QStringLiteral("bo")).provider = QStringLiteral("chatgpt");
+        office.setStatus(QStringLiteral("ann"), QStringLiteral("working"));
+        office.setStatus(QStringLiteral("bo"), QStringLiteral("queued"));
+        const QString in = QDateTime::fromMSecsSinceEpoch(clock.nowMs() + 95 * 60'000, QTimeZone::utc())
+                               .toString(Qt::ISODateWithMs);
+        const QString later = QDateTime::fromMSecsSinceEpoch(clock.nowMs() + 50 * 3'600'000LL, QTimeZone::utc())
+                                  .toString(Qt::ISODateWithMs);
+        engine.route("GET", "/api/limits",
+                     vektest::Reply::json("{\"fiveHour\":{\"used\":38,\"resetsAt\":\"" + in.toUtf8() +
+                                          "\"},\"week\":{\"used\":81,\"resetsAt\":\"" + later.toUtf8() + "\"}}"));
+        engine.route("GET", "/api/duty",
+                     vektest::Reply::json(R"({"duty":"Варишь кофе и следишь за витриной. Новые напитки сначала )"
+                                          R"(пробуешь сама и пишешь рецепт в папку «Рецепты».","full":"Варишь кофе.",)"
+                                          R"("director":false})"));
+        Limits::reset();
+        vektest::settle(Limits::load(s, true));
+        library.addNewest(QStringLiteral("p1"), snapshot(QColor(0x8F, 0xC3, 0xE8), QColor(0x3F, 0xA5, 0x7A)));
+    }
+    ~DialogsOffice() { Limits::reset(); }
+};
+
+QWidget *dialogsPanel(bool dark, DialogsOffice &office, RecentPhoto &photo)
+{
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    VekTheme::scope(page, dark);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+
+    column->addWidget(caption(QStringLiteral("Модель")));
+    column->addWidget(row({new ModelChip(office.store(), QStringLiteral("ann")),
+                           new ModelChip(office.store(), QStringLiteral("bo")),
+                           new ModelChip(office.store(), QStringLiteral("ghost"))}));
+
+    column->addWidget(caption(QStringLiteral("Лимиты")));
+    auto *scene = new SceneBackdrop;
+    scene->setFixedHeight(70);
+    auto *button = new LimitsButton(office.store(), {}, scene);
+    button->move(10, 8);
+    button->resize(button->sizeHint());
+    column->addWidget(scene);
+    column->addWidget(new VekCard(new LimitsCard(office.store())));
+
+    column->addWidget(caption(QStringLiteral("Память сессии: 30 %, 70 %, 95 %")));
+    for (const qint64 ctx : {60'000, 140'000, 190'000})
+        column->addWidget(new ContextBar(ctx, QStringLiteral("claude-sonnet-4-5")));
+
+    column->addWidget(caption(QStringLiteral("Картинки к сообщению")));
+    const QList<QByteArray> pictures{snapshot(QColor(0x8F, 0xC3, 0xE8), QColor(0x3F, 0xA5, 0x7A)),
+                                     snapshot(QColor(0xE8, 0xB0, 0x7A), QColor(0x7A, 0x4E, 0x9C)),
+                                     snapshot(QColor(0x2F, 0x3A, 0x5C), QColor(0x4F, 0x7C, 0xD9))};
+    column->addWidget(new PicStrip(pictures, false));
+    column->addWidget(new PicStrip(pictures.mid(0, 2), true));
+    auto *chips = new QWidget;
+    auto *chipRow = new QHBoxLayout(chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->addWidget(new RecentPhotoChip(&photo, {}));
+    chipRow->addStretch();
+    column->addWidget(chips);
+    column->addStretch();
+    // Widgets made before they joined the scope take its palette now.
+    VekTheme::scope(page, dark);
+    return page;
+}
+
+void save(QWidget &window, const QString &name)
+{
+    const QString folder = QStringLiteral(VEK_BUILD_DIR "/gallery");
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    QVERIFY(window.grab().toImage().save(path));
+    qInfo("gallery: %s", qPrintable(path));
+}
+
 } // namespace
 
 class TestGallery : public QObject {
@@ -241,6 +358,80 @@ private Q_SLOTS:
         // The two halves take their own page colours.
         QCOMPARE(shot.pixelColor(4, shot.height() - 4).rgb(), VekColors::light().bg.rgb());
         QCOMPARE(shot.pixelColor(shot.width() - 4, shot.height() - 4).rgb(), VekColors::night().bg.rgb());
+    }
+
+    void rendersDialogsInBothPalettes()
+    {
+        DialogsOffice office;
+        RecentPhoto photo(&office.library);
+        vektest::settle(photo.start());
+        QCOMPARE(photo.state(), QStringLiteral("ready"));
+
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(dialogsPanel(false, office, photo));
+        layout->addWidget(dialogsPanel(true, office, photo));
+        window.resize(1040, window.sizeHint().height());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(200); // the strip's tiles are decoded off the UI thread
+        save(window, QStringLiteral("dialogs"));
+    }
+
+    void rendersDialogScreens_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("light-wide") << false << QSize(1100, 760);
+        QTest::newRow("light-narrow") << false << QSize(420, 820);
+        QTest::newRow("dark-wide") << true << QSize(1100, 760);
+        QTest::newRow("dark-narrow") << true << QSize(420, 820);
+    }
+    void rendersDialogScreens()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QSize, size);
+        DialogsOffice office;
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const auto screen = [&](const QString &name, const std::function<void(QWidget &)> &fill) {
+            QWidget window;
+            window.setAutoFillBackground(true);
+            VekTheme::scope(&window, dark);
+            window.resize(size);
+            auto *back = new QLabel(QStringLiteral("Чат с сотрудником: здесь идёт переписка."), &window);
+            back->move(24, 24);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            Toast::setHost(&window);
+            fill(window);
+            VekTheme::scope(&window, dark);
+            QTest::qWait(400); // entrances
+            save(window, name + QLatin1Char('-') + tag);
+            Toast::hide();
+        };
+        screen(QStringLiteral("model-picker"), [&](QWidget &w) {
+            office.store().chatgpt = true;
+            showModelPicker(&w, office.store(), QStringLiteral("ann"));
+        });
+        screen(QStringLiteral("model-picker-chatgpt"), [&](QWidget &w) {
+            office.store().chatgpt = false;
+            showModelPicker(&w, office.store(), QStringLiteral("bo"));
+        });
+        screen(QStringLiteral("limits-sheet"), [&](QWidget &w) { showLimitsSheet(&w, office.store()); });
+        screen(QStringLiteral("remove-dept"), [&](QWidget &w) {
+            confirmRemoveDept(&w, office.store(), QStringLiteral("bar"), QStringLiteral("Бар"));
+        });
+        screen(QStringLiteral("chatgpt-confirm"), [&](QWidget &w) { confirmChatgptFor(&w, QStringLiteral("Аня")); });
+        screen(QStringLiteral("duty"), [&](QWidget &w) {
+            auto *page = new DutyPage(office.store(), QStringLiteral("ann"), &w);
+            page->resize(w.size());
+            page->show();
+            QVERIFY(dialogkit::Desk::waitFor([page] { return !page->loading(); }));
+            page->setShowFull(true);
+            toast(QStringLiteral("Сохранено. Сотрудник получит новую инструкцию со следующей задачей"));
+        });
     }
 };
 

@@ -130,8 +130,9 @@ private Q_SLOTS:
             QCOMPARE(f.root->sideRail()->titleText(), QStringLiteral("VEK"));
     }
 
-    // On the director's tab the side chat hides, but the layout stays docked, so a
-    // chosen agent goes to the side chat and shows when another tab is chosen.
+    // On the director's tab the side chat hides while the layout stays docked: a chat
+    // opened there is pushed as a page, since the side chat would not be seen. The side
+    // chat keeps its agent and shows it when another tab is chosen.
     void directorTabHidesSideChat()
     {
         RootFixture f(1280);
@@ -140,10 +141,15 @@ private Q_SLOTS:
         f.root->go(Root::directorTab);
         QCOMPARE(f.root->sideChatWidth(), 0);
         QVERIFY(Root::deskDocked);
+        QVERIFY(!Root::deskShown);
 
-        openChat(f.root, *f.store, QStringLiteral("ann"));
-        QCOMPARE(deskChat().value, QStringLiteral("ann"));
-        QCOMPARE(f.nav.depth(), 0);
+        openChat(f.root, *f.store, QStringLiteral("bo"));
+        QCOMPARE(deskChat().value, QString());
+        QCOMPARE(f.nav.depth(), 1);
+        QCOMPARE(qobject_cast<ChatView *>(f.nav.top())->agentId(), QStringLiteral("bo"));
+        f.nav.pop();
+
+        deskChat().set(QStringLiteral("ann"));
         f.root->go(Root::inboxTab);
         QCOMPARE(f.root->sideChatWidth(), 440);
         QCOMPARE(f.root->sidePanel()->chat()->agentId(), QStringLiteral("ann"));

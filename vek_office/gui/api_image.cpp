@@ -21,6 +21,10 @@ QCoro::Task<QImage> fetch(VekApi api, QString url, QString key)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // The size first: a picture of more than 64 megapixels is refused before decoding.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > 64LL * 1000 * 1000)
+        throw VekApiError(QStringLiteral("картинка не пришла"));
     QImage picture = reader.read();
     if (picture.isNull())
         throw VekApiError(QStringLiteral("картинка не пришла"));

@@ -46,6 +46,19 @@ PlaceholderPage::PlaceholderPage(const QString &title, const QString &note, bool
     column->addStretch(2);
 }
 
+void PlaceholderPage::fillBody()
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->removeWidget(m_note);
+    for (int i = column->count() - 1; i >= 0; --i) {
+        if (column->itemAt(i)->spacerItem())
+            delete column->takeAt(i);
+    }
+    column->insertWidget(1, m_note);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    column->setStretchFactor(m_body, 1);
+}
+
 QString PlaceholderPage::title() const { return m_title->text(); }
 QString PlaceholderPage::note() const { return m_note->text(); }
 void PlaceholderPage::setTitle(const QString &title) { m_title->setText(title); }

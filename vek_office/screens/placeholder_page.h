@@ -24,6 +24,8 @@ protected:
     void setNote(const QString &note);
     // The column under the title, for the few live parts a placeholder has.
     QVBoxLayout *body() const { return m_body; }
+    // The body takes all the room under the title; the note moves up under the title.
+    void fillBody();
 
 private:
     QLabel *m_title;

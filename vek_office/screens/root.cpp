@@ -29,6 +29,7 @@ namespace vek {
 std::function<void()> Root::showNeeds;
 std::function<void(const Json &)> Root::onPushOpen;
 bool Root::deskDocked = false;
+bool Root::deskShown = false;
 
 namespace {
 
@@ -267,6 +268,7 @@ void Root::refreshTabs()
     }
 
     const bool side = m_layout.docked && m_tab != directorTab;
+    deskShown = side;
     m_sideLine->setVisible(side);
     m_side->setVisible(side);
     if (side) {

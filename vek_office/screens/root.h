@@ -55,6 +55,8 @@ public:
     static std::function<void(const Json &payload)> onPushOpen;
     // The current layout docks a side chat; openChat reads it. Kept while no tabs show.
     static bool deskDocked;
+    // The side chat is on screen: docked and not on the Director tab. openChat reads it.
+    static bool deskShown;
 
     // Switches to a tab (0 Office, 1 Inbox, 2 Director, 3 Studio).
     void go(int index);

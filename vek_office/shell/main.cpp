@@ -6,12 +6,14 @@
 #include "vek_office/core/platform/links.h"
 #include "vek_office/core/engine/mac_office.h"
 #include "vek_office/core/store/media_seams.h"
+#include "vek_office/office/furniture.h"
 #include "vek_office/shell/menubar.h"
 #include "vek_office/gui/platform/desktop_browser.h"
 #include "vek_office/shell/platform/qt_microphone.h"
 #include "vek_office/shell/platform/qt_sound_player.h"
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/widgets/platform/qt_media_player.h"
 #include "vek_office/widgets/toast.h"
 
 #include <QApplication>
@@ -120,6 +122,7 @@ VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
     Browser::install(&browser);
     QtMicrophone::installAsDefault();
     QtSoundPlayer::installAsDefault();
+    QtMediaPlayer::selectBackend(); // before the first player picks one
     VekStore::setLocalTokenSource(&MacOffice::localToken);
     Toast::setHost(&window);
 
@@ -127,7 +130,9 @@ VekStore &startApp(QMainWindow &window, const LaunchOptions &options)
     auto *core = new AppCore(qApp);
     VekStore &store = core->store;
 
-    // (The furniture catalogue and scene pictures load here once the scene has them.)
+    // The scene's pictures decode beside the first frames; the office shows vector
+    // shapes until they are there.
+    Furn::load();
 
     runApp(&window, store, options);
     return store;

@@ -120,7 +120,8 @@ private Q_SLOTS:
         QCOMPARE(office.lastBody("/api/perms/decide"), QByteArray(R"({"id":"q1","scope":"always"})"));
         QCOMPARE(office.engine.http.count("/api/perms"), permLoads + 1);
 
-        // A time-out gives the fixed text and no reload.
+        // A time-out gives the fixed text; whether the engine took the decision is not known,
+        // so the permissions are reloaded before the request can be decided again.
         vektest::Reply slow = vektest::Reply::json(R"({"ok":true})");
         slow.delayHeadMs = 3000;
         office.engine.http.route("POST", "/api/perms/decide", slow);
@@ -128,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(office.engine.http.waitForRequests("/api/perms/decide", 2));
         office.world.clock.advance(VekApi::postTimeoutMs);
         QCOMPARE(QCoro::waitFor(deciding), kTimeout);
-        QCOMPARE(office.engine.http.count("/api/perms"), permLoads + 1);
+        QCOMPARE(office.engine.http.count("/api/perms"), permLoads + 2);
 
         office.engine.http.route("POST", "/api/perms/rule", vektest::Reply::json(R"({"ok":true})"));
         QCOMPARE(QCoro::waitFor(store.editRule(QStringLiteral("dev1"), QStringLiteral("Bash:git"), false)), std::nullopt);

@@ -745,7 +745,8 @@ struct VekApi::Ops {
         throw NetError(QStringLiteral("ответ без файла (%1)").arg(status));
     }
 
-    static QCoro::Task<QString> download(VekApi api, QString enginePath, QString name, Progress progress)
+    static QCoro::Task<QString> download(VekApi api, QString enginePath, QString name, Progress progress,
+                                         StillWanted stillWanted)
     {
         static constexpr qint64 headLimitMs = 15'000;
         static constexpr qint64 relayLimitMs = 90'000;
@@ -763,9 +764,20 @@ struct VekApi::Ops {
                 throw NetError(QStringLiteral("не удалось создать папку"));
             folder = root + QLatin1Char('/') + stamp + QLatin1Char('-') + QString::number(n);
         }
+        // The folder goes again unless the file arrives whole.
+        struct FolderGuard {
+            QString folder;
+            bool keep = false;
+            ~FolderGuard()
+            {
+                if (!keep)
+                    QDir().rmdir(folder);
+            }
+        } guard{folder};
         const QString target = QDir(folder).absoluteFilePath(*fileName);
         if (QFileInfo(target).absolutePath() != QFileInfo(folder).absoluteFilePath())
             throw VekApiError(QStringLiteral("Недопустимое имя файла"));
+        const auto cancelled = [] { return VekApiError(QStringLiteral("отменено")); };
 
         const QUrl url = api.uri(QStringLiteral("/api/file"), {{QStringLiteral("path"), enginePath}});
         PartFile part(target);
@@ -774,8 +786,12 @@ struct VekApi::Ops {
             const QByteArray body = Relay::bodyBytes(record);
             if (recordStatus(record) != 200)
                 refuseStatus(recordStatus(record), body);
+            if (stillWanted && !stillWanted())
+                throw cancelled();
             part.write(body);
-            co_return part.commit();
+            QString done = part.commit();
+            guard.keep = true;
+            co_return done;
         }
 
         Exchange ex(http(api).get(request(api, url)), headLimitMs);
@@ -791,6 +807,10 @@ struct VekApi::Ops {
         const qint64 expected = ex.reply()->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         for (;;) {
             co_await ex.until(Exchange::Until::data);
+            if (stillWanted && !stillWanted()) {
+                ex.reply()->abort();
+                throw cancelled();
+            }
             const QByteArray chunk = ex.reply()->readAll();
             if (!chunk.isEmpty()) {
                 part.write(chunk);
@@ -801,7 +821,12 @@ struct VekApi::Ops {
                 break;
         }
         ex.checkTransport();
-        co_return part.commit();
+        // A body shorter than its announced length is a cut transfer, not a file.
+        if (expected > 0 && part.written() != expected)
+            throw NetError(QStringLiteral("файл пришёл не целиком"));
+        QString done = part.commit();
+        guard.keep = true;
+        co_return done;
     }
 
     static QCoro::Task<QString> liteVideo(VekApi api, Query query, StillWanted stillWanted, LiteStatus status)
@@ -961,9 +986,10 @@ QCoro::Task<Json> VekApi::uploadFile(QString localPath, QString name, qint64 siz
     return Ops::uploadFile(*this, std::move(localPath), std::move(name), size, std::move(progress));
 }
 
-QCoro::Task<QString> VekApi::download(QString enginePath, QString name, Progress progress) const
+QCoro::Task<QString> VekApi::download(QString enginePath, QString name, Progress progress,
+                                      StillWanted stillWanted) const
 {
-    return Ops::download(*this, std::move(enginePath), std::move(name), std::move(progress));
+    return Ops::download(*this, std::move(enginePath), std::move(name), std::move(progress), std::move(stillWanted));
 }
 
 QCoro::Task<> VekApi::reveal(QString enginePath, bool open) const

@@ -152,8 +152,11 @@ public:
     // progress with rising fractions in direct mode. The reply object.
     QCoro::Task<Json> uploadFile(QString localPath, QString name, qint64 size, Progress progress = {}) const;
     // Fetches an engine file into a fresh private folder; the local path of the file.
-    // The name is reduced to its last component and refused when unsafe.
-    QCoro::Task<QString> download(QString enginePath, QString name, Progress progress = {}) const;
+    // The name is reduced to its last component and refused when unsafe. While stillWanted
+    // answers false the fetch stops and throws VekApiError "отменено". A download that
+    // fails or is cancelled leaves neither the file nor its folder behind.
+    QCoro::Task<QString> download(QString enginePath, QString name, Progress progress = {},
+                                  StillWanted stillWanted = {}) const;
     // Shows the file on the Mac, or opens it when open is true.
     QCoro::Task<> reveal(QString enginePath, bool open) const;
     QCoro::Task<Json> fileInfo(QString enginePath) const;

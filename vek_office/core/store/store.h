@@ -368,6 +368,10 @@ public:
     QStringList deny;
     bool autoAllow = false;
     std::optional<QString> permsError;
+    // Permission and deletion requests whose decision is on its way to the engine (ids).
+    // Every card of such a request shows busy, and a second decision for it is not sent.
+    QSet<QString> permsDeciding;
+    QSet<QString> trashDeciding;
     QList<VideoItem> videos;
     std::optional<Json> trendsLatest;
     bool trendsRunning = false;
@@ -586,6 +590,12 @@ public:
     QCoro::Task<> fire(QString staffId);
     QCoro::Task<> resetSession(QString agentId);
     QCoro::Task<> clearErrors(std::optional<QString> agentId = std::nullopt, bool needs = false);
+    // A request is decided once: while its decision is on its way, another one for it
+    // returns alreadyDeciding without posting. On success the request leaves the pending
+    // list at once. When it is not known whether the engine took the decision (a time-out,
+    // a lost connection, an answer of the wrong shape), the permissions (or the state) are
+    // reloaded before the request can be decided again. Decisions never wait in the outbox.
+    static const QString alreadyDeciding;
     QCoro::Task<std::optional<QString>> decidePerm(PermRequest request, QString scope);
     QCoro::Task<std::optional<QString>> decideTrash(TrashRequest request, bool yes);
     QCoro::Task<std::optional<QString>> editRule(QString agentId, QString rule, bool add);

@@ -208,32 +208,80 @@ QCoro::Task<> VekStore::removePerson(QString personId)
 // ---------------------------------------------------------------------------------------
 // Permissions and deletions
 
+const QString VekStore::alreadyDeciding = QStringLiteral("Ответ на этот запрос уже отправлен");
+
 QCoro::Task<std::optional<QString>> VekStore::decidePerm(PermRequest request, QString scope)
 {
+    const QString id = request.id;
+    if (permsDeciding.contains(id))
+        co_return alreadyDeciding;
     QPointer<VekStore> self(this);
-    const Json body{{"id", toStd(request.id)}, {"scope", toStd(scope)}};
-    if (auto failure = co_await postCommand(api, QStringLiteral("/api/perms/decide"), body))
+    permsDeciding.insert(id);
+    notify();
+    std::optional<QString> failure;
+    bool unknown = false;
+    try {
+        const Json body{{"id", toStd(id)}, {"scope", toStd(scope)}};
+        co_await postVia(api, QStringLiteral("/api/perms/decide"), body);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+        unknown = failureKind(std::current_exception()) != FailureKind::refusal;
+    }
+    if (!self)
         co_return failure;
-    if (self)
+    if (!failure) {
+        perms.removeIf([&](const PermRequest &p) { return p.id == id; });
+        notify();
+    }
+    if (!failure || unknown)
         co_await loadPerms();
-    co_return std::nullopt;
+    if (self) {
+        permsDeciding.remove(id);
+        notify();
+    }
+    co_return failure;
 }
 
 QCoro::Task<std::optional<QString>> VekStore::decideTrash(TrashRequest request, bool yes)
 {
+    const QString id = request.id;
+    if (trashDeciding.contains(id))
+        co_return alreadyDeciding;
+    QPointer<VekStore> self(this);
+    trashDeciding.insert(id);
+    notify();
+    std::optional<QString> failure;
+    bool unknown = false;
     try {
-        const Json body{{"id", toStd(request.id)}, {"yes", yes}};
+        const Json body{{"id", toStd(id)}, {"yes", yes}};
         const Json reply = co_await postVia(api, QStringLiteral("/api/trash/decide"), body);
         const Json &answer = objectReply(reply);
         const Json *status = member(answer, "status");
         if (status && *status == "failed") {
             const Json *error = member(answer, "error");
-            co_return QStringLiteral("Не удалось: ") + (error ? textFormOf(*error) : QString());
+            failure = QStringLiteral("Не удалось: ") + (error ? textFormOf(*error) : QString());
         }
-        co_return std::nullopt;
     } catch (...) {
-        co_return errorText(std::current_exception());
+        failure = errorText(std::current_exception());
+        unknown = failureKind(std::current_exception()) != FailureKind::refusal;
     }
+    if (!self)
+        co_return failure;
+    if (!failure) {
+        trash.removeIf([&](const TrashRequest &t) { return t.id == id; });
+        notify();
+    } else if (unknown) {
+        try {
+            co_await loadState();
+        } catch (...) {
+            // Offline as well: the card is usable again; the next connection brings the truth.
+        }
+    }
+    if (self) {
+        trashDeciding.remove(id);
+        notify();
+    }
+    co_return failure;
 }
 
 QCoro::Task<std::optional<QString>> VekStore::editRule(QString agentId, QString rule, bool add)

@@ -1,5 +1,7 @@
 #include "vek_office/screens/office/office_tab.h"
 
+#include "vek_office/screens/office/office_view.h"
+
 #include "vek_office/core/store/store.h"
 
 #include "vek_office/gui/palette.h"
@@ -67,6 +69,7 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     , m_openStudio(std::move(openStudio))
     , m_banner(new DemoBanner([this] { this->store().leaveDemo(); }))
     , m_needs(new QPushButton)
+    , m_view(new OfficeView(store))
 {
     setObjectName(QStringLiteral("OfficeTab"));
     // The banner is the only way out of the sample office.
@@ -79,7 +82,15 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
             m_openInbox(QStringLiteral("needs"));
     });
     body()->addWidget(m_needs, 0, Qt::AlignLeft);
+    body()->addWidget(m_view, 1);
+    fillBody();
     followStore(this);
+}
+
+void OfficeTab::setAnimating(bool on)
+{
+    m_animating = on;
+    m_view->setAnimating(on);
 }
 
 void OfficeTab::refresh()

@@ -10,9 +10,10 @@ class QPushButton;
 namespace vek {
 
 class DemoBanner;
+class OfficeView;
 
-// The office tab. Its painted office comes later; today it shows the office's name, the
-// staff at work, shortcuts into the inbox, and the sample-office banner.
+// The office tab: the office's name and counts, the sample-office banner, a shortcut into
+// the inbox, and under them the painted office.
 class OfficeTab final : public PlaceholderPage, public StoreView {
     Q_OBJECT
 public:
@@ -22,8 +23,9 @@ public:
     OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio, QWidget *parent = nullptr);
 
     // The root screen runs the office's animations only while this tab is selected.
-    void setAnimating(bool on) { m_animating = on; }
+    void setAnimating(bool on);
     bool animating() const { return m_animating; }
+    OfficeView *view() const { return m_view; }
 
     static QString demoBannerText();
 
@@ -35,6 +37,7 @@ private:
     OpenStudio m_openStudio;
     QWidget *m_banner;
     QPushButton *m_needs;
+    OfficeView *m_view;
     bool m_animating = false;
 };
 

@@ -1,0 +1,225 @@
+// The painted office: one frame of a fitted and a close view of offices of 10, 40 and 120
+// staff, at 1x (1280 × 800) and 2x (2560 × 1600), warm (nothing changed), zooming (×1.03 a
+// frame), rotating, at night and cold (every cache empty).
+//
+// Goals at 1x: warm N=40 under 4 ms and N=120 under 8 ms; zooming N=40 under 12 ms; night
+// warm N=40 under 6 ms. The counter "per_desk" is the frame's time divided by N.
+//
+// Arguments of every case: N, pixel ratio, images (0 vector shapes, 1 the bundled pictures),
+// view (0 fitted, 1 one department at zoom 34).
+
+#include "vek_office/core/base/clock.h"
+#include "vek_office/core/store/prefs.h"
+#include "vek_office/core/store/store.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/office/furniture.h"
+#include "vek_office/office/painter.h"
+#include "vek_office/office/scene_office.h"
+#include "vek_office/office/scene_state.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+using vek::Json;
+
+namespace {
+
+const char *const kDepts[] = {"dir", "dev", "mkt", "sales", "ops", "crea"};
+
+// 6 departments in two rows, N staff spread over them; 40 % working, 10 % needing the
+// owner, every fifth with a sticker, 0.3 visitors a staff member; the city around.
+Json officeMeta(int n)
+{
+    Json depts = Json::object();
+    const double w = 18, d = 14;
+    for (int k = 0; k < 6; ++k)
+        depts[kDepts[k]] = {{"name", "Отдел"},
+                            {"color", k % 2 ? "#9cc5a1" : "#d9a066"},
+                            {"zone", {1 + (k % 3) * (w + 1), 1 + (k / 3) * (d + 1), w, d}},
+                            {"style", {{"floor", k % 2 ? "carpet_blue" : "walnut"}}}};
+    Json staff = Json::array();
+    Json avatars = Json::object();
+    for (int i = 0; i < n; ++i) {
+        const std::string id = "s" + std::to_string(i);
+        staff.push_back({{"id", id}, {"name", "Сотрудник " + std::to_string(i)}, {"dept", kDepts[i % 6]}});
+        if (i % 5 == 0)
+            avatars[id] = {{"ax", 100}, {"ay", 200}, {"ppu", 120}, {"v", 1}};
+    }
+    const double width = 3 * (w + 1) + 1, depth = 2 * (d + 1) + 1;
+    return {{"depts", depts},
+            {"staff", staff},
+            {"actions", Json::object()},
+            {"director", "s0"},
+            {"size", {width, depth}},
+            {"avatars", avatars},
+            {"style", {{"floor", "oak"}, {"outside", "city"}, {"wall", "whitebrick"}}}};
+}
+
+Json officeState(int n, qint64 nowMs)
+{
+    Json agents = Json::object();
+    for (int i = 0; i < n; ++i) {
+        const char *status = i % 10 < 4 ? "working" : i % 10 == 4 ? "needs" : "idle";
+        agents["s" + std::to_string(i)] = {{"status", status}, {"activity", "Read notes.md"}};
+    }
+    Json wa = Json::array();
+    for (int v = 0; v < n * 3 / 10; ++v)
+        wa.push_back({{"id", "v" + std::to_string(v)},
+                      {"ch", "WhatsApp"},
+                      {"name", "Клиент " + std::to_string(v)},
+                      {"text", "Здравствуйте!"},
+                      {"agent", "s" + std::to_string((v * 7) % n)},
+                      {"state", "new"},
+                      {"at", nowMs - 60000}});
+    return {{"runner", "cli"}, {"tasks", Json::array()}, {"agents", agents}, {"wa", wa}};
+}
+
+struct Scene {
+    QTemporaryDir dir;
+    vek::Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    vek::VekStore store{prefs};
+    vek::StoreOffice office{store};
+    vek::Cam cam;
+    QImage frame;
+    QSizeF size{1280, 800};
+    int n = 0;
+
+    Scene(const benchmark::State &state)
+    {
+        n = int(state.range(0));
+        const double ratio = double(state.range(1));
+        const bool images = state.range(2) != 0;
+        const bool close = state.range(3) != 0;
+        store._applyMeta(officeMeta(n));
+        store._applyState(officeState(n, vek::Clock::get()->nowMs()));
+        store.setNight(QStringLiteral("off"));
+        vek::resetScene();
+        // The bundled pictures, or a folder without any: vector shapes only.
+        Furn::setAssetRoot(images ? QStringLiteral(":/scene") : dir.filePath(QStringLiteral("none")));
+        auto loading = Furn::load();
+        while (Furn::ready().value() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        frame = QImage(QSize(int(size.width() * ratio), int(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(ratio);
+        const QSizeF house = office.houseSize();
+        const vek::Cam::Fit fit = vek::Cam::fit(QRectF(0, 0, house.width(), house.height()), size, QMarginsF(),
+                                                cam.yaw, cam.pitch);
+        cam.focus = fit.focus;
+        cam.zoom = fit.zoom;
+        if (close) {
+            cam.focus = QPointF(1 + 18 + 1 + 9, 1 + 7); // the second department's centre
+            cam.zoom = 34;
+        }
+    }
+
+    void paint(const std::optional<QString> &focus = std::nullopt)
+    {
+        frame.fill(vek::VekColors::light().bg);
+        QPainter canvas(&frame);
+        vek::OfficePainter painter(cam, vek::VekColors::light(), focus, office);
+        painter.paint(canvas, size);
+    }
+
+    void finish(benchmark::State &state)
+    {
+        state.counters["per_desk"] =
+            benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+};
+
+void warm(benchmark::State &state)
+{
+    Scene scene(state);
+    scene.paint();
+    scene.paint();
+    for (auto _ : state)
+        scene.paint();
+    scene.finish(state);
+}
+
+void nightWarm(benchmark::State &state)
+{
+    Scene scene(state);
+    scene.store.setNight(QStringLiteral("on"));
+    scene.paint();
+    scene.paint();
+    for (auto _ : state)
+        scene.paint();
+    scene.finish(state);
+}
+
+void zooming(benchmark::State &state)
+{
+    Scene scene(state);
+    const double start = scene.cam.zoom;
+    scene.paint();
+    scene.paint();
+    for (auto _ : state) {
+        scene.cam.zoom *= 1.03;
+        if (scene.cam.zoom > start * 4)
+            scene.cam.zoom = start;
+        scene.paint();
+    }
+    scene.finish(state);
+}
+
+void rotating(benchmark::State &state)
+{
+    Scene scene(state);
+    scene.paint();
+    scene.paint();
+    for (auto _ : state) {
+        scene.cam.yaw += 0.01;
+        if (scene.cam.yaw > 1.4)
+            scene.cam.yaw = 0.2;
+        scene.paint();
+    }
+    scene.finish(state);
+}
+
+void cold(benchmark::State &state)
+{
+    Scene scene(state);
+    for (auto _ : state) {
+        vek::sceneState().back = vek::BackCache();
+        vek::sceneState().still = vek::StillCache();
+        scene.paint();
+    }
+    scene.finish(state);
+}
+
+void cases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"N", "ratio", "images", "close"});
+    for (int n : {10, 40, 120})
+        for (int ratio : {1, 2})
+            for (int images : {0, 1})
+                b->Args({n, ratio, images, 0});
+    for (int ratio : {1, 2})
+        b->Args({40, ratio, 1, 1});
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(warm)->Apply(cases);
+BENCHMARK(nightWarm)->Apply(cases);
+BENCHMARK(zooming)->Apply(cases);
+BENCHMARK(rotating)->Apply(cases);
+BENCHMARK(cold)->Apply(cases);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,271 @@
+#include "test_registry.h"
+
+#include "async_wait.h"
+#include "scene_kit.h"
+
+#include "vek_office/office/furniture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vek;
+using vektest::RecordingDevice;
+using vektest::SceneFake;
+using vektest::Stroke;
+
+namespace {
+
+const QString kContent = QStringLiteral("all|null|1|4294928939|dev,1,1,4,4");
+
+// Drives the background cache the way the frame does, on a recording canvas.
+struct CacheBench {
+    SceneFake office;
+    Cam cam;
+    RecordingDevice device{QSize(800, 600)};
+    QPainter canvas{&device};
+    OfficePainter painter{cam, VekColors::light(), std::nullopt, office};
+    int draws = 0;
+
+    CacheBench()
+    {
+        cam.zoom = 20;
+        cam.focus = QPointF(10, 10);
+        painter.c = &canvas;
+    }
+
+    // One frame's background; what it drew.
+    QList<Stroke> frame(const QString &content = kContent, bool hits = true)
+    {
+        device.clear();
+        cam.viewport = QSizeF(800, 600);
+        cam.prep();
+        sceneState().artHits.clear();
+        painter._cached(QSizeF(800, 600), content, [this] {
+            ++draws;
+            sceneState().artHits.append({0, true, 2.5, QRectF(10, 10, 40, 30)});
+            sceneState().artWalls = {7, 3};
+        }, hits);
+        return device.ofKind(Stroke::image);
+    }
+};
+
+bool isFull(const Stroke &s)
+{
+    return s.imageSize == QSize(800, 600);
+}
+
+bool isRough(const Stroke &s)
+{
+    return s.imageSize == QSize(600, 450); // 0.75 of the logical size at ratio 1
+}
+
+} // namespace
+
+class BackCacheTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        resetScene();
+        Furn::setAssetRoot(m_empty.path());
+    }
+    void cleanupTestCase()
+    {
+        Furn::setAssetRoot(QStringLiteral(":/scene"));
+        resetScene();
+    }
+
+    void roughThenRecordThenHit()
+    {
+        CacheBench b;
+        QList<Stroke> drawn = b.frame();
+        QCOMPARE(b.draws, 1);
+        QCOMPARE(drawn.size(), 1);
+        QVERIFY(isRough(drawn.first()));
+        QVERIFY(sceneState().back.image.isNull());
+
+        drawn = b.frame(); // the same view again: recorded and shown
+        QCOMPARE(b.draws, 2);
+        QCOMPARE(drawn.size(), 1);
+        QVERIFY(isFull(drawn.first()));
+        QCOMPARE(drawn.first().bounds, QRectF(0, 0, 800, 600));
+
+        sceneState().artWalls = {10, 10};
+        drawn = b.frame(); // shown without drawing; the art hits come back with it
+        QCOMPARE(b.draws, 2);
+        QVERIFY(isFull(drawn.first()));
+        QCOMPARE(sceneState().artHits.size(), 1);
+        QCOMPARE(sceneState().artHits.first().at, 2.5);
+        QCOMPARE(sceneState().artWalls, (ArtWalls{7, 3}));
+    }
+
+    void reuseWhileZooming_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("focus");
+        QTest::addColumn<bool>("drawsLive");
+        QTest::addColumn<bool>("reused");
+        // Recorded at zoom 20, focus (10, 10).
+        QTest::newRow("zoom in, covers") << 24.0 << QPointF(10, 10) << false << true;
+        QTest::newRow("zoom 119, covers") << 119.0 << QPointF(10, 10) << false << true;
+        QTest::newRow("zoom 120: s = 6") << 120.0 << QPointF(10, 10) << true << false;
+        QTest::newRow("zoom out, border rough") << 16.0 << QPointF(10, 10) << true << true;
+        QTest::newRow("zoom 4.2: s = 0.21") << 4.2 << QPointF(10, 10) << true << true;
+        QTest::newRow("zoom 4: s = 0.2") << 4.0 << QPointF(10, 10) << true << false;
+        QTest::newRow("pan") << 20.0 << QPointF(12, 10) << true << true;
+    }
+    void reuseWhileZooming()
+    {
+        QFETCH(double, zoom);
+        QFETCH(QPointF, focus);
+        QFETCH(bool, drawsLive);
+        QFETCH(bool, reused);
+        CacheBench b;
+        b.frame();
+        b.frame();
+        QVERIFY(!sceneState().back.image.isNull());
+        b.cam.zoom = zoom;
+        b.cam.focus = focus;
+        b.draws = 0;
+        const QList<Stroke> drawn = b.frame();
+        QCOMPARE(b.draws, drawsLive ? 1 : 0);
+        bool old = false;
+        for (const Stroke &s : drawn)
+            old = old || isFull(s);
+        QCOMPARE(old, reused);
+        // Pictures on the walls cannot be tapped while the view moves.
+        if (reused)
+            QVERIFY(sceneState().artHits.isEmpty());
+    }
+
+    void levelOfDetailDoesNotStopReuse()
+    {
+        CacheBench b;
+        b.frame();
+        b.frame();
+        b.cam.zoom = 40;
+        b.draws = 0;
+        const QList<Stroke> drawn = b.frame(QStringLiteral("all|null|2|4294928939|dev,1,1,4,4"));
+        QCOMPARE(b.draws, 0);
+        QVERIFY(isFull(drawn.first()));
+    }
+
+    void backToTheRecordedView()
+    {
+        CacheBench b;
+        b.frame();
+        b.frame();
+        b.cam.zoom = 25; // reused, not recorded
+        b.frame();
+        b.cam.zoom = 20; // back where it was recorded: shown at once
+        b.draws = 0;
+        const QList<Stroke> drawn = b.frame();
+        QCOMPARE(b.draws, 0);
+        QCOMPARE(drawn.first().bounds, QRectF(0, 0, 800, 600));
+    }
+
+    void changesForceARecording_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("rotation") << "yaw";
+        QTest::newRow("palette") << "dark";
+        QTest::newRow("night") << "night";
+        QTest::newRow("style") << "style";
+        QTest::newRow("house size") << "house";
+        QTest::newRow("picture count") << "picture";
+        QTest::newRow("side partner") << "partner";
+    }
+    void changesForceARecording()
+    {
+        QFETCH(QString, change);
+        CacheBench b;
+        b.frame();
+        b.frame();
+        b.draws = 0;
+        b.frame();
+        QCOMPARE(b.draws, 0);
+        if (change == QLatin1String("yaw")) {
+            b.cam.yaw += 0.1;
+        } else if (change == QLatin1String("dark")) {
+            b.painter.colors = VekColors::night();
+        } else if (change == QLatin1String("night")) {
+            b.painter.night = true;
+        } else if (change == QLatin1String("style")) {
+            b.office.styleMap["floor"] = "oak";
+        } else if (change == QLatin1String("house")) {
+            b.office.house = QSizeF(50, 29); // a resized office keeps no stale floor
+        } else if (change == QLatin1String("picture")) {
+            QTemporaryDir dir;
+            QDir(dir.path()).mkpath(QStringLiteral("furniture"));
+            QImage mug(8, 8, QImage::Format_ARGB32);
+            mug.fill(Qt::white);
+            mug.save(dir.filePath(QStringLiteral("furniture/mug.png")));
+            Furn::resetForTests();
+            Furn::setAssetRoot(dir.path());
+            vektest::settle(Furn::load());
+            QCOMPARE(Furn::images().size(), 1);
+        } else if (change == QLatin1String("partner")) {
+            PartnerOffice side;
+            side.id = QStringLiteral("p");
+            side.state = QStringLiteral("on");
+            side.size = QSizeF(10, 8);
+            b.office.sides.append(side);
+        }
+        const QList<Stroke> drawn = b.frame();
+        QCOMPARE(b.draws, 1);
+        // Not the old picture: the rough render alone.
+        QCOMPARE(drawn.size(), 1);
+        QVERIFY(!isFull(drawn.first()));
+    }
+
+    void backKeyLeavesArtAlone()
+    {
+        CacheBench b;
+        b.frame(QStringLiteral("back"), false);
+        b.frame(QStringLiteral("back"), false);
+        sceneState().artHits = {{3, false, 1, QRectF(1, 1, 2, 2)}};
+        sceneState().artWalls = {1, 2};
+        b.device.clear();
+        b.painter._cached(QSizeF(800, 600), QStringLiteral("back"), [] {}, false);
+        QCOMPARE(sceneState().artHits.size(), 1);
+        QCOMPARE(sceneState().artHits.first().pin, 3);
+        QCOMPARE(sceneState().artWalls, (ArtWalls{1, 2}));
+    }
+
+    void emptyViewportDrawsLive()
+    {
+        CacheBench b;
+        int draws = 0;
+        b.painter._cached(QSizeF(0, 0), kContent, [&] { ++draws; }, true);
+        b.painter._cached(QSizeF(0, 0), kContent, [&] { ++draws; }, true);
+        QCOMPARE(draws, 2);
+        QVERIFY(sceneState().back.image.isNull());
+    }
+
+    void departmentsStamp()
+    {
+        SceneFake office;
+        office.addDept(QStringLiteral("dev"), 0xFF112233u, 1, 2, 3, 4);
+        office.deptMap.find(QStringLiteral("dev"))->style = Json::parse(R"({"floor":"oak"})");
+        Cam cam;
+        OfficePainter painter(cam, VekColors::light(), std::nullopt, office);
+        const QString before = painter._deptsStamp();
+        QVERIFY(before.startsWith(QStringLiteral("dev,1,2,3,4,")));
+        // Names and stages are not part of it.
+        office.deptMap.find(QStringLiteral("dev"))->name = QStringLiteral("Другое имя");
+        QCOMPARE(painter._deptsStamp(), before);
+        office.deptMap.find(QStringLiteral("dev"))->w = 5;
+        QVERIFY(painter._deptsStamp() != before);
+        // The view key drops the level of detail and nothing else of the content.
+        const QString a = painter._viewKey(QStringLiteral("all|x|1|5|s"));
+        QCOMPARE(a, painter._viewKey(QStringLiteral("all|x|2|5|s")));
+        QVERIFY(a != painter._viewKey(QStringLiteral("all|x|1|6|s")));
+    }
+
+private:
+    QTemporaryDir m_empty;
+};
+
+VEK_TEST(BackCacheTest)
+#include "tst_back_cache.moc"

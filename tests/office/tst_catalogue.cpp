@@ -1,0 +1,179 @@
+#include "test_registry.h"
+
+#include "async_wait.h"
+
+#include "vek_office/office/furniture.h"
+#include "vek_office/office/scene_state.h"
+
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vek;
+
+class CatalogueTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { resetScene(); }
+    void cleanup()
+    {
+        Furn::setAssetRoot(QStringLiteral(":/scene"));
+        resetScene();
+    }
+
+    void countsAndOrder()
+    {
+        QCOMPARE(Furn::desks().size(), 5);
+        QCOMPARE(Furn::chairs().size(), 3);
+        QCOMPARE(Furn::rugs().size(), 5);
+        QCOMPARE(Furn::floors().size(), 43);
+        QCOMPARE(Furn::decor().size(), 21);
+        QCOMPARE(Furn::walls().size(), 15);
+        QCOMPARE(Furn::art().size(), 30);
+        QCOMPARE(Furn::floors().first().id, QStringLiteral("plain"));
+        QCOMPARE(Furn::floors().last().id, QStringLiteral("carpet_stripe"));
+        QCOMPARE(Furn::decor().last().id, QStringLiteral("reception"));
+        QCOMPARE(Furn::walls().first().label, QStringLiteral("Кремовые"));
+        QCOMPARE(Furn::art().at(2).id, QStringLiteral("orvena"));
+        QVERIFY(!Furn::art().at(2).title.isEmpty());
+        QCOMPARE(Furn::kindText(Furn::FurnKind::floor), QStringLiteral("FurnKind.floor"));
+        // Everything but decorations carries the neutral size.
+        const Furn::FurnItem boss = Furn::desks().last();
+        QCOMPARE(boss.width, 0.6);
+        QCOMPARE(boss.height, 1.0);
+        const auto beanbag = Furn::decorItem(QStringLiteral("beanbag"));
+        QVERIFY(beanbag && beanbag->personal && beanbag->tier == 2 && beanbag->height == 0.7);
+        QVERIFY(!Furn::decorItem(QStringLiteral("sofa_boss"))->personal);
+    }
+
+    void assetKeys_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("key"); // empty: none
+        QTest::newRow("desk") << int(Furn::FurnKind::desk) << "basic" << "desk_basic";
+        QTest::newRow("chair") << int(Furn::FurnKind::chair) << "gamer" << "chair_gamer";
+        QTest::newRow("plain floor") << int(Furn::FurnKind::floor) << "plain" << "";
+        QTest::newRow("floor") << int(Furn::FurnKind::floor) << "oak_ash" << "floor_oak_ash";
+        QTest::newRow("rug") << int(Furn::FurnKind::rug) << "boss" << "";
+        QTest::newRow("boss sofa") << int(Furn::FurnKind::decor) << "sofa_boss" << "sofa";
+        QTest::newRow("decoration") << int(Furn::FurnKind::decor) << "plant" << "plant";
+    }
+    void assetKeys()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, id);
+        QFETCH(QString, key);
+        Furn::FurnItem item;
+        item.kind = Furn::FurnKind(kind);
+        item.id = id;
+        const std::optional<QString> asset = item.asset();
+        QCOMPARE(asset.value_or(QString()), key);
+        QCOMPARE(asset.has_value(), !key.isEmpty());
+    }
+
+    void lookUps()
+    {
+        QVERIFY(!Furn::decorItem(QStringLiteral("nope")));
+        QVERIFY(Furn::find(QStringLiteral("persian")));
+        QVERIFY(!Furn::find(QStringLiteral("plant"))); // a decoration is no rug
+        for (const Json &value : {Json(), Json("nope"), Json(7), Json::array()}) {
+            const Furn::WallStyle &w = Furn::wall(value);
+            QCOMPARE(w.id, QStringLiteral("plain"));
+            QCOMPARE(w.color, 0xFFF8F2E8u);
+        }
+        QCOMPARE(Furn::wall(Json("navy")).pattern, QStringLiteral("plain"));
+        QCOMPARE(Furn::wall(Json("brick")).color, 0xFFB0573Au);
+        QCOMPARE(Furn::rugSize(QStringLiteral("boss"), true), QSizeF(4.6, 4.6));
+        QCOMPARE(Furn::rugSize(QStringLiteral("round"), true), QSizeF(2.2, 3.0));
+        QCOMPARE(Furn::rugSize(QStringLiteral("round"), false), QSizeF(3.0, 2.2));
+        QCOMPARE(Furn::rugSize(QStringLiteral("unknown"), false), QSizeF(3.0, 2.2));
+        auto group = [](const char *id) {
+            Furn::FurnItem f;
+            f.kind = Furn::FurnKind::floor;
+            f.id = QLatin1String(id);
+            return Furn::floorGroup(f);
+        };
+        QCOMPARE(group("carpet"), QStringLiteral("Ковролин"));
+        QCOMPARE(group("carpet_navy"), QStringLiteral("Ковролин"));
+        QCOMPARE(group("slate"), QStringLiteral("Плитка и камень"));
+        QCOMPARE(group("wenge"), QStringLiteral("Дерево"));
+        QCOMPARE(group("plain"), QStringLiteral("Дерево"));
+    }
+
+    void imageList()
+    {
+        const QList<Furn::ImageFile> files = Furn::imageFiles();
+        QCOMPARE(files.size(), 154);
+        QSet<QString> keys;
+        for (const Furn::ImageFile &f : files)
+            keys.insert(f.key);
+        QCOMPARE(keys.size(), 154); // "sofa" once
+        QCOMPARE(files.at(0).key, QStringLiteral("mug"));
+        auto of = [&](const QString &key) {
+            for (const Furn::ImageFile &f : files)
+                if (f.key == key)
+                    return f;
+            return Furn::ImageFile();
+        };
+        QCOMPARE(of(QStringLiteral("floor_oak")).file, QStringLiteral("furniture/floor_oak.jpg"));
+        QCOMPARE(of(QStringLiteral("floor_oak")).width, 512);
+        QCOMPARE(of(QStringLiteral("desk_wood")).width, 384);
+        QCOMPARE(of(QStringLiteral("art_kiss")).file, QStringLiteral("art/kiss.jpg"));
+        QCOMPARE(of(QStringLiteral("out_house2")).width, 512);
+        QCOMPARE(of(QStringLiteral("out_car2_b")).width, 256);
+        QCOMPARE(of(QStringLiteral("out_lawn")).file, QStringLiteral("outside/out_lawn.jpg"));
+        QCOMPARE(of(QStringLiteral("client_c7")).file, QStringLiteral("clients/c7.png"));
+    }
+
+    void emptyFolderStillReady()
+    {
+        QTemporaryDir dir;
+        Furn::setAssetRoot(dir.path());
+        vektest::settle(Furn::load());
+        QCOMPARE(Furn::ready().value(), 1);
+        QVERIFY(Furn::images().isEmpty());
+        // A second pass completes at once and loads nothing.
+        vektest::settle(Furn::load());
+        QCOMPARE(Furn::ready().value(), 1);
+    }
+
+    void picturesAtTheirWidths()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("furniture"));
+        QDir(dir.path()).mkpath(QStringLiteral("art"));
+        QImage plant(100, 50, QImage::Format_ARGB32);
+        plant.fill(Qt::green);
+        QVERIFY(plant.save(dir.filePath(QStringLiteral("furniture/plant.png"))));
+        QImage kiss(512, 256, QImage::Format_RGB32);
+        kiss.fill(Qt::yellow);
+        QVERIFY(kiss.save(dir.filePath(QStringLiteral("art/kiss.jpg"))));
+        // A file that is no picture is left out without a word.
+        QFile broken(dir.filePath(QStringLiteral("furniture/mug.png")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+
+        Furn::setAssetRoot(dir.path());
+        QSignalSpy ready(&Furn::ready(), &Notifier::changed);
+        vektest::settle(Furn::load());
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(Furn::images().size(), 2);
+        QCOMPARE(Furn::images().value(QStringLiteral("plant")).size(), QSize(384, 192));
+        QCOMPARE(Furn::images().value(QStringLiteral("art_kiss")).size(), QSize(256, 128));
+    }
+
+    void bundledPicturesLoad()
+    {
+        // The generated pictures of the app: the floors at least.
+        vektest::settle(Furn::load(), 20000);
+        QVERIFY(Furn::images().contains(QStringLiteral("floor_oak")));
+        QCOMPARE(Furn::images().value(QStringLiteral("floor_oak")).width(), 512);
+    }
+};
+
+VEK_TEST(CatalogueTest)
+#include "tst_catalogue.moc"

@@ -1,0 +1,177 @@
+#include "test_registry.h"
+
+#include "async_wait.h"
+#include "scene_kit.h"
+
+#include "vek_office/office/furniture.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+
+using namespace vek;
+using vektest::SceneFake;
+
+namespace {
+
+// Pictures side by side with a caption over each, saved as gallery/<name>.png.
+void saveRow(const QString &name, const QList<std::pair<QString, QImage>> &panels)
+{
+    int width = 0, height = 0;
+    for (const auto &[caption, image] : panels) {
+        width += int(image.width() / image.devicePixelRatio());
+        height = std::max(height, int(image.height() / image.devicePixelRatio()));
+    }
+    QImage sheet(QSize(width, height + 28) * 2, QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(2);
+    sheet.fill(QColor(0x80, 0x80, 0x80));
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(nunito(14, 700));
+    int x = 0;
+    for (const auto &[caption, image] : panels) {
+        p.setPen(Qt::white);
+        p.drawText(QRectF(x + 10, 0, 400, 28), Qt::AlignVCenter, caption);
+        p.drawImage(QPointF(x, 28), image);
+        x += int(image.width() / image.devicePixelRatio());
+    }
+    p.end();
+    const QString dir = QStringLiteral(VEK_BUILD_DIR "/gallery");
+    QDir().mkpath(dir);
+    QVERIFY(sheet.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+QImage framed(const SceneOffice &office, bool dark, QSize size, std::optional<QString> focus = std::nullopt,
+              double zoomBy = 1)
+{
+    Cam cam = vektest::fittedCam(office, QSizeF(size));
+    cam.zoom *= zoomBy;
+    // Two frames: the second one shows the recorded background.
+    vektest::paintFrame(office, cam, size, dark, 2, focus, VekColors::of(dark).bg);
+    return vektest::paintFrame(office, cam, size, dark, 2, focus, VekColors::of(dark).bg);
+}
+
+void sampleOffice(SceneFake &office)
+{
+    office.ownSize = office.house = QSizeF(36, 26);
+    office.addDept(QStringLiteral("dir"), 0xFFC8B6A6u, 1, 1, 11, 9);
+    office.addDept(QStringLiteral("bar"), 0xFFD9A066u, 13, 1, 22, 11);
+    office.addDept(QStringLiteral("market"), 0xFF9CC5A1u, 1, 12, 17, 13);
+    office.addDept(QStringLiteral("supply"), 0xFFA7B8D1u, 19, 13, 16, 12);
+    office.styleMap = Json::parse(R"({"floor":"oak"})");
+    office.deptMap.find(QStringLiteral("dir"))->style = Json::parse(R"({"floor":"walnut"})");
+    office.deptMap.find(QStringLiteral("bar"))->style = Json::parse(R"({"floor":"herring_light"})");
+    office.deptMap.find(QStringLiteral("market"))->style = Json::parse(R"({"floor":"carpet_sand"})");
+    office.deptMap.find(QStringLiteral("supply"))->style = Json::parse(R"({"floor":"concrete"})");
+    office.directorId = QStringLiteral("vera");
+    office.addStaff(QStringLiteral("vera"), QStringLiteral("dir"), 6, 4);
+    office.addStaff(QStringLiteral("barista"), QStringLiteral("bar"), 18, 4);
+    office.addStaff(QStringLiteral("baker"), QStringLiteral("bar"), 25, 4);
+    office.addStaff(QStringLiteral("smm"), QStringLiteral("market"), 5, 16);
+    office.addStaff(QStringLiteral("design"), QStringLiteral("market"), 11, 16);
+    office.addStaff(QStringLiteral("buyer"), QStringLiteral("supply"), 24, 17);
+    office.turnedSet.insert(QStringLiteral("buyer"));
+    office.setStatus(QStringLiteral("barista"), QStringLiteral("working"));
+    office.setStatus(QStringLiteral("smm"), QStringLiteral("needs"));
+    office.setStatus(QStringLiteral("buyer"), QStringLiteral("error"));
+}
+
+} // namespace
+
+class GalleryTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        resetScene();
+        vektest::settle(Furn::load(), 20000);
+    }
+
+    void frame()
+    {
+        SceneFake office;
+        sampleOffice(office);
+        const QSize wide(640, 400), narrow(300, 520);
+        SceneFake night = office;
+        night.nightOn = true;
+        saveRow(QStringLiteral("scene-frame"), {{QStringLiteral("светлая"), framed(office, false, wide)},
+                                                {QStringLiteral("тёмная"), framed(office, true, wide)},
+                                                {QStringLiteral("ночь"), framed(night, false, wide)},
+                                                {QStringLiteral("узкое окно"), framed(office, false, narrow)}});
+        saveRow(QStringLiteral("scene-focus"),
+                {{QStringLiteral("отдел в фокусе"), framed(office, false, wide, QStringLiteral("bar"), 1.8)},
+                 {QStringLiteral("тёмная"), framed(office, true, wide, QStringLiteral("bar"), 1.8)}});
+        office.art = false;
+        saveRow(QStringLiteral("scene-blocks"), {{QStringLiteral("без картинок"), framed(office, false, wide)},
+                                                 {QStringLiteral("тёмная"), framed(office, true, wide)}});
+    }
+
+    void primitives()
+    {
+        auto panel = [](bool dark, bool night) {
+            SceneFake office;
+            office.nightOn = night;
+            Cam cam;
+            cam.zoom = 40;
+            cam.focus = QPointF(4, 3);
+            QImage image(QSize(520, 360) * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(VekColors::of(dark).bg);
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            OfficePainter p(cam, VekColors::of(dark), std::nullopt, office);
+            cam.viewport = QSizeF(520, 360);
+            cam.prep();
+            p.c = &canvas;
+            p.night = night;
+            p._floorQuad(-1, -1, 9, 7, p.k(0xFFF3EBDFu));
+            p._floorTex(Json("parquet"), std::nullopt, -1, -1, 3, 2, 0);
+            p._floorTex(Json("checker"), std::nullopt, 3, -1, 9, 2, 0);
+            p._box(p.k(0xFFC9A27Au), 1, 4, 2, 0.75, 1.1, 0.375);
+            p._box(p.k(0xFF6FA8DCu), 4, 4, 1, 1.6, 1, 0.8);
+            p._ball(6.5, 4, p.k(0xFFE04848u), 0.5, 0.5);
+            p._ball(8, 4, p.k(0xFF2ECC71u), 0.3, 0.4, 0.5);
+            p._floorCircle(6.5, 6, p.k(0xFF9CC5A1u), 0.8, 0);
+            p._floorCircle(2, 6.2, p.k(0xFF34466Bu), 0.8, 0, 0.06);
+            p._limb(p.P(0, 7, 0), p.P(3, 7, 1), p.k(0xFF3A3F4Au), 0.12);
+            p._softDot(p.P(8, 1, 1), QColor(255, 200, 120, 200), 10, 14);
+            return image;
+        };
+        saveRow(QStringLiteral("scene-primitives"), {{QStringLiteral("светлая"), panel(false, false)},
+                                                     {QStringLiteral("тёмная"), panel(true, false)}});
+    }
+
+    void floors()
+    {
+        // Every floor of the catalogue as a tile, in order.
+        auto panel = [](bool dark) {
+            SceneFake office;
+            Cam cam;
+            cam.yaw = 0.7853981633974483;
+            cam.zoom = 26;
+            cam.focus = QPointF(13, 9);
+            QImage image(QSize(720, 460) * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(VekColors::of(dark).bg);
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            OfficePainter p(cam, VekColors::of(dark), std::nullopt, office);
+            cam.viewport = QSizeF(720, 460);
+            cam.prep();
+            p.c = &canvas;
+            int i = 0;
+            for (const Furn::FurnItem &f : Furn::floors()) {
+                const double x = (i % 7) * 3.6, z = (i / 7) * 3.0;
+                p._floorQuad(x, z, x + 3.2, z + 2.6, p.k(0xFFDDDDDDu));
+                p._floorTex(Json(toStd(f.id)), std::nullopt, x, z, x + 3.2, z + 2.6, 0);
+                ++i;
+            }
+            return image;
+        };
+        saveRow(QStringLiteral("scene-floors"), {{QStringLiteral("светлая"), panel(false)},
+                                                 {QStringLiteral("тёмная"), panel(true)}});
+    }
+};
+
+VEK_TEST(GalleryTest)
+#include "tst_gallery.moc"

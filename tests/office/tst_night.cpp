@@ -1,0 +1,107 @@
+#include "test_registry.h"
+
+#include "async_wait.h"
+#include "scene_kit.h"
+
+#include "vek_office/office/furniture.h"
+#include "vek_office/office/night.h"
+
+#include <QTest>
+
+using namespace vek;
+using vektest::SceneFake;
+
+namespace {
+
+// The sample-like office with textured floors, a working and a needing agent.
+void texturedOffice(SceneFake &office)
+{
+    vektest::smallOffice(office);
+    office.styleMap = Json::parse(R"({"floor":"oak"})");
+    office.deptMap.find(QStringLiteral("dev"))->style = Json::parse(R"({"floor":"carpet_blue"})");
+    office.setStatus(QStringLiteral("d1"), QStringLiteral("working"));
+    office.setStatus(QStringLiteral("d2"), QStringLiteral("needs"));
+}
+
+} // namespace
+
+class NightTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        resetScene();
+        vektest::settle(Furn::load(), 20000);
+    }
+    void cleanup()
+    {
+        OfficePainter::nightMode = OfficePainter::NightMode::atPaint;
+        OfficePainter::useCaches = true;
+    }
+
+    void tintOfAColour()
+    {
+        // The matrix on plain colours; alpha is kept, blue gets its offset of 10.
+        QCOMPARE(nightTint(QColor(0, 0, 0)), QColor(0, 0, 10));
+        QCOMPARE(nightTint(QColor(255, 255, 255)), QColor(99, 107, 178));
+        QCOMPARE(nightTint(QColor(100, 0, 0, 128)), QColor(30, 4, 15, 128));
+    }
+
+    void atThePaintEqualsThePerPixelPass_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("light 1x") << false << 1.0;
+        QTest::newRow("dark 2x") << true << 2.0;
+    }
+    void atThePaintEqualsThePerPixelPass()
+    {
+        QFETCH(bool, dark);
+        QFETCH(double, ratio);
+        SceneFake office;
+        texturedOffice(office);
+        office.nightOn = true;
+        OfficePainter::useCaches = false;
+        Cam cam = vektest::fittedCam(office, QSizeF(480, 320));
+        const QImage tinted = vektest::paintFrame(office, cam, QSize(480, 320), dark, ratio);
+        OfficePainter::nightMode = OfficePainter::NightMode::perPixel;
+        const QImage passed = vektest::paintFrame(office, cam, QSize(480, 320), dark, ratio);
+        const int diff = vektest::maxChannelDiff(tinted, passed);
+        QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
+        // And the night is really there: the frame differs from the day one.
+        office.nightOn = false;
+        QVERIFY(vektest::maxChannelDiff(tinted, vektest::paintFrame(office, cam, QSize(480, 320), dark, ratio)) > 40);
+    }
+
+    void warmFrameEqualsCold_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("day 1x") << false << 1.0;
+        QTest::newRow("night 2x") << true << 2.0;
+        QTest::newRow("day 1.5x") << false << 1.5;
+    }
+    void warmFrameEqualsCold()
+    {
+        QFETCH(bool, night);
+        QFETCH(double, ratio);
+        SceneFake office;
+        texturedOffice(office);
+        office.nightOn = night;
+        Cam cam = vektest::fittedCam(office, QSizeF(480, 320));
+        sceneState().back = BackCache();
+        sceneState().still = StillCache();
+        QImage warm;
+        for (int i = 0; i < 3; ++i)
+            warm = vektest::paintFrame(office, cam, QSize(480, 320), false, ratio);
+        QVERIFY(!sceneState().back.image.isNull());
+        QVERIFY(!sceneState().still.entries.isEmpty());
+        OfficePainter::useCaches = false;
+        const QImage cold = vektest::paintFrame(office, cam, QSize(480, 320), false, ratio);
+        const int diff = vektest::maxChannelDiff(warm, cold);
+        QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
+    }
+};
+
+VEK_TEST(NightTest)
+#include "tst_night.moc"

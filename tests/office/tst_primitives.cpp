@@ -1,0 +1,297 @@
+#include "test_registry.h"
+
+#include "async_wait.h"
+#include "scene_kit.h"
+
+#include "vek_office/office/furniture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace vek;
+using vektest::RecordingDevice;
+using vektest::Stroke;
+
+namespace {
+
+// A painter drawing on a recording device with a camera of the given angles.
+struct Bench {
+    vektest::SceneFake office;
+    Cam cam;
+    RecordingDevice device{QSize(800, 600)};
+    QPainter canvas{&device};
+    OfficePainter painter;
+
+    explicit Bench(double yaw = M_PI / 4, double pitch = 0.6154797, double zoom = 20)
+        : painter(cam, VekColors::light(), std::nullopt, office)
+    {
+        cam.yaw = yaw;
+        cam.pitch = pitch;
+        cam.zoom = zoom;
+        cam.focus = QPointF(5, 5);
+        cam.viewport = QSizeF(800, 600);
+        cam.prep();
+        painter.c = &canvas;
+        canvas.setRenderHint(QPainter::Antialiasing);
+    }
+};
+
+QSet<QRgb> fills(const RecordingDevice &device)
+{
+    QSet<QRgb> out;
+    for (const Stroke &s : device.strokes)
+        if (s.filled())
+            out.insert(s.fill.rgba());
+    return out;
+}
+
+} // namespace
+
+class PrimitivesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        resetScene();
+        QDir(m_assets.path()).mkpath(QStringLiteral("furniture"));
+        QImage plant(100, 50, QImage::Format_ARGB32);
+        plant.fill(Qt::darkGreen);
+        QVERIFY(plant.save(m_assets.filePath(QStringLiteral("furniture/plant.png"))));
+        Furn::setAssetRoot(m_assets.path());
+        vektest::settle(Furn::load());
+        QVERIFY(Furn::images().contains(QStringLiteral("plant")));
+    }
+    void cleanupTestCase()
+    {
+        Furn::setAssetRoot(QStringLiteral(":/scene"));
+        resetScene();
+    }
+
+    void boxFaces_data()
+    {
+        QTest::addColumn<double>("yaw");
+        QTest::addColumn<double>("pitch");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("xSide");
+        QTest::addColumn<bool>("zSide");
+        QTest::newRow("usual view") << M_PI / 4 << 0.6154797 << 1.0 << true << true;
+        QTest::newRow("yaw 0: no x side") << 0.0 << 0.6154797 << 1.0 << false << true;
+        QTest::newRow("yaw pi/2: no z side") << M_PI / 2 << 0.6154797 << 1.0 << true << false;
+        QTest::newRow("straight down: top only") << M_PI / 4 << M_PI / 2 << 1.0 << false << false;
+        // 0.04 · cos(0.6154797) · 20 = 0.65 px: under the 0.7 px rule.
+        QTest::newRow("flat: top only") << M_PI / 4 << 0.6154797 << 0.04 << false << false;
+        // 0.05 · 0.816 · 20 = 0.82 px: sides drawn.
+        QTest::newRow("just tall enough") << M_PI / 4 << 0.6154797 << 0.05 << true << true;
+    }
+    void boxFaces()
+    {
+        QFETCH(double, yaw);
+        QFETCH(double, pitch);
+        QFETCH(double, height);
+        QFETCH(bool, xSide);
+        QFETCH(bool, zSide);
+        Bench b(yaw, pitch);
+        const QColor colour(200, 100, 50);
+        b.painter._box(colour, 5, 5, 2, height, 1, 0.5);
+        const QSet<QRgb> drawn = fills(b.device);
+        QCOMPARE(drawn.contains(shade(colour, 0.82).rgba()), xSide);
+        QCOMPARE(drawn.contains(shade(colour, 0.68).rgba()), zSide);
+        QVERIFY(drawn.contains(colour.rgba()));
+        QCOMPARE(b.device.strokes.size(), 1 + int(xSide) + int(zSide));
+        // The top comes last.
+        QCOMPARE(b.device.strokes.last().fill, colour);
+    }
+
+    void ballSquash_data()
+    {
+        QTest::addColumn<double>("pitch");
+        QTest::addColumn<double>("squash");
+        QTest::addColumn<double>("ratio"); // height / width
+        QTest::newRow("round") << 0.6 << 1.0 << 1.0;
+        QTest::newRow("squashed from above") << M_PI / 2 << 1.0001 << 1.0;
+        QTest::newRow("squashed level") << 0.0 << 1.0001 << 1.0001;
+        QTest::newRow("flat at pitch 0") << 0.0 << 0.5 << 0.5;
+    }
+    void ballSquash()
+    {
+        QFETCH(double, pitch);
+        QFETCH(double, squash);
+        QFETCH(double, ratio);
+        Bench b(M_PI / 4, pitch, 100);
+        b.painter._ball(5, 5, Qt::red, 0.5, 0.5, squash);
+        QCOMPARE(b.device.strokes.size(), 1);
+        const QRectF r = b.device.strokes.first().bounds;
+        QVERIFY2(std::abs(r.width() - 100) < 0.01, qPrintable(QString::number(r.width())));
+        QVERIFY2(std::abs(r.height() / r.width() - ratio) < 1e-4, qPrintable(QString::number(r.height() / r.width())));
+    }
+
+    void floorCircleSegments()
+    {
+        Bench b(M_PI / 4, 0.6, 20);
+        b.painter._floorCircle(5, 5, Qt::blue, 3, 0); // 60 px: 28 segments
+        QCOMPARE(b.painter.scratch.elementCount(), 29);
+        QCOMPARE(QPointF(b.painter.scratch.elementAt(0)), QPointF(b.painter.scratch.elementAt(28)));
+        b.painter._floorCircle(5, 5, Qt::blue, 3.01, 0, 0.1); // over 60 px: 56, stroked
+        QCOMPARE(b.painter.scratch.elementCount(), 57);
+        const Stroke &ring = b.device.strokes.last();
+        QVERIFY(ring.stroked() && !ring.filled());
+        QCOMPARE(ring.penWidth, 2.0);
+        QCOMPARE(ring.cap, Qt::RoundCap);
+        QCOMPARE(ring.join, Qt::MiterJoin);
+    }
+
+    void softDot()
+    {
+        Bench b;
+        b.painter._softDot(QPointF(100, 100), Qt::white, 10, 20, QPainter::CompositionMode_Plus);
+        QCOMPARE(b.device.strokes.size(), 1);
+        const Stroke &dot = b.device.strokes.first();
+        QCOMPARE(dot.brush, Qt::RadialGradientPattern);
+        QCOMPARE(dot.mode, QPainter::CompositionMode_Plus);
+        QVERIFY(!dot.antialiased);
+        QCOMPARE(dot.bounds.width(), 100.0); // r + 2 blur = 50
+        b.device.clear();
+        b.painter._softDot(QPointF(100, 100), Qt::white, 0, 0);
+        QVERIFY(b.device.strokes.isEmpty());
+        // The shared paints are left as they were: the next shape is antialiased again.
+        b.painter._ball(5, 5, Qt::red, 0, 1);
+        QVERIFY(b.device.strokes.last().antialiased);
+    }
+
+    void onPlaneParallelAxes()
+    {
+        Bench b;
+        bool ran = false;
+        b.painter._onPlane(QPointF(10, 10), QPointF(1, 2), QPointF(2, 4), [&] { ran = true; }, 1);
+        QVERIFY(!ran);
+        b.painter._onPlane(QPointF(10, 10), QPointF(1, 0), QPointF(0, 1), [&] { ran = true; }, 1);
+        QVERIFY(ran);
+    }
+
+    void spriteDeclines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("yaw");
+        QTest::addColumn<double>("pitch");
+        QTest::addColumn<bool>("blocks");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("drawn") << "plant" << M_PI / 4 << 0.6154797 << false << true;
+        QTest::newRow("not loaded") << "lamp" << M_PI / 4 << 0.6154797 << false << false;
+        QTest::newRow("from above") << "plant" << M_PI / 4 << 1.3 << false << false;
+        QTest::newRow("yaw 0") << "plant" << 0.0 << 0.6154797 << false << false;
+        QTest::newRow("yaw pi/2") << "plant" << M_PI / 2 << 0.6154797 << false << false;
+        QTest::newRow("yaw past the quadrant") << "plant" << 2.0 << 0.6154797 << false << false;
+        QTest::newRow("blocks") << "plant" << M_PI / 4 << 0.6154797 << true << false;
+    }
+    void spriteDeclines()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, yaw);
+        QFETCH(double, pitch);
+        QFETCH(bool, blocks);
+        QFETCH(bool, drawn);
+        Bench b(yaw, pitch);
+        b.office.art = !blocks;
+        QCOMPARE(b.painter._sprite(name, 5, 5, 1, 1), drawn);
+        QCOMPARE(b.device.ofKind(Stroke::image).size(), drawn ? 1 : 0);
+    }
+
+    void spriteRectangle()
+    {
+        Bench b;
+        const QImage &image = Furn::images().value(QStringLiteral("plant")); // 384 × 192
+        const Cam &cam = b.cam;
+        double minX = 1e9, maxX = -1e9, maxY = -1e9;
+        for (double dx : {-0.5, 0.5})
+            for (double dz : {-0.5, 0.5}) {
+                const QPointF p = cam.p(5 + dx, 0, 5 + dz);
+                minX = std::min(minX, p.x());
+                maxX = std::max(maxX, p.x());
+                maxY = std::max(maxY, p.y());
+            }
+        OfficePainter::SpriteOpts o;
+        QRectF r = *b.painter._spriteRect(image, 5, 5, 1, 1, o);
+        QVERIFY(std::abs(r.width() - (maxX - minX)) < 1e-9);
+        QVERIFY(std::abs(r.height() - r.width() / 2) < 1e-9);
+        QVERIFY(std::abs(r.bottom() - maxY) < 1e-9);
+        QVERIFY(std::abs(r.center().x() - (minX + maxX) / 2) < 1e-9);
+
+        o.fit = 0.5;
+        o.squash = 2;
+        o.lift = 0.5;
+        r = *b.painter._spriteRect(image, 5, 5, 1, 1, o);
+        QVERIFY(std::abs(r.width() - (maxX - minX) / 2) < 1e-9);
+        QVERIFY(std::abs(r.height() - r.width()) < 1e-9);
+        QVERIFY(std::abs(r.bottom() - (maxY - 0.5 * cam.zoom)) < 1e-9);
+
+        // topY: the picture spans from the footprint's lowest point up to that height.
+        OfficePainter::SpriteOpts tall;
+        tall.topY = 2;
+        r = *b.painter._spriteRect(image, 5, 5, 1, 1, tall);
+        QVERIFY(std::abs(r.height() - (maxY - cam.p(4.5, 2, 4.5).y())) < 1e-9);
+
+        // grow scales about the centre line and the anchor at the top height.
+        tall.grow = 2;
+        const QRectF grown = *b.painter._spriteRect(image, 5, 5, 1, 1, tall);
+        const double ay = cam.p(5, 2, 5).y();
+        QVERIFY(std::abs(grown.width() - 2 * r.width()) < 1e-9);
+        QVERIFY(std::abs((grown.top() - ay) - 2 * (r.top() - ay)) < 1e-9);
+        QVERIFY(std::abs((grown.bottom() - ay) - 2 * (r.bottom() - ay)) < 1e-9);
+
+        // A flipped picture fills the same rectangle, mirrored.
+        OfficePainter::SpriteOpts flip;
+        flip.flip = true;
+        QVERIFY(b.painter._sprite(QStringLiteral("plant"), 5, 5, 1, 1, flip));
+        const QRectF drawn = b.device.ofKind(Stroke::image).last().bounds;
+        const QRectF plain = *b.painter._spriteRect(image, 5, 5, 1, 1, {});
+        QVERIFY(std::abs(drawn.left() - plain.left()) < 1e-6 && std::abs(drawn.width() - plain.width()) < 1e-6);
+    }
+
+    void floorTexture()
+    {
+        Bench b;
+        // No such picture, "plain", not a text: nothing, not even the tint.
+        for (const Json &id : {Json("oak"), Json("plain"), Json(3)})
+            b.painter._floorTex(id, QColor(Qt::red), 0, 0, 4, 4, 0);
+        QVERIFY(b.device.strokes.isEmpty());
+    }
+
+    void textCache()
+    {
+        resetSceneTexts();
+        Bench b;
+        TextStyle style{nunito(12, 700), QColor(Qt::black)};
+        const auto one = b.painter._tp(QStringLiteral("Вера Павловна Кофейникова"), style, 1, 60);
+        const auto two = b.painter._tp(QStringLiteral("Вера Павловна Кофейникова"), style, 3, 60);
+        QCOMPARE(two.get(), one.get()); // the first layout is kept
+        QCOMPARE(one->lineCount(), 1);
+        QVERIFY(one->width() <= 60.5);
+        for (int i = sceneState().texts.size(); i < 501; ++i)
+            b.painter._tp(QStringLiteral("t%1").arg(i), style);
+        QCOMPARE(sceneState().texts.size(), 501);
+        b.painter._tp(QStringLiteral("one more"), style);
+        QCOMPARE(sceneState().texts.size(), 1);
+    }
+
+    void darkAndNightColours()
+    {
+        Bench b;
+        const QColor c(200, 100, 50);
+        QCOMPARE(b.painter.k(c), c);
+        b.painter.colors = VekColors::night();
+        QCOMPARE(b.painter.k(c), lerp(c, QColor::fromRgba(0xFF13151Bu), 0.52));
+        b.painter.night = true; // at night the tint darkens instead
+        QCOMPARE(b.painter.k(c), c);
+        QVERIFY(!b.painter.dark());
+    }
+
+private:
+    static void resetSceneTexts() { sceneState().texts.clear(); }
+    QTemporaryDir m_assets;
+};
+
+VEK_TEST(PrimitivesTest)
+#include "tst_primitives.moc"

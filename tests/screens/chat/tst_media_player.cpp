@@ -1,0 +1,108 @@
+#include "async_wait.h"
+#include "temp_env.h"
+#include "test_registry.h"
+
+#include "vek_office/widgets/platform/qt_media_player.h"
+
+#include <QAudioDevice>
+#include <QFile>
+#include <QMediaDevices>
+#include <QTest>
+#include <QtEndian>
+
+using namespace vek;
+
+namespace {
+
+// Half a second of a 400 Hz square wave, 8 kHz mono 16-bit.
+QString writeWav(const QString &path)
+{
+    const int rate = 8000;
+    QByteArray pcm(rate, '\0');
+    for (int i = 0; i < rate / 2; ++i)
+        qToLittleEndian(qint16((i / 10) % 2 ? 6000 : -6000), pcm.data() + 2 * i);
+    QByteArray wav = "RIFF";
+    const auto le32 = [&wav](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        wav.append(b, 4);
+    };
+    const auto le16 = [&wav](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        wav.append(b, 2);
+    };
+    le32(36 + quint32(pcm.size()));
+    wav += "WAVEfmt ";
+    le32(16);
+    le16(1);
+    le16(1);
+    le32(rate);
+    le32(rate * 2);
+    le16(2);
+    le16(16);
+    wav += "data";
+    le32(quint32(pcm.size()));
+    wav += pcm;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(wav);
+    return path;
+}
+
+bool hasSoundDevice()
+{
+    return !QMediaDevices::defaultAudioOutput().isNull();
+}
+
+} // namespace
+
+// The desktop's player on the media back-end this machine has.
+class TestMediaPlayer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QtMediaPlayer::selectBackend(); }
+
+    // A short WAV plays to its end with its length known; without a sound device the
+    // player says plainly that it cannot play it.
+    void playsWav()
+    {
+        vektest::TempEnv env;
+        const QString wav = writeWav(env.tempDir() + QStringLiteral("/beep.wav"));
+        QtMediaPlayer player;
+        player.load(QUrl::fromLocalFile(wav), true);
+        const bool ok = vektest::settle(player.loaded(), 16'000);
+        if (!hasSoundDevice()) {
+            QVERIFY(!ok);
+            QCOMPARE(player.state(), MediaPlayer::State::failed);
+            QCOMPARE(player.error(), MediaPlayer::cannotPlayText());
+            return;
+        }
+        QVERIFY2(ok, qPrintable(player.error()));
+        QTRY_VERIFY(std::abs(player.duration() - 500) < 60);
+        player.play();
+        QTRY_COMPARE_WITH_TIMEOUT(player.state(), MediaPlayer::State::ended, 5000);
+    }
+
+    // Bytes nothing decodes fail with the same clear text, never a crash.
+    void undecodable()
+    {
+        vektest::TempEnv env;
+        const QString path = env.tempDir() + QStringLiteral("/noise.mp4");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'z'));
+        file.close();
+        QtMediaPlayer player;
+        player.load(QUrl::fromLocalFile(path), false);
+        QVERIFY(!vektest::settle(player.loaded(), 16'000));
+        QCOMPARE(player.state(), MediaPlayer::State::failed);
+        QVERIFY(player.error() == MediaPlayer::cannotPlayText() || player.error() == MediaPlayer::cannotOpenText());
+        player.play(); // nothing happens after a failure
+        QCOMPARE(player.state(), MediaPlayer::State::failed);
+    }
+};
+
+VEK_TEST(TestMediaPlayer)
+#include "tst_media_player.moc"

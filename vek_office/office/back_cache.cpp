@@ -1,0 +1,183 @@
+// The background picture cache: the ground layer and the building base drawn once into a
+// raster picture at the device pixel ratio and shown unchanged while nothing they depend on
+// changes; reused scaled and shifted while only zoom and focus move; drawn live at reduced
+// resolution otherwise.
+//
+// Keys (only their equality matters):
+// * content key: from the frame, "back" or "all|<focus>|<lod>|<accent>|<departments stamp>";
+// * view key: the content key without its level of detail, then the camera's angles and
+//   lift, the viewport, the pixel ratio, dark, night, the number of scene pictures, the
+//   room taken by side partners, the house size and the office style;
+// * full key: the content key, zoom and focus, and the view key.
+
+#include "vek_office/office/furniture.h"
+#include "vek_office/office/painter.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace vek {
+
+namespace {
+
+QString num(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+// The room that partner offices beside the building take on its left.
+double leftShift(const SceneOffice &office)
+{
+    double shift = 0;
+    for (const PartnerOffice *p : office.sidePartners())
+        if (p->size)
+            shift += p->size->width() + 5;
+    return shift;
+}
+
+} // namespace
+
+double OfficePainter::pixelRatio() const
+{
+    const QPaintDevice *device = c ? c->device() : nullptr;
+    return device ? device->devicePixelRatioF() : 2.0;
+}
+
+QString OfficePainter::_deptsStamp() const
+{
+    QStringList parts;
+    for (const auto &[id, d] : office.depts())
+        parts.append(QStringList{id, num(d.x), num(d.y), num(d.w), num(d.h), QString::number(d.color),
+                                 toQString(d.style.dump())}
+                         .join(QLatin1Char(',')));
+    return parts.join(QLatin1Char('|'));
+}
+
+QString OfficePainter::_viewKey(const QString &contentKey) const
+{
+    static const QRegularExpression lodField(QStringLiteral("\\|[012]\\|"));
+    QString content = contentKey;
+    const QRegularExpressionMatch match = lodField.match(content);
+    if (match.hasMatch())
+        content.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("|"));
+    const QSizeF house = office.houseSize();
+    const QStringList view = {
+        num(cam.yaw), num(cam.pitch), num(cam.lift), num(cam.viewport.width()), num(cam.viewport.height()),
+        num(pixelRatio()), dark() ? QStringLiteral("1") : QStringLiteral("0"),
+        night ? QStringLiteral("1") : QStringLiteral("0"), QString::number(Furn::images().size()),
+        num(leftShift(office)), num(house.width()), num(house.height()), toQString(office.style().dump()),
+    };
+    return content + QLatin1Char('|') + view.join(QLatin1Char(','));
+}
+
+void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::function<void()> &draw, bool hits)
+{
+    if (!useCaches) {
+        draw();
+        return;
+    }
+    BackCache &back = sceneState().back;
+    SceneState &g = sceneState();
+    const double ratio = pixelRatio();
+    const QString viewKey = _viewKey(contentKey);
+    const QString fullKey = contentKey + QLatin1Char('|') + num(cam.zoom) + QLatin1Char(',') + num(cam.focus.x())
+                            + QLatin1Char(',') + num(cam.focus.y()) + QLatin1Char('|') + viewKey;
+    const bool positive = size.width() > 0 && size.height() > 0;
+    const QRectF whole(QPointF(0, 0), size);
+
+    // Shown one to one: device pixels map to device pixels.
+    auto show = [&] {
+        c->save();
+        c->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        c->drawImage(whole, back.image);
+        c->restore();
+    };
+
+    if (back.key == fullKey && !back.image.isNull()) {
+        show();
+        if (hits) {
+            g.artHits = back.art;
+            g.artWalls = back.walls;
+        }
+        return;
+    }
+
+    const bool same = back.lastKey == fullKey;
+    back.lastKey = fullKey;
+    if (same && positive) {
+        back.image = _render(size, ratio, draw);
+        back.key = fullKey;
+        back.viewKey = viewKey;
+        back.zoom = cam.zoom;
+        back.center = cam.focus;
+        if (hits) {
+            back.art = g.artHits;
+            back.walls = g.artWalls;
+        }
+        show();
+        return;
+    }
+
+    if (!back.image.isNull() && back.viewKey == viewKey && positive) {
+        const double s = cam.zoom / back.zoom;
+        auto a = [this](QPointF f) {
+            return QPointF(f.x() * cam.cosYaw - f.y() * cam.sinYaw,
+                           (f.x() * cam.sinYaw + f.y() * cam.cosYaw) * cam.sinPitch);
+        };
+        const QPointF d = (a(back.center) - a(cam.focus)) * cam.zoom;
+        const QPointF o(cam.cx, cam.cy);
+        const QRectF rect(o + (QPointF(0, 0) - o) * s + d, o + (QPointF(size.width(), size.height()) - o) * s + d);
+        const QRectF visible = rect.intersected(whole);
+        const bool covers = rect.left() <= 0 && rect.top() <= 0 && rect.right() >= size.width()
+                            && rect.bottom() >= size.height();
+        bool reused = false;
+        if (covers && s < 6) {
+            reused = true;
+        } else if (s > 0.2 && s < 6 && !visible.isEmpty()) {
+            _rough(size, draw, ratio);
+            reused = true;
+        }
+        if (reused) {
+            c->save();
+            c->setRenderHint(QPainter::SmoothPixmapTransform, true);
+            c->drawImage(rect, back.image);
+            c->restore();
+            if (hits)
+                g.artHits.clear(); // pictures cannot be tapped while the view moves
+            return;
+        }
+    }
+    _rough(size, draw, ratio);
+}
+
+QImage OfficePainter::_render(QSizeF size, double ratio, const std::function<void()> &draw)
+{
+    QImage image(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter recorder(&image);
+    recorder.setRenderHints(c->renderHints());
+    QPainter *frame = c;
+    c = &recorder;
+    draw();
+    c = frame;
+    recorder.end();
+    return image;
+}
+
+void OfficePainter::_rough(QSizeF size, const std::function<void()> &draw, double ratio)
+{
+    if (!(size.width() > 0 && size.height() > 0)) {
+        draw();
+        return;
+    }
+    const QImage image = _render(size, std::max(0.75, ratio / 2), draw);
+    c->save();
+    c->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    c->drawImage(QRectF(QPointF(0, 0), size), image);
+    c->restore();
+}
+
+} // namespace vek

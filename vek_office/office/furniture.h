@@ -1,0 +1,101 @@
+#pragma once
+
+// Furn: the office's fixed furniture catalogue and the process-wide cache of scene images.
+//
+// The ids in these tables are stored data (office and department styles, staff furniture
+// maps), so they never change spelling. Everything here is static: one catalogue and one
+// image cache serve every painter of the process.
+//
+// Scene images: Furn::load() decodes every picture the scene knows from the asset root
+// (the bundled, generated ":/scene" unless set otherwise) on a worker thread, puts each
+// into images() on the UI thread as it arrives, and raises ready() by one when the pass has
+// settled, also when some or all pictures are missing. A missing picture is simply absent:
+// whoever would draw it draws its vector shape instead.
+
+#include "vek_office/core/base/notifiers.h"
+#include "vek_office/core/records/furn_art.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <qcorotask.h>
+
+#include <optional>
+
+namespace Furn {
+
+enum class FurnKind { desk, chair, rug, floor, decor };
+// "FurnKind.desk" and so on.
+QString kindText(FurnKind kind);
+
+struct FurnItem {
+    QString id;
+    QString label;
+    FurnKind kind = FurnKind::decor;
+    int tier = 1;
+    double width = 0.6;
+    double depth = 0.6;
+    double height = 1.0;
+    bool personal = false;
+
+    // The image key, or none (rugs, the plain floor).
+    std::optional<QString> asset() const;
+};
+
+struct WallStyle {
+    QString id;
+    QString label;
+    QString pattern; // plain, brick, concrete, panels, stripes
+    quint32 color = 0;
+};
+
+struct ArtEntry {
+    QString id;
+    QString title;
+};
+
+const QList<FurnItem> &desks();
+const QList<FurnItem> &chairs();
+const QList<FurnItem> &rugs();
+const QList<FurnItem> &floors();
+const QList<FurnItem> &decor();
+const QList<WallStyle> &walls();
+const QList<ArtEntry> &art();
+
+// The decoration with that id, or none.
+std::optional<FurnItem> decorItem(const QString &id);
+// The rug with that id, or none.
+std::optional<FurnItem> find(const QString &rugId);
+// The wall style named by a style's "wall" value; the first ("plain") for anything else.
+const WallStyle &wall(const vek::Json &value);
+// Width and depth of a rug: 4.6 square for "boss", else 3.0 by 2.2 (2.2 by 3.0 turned).
+QSizeF rugSize(const QString &id, bool turned);
+// "Ковролин", "Плитка и камень" or "Дерево".
+QString floorGroup(const FurnItem &floor);
+
+// One picture the scene loads: its key, its file under the asset root, its decode width.
+struct ImageFile {
+    QString key;
+    QString file;
+    int width = 0;
+};
+// Every picture of a load pass, in load order (154 at most).
+QList<ImageFile> imageFiles();
+
+// The folder the pictures are read from; ":/scene" (the bundled pictures) by default.
+QString assetRoot();
+void setAssetRoot(const QString &root);
+
+// Starts the one load pass of the process; completes when it has settled, or at once when
+// a pass was started before.
+QCoro::Task<> load();
+const QHash<QString, QImage> &images();
+// Raised by one each time a load pass ends.
+vek::IntNotifier &ready();
+
+// Tests only: forgets the pictures and the started pass, and sets ready back to 0.
+void resetForTests();
+
+} // namespace Furn

@@ -1,0 +1,278 @@
+#include "vek_office/office/painter.h"
+
+#include "vek_office/office/night.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vek {
+
+OfficePainter::NightMode OfficePainter::nightMode = OfficePainter::NightMode::atPaint;
+bool OfficePainter::useCaches = true;
+
+OfficePainter::OfficePainter(Cam &camera, const VekColors &colors, std::optional<QString> focus,
+                             const SceneOffice &office, std::optional<QString> picked)
+    : office(office)
+    , cam(camera)
+    , focus(std::move(focus))
+    , colors(colors)
+    , picked(std::move(picked))
+{
+    // The shared stroke paint: round caps, mitre joins.
+    m_pen.setCapStyle(Qt::RoundCap);
+    m_pen.setJoinStyle(Qt::MiterJoin);
+}
+
+void OfficePainter::paint(QPainter &canvas, QSizeF size)
+{
+    _paint(canvas, size);
+}
+
+void OfficePainter::sortByDepth(Items &items)
+{
+    // A total order: NaN depths go last, equal depths keep their order.
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        const bool an = std::isnan(a.depth), bn = std::isnan(b.depth);
+        if (an || bn)
+            return !an && bn;
+        return a.depth < b.depth;
+    });
+}
+
+void OfficePainter::beginNight(QSizeF size)
+{
+    if (!night)
+        return;
+    if (nightMode == NightMode::atPaint) {
+        m_tint = true;
+        return;
+    }
+    // The reference: everything into a layer of its own, then every pixel through the matrix.
+    const double ratio = pixelRatio();
+    m_nightLayer = std::make_unique<QImage>(QSize(int(std::ceil(size.width() * ratio)),
+                                                  int(std::ceil(size.height() * ratio))),
+                                            QImage::Format_ARGB32_Premultiplied);
+    m_nightLayer->setDevicePixelRatio(ratio);
+    m_nightLayer->fill(Qt::transparent);
+    m_nightPainter = std::make_unique<QPainter>(m_nightLayer.get());
+    m_nightPainter->setRenderHints(c->renderHints());
+    m_frameCanvas = c;
+    c = m_nightPainter.get();
+}
+
+void OfficePainter::endNight()
+{
+    m_tint = false;
+    if (!m_nightPainter)
+        return;
+    m_nightPainter->end();
+    m_nightPainter.reset();
+    c = m_frameCanvas;
+    nightPass(*m_nightLayer);
+    c->drawImage(QPointF(0, 0), *m_nightLayer);
+    m_nightLayer.reset();
+}
+
+void OfficePainter::_paint(QPainter &canvas, QSizeF size)
+{
+    SceneState &g = sceneState();
+    // 1. Start
+    c = &canvas;
+    c->setRenderHint(QPainter::Antialiasing, true);
+    night = office.isNight();
+    g.bubbleHits.clear();
+    g.guestHits.clear();
+    cam.viewport = size;
+    cam.prep();
+    const double t = office.now();
+    m_t = t;
+    const QSizeF house = office.houseSize();
+    const double W = house.width(), D = house.height();
+    const double threshold = focus ? 11.5 : 16;
+    m_lod = cam.zoom < threshold ? 0 : cam.zoom < 30 ? 1 : 2;
+    compact = cam.zoom < 20;
+    g.partnerHits.clear();
+    g.artHits.clear();
+    headlights.clear();
+    m_tags.clear();
+    m_mainFrame = true;
+    const int lod = m_lod;
+
+    // 2. A viewed partner floor is the whole frame.
+    if (const PartnerOffice *viewed = office.viewedPartner()) {
+        m_mainFrame = false;
+        _partnerFloorScene(*viewed, t);
+        return;
+    }
+
+    // 3. Lift: the own office stands one storey up on a larger partner's floor.
+    const PartnerOffice *floor = office.floorPartner();
+    if (floor && floor->upperThan(office.size()))
+        floor = nullptr;
+    const double lift = floor ? -3.4 : 0;
+
+    // The still items belong to this view; another view starts them afresh.
+    {
+        StillCache &still = g.still;
+        m_stillView = _viewKey(QStringLiteral("still|")) + QStringLiteral("|%1,%2,%3")
+                                                               .arg(cam.zoom, 0, 'g', 17)
+                                                               .arg(cam.focus.x(), 0, 'g', 17)
+                                                               .arg(cam.focus.y(), 0, 'g', 17);
+        still.stable = still.viewKey == m_stillView;
+        if (!still.stable) {
+            still.viewKey = m_stillView;
+            still.entries.clear();
+        }
+        still.used.clear();
+    }
+
+    // 4. Night
+    beginNight(size);
+
+    // 5. Background
+    const QList<const PartnerOffice *> side = office.sidePartners();
+    if (!side.isEmpty() || floor || office.artMode()) {
+        cam.lift = lift;
+        _cached(size, QStringLiteral("back"), [this, W, D] { _outsideBack(W, D); });
+        _sideOffices(t);
+        cam.lift = 0;
+        _base(lod, house, floor, W, D);
+    } else {
+        const QString key = QStringLiteral("all|") + (focus ? *focus : QStringLiteral("null")) + QLatin1Char('|')
+                            + QString::number(lod) + QLatin1Char('|') + QString::number(colors.accent.rgba())
+                            + QLatin1Char('|') + _deptsStamp();
+        _cached(
+            size, key,
+            [this, lift, lod, house, W, D] {
+                cam.lift = lift;
+                _outsideBack(W, D);
+                cam.lift = 0;
+                _base(lod, house, nullptr, W, D);
+            },
+            true);
+    }
+
+    // 6. Item pass
+    Items items;
+    QList<Label> labels;
+    _decor(items, lod);
+    const qsizetype near = items.size();
+    _outsideNear(items, W, D, t);
+    _lifted(items, near, lift);
+    _deptItems(items, lod);
+    QList<GuestTag> tags;
+    addStations(items, labels, &tags, lod, t);
+    const CatPose pose = Cat::at(office, t);
+    items.append({cam.depth(pose.x, pose.z), QStringLiteral("cat"), [this, pose, t] { _cat(pose, t); }});
+    itemPass(items);
+
+    // 7. Overlays, in their own colours.
+    endNight();
+    if (night)
+        _nightLights(W, D);
+    _flights(t);
+    _catBubble(pose, t);
+    if (lod > 0) {
+        for (const Label &label : std::as_const(labels))
+            if (!label.above)
+                _label(label, lod);
+        _bubbles(labels, lod);
+    }
+    if (cam.zoom >= 45) {
+        for (const GuestTag &tag : std::as_const(tags))
+            if (!tag.last)
+                _guestTag(tag.at, tag.visitor, 0);
+        for (const GuestTag &tag : std::as_const(tags))
+            if (tag.last)
+                _guestTag(tag.at, tag.visitor, lod);
+    } else {
+        for (const GuestTag &tag : std::as_const(tags)) {
+            if (!tag.last)
+                continue;
+            int more = 0;
+            for (const GuestTag &other : std::as_const(tags))
+                if (!other.last && other.visitor.agent == tag.visitor.agent)
+                    ++more;
+            _guestTag(tag.at, tag.visitor, 0, more);
+        }
+    }
+
+    // Still pictures that this frame did not use are dropped.
+    StillCache &still = g.still;
+    for (auto it = still.entries.begin(); it != still.entries.end();) {
+        if (still.used.contains(it.key()))
+            ++it;
+        else
+            it = still.entries.erase(it);
+    }
+    m_mainFrame = false;
+}
+
+void OfficePainter::addStations(Items &items, QList<Label> &labels, QList<GuestTag> *tags, int lod, double t)
+{
+    // With tags (the own office): no personal items and no visitors for fired staff.
+    // Without (a partner's interior): personal items for everyone seated, no visitors.
+    const QList<Staff> &staff = office.staff();
+    const QHash<QString, QPointF> &seats = office.deskSeats();
+    const double m = 3 * cam.zoom;
+    const QRectF view(-m, -m, cam.viewport.width() + 2 * m, cam.viewport.height() + 2 * m);
+    for (qsizetype i = 0; i < staff.size(); ++i) {
+        const Staff &s = staff.at(i);
+        const auto seatAt = seats.constFind(s.id);
+        if (seatAt == seats.cend())
+            continue;
+        const QPointF seat = *seatAt;
+        const bool fired = tags && office.isFired(s.id);
+        if (!fired)
+            _personal(s, seat, items);
+        const QPointF at = P(seat.x(), seat.y() + 0.4, 0.8);
+        if (!(at.x() >= view.left() && at.x() < view.right() && at.y() >= view.top() && at.y() < view.bottom()))
+            continue;
+        const int index = int(i);
+        items.append({cam.depth(seat.x(), seat.y() + 0.5), QStringLiteral("station:") + s.id,
+                      [this, &s, seat, index, lod, &labels, t] { _station(s, seat, index, lod, labels, t); }});
+        if (tags && !fired)
+            _guests(s, seat, items, *tags, t);
+    }
+}
+
+void OfficePainter::itemPass(Items &items)
+{
+    sortByDepth(items);
+    m_tags.reserve(m_tags.size() + items.size());
+    for (const Item &item : std::as_const(items)) {
+        m_tags.append({item.tag, item.depth});
+        item.draw();
+    }
+}
+
+void OfficePainter::joinFrame(const OfficePainter &main)
+{
+    c = main.c;
+    night = main.night;
+    m_tint = main.m_tint;
+}
+
+void OfficePainter::_interior(std::optional<QSizeF> size, double t)
+{
+    const QSizeF floorSize = size ? *size : office.size();
+    const double W = floorSize.width(), D = floorSize.height();
+    const int lod = cam.zoom < 16 ? 0 : cam.zoom < 30 ? 1 : 2;
+    m_lod = lod;
+    compact = cam.zoom < 20;
+    m_t = t;
+    _base(lod, floorSize, nullptr, W, D);
+
+    Items items;
+    QList<Label> labels;
+    _decor(items, lod);
+    _deptItems(items, lod);
+    addStations(items, labels, nullptr, lod, t);
+    itemPass(items);
+    if (lod > 0)
+        for (const Label &label : std::as_const(labels))
+            if (!label.above)
+                _label(label, lod);
+}
+
+} // namespace vek

@@ -1,0 +1,245 @@
+#pragma once
+
+// OfficePainter: one frame of the painted office. See README.md in this folder for how the
+// scene is put together; in short:
+//
+// * A frame is a function of the office (SceneOffice, read-only) and its scene time. The
+//   painter owns nothing it is given: office, camera and palette belong to the caller.
+// * Order: camera; the background (ground layer, floor, zones, walls) through the
+//   background picture cache; one depth-sorted pass of items (decorations, the near
+//   surroundings, department furniture, personal items, workstations, visitors, the pet);
+//   then the overlays in screen pixels (night lights, flights, the pet's bubble, labels and
+//   bubbles, visitor tags).
+// * Night: colours and pictures are tinted as they are painted (ink, pictureFor) between
+//   the start of the frame and the overlays.
+// * Parts of the scene plug in as members: each hook below has its own source file.
+
+#include "vek_office/core/records/models.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/office/camera.h"
+#include "vek_office/office/cat.h"
+#include "vek_office/office/laid_text.h"
+#include "vek_office/office/scene_office.h"
+#include "vek_office/office/scene_state.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace vek {
+
+// A named-argument pack of _sprite.
+struct SpriteOpts {
+    double fit = 1;
+    bool flip = false;
+    double grow = 1;
+    double lift = 0;
+    double squash = 1;
+    std::optional<double> topY;
+    // Draws in the picture's own pixel space beneath it: (dark, picture width).
+    std::function<void(bool, double)> under;
+    double y0 = 0;
+};
+
+class OfficePainter {
+public:
+    // One entry of the depth-sorted pass. depth is x·sinYaw + z·cosYaw of the thing's
+    // floor reference point (larger is nearer); tag names it in the frame's tag list
+    // ("station:<id>", "decor:plant", "cat").
+    struct Item {
+        double depth = 0;
+        QString tag;
+        std::function<void()> draw;
+    };
+    using Items = QList<Item>;
+
+    // A queued staff label: drawn after the pass.
+    struct Label {
+        const Staff *staff = nullptr;
+        QPointF at; // screen anchor
+        bool above = false;
+    };
+
+    // A queued visitor tag: a point 1.95 units above the visitor; last marks the newest
+    // visitor of its staff member.
+    struct GuestTag {
+        QPointF at;
+        Visitor visitor;
+        bool last = false;
+    };
+
+    using SpriteOpts = vek::SpriteOpts;
+
+    // How night is painted: tinted at the paint (the scene's way), or by the per-pixel
+    // pass over a layer (the reference the tests compare with).
+    enum class NightMode { atPaint, perPixel };
+    static NightMode nightMode;
+    // False draws the background and the still items live every frame: the cold frame
+    // that a warm one must equal (tests and measurements).
+    static bool useCaches;
+
+    OfficePainter(Cam &camera, const VekColors &colors, std::optional<QString> focus, const SceneOffice &office,
+                  std::optional<QString> picked = std::nullopt);
+
+    // One frame on canvas, whose logical size is size.
+    void paint(QPainter &canvas, QSizeF size);
+    // This painter's office (a partner's) as a full interior on the current canvas c.
+    void _interior(std::optional<QSizeF> size, double t);
+    // Draws into the frame that main is painting: its canvas, night and tint.
+    void joinFrame(const OfficePainter &main);
+
+    // What the frame drew: (tag, depth) of every item of the pass, in drawing order.
+    const QList<std::pair<QString, double>> &tags() const { return m_tags; }
+    int lod() const { return m_lod; }
+
+    const SceneOffice &office;
+    Cam &cam;
+    std::optional<QString> focus;
+    VekColors colors;
+    std::optional<QString> picked;
+
+    QPainter *c = nullptr;
+    bool compact = false;
+    bool night = false;
+    QPainterPath scratch;
+    QList<QPointF> headlights;
+    QHash<int, double> spotDepth;
+    QHash<int, QPointF> spotFoot;
+
+    // -----------------------------------------------------------------------------------
+    // Colours and projection (primitives.cpp)
+
+    // The dark theme darkens scene colours (not at night: the night tint does).
+    QColor k(const QColor &colour) const;
+    QColor k(quint32 argb) const { return k(QColor::fromRgba(argb)); }
+    bool dark() const { return colors.dark && !night; }
+    // Painted pictures may be used: the style allows them and the view is not edge-on.
+    bool _art() const;
+    QPointF P(double x, double z, double y = 0) const { return cam.p(x, y, z); }
+    // The colour as it reaches the canvas: night-tinted while the night phase runs.
+    // Everything drawn on c directly must pass its colours through it.
+    QColor ink(const QColor &colour) const;
+    // A picture as it reaches the canvas: tinted at night, darkened by veil when given.
+    QImage pictureFor(const QImage &image, std::optional<QColor> veil = std::nullopt) const;
+
+    // -----------------------------------------------------------------------------------
+    // Shapes (primitives.cpp)
+
+    void fill(const QColor &colour);                      // the shared fill paint
+    void stroke(const QColor &colour, double widthPx);    // the shared stroke paint
+    void _ball(double x, double z, const QColor &colour, double y, double r, double squash = 1);
+    void _softDot(QPointF centre, const QColor &colour, double r, double blur,
+                  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver);
+    void _limb(QPointF a, QPointF b, const QColor &colour, double width);
+    void _floorCircle(double x, double z, const QColor &colour, double r, double y,
+                      std::optional<double> strokeWidth = std::nullopt);
+    void _floorQuad(double x0, double z0, double x1, double z1, const QColor &colour, double y = 0);
+    void _poly4(QPointF a, QPointF b, QPointF cc, QPointF d, const QColor &colour);
+    void _quadZ(const QColor &colour, double z, double x0, double x1, double y0, double y1);
+    void _quadX(const QColor &colour, double x, double z0, double z1, double y0, double y1);
+    void _box(const QColor &colour, double x, double z, double w, double h, double d, double yc);
+    void _onPlane(QPointF o, QPointF u, QPointF v, const std::function<void()> &draw, double s);
+    bool _sprite(const QString &name, double x, double z, double w, double d, const SpriteOpts &opts = {});
+    void _floorTex(const Json &id, std::optional<QColor> tint, double x0, double z0, double x1, double z1, double y);
+    // Where _sprite puts a picture of that size (before flipping); none when it would not draw.
+    std::optional<QRectF> _spriteRect(const QImage &image, double x, double z, double w, double d,
+                                      const SpriteOpts &opts) const;
+
+    // A laid-out text from the process-wide cache (lines and lineHeight are not part of
+    // the key: the first layout of a text and style is kept).
+    std::shared_ptr<const LaidText> _tp(const QString &text, const TextStyle &style, int lines = 1,
+                                        double maxW = 0);
+    // Draws a laid-out text in its colour through ink.
+    void text(const LaidText &laid, QPointF topLeft);
+
+    // -----------------------------------------------------------------------------------
+    // Background picture cache (back_cache.cpp)
+
+    void _cached(QSizeF size, const QString &contentKey, const std::function<void()> &draw, bool hits = false);
+    void _rough(QSizeF size, const std::function<void()> &draw, double ratio);
+    QString _deptsStamp() const;
+    // draw on a fresh transparent picture of size at ratio (c points at it meanwhile).
+    QImage _render(QSizeF size, double ratio, const std::function<void()> &draw);
+    // The view key of a content key: its level-of-detail field dropped, the view added.
+    QString _viewKey(const QString &contentKey) const;
+    double pixelRatio() const;
+
+    // -----------------------------------------------------------------------------------
+    // Still items (still_cache.cpp)
+
+    // Draws something that does not move while the camera is still: from a picture made
+    // on an earlier frame of the same view, else live. key must name everything the drawing
+    // reads; bounds is its screen rectangle (logical pixels, anything outside is cut).
+    void _still(const QString &key, const QRectF &bounds, const std::function<void()> &draw);
+    // The screen rectangle around a world box (x, z the floor centre, w, d, y0..y1).
+    QRectF _screenBox(double x, double z, double w, double d, double y0, double y1) const;
+
+    // -----------------------------------------------------------------------------------
+    // Hooks of the frame, one source file each.
+
+    // floor.cpp: the floor layer (slab, floor, zones, walls, floor texts).
+    void _base(int lod, QSizeF house, const PartnerOffice *lower, double w, double d);
+    // outside.cpp: the ground layer and the near layer of the surroundings.
+    void _outsideBack(double w, double d);
+    void _outsideNear(Items &items, double w, double d, double t);
+    // partner_scene.cpp: partner offices beside the building and on another storey.
+    void _sideOffices(double t);
+    void _partnerFloorScene(const PartnerOffice &partner, double t);
+    void _lifted(Items &items, qsizetype from, double lift);
+    // decor.cpp: decorations and plants.
+    void _decor(Items &items, int lod);
+    // dept_items.cpp: department furniture items and personal items beside desks.
+    void _deptItems(Items &items, int lod);
+    void _personal(const Staff &staff, QPointF seat, Items &items);
+    // desk_scene.cpp: one workstation; queues the staff member's label.
+    void _station(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels, double t);
+    // guests.cpp: the visitors at a staff member and their tags.
+    void _guests(const Staff &staff, QPointF seat, Items &items, QList<GuestTag> &tags, double t);
+    void _guestTag(QPointF at, const Visitor &visitor, int detail, int more = 0);
+    // cat.cpp: the pet and its bubble.
+    void _cat(const CatPose &pose, double t);
+    void _catBubble(const CatPose &pose, double t);
+    // overlays.cpp: night lights, hand-off flights, labels and speech bubbles.
+    void _nightLights(double w, double d);
+    void _flights(double t);
+    void _label(const Label &label, int lod);
+    void _bubbles(const QList<Label> &labels, int lod);
+
+    // Sorts items by depth, stably and totally (NaN depths last).
+    static void sortByDepth(Items &items);
+
+private:
+    void _paint(QPainter &canvas, QSizeF size);
+    void itemPass(Items &items);
+    // The workstation of every seated staff member in view, with its personal items and
+    // (given tags) its visitors.
+    void addStations(Items &items, QList<Label> &labels, QList<GuestTag> *tags, int lod, double t);
+    void beginNight(QSizeF size);
+    void endNight();
+
+    QPen m_pen;
+    int m_lod = 0;
+    double m_t = 0;
+    bool m_tint = false;   // the night phase is running with tint at the paint
+    bool m_mainFrame = false; // this frame may use the still-item pictures
+    QString m_stillView;   // the still-item view key of this frame
+    QList<std::pair<QString, double>> m_tags;
+    // The per-pixel night layer and the frame's canvas behind it.
+    std::unique_ptr<QImage> m_nightLayer;
+    std::unique_ptr<QPainter> m_nightPainter;
+    QPainter *m_frameCanvas = nullptr;
+};
+
+} // namespace vek

@@ -1,0 +1,293 @@
+// The drawing primitives every part of the scene draws with: colours for the dark theme and
+// the night, projected balls, lines, circles and quadrilaterals, shaded boxes, pictures on
+// planes, standing sprites, tiled floors and cached text layouts.
+
+#include "vek_office/office/furniture.h"
+#include "vek_office/office/night.h"
+#include "vek_office/office/painter.h"
+
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vek {
+
+namespace {
+
+constexpr double kTexUnit = 0.0048828125; // world units per floor texture pixel
+const QColor kDarkTarget = QColor::fromRgba(0xFF13151Bu);
+
+QColor towardDark(const QColor &colour)
+{
+    return lerp(colour, kDarkTarget, 0.52);
+}
+
+} // namespace
+
+QColor OfficePainter::k(const QColor &colour) const
+{
+    return dark() ? towardDark(colour) : colour;
+}
+
+bool OfficePainter::_art() const
+{
+    return office.artStyle() && cam.cosPitch > 0.3 && cam.cosYaw > 0.1 && cam.sinYaw > 0.1;
+}
+
+QColor OfficePainter::ink(const QColor &colour) const
+{
+    return m_tint ? nightTint(colour) : colour;
+}
+
+QImage OfficePainter::pictureFor(const QImage &image, std::optional<QColor> veil) const
+{
+    if (!m_tint && !veil)
+        return image;
+    QHash<QString, QImage> &filtered = sceneState().filtered;
+    const QString key = QString::number(image.cacheKey()) + (veil ? QLatin1Char('v') + QString::number(veil->rgba()) : QString())
+                        + (m_tint ? QStringLiteral("n") : QString());
+    const auto found = filtered.constFind(key);
+    if (found != filtered.cend())
+        return *found;
+    QImage out = veil ? darkened(image, *veil) : image;
+    if (m_tint)
+        out = nightTint(out);
+    if (filtered.size() > 600)
+        filtered.clear();
+    filtered.insert(key, out);
+    return out;
+}
+
+void OfficePainter::fill(const QColor &colour)
+{
+    c->setPen(Qt::NoPen);
+    c->setBrush(ink(colour));
+}
+
+void OfficePainter::stroke(const QColor &colour, double widthPx)
+{
+    m_pen.setColor(ink(colour));
+    m_pen.setWidthF(widthPx);
+    c->setPen(m_pen);
+    c->setBrush(Qt::NoBrush);
+}
+
+void OfficePainter::_ball(double x, double z, const QColor &colour, double y, double r, double squash)
+{
+    const QPointF centre = P(x, z, y);
+    const double rx = r * cam.zoom;
+    fill(colour);
+    if (squash == 1) {
+        c->drawEllipse(centre, rx, rx);
+        return;
+    }
+    const double ry = rx * std::sqrt(squash * squash * cam.cosPitch * cam.cosPitch + cam.sinPitch * cam.sinPitch);
+    c->drawEllipse(centre, rx, ry);
+}
+
+void OfficePainter::_softDot(QPointF centre, const QColor &colour, double r, double blur,
+                             QPainter::CompositionMode mode)
+{
+    const double R = r + 2 * blur;
+    if (R <= 0)
+        return;
+    const QColor inked = ink(colour);
+    QColor clear = inked;
+    clear.setAlpha(0);
+    QRadialGradient gradient(centre, R);
+    gradient.setColorAt(0, inked);
+    gradient.setColorAt(std::clamp((r - blur) / R, 0.0, 0.99), inked);
+    gradient.setColorAt(1, clear);
+    // A soft disc needs no antialiasing: its edge is transparent already.
+    c->save();
+    c->setRenderHint(QPainter::Antialiasing, false);
+    c->setCompositionMode(mode);
+    c->setPen(Qt::NoPen);
+    c->setBrush(gradient);
+    c->drawEllipse(centre, R, R);
+    c->restore();
+}
+
+void OfficePainter::_limb(QPointF a, QPointF b, const QColor &colour, double width)
+{
+    stroke(colour, width * cam.zoom);
+    c->drawLine(a, b);
+}
+
+void OfficePainter::_floorCircle(double x, double z, const QColor &colour, double r, double y,
+                                 std::optional<double> strokeWidth)
+{
+    const int n = r * cam.zoom > 60 ? 56 : 28;
+    scratch.clear();
+    for (int i = 0; i <= n; ++i) {
+        const double th = 2 * M_PI * i / n;
+        const QPointF pt = cam.p(x + r * std::cos(th), y, z + r * std::sin(th));
+        if (i == 0)
+            scratch.moveTo(pt);
+        else
+            scratch.lineTo(pt);
+    }
+    if (strokeWidth) {
+        stroke(colour, *strokeWidth * cam.zoom);
+        c->drawPath(scratch);
+    } else {
+        fill(colour);
+        c->drawPath(scratch);
+    }
+}
+
+void OfficePainter::_floorQuad(double x0, double z0, double x1, double z1, const QColor &colour, double y)
+{
+    _poly4(P(x0, z0, y), P(x1, z0, y), P(x1, z1, y), P(x0, z1, y), colour);
+}
+
+void OfficePainter::_poly4(QPointF a, QPointF b, QPointF cc, QPointF d, const QColor &colour)
+{
+    const QPointF points[4] = {a, b, cc, d};
+    fill(colour);
+    c->drawPolygon(points, 4);
+}
+
+void OfficePainter::_quadZ(const QColor &colour, double z, double x0, double x1, double y0, double y1)
+{
+    _poly4(P(x0, z, y0), P(x1, z, y0), P(x1, z, y1), P(x0, z, y1), colour);
+}
+
+void OfficePainter::_quadX(const QColor &colour, double x, double z0, double z1, double y0, double y1)
+{
+    _poly4(P(x, z0, y0), P(x, z1, y0), P(x, z1, y1), P(x, z0, y1), colour);
+}
+
+void OfficePainter::_box(const QColor &colour, double x, double z, double w, double h, double d, double yc)
+{
+    const double y0 = yc - h / 2, y1 = yc + h / 2;
+    const double x0 = x - w / 2, x1 = x + w / 2, z0 = z - d / 2, z1 = z + d / 2;
+    if (cam.cosPitch > 0.03 && h * cam.cosPitch * cam.zoom > 0.7) {
+        if (std::abs(cam.sinYaw) > 0.02)
+            _quadX(shade(colour, 0.82), cam.sinYaw > 0 ? x1 : x0, z0, z1, y0, y1);
+        if (std::abs(cam.cosYaw) > 0.02)
+            _quadZ(shade(colour, 0.68), cam.cosYaw > 0 ? z1 : z0, x0, x1, y0, y1);
+    }
+    _floorQuad(x0, z0, x1, z1, colour, y1);
+}
+
+void OfficePainter::_onPlane(QPointF o, QPointF u, QPointF v, const std::function<void()> &draw, double s)
+{
+    if (std::abs(u.x() * v.y() - u.y() * v.x()) * s * s < 1e-5)
+        return;
+    c->save();
+    c->setTransform(QTransform(u.x() * s, u.y() * s, v.x() * s, v.y() * s, o.x(), o.y()), true);
+    draw();
+    c->restore();
+}
+
+std::optional<QRectF> OfficePainter::_spriteRect(const QImage &image, double x, double z, double w, double d,
+                                                 const SpriteOpts &o) const
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return std::nullopt;
+    const QPointF corners[4] = {P(x - w / 2, z - d / 2, o.y0), P(x + w / 2, z - d / 2, o.y0),
+                                P(x + w / 2, z + d / 2, o.y0), P(x - w / 2, z + d / 2, o.y0)};
+    double minX = corners[0].x(), maxX = minX, maxY = corners[0].y();
+    for (const QPointF &pt : corners) {
+        minX = std::min(minX, pt.x());
+        maxX = std::max(maxX, pt.x());
+        maxY = std::max(maxY, pt.y());
+    }
+    const double t = o.topY ? (maxY - P(x - w / 2, z - d / 2, *o.topY).y()) / image.height()
+                            : (maxX - minX) * o.fit / image.width();
+    const double cx = (minX + maxX) / 2;
+    const double width = image.width() * t;
+    const double height = image.height() * t * o.squash;
+    const double bottom = maxY - o.lift * cam.zoom;
+    QRectF rect(cx - width / 2, bottom - height, width, height);
+    if (o.grow != 1) {
+        const double ay = P(x, z, o.topY ? *o.topY : o.y0).y();
+        rect = QRectF(QPointF(cx + (rect.left() - cx) * o.grow, ay + (rect.top() - ay) * o.grow),
+                      QPointF(cx + (rect.right() - cx) * o.grow, ay + (rect.bottom() - ay) * o.grow));
+    }
+    return rect;
+}
+
+bool OfficePainter::_sprite(const QString &name, double x, double z, double w, double d, const SpriteOpts &o)
+{
+    const auto found = Furn::images().constFind(name);
+    if (found == Furn::images().cend() || !_art())
+        return false;
+    const std::optional<QRectF> rect = _spriteRect(*found, x, z, w, d, o);
+    if (!rect)
+        return false;
+    const QImage image = pictureFor(*found, dark() ? std::optional<QColor>(QColor::fromRgba(0x55000000u)) : std::nullopt);
+    c->save();
+    c->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (o.flip) {
+        const double cx = rect->center().x();
+        c->translate(cx, 0);
+        c->scale(-1, 1);
+        c->translate(-cx, 0);
+    }
+    if (o.under) {
+        c->save();
+        c->translate(rect->topLeft());
+        c->scale(rect->width() / found->width(), rect->height() / found->height());
+        o.under(dark(), found->width());
+        c->restore();
+    }
+    c->drawImage(*rect, image);
+    c->restore();
+    return true;
+}
+
+void OfficePainter::_floorTex(const Json &id, std::optional<QColor> tint, double x0, double z0, double x1, double z1,
+                              double y)
+{
+    if (!id.is_string())
+        return;
+    const QString name = toQString(id.get<std::string>());
+    if (name == QLatin1String("plain"))
+        return;
+    const auto found = Furn::images().constFind(QStringLiteral("floor_") + name);
+    if (found == Furn::images().cend())
+        return;
+    const QImage image = pictureFor(*found, dark() ? std::optional<QColor>(QColor::fromRgba(0x99000000u)) : std::nullopt);
+    const QRectF local(0, 0, (x1 - x0) / kTexUnit, (z1 - z0) / kTexUnit);
+    _onPlane(
+        P(x0, z0, y), cam.dir(1, 0, 0), cam.dir(0, 1, 0),
+        [&] {
+            c->setRenderHint(QPainter::SmoothPixmapTransform, true);
+            c->setPen(Qt::NoPen);
+            c->setBrush(QBrush(image));
+            c->drawRect(local);
+            if (tint) {
+                fill(*tint);
+                c->drawRect(local);
+            }
+        },
+        kTexUnit);
+}
+
+std::shared_ptr<const LaidText> OfficePainter::_tp(const QString &text, const TextStyle &style, int lines, double maxW)
+{
+    const QString key = text + QLatin1Char('|') + style.font.family() + QLatin1Char('|')
+                        + QString::number(fontPx(style.font)) + QLatin1Char('|')
+                        + (style.color.isValid() ? QString::number(style.color.rgba()) : QStringLiteral("null"))
+                        + QLatin1Char('|') + QString::number(style.font.weight()) + QLatin1Char('|')
+                        + QString::number(maxW);
+    QHash<QString, std::shared_ptr<const LaidText>> &cache = sceneState().texts;
+    const auto found = cache.constFind(key);
+    if (found != cache.cend())
+        return *found;
+    if (cache.size() > 500)
+        cache.clear();
+    auto laid = std::make_shared<const LaidText>(text, style.font, style.color, lines, maxW, style.lineHeight);
+    cache.insert(key, laid);
+    return laid;
+}
+
+void OfficePainter::text(const LaidText &laid, QPointF topLeft)
+{
+    laid.draw(*c, topLeft, ink(laid.color()));
+}
+
+} // namespace vek

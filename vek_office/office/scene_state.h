@@ -1,0 +1,109 @@
+#pragma once
+
+// Everything of the scene that outlives a frame, in one place: the tap targets of the last
+// frame, the background picture and its keys, the still-item pictures, the text cache, the
+// tinted and darkened copies of pictures, the traffic and the picture being dragged.
+// sceneState() is the one instance; resetScene() empties it (tests start from it).
+
+#include "vek_office/core/records/partner_models.h"
+#include "vek_office/office/laid_text.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vek {
+
+// A speech bubble: its rectangle grown by 4 px, and its close button's centre, or
+// (-1000000, -1000000) when it has none.
+struct BubbleHit {
+    QString agentId;
+    QString key;
+    QRectF rect;
+    QPointF close{-1000000, -1000000};
+};
+
+struct GuestHit {
+    QRectF rect;
+    Visitor visitor;
+};
+
+// "partner:<id>" for a partner office's outline, "pstaff:<id>:<desk key>" for one of its staff.
+struct PartnerHit {
+    QPainterPath path;
+    QString key;
+};
+
+// A picture on a wall: its pin in the style's art list, the wall, its place along it.
+struct ArtHit {
+    int pin = 0;
+    bool back = true;
+    double at = 0;
+    QRectF rect;
+};
+
+// The largest picture positions on the back and the left wall.
+struct ArtWalls {
+    double back = 10;
+    double left = 10;
+    friend bool operator==(const ArtWalls &, const ArtWalls &) = default;
+};
+
+// The background picture (ground layer and building) and what it was made from.
+struct BackCache {
+    QImage image; // device pixels
+    std::optional<QString> key;
+    std::optional<QString> viewKey;
+    double zoom = 0;
+    QPointF center;
+    QList<ArtHit> art;
+    ArtWalls walls;
+    std::optional<QString> lastKey;
+};
+
+// Pictures of the items that do not move under a still camera. They belong to one view
+// (every camera value, the palette, night and the picture count); a frame of another view
+// drops them. Entries a frame did not use are dropped at its end.
+struct StillCache {
+    struct Entry {
+        QImage image;
+        QPointF at; // logical top-left on the frame
+    };
+    QString viewKey;
+    bool stable = false; // the frame's view equals the previous frame's
+    QHash<QString, Entry> entries;
+    QSet<QString> used;
+};
+
+struct SceneState {
+    // Tap targets of the last frame, read by the office view between frames.
+    QList<BubbleHit> bubbleHits;
+    QList<GuestHit> guestHits;
+    QList<PartnerHit> partnerHits;
+    QList<ArtHit> artHits;
+    ArtWalls artWalls;
+
+    // The picture id of the wall art being dragged (set by the office view).
+    std::optional<QString> draggedArt;
+
+    BackCache back;
+    StillCache still;
+    // Laid-out texts by content and style; emptied whole when it passes 500 entries.
+    QHash<QString, std::shared_ptr<const LaidText>> texts;
+    // Night-tinted and darkened copies of pictures, by picture and filter.
+    QHash<QString, QImage> filtered;
+};
+
+SceneState &sceneState();
+// Empties all of it, puts the director id back to "tavo" and forgets the scene pictures.
+void resetScene();
+
+} // namespace vek

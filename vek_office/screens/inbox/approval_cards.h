@@ -1,0 +1,194 @@
+#pragma once
+
+// The cards that decide an agent's permission request or deletion request: the full
+// inbox forms (PermCard, TrashCard) and the compact chat forms (ChatPerm, ChatTrash).
+//
+// A request is answered once. Whether its decision is on the way belongs to the request,
+// not to a card: the store keeps the ids being decided (VekStore::permsDeciding,
+// trashDeciding), and every card of that request, in the inbox and in the chat, shows
+// busy while it is there. A card never removes itself; it leaves its list when the store
+// no longer lists the request as pending, and after a failure it is usable again.
+
+#include "vek_office/core/records/partner_models.h"
+#include "vek_office/screens/inbox/inbox_parts.h"
+#include "vek_office/screens/store_view.h"
+
+#include <QPointer>
+#include <qcorotask.h>
+
+class QLabel;
+class QPushButton;
+
+namespace vek {
+
+class AppIcon;
+
+// The confirmation toasts. name is the asking staff member's name: empty for an unknown
+// one in the inbox, "Сотрудник" in the chat.
+QString permConfirmation(const QString &scope, const QString &name, bool chat);
+QString trashConfirmation(bool yes, const TrashRequest &request, bool chat);
+
+// The inbox card of a permission request.
+class PermCard final : public InboxCard {
+    Q_OBJECT
+public:
+    PermCard(VekStore &store, const PermRequest &request, QWidget *parent = nullptr);
+
+    void setRequest(const PermRequest &request);
+    const PermRequest &request() const { return m_request; }
+    void refresh() override;
+    bool busy() const;
+
+    // The one decision action: "always", "agent", "all", "deny" or "close".
+    QCoro::Task<> _go(QString scope);
+
+    QPushButton *alwaysButton() const { return m_always; }
+    QPushButton *agentButton() const { return m_agent; }
+    QPushButton *allButton() const { return m_all; }
+    QPushButton *denyButton() const { return m_deny; }
+    CloseX *closeButton() const { return m_close; }
+    WhoRow *who() const { return m_who; }
+    QString whatText() const;
+
+private:
+    struct View {
+        bool known = false;
+        Staff staff;
+        QString subtitle, what, rule, task;
+        bool busy = false;
+        bool operator==(const View &o) const
+        {
+            return known == o.known && staff.id == o.staff.id && staff.name == o.staff.name &&
+                   staff.role == o.staff.role && subtitle == o.subtitle && what == o.what && rule == o.rule &&
+                   task == o.task && busy == o.busy;
+        }
+    };
+    View view() const;
+
+    PermRequest m_request;
+    std::optional<View> m_shown;
+    WhoRow *m_who = nullptr;
+    QLabel *m_what;
+    ClampText *m_rule;
+    CtxLine *m_task;
+    QPushButton *m_always;
+    QPushButton *m_agent;
+    QPushButton *m_all;
+    QPushButton *m_deny;
+    CloseX *m_close;
+};
+
+// The inbox card of a deletion request.
+class TrashCard final : public InboxCard {
+    Q_OBJECT
+public:
+    TrashCard(VekStore &store, const TrashRequest &request, QWidget *parent = nullptr);
+
+    void setRequest(const TrashRequest &request);
+    const TrashRequest &request() const { return m_request; }
+    void refresh() override;
+    bool busy() const;
+
+    QCoro::Task<> _go(bool yes);
+
+    QPushButton *deleteButton() const { return m_yes; }
+    QPushButton *keepButton() const { return m_no; }
+    WhoRow *who() const { return m_who; }
+    QString kindLine() const;
+    QString pathText() const;
+
+private:
+    struct View {
+        bool known = false;
+        Staff staff;
+        QString subtitle, kind, rel, reason;
+        bool busy = false;
+        bool operator==(const View &o) const
+        {
+            return known == o.known && staff.id == o.staff.id && staff.name == o.staff.name &&
+                   staff.role == o.staff.role && subtitle == o.subtitle && kind == o.kind && rel == o.rel &&
+                   reason == o.reason && busy == o.busy;
+        }
+    };
+    View view() const;
+
+    TrashRequest m_request;
+    std::optional<View> m_shown;
+    WhoRow *m_who = nullptr;
+    ClampText *m_kind;
+    QLabel *m_rel;
+    CtxLine *m_reason;
+    QPushButton *m_yes;
+    QPushButton *m_no;
+};
+
+// The chat's compact card of a permission request. It follows the store by itself.
+class ChatPerm final : public QWidget, public StoreView {
+    Q_OBJECT
+public:
+    ChatPerm(VekStore &store, const PermRequest &request, QWidget *parent = nullptr);
+
+    void setRequest(const PermRequest &request);
+    const PermRequest &request() const { return m_request; }
+    bool busy() const;
+
+    // "always", "all" or "deny".
+    QCoro::Task<> _go(QString scope);
+
+    QString titleText() const;
+    QString bodyText() const;
+    QPushButton *alwaysButton() const { return m_always; }
+    QPushButton *onlyThisButton() const { return m_all; }
+    QPushButton *denyButton() const { return m_deny; }
+    void refresh() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString name() const;
+
+    PermRequest m_request;
+    AppIcon *m_icon;
+    ClampText *m_title;
+    ClampText *m_body;
+    ClampText *m_note;
+    QPushButton *m_always;
+    QPushButton *m_all;
+    QPushButton *m_deny;
+};
+
+// The chat's compact card of a deletion request. It follows the store by itself.
+class ChatTrash final : public QWidget, public StoreView {
+    Q_OBJECT
+public:
+    ChatTrash(VekStore &store, const TrashRequest &request, QWidget *parent = nullptr);
+
+    void setRequest(const TrashRequest &request);
+    const TrashRequest &request() const { return m_request; }
+    bool busy() const;
+
+    QCoro::Task<> _go(bool yes);
+
+    QString titleText() const;
+    QString bodyText() const;
+    QPushButton *deleteButton() const { return m_yes; }
+    QPushButton *keepButton() const { return m_no; }
+    void refresh() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString name() const;
+
+    TrashRequest m_request;
+    ClampText *m_title;
+    ClampText *m_body;
+    ClampText *m_reason;
+    ClampText *m_note;
+    QPushButton *m_yes;
+    QPushButton *m_no;
+};
+
+} // namespace vek

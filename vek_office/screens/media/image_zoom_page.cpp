@@ -1,0 +1,211 @@
+#include "vek_office/screens/media/image_zoom_page.h"
+
+#include "vek_office/gui/palette.h"
+#include "vek_office/screens/media/media_chrome.h"
+
+#include <QBoxLayout>
+#include <QBuffer>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+
+namespace vek {
+
+QImage decodePictureSafely(const QByteArray &bytes, int targetWidth)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() <= 0 || size.height() <= 0
+        || qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return {};
+    if (targetWidth > 0) {
+        const int h = std::max(1, int(std::round(double(size.height()) * targetWidth / size.width())));
+        // Decoding straight at the target size costs less memory than scaling afterwards.
+        if (targetWidth <= size.width())
+            reader.setScaledSize(QSize(targetWidth, h));
+        QImage picture = reader.read();
+        if (picture.isNull())
+            return {};
+        if (picture.width() != targetWidth)
+            picture = picture.scaled(targetWidth, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return picture;
+    }
+    return reader.read();
+}
+
+// ---------------------------------------------------------------------------------------
+
+ZoomView::ZoomView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setMouseTracking(false);
+}
+
+void ZoomView::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+QRectF ZoomView::fitted() const
+{
+    if (m_picture.isNull() || width() <= 0 || height() <= 0)
+        return {};
+    const QSizeF s = QSizeF(m_picture.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    return QRectF(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s);
+}
+
+void ZoomView::setTransform(const QTransform &transform)
+{
+    m_transform = transform;
+    update();
+}
+
+void ZoomView::toggle(QPointF p)
+{
+    const qreal largest = std::max(std::abs(m_transform.m11()), std::abs(m_transform.m22()));
+    if (largest > 1.05)
+        m_transform = QTransform();
+    else
+        m_transform = QTransform(2.5, 0, 0, 2.5, -1.5 * p.x(), -1.5 * p.y());
+    update();
+}
+
+void ZoomView::zoomBy(qreal factor, QPointF p)
+{
+    const qreal s = m_transform.m11();
+    const qreal next = std::clamp(s * factor, 1.0, maxScale);
+    // The view point under p stays under p.
+    const QPointF content = (p - QPointF(m_transform.dx(), m_transform.dy())) / s;
+    const QPointF offset = p - content * next;
+    m_transform = QTransform(next, 0, 0, next, offset.x(), offset.y());
+    clampPan();
+    update();
+}
+
+void ZoomView::clampPan()
+{
+    const qreal s = m_transform.m11();
+    const qreal dx = std::clamp(m_transform.dx(), width() - width() * s, 0.0);
+    const qreal dy = std::clamp(m_transform.dy(), height() - height() * s, 0.0);
+    m_transform = QTransform(s, 0, 0, s, dx, dy);
+}
+
+void ZoomView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (m_picture.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(m_transform);
+    painter.drawImage(fitted(), m_picture);
+}
+
+void ZoomView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    toggle(event->position());
+}
+
+void ZoomView::mousePressEvent(QMouseEvent *event)
+{
+    m_dragFrom = event->position();
+    m_dragging = true;
+}
+
+void ZoomView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging)
+        return;
+    const QPointF delta = event->position() - m_dragFrom;
+    m_dragFrom = event->position();
+    m_transform = QTransform(m_transform.m11(), 0, 0, m_transform.m22(), m_transform.dx() + delta.x(),
+                             m_transform.dy() + delta.y());
+    clampPan();
+    update();
+}
+
+void ZoomView::wheelEvent(QWheelEvent *event)
+{
+    zoomBy(std::pow(1.0015, -wheelPixels(event)), event->position());
+    event->accept();
+}
+
+bool ZoomView::event(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            zoomBy(1 + gesture->value(), mapFromGlobal(gesture->globalPosition()));
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+// ---------------------------------------------------------------------------------------
+
+ImageZoomPage::ImageZoomPage(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_bar(new MediaBar(title, this))
+    , m_view(new ZoomView(this))
+    , m_failed(new QLabel(QStringLiteral("Картинка не открылась"), this))
+{
+    setObjectName(QStringLiteral("imageZoomPage"));
+    makeMediaPage(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_bar);
+    column->addWidget(m_view, 1);
+    column->addWidget(m_failed, 1);
+    m_failed->setAlignment(Qt::AlignCenter);
+    m_failed->setFont(nunito(15, 700));
+    m_failed->setStyleSheet(QStringLiteral("color: rgba(255,255,255,179); background: transparent;"));
+    m_failed->hide();
+    connect(m_bar, &MediaBar::back, this, [this] { closePage(this); });
+}
+
+ImageZoomPage::ImageZoomPage(EngineImage source, const QString &title, QWidget *parent)
+    : ImageZoomPage(title, parent)
+{
+    [](QPointer<ImageZoomPage> self, EngineImage source) -> QCoro::Task<> {
+        QImage picture;
+        try {
+            picture = co_await source.load();
+        } catch (...) {
+        }
+        if (self)
+            self->showPicture(picture);
+    }(this, std::move(source));
+}
+
+ImageZoomPage::ImageZoomPage(const QImage &picture, const QString &title, QWidget *parent)
+    : ImageZoomPage(title, parent)
+{
+    showPicture(picture);
+}
+
+void ImageZoomPage::showPicture(const QImage &picture)
+{
+    m_view->setPicture(picture);
+    m_view->setVisible(!picture.isNull());
+    m_failed->setVisible(picture.isNull());
+}
+
+bool ImageZoomPage::failed() const
+{
+    return !m_failed->isHidden();
+}
+
+} // namespace vek

@@ -1,0 +1,49 @@
+#include "vek_office/widgets/platform/fake_photo_library.h"
+
+#include "vek_office/core/base/gate.h"
+#include "vek_office/gui/picture_fit.h"
+
+#include <stdexcept>
+
+namespace vek {
+
+void FakePhotoLibrary::addNewest(const QString &id, const QByteArray &bytes)
+{
+    PhotoItem item;
+    item.id = id;
+    items.prepend(item);
+    pictures.insert(id, bytes);
+}
+
+QCoro::Task<PhotoAccess> FakePhotoLibrary::requestAccess()
+{
+    ++accessRequests;
+    if (state == PhotoAccess::undecided)
+        state = answer;
+    co_return state;
+}
+
+QCoro::Task<std::optional<PhotoItem>> FakePhotoLibrary::newestImage()
+{
+    ++lookups;
+    if (failLookup)
+        throw std::runtime_error("the library failed");
+    if (items.isEmpty())
+        co_return std::nullopt;
+    // A copy: the task moves from what it returns.
+    co_return PhotoItem(items.first());
+}
+
+QCoro::Task<std::optional<QByteArray>> FakePhotoLibrary::imageData(PhotoItem item, PhotoRequest request)
+{
+    requests << request;
+    const QByteArray bytes = pictures.value(item.id);
+    if (hold)
+        co_await hold->wait();
+    if (bytes.isEmpty())
+        co_return std::nullopt;
+    co_return request.fill ? picture::coverJpeg(bytes, request.side, request.quality)
+                           : picture::fitJpeg(bytes, request.side, request.quality);
+}
+
+} // namespace vek
