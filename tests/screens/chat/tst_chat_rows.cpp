@@ -214,7 +214,7 @@ private Q_SLOTS:
         QFETCH(QString, rest);
         const Split pics = splitPics(text);
         QCOMPARE(pics.paths, pictures);
-        const Split f = splitFiles(pics.rest);
+        const Split f = fileMarks(pics.rest);
         QCOMPARE(f.paths, files);
         QCOMPARE(f.rest, rest);
     }

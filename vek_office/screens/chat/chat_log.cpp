@@ -669,7 +669,7 @@ void ChatLog::buildOwner(RowLayout &out, const ChatRow &r, const LogEntry &line,
     }
 
     const Split pics = splitPics(shownText(line));
-    const Split files = splitFiles(pics.rest);
+    const Split files = fileMarks(pics.rest);
     const QString text = files.rest;
     QSize picsSize;
     if (!pics.paths.isEmpty() && m_hooks.picturesSize)
@@ -700,7 +700,9 @@ void ChatLog::buildOwner(RowLayout &out, const ChatRow &r, const LogEntry &line,
     }
     out.text = shown;
 
-    const int fileH = files.paths.isEmpty() || !m_hooks.fileHeight ? 0 : m_hooks.fileHeight(inner);
+    int filesH = 0;
+    for (const QString &path : files.paths)
+        filesH += fileHeight(path, inner);
     int contentW = picsSize.width();
     int contentH = picsSize.height();
     if (doc) {
@@ -713,7 +715,7 @@ void ChatLog::buildOwner(RowLayout &out, const ChatRow &r, const LogEntry &line,
     }
     if (!files.paths.isEmpty()) {
         contentW = inner;
-        contentH += (contentH > 0 ? 8 : 0) + int(files.paths.size()) * fileH + int(files.paths.size() - 1) * 8;
+        contentH += (contentH > 0 ? 8 : 0) + filesH + int(files.paths.size() - 1) * 8;
     }
     contentW = std::min(std::max(contentW, 24), inner);
     const QRectF bubble(sideMargin + width - contentW - 2 * bubblePadX, y, contentW + 2 * bubblePadX,
@@ -743,6 +745,7 @@ void ChatLog::buildOwner(RowLayout &out, const ChatRow &r, const LogEntry &line,
         cy += 8;
     }
     for (const QString &path : files.paths) {
+        const int fileH = fileHeight(path, inner);
         out.fileRects.append({QRectF(cx, cy, contentW, fileH), path});
         cy += fileH + 8;
     }
@@ -792,7 +795,7 @@ void ChatLog::buildAgent(RowLayout &out, const LogEntry &line, int width) const
         content.push_back([doc, at = QPointF(cx, cy), ink = c.ink](QPainter &p) { drawDoc(p, *doc, at, ink); });
         cy += docHeight(*doc);
     } else {
-        const Split files = splitFiles(shown);
+        const Split files = fileMarks(shown);
         filePaths = files.paths;
         bool first = true;
         for (const Md::Segment &segment : Md::render(files.rest, m_dark)) {
@@ -824,9 +827,9 @@ void ChatLog::buildAgent(RowLayout &out, const LogEntry &line, int width) const
             cy += box.height();
         }
     }
-    if (!filePaths.isEmpty() && m_hooks.fileHeight) {
-        const int fileH = m_hooks.fileHeight(inner);
+    if (m_hooks.makeFile) {
         for (const QString &path : filePaths) {
+            const int fileH = fileHeight(path, inner);
             cy += 8;
             out.fileRects.append({QRectF(cx, cy, inner, fileH), path});
             cy += fileH;
@@ -993,8 +996,14 @@ void ChatLog::placeChildren()
             kids.pictures->setGeometry(layout.picturesRect->translated(origin).toRect());
             kids.pictures->show();
         }
-        while (kids.files.size() < layout.fileRects.size() && m_hooks.makeFile)
-            kids.files.append(m_hooks.makeFile(layout.fileRects.at(kids.files.size()).second, layout.darkFiles, viewport()));
+        while (kids.files.size() < layout.fileRects.size() && m_hooks.makeFile) {
+            const QString &path = layout.fileRects.at(kids.files.size()).second;
+            QWidget *card = m_hooks.makeFile(path, layout.darkFiles, viewport());
+            card->setProperty("vekFilePath", path);
+            card->setProperty("vekRowKey", item.row.key);
+            card->installEventFilter(this);
+            kids.files.append(card);
+        }
         for (int f = 0; f < kids.files.size() && f < layout.fileRects.size(); ++f) {
             if (!kids.files.at(f))
                 continue;
@@ -1012,6 +1021,32 @@ void ChatLog::placeChildren()
             if (file)
                 file->hide();
     }
+}
+
+int ChatLog::fileHeight(const QString &path, int width) const
+{
+    const auto it = m_fileHeights.constFind(path);
+    if (it != m_fileHeights.cend())
+        return *it;
+    return m_hooks.fileHeight ? m_hooks.fileHeight(width) : 0;
+}
+
+// A file's card asks for another height (its preview came, its timeline opened): its row
+// is laid out again around the card's new height.
+bool ChatLog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        auto *card = qobject_cast<QWidget *>(watched);
+        const QString path = watched->property("vekFilePath").toString();
+        if (card && !path.isEmpty() && card->width() > 0) {
+            const int h = card->hasHeightForWidth() ? card->heightForWidth(card->width()) : card->sizeHint().height();
+            if (h > 0 && m_fileHeights.value(path, -1) != h) {
+                m_fileHeights.insert(path, h);
+                relayoutRow(watched->property("vekRowKey").toString());
+            }
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void ChatLog::dropChildren(const QSet<QString> &alive)

@@ -90,7 +90,8 @@ public:
         // they take at most `width` wide.
         std::function<QWidget *(const QStringList &paths, QWidget *parent)> makePictures;
         std::function<QSize(const QStringList &paths, int width)> picturesSize;
-        // The card of a file marker (a child of parent) and its height at a width.
+        // The card of a file marker (a child of parent) and its height at a width until a
+        // card of that file has measured itself (cards grow with a preview or a timeline).
         std::function<QWidget *(const QString &path, bool dark, QWidget *parent)> makeFile;
         std::function<int(int width)> fileHeight;
     };
@@ -155,6 +156,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Item {
@@ -176,6 +178,7 @@ private:
     };
 
     int contentWidth() const;
+    int fileHeight(const QString &path, int width) const;
     void themeChanged();
     void relayoutRow(const QString &key);
     bool dark() const;
@@ -214,6 +217,7 @@ private:
     QSet<int> m_open;
     QSet<QString> m_expanded;
     QHash<QString, Children> m_children;
+    QHash<QString, int> m_fileHeights; // by path, as the file's card last measured itself
     bool m_measureQueued = false;
     quint64 m_layoutsMade = 0;
     int m_width = -1;

@@ -103,50 +103,6 @@ void ComposerField::paintEvent(QPaintEvent *event)
 
 // ---------------------------------------------------------------------------------------
 
-Spinner::Spinner(int size, QWidget *parent)
-    : QWidget(parent)
-    , m_size(size)
-    , m_turn(new QVariantAnimation(this))
-{
-    setFixedSize(size, size);
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(900);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_angle = v.toReal();
-        update();
-    });
-}
-
-void Spinner::setColor(const QColor &color)
-{
-    m_color = color;
-    update();
-}
-
-void Spinner::showEvent(QShowEvent *)
-{
-    m_turn->start();
-}
-
-void Spinner::hideEvent(QHideEvent *)
-{
-    m_turn->stop();
-}
-
-void Spinner::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = m_color.isValid() ? m_color : VekTheme::vek(this).accent;
-    painter.setPen(QPen(color, std::max(2.0, m_size / 9.0), Qt::SolidLine, Qt::RoundCap));
-    const qreal inset = std::max(2.0, m_size / 8.0);
-    painter.drawArc(QRectF(rect()).adjusted(inset, inset, -inset, -inset), int(-m_angle * 16), 270 * 16);
-}
-
-// ---------------------------------------------------------------------------------------
-
 LevelDot::LevelDot(QWidget *parent)
     : QWidget(parent)
     , m_ease(new QVariantAnimation(this))

@@ -37,26 +37,6 @@ private:
     void fit();
 };
 
-// A small turning arc.
-class Spinner final : public QWidget {
-    Q_OBJECT
-public:
-    explicit Spinner(int size, QWidget *parent = nullptr);
-    void setColor(const QColor &color);
-    QSize sizeHint() const override { return {m_size, m_size}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    int m_size;
-    QColor m_color;
-    qreal m_angle = 0;
-    QVariantAnimation *m_turn;
-};
-
 // The dot that grows with the microphone's level, easing to each new level over 120 ms.
 class LevelDot final : public QWidget {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "vek_office/screens/chat/chat_rows.h"
+#include "vek_office/screens/media/file_card.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -60,12 +61,6 @@ const QRegularExpression &picMarkRe()
 {
     // A path of one or more characters other than "]", not all blank.
     static const QRegularExpression re(QStringLiteral("\\n*\\[Картинка: ([^\\]]*[^\\]\\s][^\\]]*)\\]"));
-    return re;
-}
-
-const QRegularExpression &fileMarkRe()
-{
-    static const QRegularExpression re(QStringLiteral("\\n*\\[Файл: ([^\\]\\n]*[^\\]\\s][^\\]\\n]*)\\]"));
     return re;
 }
 
@@ -213,9 +208,10 @@ Split splitPics(const QString &text)
     return split(text, picMarkRe());
 }
 
-Split splitFiles(const QString &text)
+Split fileMarks(const QString &text)
 {
-    return split(text, fileMarkRe());
+    auto [paths, rest] = splitFiles(text);
+    return {std::move(paths), std::move(rest)};
 }
 
 QString bareHead(bool file, int pictures)

@@ -81,8 +81,8 @@ struct Split {
 // Picture markers "[Картинка: path]" with the line breaks before them; a path of blanks
 // only is no marker.
 Split splitPics(const QString &text);
-// File markers "[Файл: path]"; a file path holds no line break.
-Split splitFiles(const QString &text);
+// File markers "[Файл: path]" (splitFiles of the file card) as a Split.
+Split fileMarks(const QString &text);
 
 // The head of a message whose body is empty: what the owner sends with bare attachments.
 QString bareHead(bool file, int pictures);

@@ -7,11 +7,21 @@
 #include "vek_office/screens/chat/chat_parts.h"
 #include "vek_office/screens/chat/chat_pics.h"
 #include "vek_office/screens/chat/chat_standins.h"
+#include "vek_office/screens/dialogs/context_bar.h"
+#include "vek_office/screens/dialogs/model_picker.h"
+#include "vek_office/screens/dialogs/pic_strip.h"
+#include "vek_office/screens/inbox/approval_cards.h"
+#include "vek_office/screens/media/chat_audio.h"
+#include "vek_office/screens/media/file_card.h"
+#include "vek_office/screens/media/image_zoom_page.h"
+#include "vek_office/screens/media/markup_page.h"
+#include "vek_office/screens/media/result_page.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/root.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/empty_state.h"
 #include "vek_office/widgets/staff_avatar.h"
+#include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
 
@@ -169,7 +179,7 @@ ChatView::ChatView(VekStore &store, const QString &agentId, bool asPage, bool st
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildHeader(asPage));
-    m_context = new ContextStrip(page);
+    m_context = new ContextBar(0, {}, page);
     m_rule = new Rule(page);
     column->addWidget(m_context);
     column->addWidget(m_rule);
@@ -177,7 +187,7 @@ ChatView::ChatView(VekStore &store, const QString &agentId, bool asPage, bool st
     m_logArea = new QStackedWidget(page);
     auto *spinBox = new QWidget(m_logArea);
     auto *spinLayout = new QVBoxLayout(spinBox);
-    m_spinner = new Spinner(28, spinBox);
+    m_spinner = new Spinner(28, 3, std::nullopt, spinBox);
     spinLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_logArea->addWidget(spinBox);
     ChatLog::Hooks hooks;
@@ -187,7 +197,7 @@ ChatView::ChatView(VekStore &store, const QString &agentId, bool asPage, bool st
         for (const QString &path : paths)
             sources.append(chatPicture(this->store().api, path));
         auto *pics = new BubblePics(sources, parent);
-        connect(pics, &BubblePics::tapped, this, [this, paths](int i) { zoomPicture(this, this->store(), paths.value(i)); });
+        connect(pics, &BubblePics::tapped, this, [this, paths](int i) { zoomPicture(paths.value(i)); });
         return pics;
     };
     hooks.picturesSize = [this](const QStringList &paths, int width) {
@@ -201,9 +211,11 @@ ChatView::ChatView(VekStore &store, const QString &agentId, bool asPage, bool st
         return BubblePics::layoutSize(int(paths.size()), width, aspect);
     };
     hooks.makeFile = [this](const QString &path, bool dark, QWidget *parent) {
-        return fileCard(this->store(), path, dark, parent);
+        return new FileCard(this->store(), path, dark, parent);
     };
-    hooks.fileHeight = [](int width) { return fileCardHeight(width); };
+    // A first guess for a card not yet on screen: its name and size line; the card then
+    // measures itself (a preview or a timeline makes it taller).
+    hooks.fileHeight = [](int) { return 60; };
     m_log = new ChatLog(std::move(hooks), m_logArea);
     m_logArea->addWidget(m_log);
     column->addWidget(m_logArea, 1);
@@ -213,7 +225,7 @@ ChatView::ChatView(VekStore &store, const QString &agentId, bool asPage, bool st
     {
         auto *row = new QHBoxLayout(m_working);
         row->setContentsMargins(14, 6, 8, 6);
-        auto *spin = new Spinner(16, m_working);
+        auto *spin = new Spinner(16, 2, std::nullopt, m_working);
         row->addWidget(spin);
         m_workingText = new QLabel(m_working);
         m_workingText->setTextFormat(Qt::PlainText);
@@ -302,7 +314,7 @@ ChatView::ChatView(VekStore &store, const QString &agentId, bool asPage, bool st
 ChatView::~ChatView()
 {
     // A playing file falls silent with its chat.
-    stopChatAudio();
+    ChatAudio::one().stop();
     m_voice->onAutoStop = {};
     m_voice->dispose();
 }
@@ -340,7 +352,7 @@ QWidget *ChatView::buildHeader(bool asPage)
     names->addWidget(m_name);
     names->addWidget(m_status);
     row->addLayout(names, 1);
-    m_modelChip = modelChip(store(), m_agentId, header);
+    m_modelChip = new ModelChip(store(), m_agentId, header);
     row->addWidget(m_modelChip);
     m_menuButton = iconButton(icons::dots, QStringLiteral("Ещё"), header);
     connect(m_menuButton, &QToolButton::clicked, this, [this] { showMenu(); });
@@ -356,9 +368,8 @@ QWidget *ChatView::buildComposer()
     column->setContentsMargins(10, 4, 10, 10);
     column->setSpacing(6);
 
-    m_picStrip = new WaitingPictures(m_composerBox);
-    connect(m_picStrip, &WaitingPictures::tapped, this, [this](int i) { markPicture(i); });
-    connect(m_picStrip, &WaitingPictures::removed, this, [this](int i) { removePicture(i); });
+    m_picStrip = new PicStrip({}, false, [this](int i) { markPicture(i); }, [this](int i) { removePicture(i); },
+                              m_composerBox);
     column->addWidget(m_picStrip);
 
     m_fileChip = new Strip(m_composerBox);
@@ -477,13 +488,11 @@ void ChatView::refreshHeader(const Staff &member, const AgentState &state, bool 
         VekTheme::setTextColor(m_status, tone);
     }
     m_modelChip->setVisible(!fired);
-    if (auto *chip = qobject_cast<QLabel *>(m_modelChip))
-        chip->setText(store().modelLabel(m_agentId));
     const bool memory = state.ctx >= 1 && !fired;
     m_context->setVisible(memory);
     m_rule->setVisible(!memory);
     if (memory)
-        m_context->set(state.ctx, state.realModel);
+        m_context->setValues(state.ctx, state.realModel);
 }
 
 void ChatView::refreshLog(bool)
@@ -559,7 +568,7 @@ void ChatView::refreshCards(bool fired)
         int n = 0;
         for (const PermRequest &r : s.permPending())
             if (mine(r.agentId) && n++ < 2)
-                wanted.append({QStringLiteral("perm-") + r.id, [this, r] { return chatPermCard(store(), r, m_cardsBox); }});
+                wanted.append({QStringLiteral("perm-") + r.id, [this, r] { return new ChatPerm(store(), r, m_cardsBox); }});
         n = 0;
         for (const Json &r : s.setupPending()) {
             const auto text = [&](const char *key) {
@@ -577,7 +586,7 @@ void ChatView::refreshCards(bool fired)
     int n = 0;
     for (const TrashRequest &r : s.trashPending())
         if (mine(r.agentId) && n++ < 2)
-            wanted.append({QStringLiteral("trash-") + r.id, [this, r] { return chatTrashCard(store(), r, m_cardsBox); }});
+            wanted.append({QStringLiteral("trash-") + r.id, [this, r] { return new ChatTrash(store(), r, m_cardsBox); }});
 
     QStringList order;
     for (const Card &card : wanted)
@@ -680,8 +689,10 @@ void ChatView::refreshComposer()
     m_sendButton->setVisible(text || !m_pics.isEmpty() || m_file);
     m_sendButton->setEnabled(!m_busy);
     m_picStrip->setVisible(!m_pics.isEmpty());
-    if (!m_pics.isEmpty())
-        m_picStrip->set(m_pics, m_busy);
+    if (!m_pics.isEmpty()) {
+        m_picStrip->setPictures(m_pics);
+        m_picStrip->setSending(m_busy);
+    }
     m_fileChip->setVisible(m_file.has_value());
     if (m_file) {
         m_fileName->setText(m_file->name);
@@ -748,7 +759,7 @@ QStringList ChatView::menuItems()
     QStringList items{QStringLiteral("Офисный браузер")};
     if (state.status == QLatin1String("error") || state.status == QLatin1String("needs"))
         items.append(QStringLiteral("Убрать отметку"));
-    items.append(state.ctx >= 1 ? QStringLiteral("Новая сессия (память %1%)").arg(contextPercent(state.ctx, state.realModel))
+    items.append(state.ctx >= 1 ? QStringLiteral("Новая сессия (память %1%)").arg(ContextBar::percent(state.ctx, state.realModel))
                                 : QStringLiteral("Новая сессия"));
     if (!fired && !director)
         items.append(QStringLiteral("Уволить"));
@@ -949,7 +960,10 @@ QCoro::Task<> ChatView::markPicture(int index)
         co_return;
     QPointer<ChatView> self(this);
     const QByteArray before = m_pics.at(index);
-    const std::optional<QByteArray> marked = co_await markUp(this, before);
+    Navigator *nav = navigatorFor(this);
+    if (!nav)
+        co_return;
+    const std::optional<QByteArray> marked = co_await pushForResult(*nav, new MarkupPage(before));
     if (!self || !marked)
         co_return;
     // The picture may have moved or gone meanwhile.
@@ -958,6 +972,14 @@ QCoro::Task<> ChatView::markPicture(int index)
         co_return;
     m_pics[at] = *marked;
     refreshComposer();
+}
+
+void ChatView::zoomPicture(const QString &markerPath)
+{
+    Navigator *nav = navigatorFor(this);
+    const std::optional<EngineImage> source = chatPicture(store().api, markerPath);
+    if (nav && source)
+        nav->push(new ImageZoomPage(*source, QFileInfo(markerPath).fileName()));
 }
 
 void ChatView::removePicture(int index)
@@ -1014,13 +1036,16 @@ QCoro::Task<> ChatView::sendNow(std::optional<QString> text, std::optional<QStri
         m_progress = 0;
         refreshComposer();
         std::exception_ptr failure;
+        // A named callback: GCC 12 destroys a temporary handed to a coroutine inside
+        // co_await twice, and this one holds a guarded pointer.
+        const VekApi::Progress progress = [self](double fraction) {
+            if (!self)
+                return;
+            self->m_progress = fraction;
+            self->refreshComposer();
+        };
         try {
-            const Json reply = co_await api.uploadFile(file->path, file->name, file->size, [self](double fraction) {
-                if (!self)
-                    return;
-                self->m_progress = fraction;
-                self->refreshComposer();
-            });
+            const Json reply = co_await api.uploadFile(file->path, file->name, file->size, progress);
             filePath = storedPath(reply);
         } catch (...) {
             failure = std::current_exception();
@@ -1113,12 +1138,9 @@ void ChatView::joinWords(const QString &words)
 
 QCoro::Task<> ChatView::micStart()
 {
-    QPointer<ChatView> self(this);
     m_input->clearFocus();
     // A playing file must not sound into the microphone.
-    co_await stopChatAudio();
-    if (!self)
-        co_return;
+    ChatAudio::one().stop();
     co_await m_voice->start();
 }
 
@@ -1166,27 +1188,6 @@ QCoro::Task<> ChatView::micSend()
 void ChatView::micCancel()
 {
     m_voice->cancel();
-}
-
-// ---------------------------------------------------------------------------------------
-
-TextNotifier &deskChat()
-{
-    static TextNotifier notifier;
-    return notifier;
-}
-
-void openChat(QWidget *context, VekStore &store, const QString &agentId, bool listen)
-{
-    if (Root::deskDocked && !listen) {
-        deskChat().set(agentId);
-        return;
-    }
-    Navigator *nav = Navigator::of(context);
-    if (!nav)
-        nav = Navigator::app();
-    if (nav)
-        nav->push(new ChatView(store, agentId, true, listen));
 }
 
 } // namespace vek

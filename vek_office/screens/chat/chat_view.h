@@ -6,6 +6,7 @@
 // another agent gets a fresh view (a new load, an empty composer, nothing unfolded).
 
 #include "vek_office/core/records/models.h"
+#include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/store_view.h"
 #include "vek_office/widgets/platform/pickers.h"
 
@@ -33,12 +34,12 @@ class QScrollArea;
 namespace vek {
 
 class ChatLog;
-class ContextStrip;
+class ContextBar;
 class StaffAvatar;
 class TextNotifier;
 class Voice;
 class VoiceBar;
-class WaitingPictures;
+class PicStrip;
 class ComposerField;
 
 // The attached file: its name, its path on this computer and its size in bytes.
@@ -107,6 +108,7 @@ public:
     QCoro::Task<> addFromPicker();
     QCoro::Task<> markPicture(int index);
     void removePicture(int index);
+    void zoomPicture(const QString &markerPath);
     void repeatTask();
     // Dictation.
     QCoro::Task<> micStart();
@@ -170,7 +172,7 @@ private:
     QLabel *m_status;
     QWidget *m_modelChip = nullptr;
     QToolButton *m_menuButton;
-    ContextStrip *m_context;
+    ContextBar *m_context;
     QWidget *m_rule;
     QStackedWidget *m_logArea;
     QWidget *m_spinner;
@@ -186,7 +188,7 @@ private:
     QLabel *m_firedNote;
     VoiceBar *m_voiceBar;
     QWidget *m_composerBox;
-    WaitingPictures *m_picStrip;
+    PicStrip *m_picStrip;
     QWidget *m_fileChip;
     QLabel *m_fileName;
     QLabel *m_fileSize;
@@ -197,14 +199,5 @@ private:
     QToolButton *m_micButton;
     QToolButton *m_sendButton;
 };
-
-// The agent shown in the docked side chat of wide windows; empty for none (the
-// director). openChat sets it; the side chat's "К директору" row clears it.
-TextNotifier &deskChat();
-
-// Opens the chat with an agent: in the docked side chat when the root screen has one
-// (Root::deskDocked) and voice is not asked for, else as a page pushed above the root.
-// context is any widget of the app, for finding the navigator.
-void openChat(QWidget *context, VekStore &store, const QString &agentId, bool listen = false);
 
 } // namespace vek
