@@ -142,22 +142,19 @@ private Q_SLOTS:
     void clocks_data()
     {
         QTest::addColumn<qint64>("ms");
-        QTest::addColumn<QString>("card");
-        QTest::addColumn<QString>("video");
-        QTest::newRow("0") << qint64(0) << QStringLiteral("0:00") << QStringLiteral("0:00");
-        QTest::newRow("7 s") << qint64(7'900) << QStringLiteral("0:07") << QStringLiteral("0:07");
-        QTest::newRow("75 s") << qint64(75'000) << QStringLiteral("1:15") << QStringLiteral("1:15");
-        QTest::newRow("12:30") << qint64(750'000) << QStringLiteral("12:30") << QStringLiteral("12:30");
-        QTest::newRow("hour not wrapped") << qint64(3'725'000) << QStringLiteral("62:05") << QStringLiteral("62:05");
-        QTest::newRow("75:03") << qint64(4'503'000) << QStringLiteral("75:03") << QStringLiteral("75:03");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << qint64(0) << QStringLiteral("0:00");
+        QTest::newRow("7 s") << qint64(7'900) << QStringLiteral("0:07");
+        QTest::newRow("75 s") << qint64(75'000) << QStringLiteral("1:15");
+        QTest::newRow("12:30") << qint64(750'000) << QStringLiteral("12:30");
+        QTest::newRow("hour not wrapped") << qint64(3'725'000) << QStringLiteral("62:05");
+        QTest::newRow("75:03") << qint64(4'503'000) << QStringLiteral("75:03");
     }
     void clocks()
     {
         QFETCH(qint64, ms);
-        QFETCH(QString, card);
-        QFETCH(QString, video);
-        QCOMPARE(FileCard::clockText(ms), card);
-        QCOMPARE(ChatVideoPage::timeText(ms), video);
+        QFETCH(QString, text);
+        QCOMPARE(clockText(ms), text);
     }
 
     // One info request per path for the process; a failure is not kept and a later card

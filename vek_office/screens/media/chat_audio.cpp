@@ -12,12 +12,6 @@ namespace vek {
 
 namespace {
 
-QString extensionOf(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return (dot < 0 ? name : name.mid(dot + 1)).toLower();
-}
-
 std::unique_ptr<ChatAudio> &slot()
 {
     static std::unique_ptr<ChatAudio> instance;
@@ -25,6 +19,18 @@ std::unique_ptr<ChatAudio> &slot()
 }
 
 } // namespace
+
+QString extensionOf(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? name : name.mid(dot + 1)).toLower();
+}
+
+QString clockText(qint64 ms)
+{
+    const qint64 seconds = std::max<qint64>(0, ms) / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
 
 bool isChatAudio(const QString &name)
 {

@@ -14,6 +14,11 @@ namespace vek {
 
 class VekStore;
 
+// A file name's extension, lower-cased: the text after the last ".", or the whole name.
+QString extensionOf(const QString &name);
+// A player's time as m:ss, minutes not wrapped into hours.
+QString clockText(qint64 ms);
+
 // Whether the chat plays a file of this name in place: its extension (the text after the
 // last ".", or the whole name), lower-cased, is mp3, wav, m4a or aac.
 bool isChatAudio(const QString &name);

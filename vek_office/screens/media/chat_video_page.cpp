@@ -208,12 +208,6 @@ QString ChatVideoPage::relayNote()
     return QStringLiteral("Телефон не рядом с компьютером, поэтому ролик идёт через интернет в лёгком качестве.");
 }
 
-QString ChatVideoPage::timeText(qint64 ms)
-{
-    const qint64 seconds = std::max<qint64>(0, ms) / 1000;
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 ChatVideoPage::ChatVideoPage(VekStore &store, QString path, QString title, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
@@ -441,8 +435,8 @@ void ChatVideoPage::rebuild()
         m_screen->mark->setVisible(paused);
         m_screen->mark->move((m_screen->width() - m_screen->mark->width()) / 2,
                              (m_screen->height() - m_screen->mark->height()) / 2);
-        m_position->setText(timeText(m_player->position()));
-        m_duration->setText(timeText(m_player->duration()));
+        m_position->setText(clockText(m_player->position()));
+        m_duration->setText(clockText(m_player->duration()));
         m_bar2->update();
         break;
     }

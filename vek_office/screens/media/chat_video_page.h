@@ -44,9 +44,6 @@ public:
     MediaPlayer *player() const { return m_player; }
     MediaBar *bar() const { return m_bar; }
 
-    // m:ss (minutes unwrapped).
-    static QString timeText(qint64 ms);
-
     static QString failedText();
     static QString relayNote();
 

@@ -36,12 +36,6 @@ namespace vek {
 
 namespace {
 
-QString extensionOf(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return (dot < 0 ? name : name.mid(dot + 1)).toLower();
-}
-
 // Half away from zero, with `decimals` digits after a point.
 QString rounded(double value, int decimals)
 {
@@ -189,12 +183,6 @@ IconData FileCard::iconFor(const QString &name)
     if (packages.contains(ext))
         return icons::parcel;
     return icons::list;
-}
-
-QString FileCard::clockText(qint64 ms)
-{
-    const qint64 seconds = std::max<qint64>(0, ms) / 1000;
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 bool FileCard::isProgram(const QString &path)

@@ -64,9 +64,8 @@ public:
     void zoom();
     void playVideo();
 
-    // The kind icon of a file name; the timeline's time text (m:ss, minutes unwrapped).
+    // The kind icon of a file name.
     static IconData iconFor(const QString &name);
-    static QString clockText(qint64 ms);
     // Whether opening the file would start a program on the engine's computer.
     static bool isProgram(const QString &path);
 
