@@ -1,8 +1,9 @@
 // Human-request benchmarks: the first build of the request list over 500 requests (300
 // closed, 50 with unread messages), a notification about something else once it is
 // built, and a refresh of a request page whose conversation holds 500 messages.
-// Goals: first build under 50 ms; the unrelated notification under 2 ms with no card
-// rebuilt; the page refresh under 5 ms.
+// Goals: first build under 50 ms (the first step of cards; the rest follow from the event
+// loop); the unrelated notification, over all the cards, under 2 ms with no card rebuilt;
+// the page refresh under 5 ms.
 
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
@@ -93,7 +94,14 @@ void BM_ListUnrelatedNotification(benchmark::State &state)
     vek::HumanListPage page(office.store);
     page.resize(700, 900);
     page.show();
+    // The rest of the long list comes from the event loop.
+    for (int turn = 0; turn < 40; ++turn)
+        QCoreApplication::processEvents();
     page.layout()->activate();
+    quint64 built = 0;
+    for (int g = 0; g < vek::HumanListPage::groupCount; ++g)
+        built += page.group(g)->size();
+    state.counters["cards"] = double(built);
     quint64 rebuilt = 0, made = 0;
     int n = 0;
     for (auto _ : state) {

@@ -798,12 +798,34 @@ void HumanRequestPage::build()
     frame.column->addWidget(m_content, 1);
 }
 
+HumanMessageCard *HumanRequestPage::messageCard()
+{
+    return new HumanMessageCard([this](const QString &text) { copyMessage(text); },
+                                [this] { run(QStringLiteral("reveal"), Json{{"what", "pkg"}}); },
+                                [this] {
+                                    run(QStringLiteral("zip"), Json::object(),
+                                        QStringLiteral("Архив собран, открыл его в файловом менеджере"));
+                                },
+                                m_sending);
+}
+
+namespace {
+
+// The column of one section of the page.
+QVBoxLayout *sectionColumn(QWidget *section, int spacing)
+{
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+} // namespace
+
 QWidget *HumanRequestPage::buildForm()
 {
     auto *form = new QWidget;
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout *column = sectionColumn(form, 8);
     m_askedLine = textLabel(QString(), nunito(15, 700), TextTone::ink);
     column->addWidget(m_askedLine);
 
@@ -885,13 +907,7 @@ QWidget *HumanRequestPage::buildForm()
     auto *ready = new QVBoxLayout(m_ready);
     ready->setContentsMargins(0, 0, 0, 0);
     ready->setSpacing(8);
-    m_formMessage = new HumanMessageCard([this](const QString &text) { copyMessage(text); },
-                                    [this] { run(QStringLiteral("reveal"), Json{{"what", "pkg"}}); },
-                                    [this] {
-                                        run(QStringLiteral("zip"), Json::object(),
-                                            QStringLiteral("Архив собран, открыл его в файловом менеджере"));
-                                    },
-                                    m_sending);
+    m_formMessage = messageCard();
     ready->addWidget(m_formMessage);
     m_skipped = textLabel(QString(), nunito(13.5, 700), TextTone::error);
     ready->addWidget(m_skipped);
@@ -917,9 +933,7 @@ QWidget *HumanRequestPage::buildForm()
 QWidget *HumanRequestPage::buildWaiting()
 {
     auto *waiting = new QWidget;
-    auto *column = new QVBoxLayout(waiting);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout *column = sectionColumn(waiting, 10);
     m_statusCard = new TintCard([](const VekColors &c) { return c.status(u"working"); }, 0.10);
     m_statusText = textLabel(QString(), nunito(15, 700));
     m_statusCard->column()->addWidget(m_statusText);
@@ -928,13 +942,7 @@ QWidget *HumanRequestPage::buildWaiting()
     m_waitFix = new HumanReadBlock(QStringLiteral("Что поправить"));
     column->addWidget(m_waitWhat);
     column->addWidget(m_waitFix);
-    m_waitMessage = new HumanMessageCard([this](const QString &text) { copyMessage(text); },
-                                    [this] { run(QStringLiteral("reveal"), Json{{"what", "pkg"}}); },
-                                    [this] {
-                                        run(QStringLiteral("zip"), Json::object(),
-                                            QStringLiteral("Архив собран, открыл его в файловом менеджере"));
-                                    },
-                                    m_sending);
+    m_waitMessage = messageCard();
     column->addWidget(m_waitMessage);
     auto *when = new TintCard([](const VekColors &c) { return c.surface; }, 1.0);
     m_whenTitle = textLabel(QString(), nunito(15, 800));
@@ -955,9 +963,7 @@ QWidget *HumanRequestPage::buildWaiting()
 QWidget *HumanRequestPage::buildReview()
 {
     auto *review = new QWidget;
-    auto *column = new QVBoxLayout(review);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout *column = sectionColumn(review, 10);
     m_askedWhat = new HumanReadBlock(QStringLiteral("Что просили"));
     m_askedDone = new HumanReadBlock(QStringLiteral("Готово, когда"));
     column->addWidget(m_askedWhat);
@@ -1021,9 +1027,7 @@ QWidget *HumanRequestPage::buildReview()
 QWidget *HumanRequestPage::buildClosed()
 {
     auto *closed = new QWidget;
-    auto *column = new QVBoxLayout(closed);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout *column = sectionColumn(closed, 10);
     m_payCard = new TintCard([](const VekColors &c) { return c.accent; }, 0.12);
     m_payTitle = new QLabel;
     m_payTitle->setTextFormat(Qt::PlainText);

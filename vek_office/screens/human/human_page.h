@@ -134,6 +134,8 @@ private:
     QWidget *buildReview();
     QWidget *buildClosed();
     QWidget *buildChat();
+    // The message card of the form and of the waiting section.
+    HumanMessageCard *messageCard();
 
     void fill(const HumanRequest &request);
     // Takes the files of a reply, with the ticks changed since the request left (tick
