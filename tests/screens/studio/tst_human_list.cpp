@@ -200,6 +200,21 @@ private Q_SLOTS:
         QVERIFY(page->createButton()->isEnabled());
     }
 
+    // A long list shows its first cards at once and the rest from the event loop.
+    void longListComesInSteps()
+    {
+        Desk desk;
+        QList<Json> many;
+        for (int i = 0; i < 130; ++i)
+            many.append(r(QStringLiteral("x%1").arg(i), i < 100 ? QStringLiteral("paid") : QStringLiteral("sent")));
+        desk.put(many);
+        HumanListPage page(desk.store());
+        QCOMPARE(page.keys(1).size() + page.keys(2).size(), 40);
+        QVERIFY(desk.waitFor([&] { return page.keys(1).size() + page.keys(2).size() == 130; }));
+        QCOMPARE(page.keys(1).first(), QStringLiteral("h/x100"));
+        QCOMPARE(page.keys(2).last(), QStringLiteral("h/x99"));
+    }
+
     void peopleButtonOpensPeople()
     {
         Desk desk;

@@ -271,11 +271,19 @@ void HumanListPage::refresh()
     m_empty->setVisible(all.isEmpty());
     m_list->setVisible(!all.isEmpty());
     std::array<QList<KeyedList::Entry>, groupCount> entries;
+    int cards = 0;
+    bool more = false;
     for (const HumanRequest &request : all) {
         const auto in = groupsOf(request);
         for (int g = 0; g < groupCount; ++g) {
             if (!in[g])
                 continue;
+            // A long list comes in steps: the first cards at once, the rest from the event
+            // loop, so the page shows without waiting for hundreds of cards.
+            if (++cards > m_shown) {
+                more = true;
+                continue;
+            }
             entries[g].append({itemKey(QStringLiteral("h"), request.id),
                                [this, request] { return new HumanCard(store(), request); },
                                [request](QWidget *w) { static_cast<HumanCard *>(w)->setRequest(request); }});
@@ -285,6 +293,17 @@ void HumanListPage::refresh()
         m_groups[g]->setEntries(entries[g]);
         m_headers[g]->setVisible(!entries[g].isEmpty());
         m_groups[g]->setVisible(!entries[g].isEmpty());
+    }
+    if (more && !m_stepQueued) {
+        m_stepQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_stepQueued = false;
+                m_shown += step;
+                refresh();
+            },
+            Qt::QueuedConnection);
     }
 }
 

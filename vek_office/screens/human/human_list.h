@@ -115,6 +115,10 @@ private:
     HumanStatsLine *m_stats;
     std::array<QWidget *, groupCount> m_headers{};
     std::array<KeyedList *, groupCount> m_groups{};
+    // Cards built so far: a long list grows by a step per turn of the event loop.
+    static constexpr int step = 40;
+    int m_shown = step;
+    bool m_stepQueued = false;
 };
 
 } // namespace vek

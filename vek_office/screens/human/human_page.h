@@ -1,16 +1,255 @@
 #pragma once
 
-// The page of one request to a human contractor.
+// The page of one request to a human contractor ("Заявка человеку"). While the request is
+// a draft the owner writes the task, chooses the person, picks the files of the package,
+// has the engine pack it and copies the message for the executor; afterwards the page
+// follows the request through delivery, review, payment and closing, with the
+// conversation with the executor.
+//
+// The page owns the typing, the store owns the request: the page never changes a request
+// itself. Every change goes to the engine through VekStore::humanDo, whose reply replaces
+// the stored request; the page reads the request afresh (humanById) at every refresh. Its
+// nine editors are made once and filled once from the first version of the request it
+// sees; later versions change the texts, ticks and sections around them, never what the
+// owner typed.
 
+#include "vek_office/core/base/json_read.h"
+#include "vek_office/core/records/human_texts.h"
+#include "vek_office/core/records/partner_models.h"
+#include "vek_office/screens/store_view.h"
+
+#include <QList>
 #include <QString>
+#include <QWidget>
+#include <qcorotask.h>
 
-class QWidget;
+#include <optional>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
 
 namespace vek {
 
-class VekStore;
+class ClampText;
+class ElidedLabel;
+class EmptyState;
+class HumanPill;
+class Md;
+class Spinner;
+class TintCard;
+class VoiceTextField;
+struct PageFrame;
 
-// Pushes the page of the request with this id; returns the page.
+// Pushes the page of the request with this id; returns the page. When the page is closed
+// it saves what is unsaved (without waiting and without touching the page again).
 QWidget *openHuman(QWidget *context, VekStore &store, const QString &id);
+
+// A section label in bold muted type with an optional smaller second line.
+class HumanSectionLabel;
+// A label over a selectable text; hidden while the text is blank.
+class HumanReadBlock;
+// The message for the executor with its copy, folder and archive buttons.
+class HumanMessageCard;
+// The owner's and the executor's messages.
+class HumanChatList;
+
+class HumanRequestPage final : public QWidget, public StoreView {
+    Q_OBJECT
+public:
+    HumanRequestPage(VekStore &store, const QString &id, QWidget *parent = nullptr);
+    ~HumanRequestPage() override;
+
+    const QString &requestId() const { return m_id; }
+    // The current request, looked up in the store.
+    std::optional<HumanRequest> r() const;
+    bool editable() const;
+
+    // The form as the engine takes it: id, title, what, tried, doneWhen, due, price (as
+    // typed), personId and the files with their ticks, in this order.
+    Json form() const;
+    // Whether the form differs from the request (texts exactly, person, tick by tick).
+    bool dirty(const HumanRequest &request) const;
+    bool dirty() const;
+    bool busy() const { return m_busy; }
+    bool filled() const { return m_filled; }
+    int readMarked() const { return m_readMarked; }
+    const QList<HumanFile> &files() const { return m_files; }
+    const QString &personId() const { return m_personId; }
+
+    // Sends the form as an update when the request is editable and changed; true when
+    // nothing needed saving or the save went through.
+    QCoro::Task<bool> save();
+    // The one way an operation reaches the engine: busy while it runs, the body starting
+    // with the id, the form saved first when asked (a failed save stops it), the error or
+    // the success text toasted while the page lives.
+    // Completes with whether the engine took it.
+    QCoro::Task<bool> run(QString op, Json body, std::optional<QString> ok = std::nullopt, bool saveFirst = false);
+    // Saves, then asks the engine to add the typed path to the package.
+    QCoro::Task<> addFile();
+    // Sends the typed message to the executor.
+    QCoro::Task<> send();
+    // The page is being closed: starts the save of what is unsaved, not awaited.
+    void leaving();
+
+    // What is shown, for tests and pictures.
+    bool notFound() const;
+    // The section shown, or none while the request is not found.
+    std::optional<HumanSection> section() const;
+    QString title() const;
+    QString pillText() const;
+    QString headLine() const;
+
+    // The editors and controls, for tests and pictures.
+    QLineEdit *titleField() const { return m_title; }
+    VoiceTextField *whatField() const { return m_what; }
+    VoiceTextField *triedField() const { return m_tried; }
+    VoiceTextField *doneWhenField() const { return m_doneWhen; }
+    QLineEdit *dueField() const { return m_due; }
+    QLineEdit *priceField() const { return m_price; }
+    VoiceTextField *reworkField() const { return m_reworkNote; }
+    QLineEdit *addPathField() const { return m_addPath; }
+    VoiceTextField *chatField() const { return m_chatInput; }
+    // The person chips in list order, and "Добавить" after them.
+    QList<QAbstractButton *> personChips() const;
+    QList<QCheckBox *> fileTicks() const;
+    // Finds a button of the page by its text; nullptr when none is shown.
+    QPushButton *button(const QString &text) const;
+    // The texts of the page's labels that are shown, in order (tests read sections by them).
+    QStringList shownTexts() const;
+
+    // Chooses a person as a tap on their chip does.
+    void choosePerson(const QString &personId);
+
+protected:
+    void refresh() override;
+
+private:
+    void build();
+    QWidget *buildForm();
+    QWidget *buildWaiting();
+    QWidget *buildReview();
+    QWidget *buildClosed();
+    QWidget *buildChat();
+    // The message card of the form and of the waiting section.
+    HumanMessageCard *messageCard();
+
+    void fill(const HumanRequest &request);
+    // Takes the files of a reply, with the ticks changed since the request left (tick
+    // number since) put back on top.
+    void takeFiles(const HumanRequest &request, int since);
+    void setBusy(bool busy);
+    void say(const QString &text);
+    void copyMessage(const QString &text);
+    void confirmCancel(bool closeAfter);
+    void confirmPaid();
+
+    void refreshHead(const HumanRequest &request);
+    void refreshForm(const HumanRequest &request);
+    void refreshPeople();
+    void refreshFiles();
+    void refreshWaiting(const HumanRequest &request);
+    void refreshReview(const HumanRequest &request);
+    void refreshClosed(const HumanRequest &request);
+    void refreshChat(const HumanRequest &request);
+
+    QString m_id;
+    // The typing.
+    QLineEdit *m_title;
+    VoiceTextField *m_what;
+    VoiceTextField *m_tried;
+    VoiceTextField *m_doneWhen;
+    QLineEdit *m_due;
+    QLineEdit *m_price;
+    VoiceTextField *m_reworkNote;
+    QLineEdit *m_addPath;
+    VoiceTextField *m_chatInput;
+    QString m_personId;
+    QList<HumanFile> m_files;
+    // Ticks the owner changed while an update was on its way, numbered in order.
+    struct Tick {
+        int seq;
+        QString path;
+        bool on;
+    };
+    QList<Tick> m_tickLog;
+    int m_tickSeq = 0;
+    int m_updates = 0; // updates and packs on their way
+    bool m_busy = false;
+    bool m_filled = false;
+    int m_readMarked = 0;
+    bool m_readQueued = false;
+    QString m_shownStatus;
+
+    // The frame.
+    ElidedLabel *m_pageTitle = nullptr;
+    EmptyState *m_notFound = nullptr;
+    QWidget *m_content = nullptr;
+    HumanPill *m_pill = nullptr;
+    ElidedLabel *m_head = nullptr;
+    QList<QPushButton *> m_sending; // disabled while busy
+
+    // The form.
+    QWidget *m_form = nullptr;
+    QLabel *m_askedLine = nullptr;
+    QWidget *m_chips = nullptr;
+    QList<QAbstractButton *> m_chipButtons;
+    QAbstractButton *m_addPerson = nullptr;
+    QLabel *m_noPeople = nullptr;
+    QVBoxLayout *m_fileRows = nullptr;
+    QList<QCheckBox *> m_ticks;
+    QList<ClampText *> m_fileSubs;
+    QStringList m_rowPaths;
+    QPushButton *m_pack = nullptr;
+    Spinner *m_packRing = nullptr;
+    QWidget *m_ready = nullptr;
+    HumanMessageCard *m_formMessage = nullptr;
+    QLabel *m_skipped = nullptr;
+
+    // Waiting.
+    QWidget *m_waiting = nullptr;
+    TintCard *m_statusCard = nullptr;
+    QLabel *m_statusText = nullptr;
+    HumanReadBlock *m_waitWhat = nullptr;
+    HumanReadBlock *m_waitFix = nullptr;
+    HumanMessageCard *m_waitMessage = nullptr;
+    QLabel *m_whenTitle = nullptr;
+    QLabel *m_whenText = nullptr;
+    QLabel *m_inboxPath = nullptr;
+    QWidget *m_waitCancel = nullptr;
+
+    // Review.
+    QWidget *m_review = nullptr;
+    HumanReadBlock *m_askedWhat = nullptr;
+    HumanReadBlock *m_askedDone = nullptr;
+    HumanSectionLabel *m_deliveredLabel = nullptr;
+    QLabel *m_results = nullptr;
+    QPushButton *m_watch = nullptr;
+    HumanSectionLabel *m_checkLabel = nullptr;
+    TintCard *m_checkCard = nullptr;
+    Md *m_check = nullptr;
+    QLabel *m_checking = nullptr;
+    QPushButton *m_takeNotes = nullptr;
+    QLabel *m_videoNote = nullptr;
+
+    // Closed.
+    QWidget *m_closed = nullptr;
+    TintCard *m_payCard = nullptr;
+    QLabel *m_payTitle = nullptr;
+    QLabel *m_payPerson = nullptr;
+    HumanReadBlock *m_closedWhat = nullptr;
+    HumanReadBlock *m_closedDone = nullptr;
+    HumanReadBlock *m_closedResult = nullptr;
+    QLabel *m_acceptedLine = nullptr;
+
+    // The conversation.
+    QWidget *m_chat = nullptr;
+    HumanSectionLabel *m_chatLabel = nullptr;
+    QLabel *m_chatEmpty = nullptr;
+    HumanChatList *m_messages = nullptr;
+};
 
 } // namespace vek
