@@ -3,6 +3,7 @@
 // the coding tool's installation, the office already running here, the sample office and
 // the address form.
 
+#include "../../shell/engine_bench.h"
 #include "setup_kit.h"
 #include "test_registry.h"
 
@@ -381,6 +382,27 @@ private Q_SLOTS:
         page.show();
         QVERIFY(QTest::qWaitFor([&] { return ops.nodeCalls == checks + 1; }));
         QCOMPARE(*start->state().nodeLabel, QStringLiteral("Node.js 22.1.0"));
+    }
+
+    // The same road on this computer's own installer, with a fake Node.js and engine archive.
+    void installWithTheRealInstaller()
+    {
+        Office o;
+        enginekit::EngineBench bench;
+        bench.fakeNode(bench.setup.nodePlaces.at(1), QStringLiteral("20.3.0"));
+        bench.shipEngine("echo '{\"ok\":true,\"url\":\"" + o.engine.baseUrl().toUtf8() + "\",\"token\":\"tk\"}'\n");
+        Navigator nav{new QWidget};
+        Navigator::setApp(&nav);
+        ConnectPage page(*o.store);
+        ConnectStart *start = page.start();
+        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }, 20000));
+        QCOMPARE(*start->state().nodeLabel, QStringLiteral("Node.js 20.3.0"));
+        settle(start->install(), 30000);
+        QVERIFY2(!start->state().error, qPrintable(start->state().error.value_or(QString())));
+        QCOMPARE(o.store->conn, Conn::online);
+        QCOMPARE(o.store->token(), QStringLiteral("tk"));
+        QVERIFY(qobject_cast<PairQrPage *>(nav.top()));
+        Navigator::setApp(nullptr);
     }
 };
 

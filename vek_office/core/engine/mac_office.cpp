@@ -476,17 +476,6 @@ QCoro::Task<std::optional<QString>> MacOffice::installNode(Step step)
     }
 }
 
-bool MacOffice::canFetchNode()
-{
-    const Setup s = setup();
-    return !s.nodeDigests.value(_cpu()).isEmpty() && fetchable(s.nodeSite) && !s.home.isEmpty();
-}
-
-QString MacOffice::nodeSiteHost()
-{
-    return QUrl(setup().nodeSite).host();
-}
-
 // ===== The engine ======================================================================
 
 bool MacOffice::hasEngine()

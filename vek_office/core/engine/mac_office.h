@@ -97,11 +97,6 @@ public:
     // app's own copy. None on success, else a text for the owner; an earlier copy stays
     // unless the new one is complete.
     static QCoro::Task<std::optional<QString>> installNode(Step step = {});
-    // Whether this build can fetch its own checked Node.js here: an https site and a
-    // digest for this processor.
-    static bool canFetchNode();
-    // The host name of the Node.js download site ("" when none is set).
-    static QString nodeSiteHost();
     // Downloads address into file: the HTTP status (200 when all bytes came). progress gets
     // (received, content length or -1); hash, when given, takes every byte. A time-out,
     // a broken connection or a short body fail (TimeoutError, NetError); a file that cannot

@@ -1,6 +1,6 @@
 #include "vek_office/screens/setup/connect_start.h"
 
-#include "vek_office/core/engine/mac_office_ops.h"
+#include "vek_office/screens/setup/mac_office_ops.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/setup/pair_qr_page.h"
@@ -409,7 +409,8 @@ QCoro::Task<> ConnectStart::useLocal(int port)
     m_state.busy = true;
     render();
     const QString token = MacOfficeOps::get().localToken(port);
-    co_await m_store.saveServer(QStringLiteral("http://localhost:%1").arg(port), token);
+    const QString address = QStringLiteral("http://localhost:%1").arg(port);
+    co_await m_store.saveServer(address, token);
     if (!self)
         co_return;
     m_state.busy = false;

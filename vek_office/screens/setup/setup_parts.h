@@ -70,6 +70,9 @@ private:
     bool m_allowed = true;
 };
 
+// A 44 x 44 icon button of a page's bar (back, close, a page to open).
+QPushButton *barButton(IconData icon, const QString &tooltip, const QString &name);
+
 // A scroll area holding one column at most maxWidth wide, centred, with margins; the
 // caller fills the returned layout.
 struct SetupColumn {

@@ -1,4 +1,6 @@
-#include "vek_office/core/engine/mac_office_ops.h"
+#include "vek_office/screens/setup/mac_office_ops.h"
+
+#include <QUrl>
 
 namespace vek {
 
@@ -33,12 +35,19 @@ bool MacOfficeOps::hasEngine()
 
 bool MacOfficeOps::canFetchNode()
 {
-    return MacOffice::canFetchNode();
+    // The installer fetches its own Node.js only from an https site (or plain http on this
+    // computer) and only with a digest for this processor.
+    const MacOffice::Setup s = MacOffice::setup();
+    const QUrl site(s.nodeSite);
+    const bool fetchable = site.isValid() && !site.host().isEmpty()
+                           && (site.scheme() == QLatin1String("https")
+                               || (site.scheme() == QLatin1String("http") && MacOffice::isHere(s.nodeSite)));
+    return fetchable && !s.nodeDigests.value(MacOffice::_cpu()).isEmpty() && !s.home.isEmpty();
 }
 
 QString MacOfficeOps::nodeSiteHost()
 {
-    return MacOffice::nodeSiteHost();
+    return QUrl(MacOffice::setup().nodeSite).host();
 }
 
 QCoro::Task<Json> MacOfficeOps::install(MacOffice::Step step)

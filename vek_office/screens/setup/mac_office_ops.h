@@ -25,7 +25,7 @@ public:
     virtual QString localToken(int port);
     // Whether this build carries the engine archive.
     virtual bool hasEngine();
-    // Whether this build can fetch its own Node.js here.
+    // Whether this build can fetch its own checked Node.js here.
     virtual bool canFetchNode();
     // The Node.js download site's host, for the texts.
     virtual QString nodeSiteHost();
