@@ -178,6 +178,12 @@ QWidget *Root::buildTabs()
 void Root::showScreen(Screen screen)
 {
     m_screen = screen;
+    // Onboarding belongs to one office's first run: a later one starts afresh.
+    if (screen != Screen::onboarding && m_onboarding) {
+        m_screens->removeWidget(m_onboarding);
+        m_onboarding->deleteLater();
+        m_onboarding = nullptr;
+    }
     QWidget *page = nullptr;
     switch (screen) {
     case Screen::connect:

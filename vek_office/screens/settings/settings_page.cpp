@@ -1,10 +1,15 @@
 #include "vek_office/screens/settings/settings_page.h"
 
+#include "vek_office/core/account/auth.h"
 #include "vek_office/screens/dialogs/limits.h"
+#include "vek_office/screens/navigator.h"
+#include "vek_office/screens/setup/auth_page.h"
+#include "vek_office/screens/setup/pair_qr_page.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/vek_card.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vek {
@@ -25,6 +30,27 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     column->addWidget(new LimitsCard(store));
     body()->addSpacing(12);
     body()->addWidget(new VekCard(limits));
+
+    // The phone: its pairing code.
+    auto *phone = new QPushButton(QStringLiteral("Подключить телефон"));
+    phone->setObjectName(QStringLiteral("pairPhone"));
+    phone->setProperty("kind", QStringLiteral("outlined"));
+    phone->setCursor(Qt::PointingHandCursor);
+    connect(phone, &QPushButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(new PairQrPage(m_store, false));
+    });
+    body()->addSpacing(12);
+    body()->addWidget(phone);
+
+    // The cloud account, while the sign-in service runs.
+    if (VekAuth::ready()) {
+        auto *account = new QLabel(QStringLiteral("Аккаунт"));
+        VekTheme::setTextStyle(account, TextRole::titleSmall);
+        body()->addSpacing(12);
+        body()->addWidget(account);
+        body()->addWidget(new AccountCard);
+    }
 }
 
 } // namespace vek

@@ -1,12 +1,24 @@
 #include "vek_office/screens/setup/connect_page.h"
 
+#include "vek_office/screens/setup/connect_start.h"
+#include "vek_office/screens/setup/setup_parts.h"
+
+#include <QBoxLayout>
+
 namespace vek {
 
 ConnectPage::ConnectPage(VekStore &store, QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Подключение"), QStringLiteral("Здесь появится подключение к офису на Маке."), false, parent)
-    , m_store(store)
+    : QWidget(parent), m_start(new ConnectStart(store))
 {
     setObjectName(QStringLiteral("ConnectPage"));
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(m_start);
+}
+
+void ConnectPage::paintEvent(QPaintEvent *)
+{
+    paintPageBackground(this);
 }
 
 } // namespace vek

@@ -1,18 +1,26 @@
 #pragma once
 
-#include "vek_office/screens/placeholder_page.h"
+// The whole window while the store is in setup: the connect start for the store.
+
+#include <QWidget>
 
 namespace vek {
 
+class ConnectStart;
 class VekStore;
 
-class ConnectPage final : public PlaceholderPage {
+class ConnectPage final : public QWidget {
     Q_OBJECT
 public:
     explicit ConnectPage(VekStore &store, QWidget *parent = nullptr);
 
+    ConnectStart *start() const { return m_start; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
-    VekStore &m_store;
+    ConnectStart *m_start;
 };
 
 } // namespace vek
