@@ -3,7 +3,12 @@
 #include "async_wait.h"
 #include "scene_kit.h"
 
+#include "vek_office/core/store/prefs.h"
+#include "vek_office/core/store/store.h"
 #include "vek_office/office/furniture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QDir>
 #include <QPainter>
@@ -122,6 +127,26 @@ private Q_SLOTS:
         office.art = false;
         saveRow(QStringLiteral("scene-blocks"), {{QStringLiteral("без картинок"), framed(office, false, wide)},
                                                  {QStringLiteral("тёмная"), framed(office, true, wide)}});
+    }
+
+    void sample()
+    {
+        // The built-in sample office as the app shows it, through the store and its seats.
+        QFile file(QStringLiteral(":/assets/demo/office.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Json doc = Json::parse(file.readAll().toStdString());
+        QTemporaryDir dir;
+        Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
+        VekStore store(prefs);
+        store._applyMeta(doc.at("meta"));
+        store._applyState(doc.at("state"));
+        store.setNight(QStringLiteral("off"));
+        StoreOffice office(store);
+        const QSize wide(640, 400), narrow(300, 520);
+        saveRow(QStringLiteral("scene-sample"), {{QStringLiteral("светлая"), framed(office, false, wide)},
+                                                 {QStringLiteral("тёмная"), framed(office, true, wide)},
+                                                 {QStringLiteral("ближе"), framed(office, false, wide, std::nullopt, 2.2)},
+                                                 {QStringLiteral("узкое окно"), framed(office, false, narrow)}});
     }
 
     void walls()
