@@ -124,8 +124,11 @@ struct Scene {
         vek::resetScene();
         // The bundled pictures, or a folder without any: vector shapes only.
         Furn::setAssetRoot(images ? QStringLiteral(":/scene") : dir.filePath(QStringLiteral("none")));
+        // Until the load has finished, not only until ready rose: the wait is resumed by a
+        // posted event, and a task dropped before it runs leaves that event to a later
+        // case (which crashed on it).
         auto loading = Furn::load();
-        while (Furn::ready().value() == 0)
+        while (Furn::ready().value() == 0 || !loading.isReady())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         frame = QImage(QSize(int(size.width() * ratio), int(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
         frame.setDevicePixelRatio(ratio);
