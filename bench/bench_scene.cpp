@@ -4,6 +4,7 @@
 //
 // Goals at 1x: warm N=40 under 4 ms and N=120 under 8 ms; zooming N=40 under 12 ms; night
 // warm N=40 under 6 ms. The counter "per_desk" is the frame's time divided by N.
+// backRecord: one re-record of the background picture, apart from the frames.
 //
 // Arguments of every case: N, pixel ratio, images (0 vector shapes, 1 the bundled pictures),
 // view (0 fitted, 1 one department at zoom 34).
@@ -32,22 +33,38 @@ namespace {
 
 const char *const kDepts[] = {"dir", "dev", "mkt", "sales", "ops", "crea"};
 
+// Sample-like furniture of a department: a rug and 4 to 8 things along its edges.
+Json deptItems(int k)
+{
+    static const char *const things[] = {"bookcase", "coffee", "fridge", "plant", "sofa", "beanbag", "shelf", "monstera"};
+    Json items = Json::array({{{"k", k % 2 ? "rug_round" : "rug_persian"}, {"x", 9}, {"z", 12}}});
+    const int count = 4 + k % 5;
+    for (int i = 0; i < count; ++i)
+        items.push_back({{"k", things[(i + k) % 8]}, {"x", 1.5 + i * 2.1}, {"z", i % 2 ? 13 : 0.7}});
+    return items;
+}
+
 // 6 departments in two rows, N staff spread over them; 40 % working, 10 % needing the
-// owner, every fifth with a sticker, 0.3 visitors a staff member; the city around.
+// owner, every fifth with a sticker, 0.3 visitors a staff member; the city around, white
+// brick walls with loft windows; every department furnished.
 Json officeMeta(int n)
 {
     Json depts = Json::object();
     const double w = 18, d = 14;
     for (int k = 0; k < 6; ++k)
-        depts[kDepts[k]] = {{"name", "Отдел"},
+        depts[kDepts[k]] = {{"name", "Отдел · " + std::to_string(k)},
                             {"color", k % 2 ? "#9cc5a1" : "#d9a066"},
                             {"zone", {1 + (k % 3) * (w + 1), 1 + (k / 3) * (d + 1), w, d}},
-                            {"style", {{"floor", k % 2 ? "carpet_blue" : "walnut"}}}};
+                            {"style", {{"floor", k % 2 ? "carpet_blue" : "walnut"}, {"items", deptItems(k)}}}};
     Json staff = Json::array();
     Json avatars = Json::object();
     for (int i = 0; i < n; ++i) {
         const std::string id = "s" + std::to_string(i);
-        staff.push_back({{"id", id}, {"name", "Сотрудник " + std::to_string(i)}, {"dept", kDepts[i % 6]}});
+        Json member = {{"id", id}, {"name", "Сотрудник " + std::to_string(i)}, {"dept", kDepts[i % 6]}};
+        // Every third has personal things beside the desk.
+        if (i % 3 == 0)
+            member["furniture"] = {{"left", i % 2 ? "plant" : "cooler"}, {"right", "lamp"}, {"rug", "stripe"}};
+        staff.push_back(member);
         if (i % 5 == 0)
             avatars[id] = {{"ax", 100}, {"ay", 200}, {"ppu", 120}, {"v", 1}};
     }
@@ -58,7 +75,12 @@ Json officeMeta(int n)
             {"director", "s0"},
             {"size", {width, depth}},
             {"avatars", avatars},
-            {"style", {{"floor", "oak"}, {"outside", "city"}, {"wall", "whitebrick"}}}};
+            {"style",
+             {{"floor", "oak"},
+              {"outside", "city"},
+              {"wall", "whitebrick"},
+              {"windows", "loft"},
+              {"art", Json::array({"starry", "kiss", "wave"})}}}};
 }
 
 Json officeState(int n, qint64 nowMs)
@@ -102,8 +124,11 @@ struct Scene {
         vek::resetScene();
         // The bundled pictures, or a folder without any: vector shapes only.
         Furn::setAssetRoot(images ? QStringLiteral(":/scene") : dir.filePath(QStringLiteral("none")));
+        // Until the load has finished, not only until ready rose: the wait is resumed by a
+        // posted event, and a task dropped before it runs leaves that event to a later
+        // case (which crashed on it).
         auto loading = Furn::load();
-        while (Furn::ready().value() == 0)
+        while (Furn::ready().value() == 0 || !loading.isReady())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         frame = QImage(QSize(int(size.width() * ratio), int(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
         frame.setDevicePixelRatio(ratio);
@@ -194,6 +219,28 @@ void cold(benchmark::State &state)
     scene.finish(state);
 }
 
+// The background drawn afresh (as when the cached picture is made): ground layer, textured
+// floors, patterned walls with their windows and pictures, zones and their names.
+void backRecord(benchmark::State &state)
+{
+    Scene scene(state);
+    scene.paint();
+    scene.paint();
+    for (auto _ : state) {
+        QPainter canvas(&scene.frame);
+        vek::OfficePainter painter(scene.cam, vek::VekColors::light(), std::nullopt, scene.office);
+        painter.c = &canvas;
+        scene.cam.viewport = scene.size;
+        scene.cam.prep();
+        const QSizeF house = scene.office.houseSize();
+        const QImage picture = painter._render(scene.size, scene.frame.devicePixelRatio(), [&] {
+            painter._outsideBack(house.width(), house.height());
+            painter._base(1, house, nullptr, house.width(), house.height());
+        });
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+
 void cases(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"N", "ratio", "images", "close"});
@@ -211,6 +258,7 @@ BENCHMARK(nightWarm)->Apply(cases);
 BENCHMARK(zooming)->Apply(cases);
 BENCHMARK(rotating)->Apply(cases);
 BENCHMARK(cold)->Apply(cases);
+BENCHMARK(backRecord)->ArgNames({"N", "ratio", "images", "close"})->Args({40, 1, 1, 0})->Args({40, 2, 1, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

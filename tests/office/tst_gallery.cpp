@@ -3,7 +3,12 @@
 #include "async_wait.h"
 #include "scene_kit.h"
 
+#include "vek_office/core/store/prefs.h"
+#include "vek_office/core/store/store.h"
 #include "vek_office/office/furniture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QDir>
 #include <QPainter>
@@ -70,12 +75,24 @@ void sampleOffice(SceneFake &office)
     office.deptMap.find(QStringLiteral("market"))->style = Json::parse(R"({"floor":"carpet_sand"})");
     office.deptMap.find(QStringLiteral("supply"))->style = Json::parse(R"({"floor":"concrete"})");
     office.directorId = QStringLiteral("vera");
+    office.deptMap.find(QStringLiteral("dir"))->style["items"] =
+        Json::parse(R"([{"k":"bookcase","x":5.5,"z":0.6},{"k":"plant","x":10.2,"z":8.2},{"k":"rug_boss","x":5,"z":5}])");
+    office.deptMap.find(QStringLiteral("bar"))->style["items"] = Json::parse(
+        R"([{"k":"coffee","x":2,"z":0.7},{"k":"fridge","x":20.5,"z":0.7},{"k":"reception","x":11,"z":9.8},)"
+        R"({"k":"rug_stripe","x":6,"z":6}])");
+    office.deptMap.find(QStringLiteral("market"))->style["items"] =
+        Json::parse(R"([{"k":"whiteboard","x":8,"z":0.6},{"k":"beanbag","x":15,"z":11},{"k":"sofa","x":3,"z":11}])");
+    office.deptMap.find(QStringLiteral("supply"))->style["items"] =
+        Json::parse(R"([{"k":"shelf","x":2,"z":0.6},{"k":"vending","x":14,"z":1},{"k":"rug_shag","x":8,"z":8}])");
+    office.addStaff(QStringLiteral("host"), QStringLiteral("bar"), 24, 8.3);
+    office.staffList.last().name = QStringLiteral("Лиза");
     office.addStaff(QStringLiteral("vera"), QStringLiteral("dir"), 6, 4);
     office.addStaff(QStringLiteral("barista"), QStringLiteral("bar"), 18, 4);
     office.addStaff(QStringLiteral("baker"), QStringLiteral("bar"), 25, 4);
     office.addStaff(QStringLiteral("smm"), QStringLiteral("market"), 5, 16);
     office.addStaff(QStringLiteral("design"), QStringLiteral("market"), 11, 16);
     office.addStaff(QStringLiteral("buyer"), QStringLiteral("supply"), 24, 17);
+    office.staffList.last().furniture = Json::parse(R"({"left":"plant","right":"lamp","rug":"persian"})");
     office.turnedSet.insert(QStringLiteral("buyer"));
     office.setStatus(QStringLiteral("barista"), QStringLiteral("working"));
     office.setStatus(QStringLiteral("smm"), QStringLiteral("needs"));
@@ -110,6 +127,26 @@ private Q_SLOTS:
         office.art = false;
         saveRow(QStringLiteral("scene-blocks"), {{QStringLiteral("без картинок"), framed(office, false, wide)},
                                                  {QStringLiteral("тёмная"), framed(office, true, wide)}});
+    }
+
+    void sample()
+    {
+        // The built-in sample office as the app shows it, through the store and its seats.
+        QFile file(QStringLiteral(":/assets/demo/office.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Json doc = Json::parse(file.readAll().toStdString());
+        QTemporaryDir dir;
+        Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
+        VekStore store(prefs);
+        store._applyMeta(doc.at("meta"));
+        store._applyState(doc.at("state"));
+        store.setNight(QStringLiteral("off"));
+        StoreOffice office(store);
+        const QSize wide(640, 400), narrow(300, 520);
+        saveRow(QStringLiteral("scene-sample"), {{QStringLiteral("светлая"), framed(office, false, wide)},
+                                                 {QStringLiteral("тёмная"), framed(office, true, wide)},
+                                                 {QStringLiteral("ближе"), framed(office, false, wide, std::nullopt, 2.2)},
+                                                 {QStringLiteral("узкое окно"), framed(office, false, narrow)}});
     }
 
     void walls()
@@ -174,6 +211,65 @@ private Q_SLOTS:
                     {{dark ? QStringLiteral("тёмная") : QStringLiteral("светлая"),
                       vektest::paintFrame(office, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg)}});
         }
+    }
+
+    void furniture()
+    {
+        // Every decoration of the catalogue (straight and turned) and every rug.
+        for (const bool dark : {false, true}) {
+            SceneFake office;
+            office.ownSize = office.house = QSizeF(30, 16);
+            office.styleMap = Json{{"windows", "none"}, {"floor", "plain"}};
+            Json items = Json::array();
+            int i = 0;
+            for (const Furn::FurnItem &f : Furn::decor()) {
+                items.push_back({{"k", toStd(f.id)}, {"x", 2 + (i % 7) * 4}, {"z", 2 + (i / 7) * 3.2}});
+                ++i;
+            }
+            i = 0;
+            for (const Furn::FurnItem &r : Furn::rugs())
+                items.push_back({{"k", "rug_" + toStd(r.id)}, {"x", 3 + 5.6 * i++}, {"z", 12.5}});
+            office.addDept(QStringLiteral("all"), 0xFF9CC5A1u, 0, 0, 30, 16);
+            office.deptMap.find(QStringLiteral("all"))->name = QStringLiteral("Мебель");
+            office.deptMap.find(QStringLiteral("all"))->style = Json{{"items", items}};
+            QList<std::pair<QString, QImage>> row;
+            for (const bool turned : {false, true}) {
+                if (turned)
+                    for (Json &it : office.deptMap.find(QStringLiteral("all"))->style["items"])
+                        it["f"] = true;
+                Cam cam;
+                cam.zoom = 38;
+                cam.focus = QPointF(14, 7.5);
+                const QSize size(1100, 700);
+                vektest::paintFrame(office, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+                row.append({turned ? QStringLiteral("повёрнуты") : QStringLiteral("прямо"),
+                            vektest::paintFrame(office, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg)});
+            }
+            saveRow(dark ? QStringLiteral("scene-furniture-dark") : QStringLiteral("scene-furniture"), row);
+        }
+    }
+
+    void rooms()
+    {
+        // The fixed decorations: the director's glass, the studio's screen, the creative
+        // room's whiteboard, corridor plants; and a focus in open plan.
+        SceneFake office;
+        office.ownSize = office.house = QSizeF(34, 14);
+        office.addDept(QStringLiteral("dir"), 0xFFC8B6A6u, 1, 0, 9, 7);
+        office.addDept(QStringLiteral("tumo"), 0xFFA7B8D1u, 11, 0, 10, 9);
+        office.addDept(QStringLiteral("crea"), 0xFFD9A066u, 22, 0, 10, 9);
+        office.deptMap.find(QStringLiteral("dir"))->name = QStringLiteral("Директор");
+        office.deptMap.find(QStringLiteral("tumo"))->name = QStringLiteral("Студия · видео");
+        office.deptMap.find(QStringLiteral("crea"))->name = QStringLiteral("Креатив");
+        office.styleMap = Json{{"wall", "sage"}, {"windows", "arch"}, {"outside", "park"}, {"floor", "concrete"}};
+        const QSize wide(640, 400), narrow(320, 520);
+        SceneFake open = office;
+        open.styleMap["open"] = true;
+        saveRow(QStringLiteral("scene-rooms"), {{QStringLiteral("светлая"), framed(office, false, wide)},
+                                                {QStringLiteral("тёмная"), framed(office, true, wide)},
+                                                {QStringLiteral("узкое"), framed(office, false, narrow)},
+                                                {QStringLiteral("open, фокус"),
+                                                 framed(open, false, wide, QStringLiteral("tumo"), 1.4)}});
     }
 
     void primitives()

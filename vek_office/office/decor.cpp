@@ -18,12 +18,6 @@ QString num(double v)
     return QString::number(v, 'g', 17);
 }
 
-bool isOpenPlan(const Json &style)
-{
-    const auto open = style.find("open");
-    return open != style.end() && open->is_boolean() && open->get<bool>();
-}
-
 } // namespace
 
 void OfficePainter::_decor(Items &items, int lod)
@@ -46,7 +40,7 @@ void OfficePainter::_decor(Items &items, int lod)
     }
 
     // 3. Glass walls on the director's room's right and front, unless the office is open.
-    if (const Dept *dir = depts.find(QStringLiteral("dir")); dir && !isOpenPlan(office.style())) {
+    if (const Dept *dir = depts.find(QStringLiteral("dir")); dir && !_openPlan()) {
         const double X = dir->x, Z = dir->y, W = dir->w, Dp = dir->h;
         QColor glass = QColor::fromRgba(dark() ? 0xFF8FC4FFu : 0xFFBFE6FFu);
         glass.setAlphaF(0.22);

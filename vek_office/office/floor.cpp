@@ -17,12 +17,6 @@ constexpr quint32 kSlab = 0xFFCDBB9Fu;
 constexpr quint32 kFloor = 0xFFF3EBDFu;
 const QColor kDarkTarget = QColor::fromRgba(0xFF13151Bu);
 
-bool isOpenPlan(const Json &style)
-{
-    const auto open = style.find("open");
-    return open != style.end() && open->is_boolean() && open->get<bool>();
-}
-
 } // namespace
 
 void OfficePainter::_base(int lod, QSizeF house, const PartnerOffice *lower, double a, double b)
@@ -43,7 +37,7 @@ void OfficePainter::_base(int lod, QSizeF house, const PartnerOffice *lower, dou
 
     _walls(a, b);
 
-    const bool open = isOpenPlan(style);
+    const bool open = _openPlan();
     for (const auto &[id, dept] : office.depts()) {
         const bool focused = focus && *focus == id;
         if (open && !focused)
@@ -86,6 +80,12 @@ void OfficePainter::_base(int lod, QSizeF house, const PartnerOffice *lower, dou
         return;
     for (const auto &[id, dept] : office.depts())
         _deptFloorText(dept, lod == 0, alpha * (!focus || *focus == id ? 1 : 0.45));
+}
+
+bool OfficePainter::_openPlan() const
+{
+    const Json *open = member(office.style(), "open");
+    return open && open->is_boolean() && open->get<bool>();
 }
 
 void OfficePainter::_deptFloorText(const Dept &dept, bool far, double alpha)

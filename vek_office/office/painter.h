@@ -230,6 +230,8 @@ public:
     // floor.cpp: a department's name on its floor, and the office's plate on the back wall.
     void _deptFloorText(const Dept &dept, bool far, double alpha);
     void _sign(double a);
+    // The office style's "open" is true: one open floor without rooms.
+    bool _openPlan() const;
 
     // walls.cpp: the back and left walls with their patterns, windows and pictures.
     void _walls(double a, double b);
