@@ -38,7 +38,8 @@ LaidText::LaidText(const QString &text, const QFont &font, const QColor &color, 
             // The last line takes the rest of the text, elided to the width.
             QString rest = text.mid(line.textStart());
             rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            out.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            // Without a bound nothing is cut (an endless width would overflow the eliding).
+            out.append(maxW > 0 ? metrics.elidedText(rest, Qt::ElideRight, width) : rest);
             break;
         }
         out.append(text.mid(line.textStart(), line.textLength()).trimmed());

@@ -32,6 +32,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -216,6 +217,24 @@ public:
     void _flights(double t);
     void _label(const Label &label, int lod);
     void _bubbles(const QList<Label> &labels, int lod);
+
+    // -----------------------------------------------------------------------------------
+    // Workstations (desk_scene.cpp) and the marks over them (labels.cpp)
+
+    // The working monitor's colour: a hue drifting between green-cyan and blue.
+    QColor _workHue(int index, double t, double cc = 0) const;
+    // The activity waves around a working monitor; Q maps desk axes (a, h, b) to the screen.
+    void _monitorWaves(const std::function<QPointF(double, double, double)> &Q, int index, double t);
+    // The icon on the monitor's back, size units square on the plane (centre, across, down).
+    void _monitorLogo(const Staff &staff, QPointF centre, QPointF across, QPointF down, double size);
+    // The staff icon in rect: the decoded icon image, else a letter tile.
+    void _icon(const Staff &staff, const QRectF &rect, std::optional<QString> iconId = std::nullopt,
+               double radius = 0.28);
+    // One speech bubble over a label's anchor; its rectangle (without the tail).
+    QRectF _bubble(const Label &label, const QString &text, bool highlight, bool close = true);
+    static QPointF _closeAt(const QRectF &rect) { return {rect.right() - 3, rect.top() + 1}; }
+    // Tests: when set, every workstation part drawn live is named here in drawing order.
+    QStringList *partLog = nullptr;
 
     // Sorts items by depth, stably and totally (NaN depths last).
     static void sortByDepth(Items &items);
