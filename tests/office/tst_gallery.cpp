@@ -76,6 +76,50 @@ void sampleOffice(SceneFake &office)
     office.setStatus(QStringLiteral("buyer"), QStringLiteral("error"));
 }
 
+// A row of desks in every status, style and mark, for the desk pictures.
+void deskRow(SceneFake &office)
+{
+    office.ownSize = office.house = QSizeF(30, 12);
+    office.ms = 1700000000000;
+    office.addDept(QStringLiteral("dev"), 0xFF9CC5A1u, 1, 1, 28, 10);
+    const QStringList statuses = {"working", "needs", "error", "idle", "queued", "working", "idle", "idle"};
+    for (qsizetype i = 0; i < statuses.size(); ++i) {
+        const QString id = QStringLiteral("s%1").arg(i);
+        office.addStaff(id, QStringLiteral("dev"), 3 + 3.4 * double(i % 4), 3.5 + 4.5 * double(i / 4));
+        office.setStatus(id, statuses.at(i), QStringLiteral("Пишет текст поста"));
+    }
+    const QStringList names = {"Марина", "Олег", "Дина", "Сёма", "Ли", "Артём", "Вера", "Ушёл"};
+    const QStringList hair = {"long", "short", "bob", "buzz", "bun", "messy", "short", "short"};
+    const quint32 shirts[] = {0xFF3E7CC9u, 0xFFF26B4Fu, 0xFF59B37Bu, 0xFF8E6CC9u, 0xFFF2C14Eu, 0xFF2B2B2Bu, 0xFFD25A8Au, 0xFF777777u};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        Staff &s = office.staffList[i];
+        s.name = names.at(i);
+        s.role = QStringLiteral("Бариста");
+        s.look.style = hair.at(i);
+        s.look.shirt = shirts[i];
+    }
+    office.staffList[5].furniture = Json{{"desk", "gamer"}, {"chair", "gamer"}};
+    office.staffList[6].furniture = Json{{"desk", "boss"}, {"chair", "leather"}};
+    office.staffList[3].furniture = Json{{"desk", "wood"}};
+    office.staffList[2].furniture = Json{{"desk", "glass"}};
+    office.turnedSet.insert(QStringLiteral("s4"));
+    office.firedSet.insert(QStringLiteral("s7"));
+    office.directorId = QStringLiteral("s6");
+    VekTask ask;
+    ask.id = QStringLiteral("t1");
+    ask.agentId = QStringLiteral("s1");
+    ask.status = QStringLiteral("done");
+    ask.result = QStringLiteral("НУЖНО ДА: заказать сироп из тыквы у поставщика");
+    VekTask done;
+    done.id = QStringLiteral("t2");
+    done.agentId = QStringLiteral("s3");
+    done.status = QStringLiteral("done");
+    done.outcome = QStringLiteral("result");
+    done.result = QStringLiteral("Собрал прайс поставщиков на зиму");
+    done.finishedAt = office.ms - 60000;
+    office.taskList = {ask, done};
+}
+
 } // namespace
 
 class GalleryTest : public QObject {
@@ -104,6 +148,38 @@ private Q_SLOTS:
         office.art = false;
         saveRow(QStringLiteral("scene-blocks"), {{QStringLiteral("без картинок"), framed(office, false, wide)},
                                                  {QStringLiteral("тёмная"), framed(office, true, wide)}});
+    }
+
+    void desks()
+    {
+        SceneFake office;
+        deskRow(office);
+        Staff::setDirectorId(QStringLiteral("s6"));
+        SceneFake night = office;
+        night.nightOn = true;
+        const QSize wide(760, 420), narrow(320, 560);
+        saveRow(QStringLiteral("scene-desks"), {{QStringLiteral("светлая"), framed(office, false, wide, std::nullopt, 1.0)},
+                                                {QStringLiteral("тёмная"), framed(office, true, wide)},
+                                                {QStringLiteral("ночь"), framed(night, false, wide)},
+                                                {QStringLiteral("узкое окно"), framed(office, false, narrow)}});
+        saveRow(QStringLiteral("scene-desks-close"),
+                {{QStringLiteral("близко, светлая"), framed(office, false, wide, std::nullopt, 2.0)},
+                 {QStringLiteral("близко, тёмная"), framed(office, true, wide, std::nullopt, 2.0)}});
+        saveRow(QStringLiteral("scene-desks-far"),
+                {{QStringLiteral("далеко (детали 0)"), framed(office, false, wide, std::nullopt, 0.4)},
+                 {QStringLiteral("детали 1"), framed(office, false, wide, std::nullopt, 0.75)},
+                 {QStringLiteral("тёмная"), framed(office, true, wide, std::nullopt, 0.4)}});
+        // From straight above: name labels under the desks.
+        const auto top = [&](bool dark) {
+            Cam cam = vektest::fittedCam(office, QSizeF(wide));
+            cam.pitch = 1.5;
+            cam.zoom *= 1.2;
+            vektest::paintFrame(office, cam, wide, dark, 2, std::nullopt, VekColors::of(dark).bg);
+            return vektest::paintFrame(office, cam, wide, dark, 2, std::nullopt, VekColors::of(dark).bg);
+        };
+        saveRow(QStringLiteral("scene-desks-top"), {{QStringLiteral("сверху"), top(false)},
+                                                    {QStringLiteral("сверху, тёмная"), top(true)}});
+        Staff::setDirectorId(QStringLiteral("tavo"));
     }
 
     void primitives()
