@@ -3,6 +3,7 @@
 #include "async_wait.h"
 #include "scene_kit.h"
 
+#include "vek_office/office/cat.h"
 #include "vek_office/office/furniture.h"
 
 #include <QDir>
@@ -179,6 +180,51 @@ private Q_SLOTS:
         };
         saveRow(QStringLiteral("scene-desks-top"), {{QStringLiteral("сверху"), top(false)},
                                                     {QStringLiteral("сверху, тёмная"), top(true)}});
+        Staff::setDirectorId(QStringLiteral("tavo"));
+    }
+
+    void overlays()
+    {
+        // A flight under way, the pet's bubble, visitor tags near and far, by night lights.
+        SceneFake office;
+        deskRow(office);
+        Staff::setDirectorId(QStringLiteral("s6"));
+        office.flightList = {{QStringLiteral("s0"), QStringLiteral("s3"), office.t - 0.5}};
+        office.meowAt = office.t - 0.5;
+        const auto panel = [&](bool dark, bool night, double zoom) {
+            SceneFake o = office;
+            o.nightOn = night;
+            const QSize size(560, 380);
+            Cam cam = vektest::fittedCam(o, QSizeF(size));
+            cam.zoom = zoom;
+            cam.focus = QPointF(9, 2.5);
+            vektest::paintFrame(o, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+            QImage image = vektest::paintFrame(o, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            OfficePainter p(cam, VekColors::of(dark), std::nullopt, o);
+            p.c = &canvas;
+            Visitor a, b, c;
+            a.name = QStringLiteral("Ольга");
+            a.ch = QStringLiteral("Telegram");
+            a.agent = QStringLiteral("s1");
+            b.name = QStringLiteral("Игорь");
+            b.ch = QStringLiteral("WhatsApp");
+            b.agent = QStringLiteral("s1");
+            c.name = QStringLiteral("Кофейня «Зерно»");
+            c.ch = QStringLiteral("Партнёр");
+            c.agent = QStringLiteral("s1");
+            c.text = QStringLiteral("Можно заказать 40 круассанов на пятницу?");
+            c.state = QStringLiteral("waiting");
+            const QPointF at = cam.p(11, 1.95, 2.2);
+            p._guestTags({{at - QPointF(60, -20), a, false}, {at - QPointF(-60, -25), b, false}, {at, c, true}},
+                         p.lod());
+            p._catBubble(Cat::at(o.t), o.t);
+            return image;
+        };
+        saveRow(QStringLiteral("scene-overlays"), {{QStringLiteral("светлая, близко"), panel(false, false, 48)},
+                                                   {QStringLiteral("тёмная, далеко"), panel(true, false, 30)},
+                                                   {QStringLiteral("ночь"), panel(false, true, 48)}});
         Staff::setDirectorId(QStringLiteral("tavo"));
     }
 

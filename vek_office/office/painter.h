@@ -90,6 +90,9 @@ public:
     // False draws the background and the still items live every frame: the cold frame
     // that a warm one must equal (tests and measurements).
     static bool useCaches;
+    // False leaves the overlays out: the scene alone, as the two ways of painting the night
+    // must agree on it (the night lights' colour dodge would magnify their rounding).
+    static bool overlays;
 
     OfficePainter(Cam &camera, const VekColors &colors, std::optional<QString> focus, const SceneOffice &office,
                   std::optional<QString> picked = std::nullopt);
@@ -209,6 +212,9 @@ public:
     // guests.cpp: the visitors at a staff member and their tags.
     void _guests(const Staff &staff, QPointF seat, Items &items, QList<GuestTag> &tags, double t);
     void _guestTag(QPointF at, const Visitor &visitor, int detail, int more = 0);
+    // The frame's visitor tags: from zoom 45 every visitor (the newest in full), below it
+    // one short tag a staff member with the count of the others.
+    void _guestTags(const QList<GuestTag> &tags, int lod);
     // cat.cpp: the pet and its bubble.
     void _cat(const CatPose &pose, double t);
     void _catBubble(const CatPose &pose, double t);
@@ -233,6 +239,9 @@ public:
     // One speech bubble over a label's anchor; its rectangle (without the tail).
     QRectF _bubble(const Label &label, const QString &text, bool highlight, bool close = true);
     static QPointF _closeAt(const QRectF &rect) { return {rect.right() - 3, rect.top() + 1}; }
+    // overlays.cpp: a radial glow lying flat on the floor at (x, z, height), radius in units.
+    void _glow(double x, double z, const QColor &colour, double height, double radius, double opacity,
+               QPainter::CompositionMode mode = QPainter::CompositionMode_Screen);
     // Tests: when set, every workstation part drawn live is named here in drawing order.
     QStringList *partLog = nullptr;
 
