@@ -37,6 +37,11 @@ public:
     QList<vek::PartnerOffice> sides;
     std::optional<vek::PartnerOffice> floorOne;
     QString directorId = QStringLiteral("tavo");
+    QString directorShown = QStringLiteral("Директор");
+    QString shortShown = QStringLiteral("Vek");
+    std::optional<QString> arranged;
+    std::optional<int> arrangedItem;
+    std::optional<int> draggedItem;
     QHash<QString, QImage> icons;
     QHash<QString, vek::Sticker> stickers;
     QHash<QString, QImage> stickerImages;
@@ -63,16 +68,26 @@ public:
         return out;
     }
     double deskHw(const QString &staffId) const override { return staffId == directorId ? 1.6 : 1.25; }
-    QList<const vek::Json *> deptItems(const QString &) const override { return {}; }
+    QList<const vek::Json *> deptItems(const QString &deptId) const override
+    {
+        QList<const vek::Json *> out;
+        const vek::Dept *dept = deptMap.find(deptId);
+        const vek::Json *items = dept ? vek::member(dept->style, "items") : nullptr;
+        if (items && items->is_array())
+            for (const vek::Json &entry : *items)
+                if (entry.is_object())
+                    out.append(&entry);
+        return out;
+    }
     QString director() const override { return directorId; }
-    QString directorName() const override { return QStringLiteral("Директор"); }
-    QString shortName() const override { return QStringLiteral("Vek"); }
+    QString directorName() const override { return directorShown; }
+    QString shortName() const override { return shortShown; }
     const vek::Json &style() const override { return styleMap; }
     bool artStyle() const override { return art; }
     bool artMode() const override { return artModeOn; }
-    std::optional<QString> arrangeDept() const override { return std::nullopt; }
-    std::optional<int> arrangeItem() const override { return std::nullopt; }
-    std::optional<int> dragItem() const override { return std::nullopt; }
+    std::optional<QString> arrangeDept() const override { return arranged; }
+    std::optional<int> arrangeItem() const override { return arranged ? arrangedItem : std::nullopt; }
+    std::optional<int> dragItem() const override { return draggedItem; }
     const vek::AgentState &agent(const QString &staffId) const override
     {
         const auto found = agents.constFind(staffId);

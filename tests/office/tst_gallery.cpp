@@ -59,7 +59,13 @@ void sampleOffice(SceneFake &office)
     office.addDept(QStringLiteral("bar"), 0xFFD9A066u, 13, 1, 22, 11);
     office.addDept(QStringLiteral("market"), 0xFF9CC5A1u, 1, 12, 17, 13);
     office.addDept(QStringLiteral("supply"), 0xFFA7B8D1u, 19, 13, 16, 12);
-    office.styleMap = Json::parse(R"({"floor":"oak"})");
+    office.styleMap = Json::parse(R"({"floor":"oak","wall":"whitebrick","windows":"loft","outside":"city"})");
+    office.deptMap.find(QStringLiteral("dir"))->name = QStringLiteral("Директор");
+    office.deptMap.find(QStringLiteral("bar"))->name = QStringLiteral("Бар · кофе и выпечка");
+    office.deptMap.find(QStringLiteral("market"))->name = QStringLiteral("Маркетинг");
+    office.deptMap.find(QStringLiteral("supply"))->name = QStringLiteral("Закупки");
+    office.shortShown = QStringLiteral("Кофейня");
+    office.directorShown = QStringLiteral("Вера");
     office.deptMap.find(QStringLiteral("dir"))->style = Json::parse(R"({"floor":"walnut"})");
     office.deptMap.find(QStringLiteral("bar"))->style = Json::parse(R"({"floor":"herring_light"})");
     office.deptMap.find(QStringLiteral("market"))->style = Json::parse(R"({"floor":"carpet_sand"})");
@@ -226,6 +232,70 @@ private Q_SLOTS:
                                                    {QStringLiteral("тёмная, далеко"), panel(true, false, 30)},
                                                    {QStringLiteral("ночь"), panel(false, true, 48)}});
         Staff::setDirectorId(QStringLiteral("tavo"));
+    }
+
+    void walls()
+    {
+        // Wall patterns, window kinds and the views behind them, with pictures between.
+        struct Look {
+            const char *wall, *windows, *outside;
+        };
+        const Look looks[] = {{"plain", "classic", "city"},   {"whitebrick", "loft", "city"},
+                              {"brick", "arch", "towers"},    {"concrete", "panorama", "park"},
+                              {"wood", "round", "cottages"},  {"stripes", "none", "city"},
+                              {"navy", "classic", "towers"},  {"darkwood", "loft", "none"}};
+        for (const bool dark : {false, true}) {
+            QList<std::pair<QString, QImage>> row;
+            for (const Look &look : looks) {
+                SceneFake office;
+                office.ownSize = office.house = QSizeF(17, 8);
+                office.addDept(QStringLiteral("dev"), 0xFF9CC5A1u, 1, 1, 15, 6);
+                office.deptMap.find(QStringLiteral("dev"))->name = QStringLiteral("Отдел");
+                office.styleMap = Json{{"wall", look.wall}, {"windows", look.windows}, {"outside", look.outside},
+                                       {"art", Json::array({"starry", "kiss"})}};
+                Cam cam;
+                cam.yaw = 0.35;
+                cam.pitch = 0.35;
+                cam.zoom = 19;
+                cam.focus = QPointF(8, 2.5);
+                const QSize size(330, 220);
+                vektest::paintFrame(office, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+                row.append({QString::fromLatin1(look.wall) + QLatin1Char('/') + QString::fromLatin1(look.windows)
+                                + QLatin1Char('/') + QString::fromLatin1(look.outside),
+                            vektest::paintFrame(office, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg)});
+            }
+            // Four to a picture, so that each stays readable.
+            for (qsizetype i = 0; i < row.size(); i += 4)
+                saveRow(QStringLiteral("scene-walls-%1%2").arg(i / 4 + 1).arg(dark ? QStringLiteral("-dark") : QString()),
+                        row.mid(i, 4));
+        }
+    }
+
+    void art()
+    {
+        // Every picture of the catalogue pinned along one long back wall.
+        for (const bool dark : {false, true}) {
+            SceneFake office;
+            office.ownSize = office.house = QSizeF(47, 6);
+            office.artModeOn = false;
+            Json pins = Json::array();
+            double at = 1;
+            for (const Furn::ArtEntry &a : Furn::art()) {
+                pins.push_back({{"id", toStd(a.id)}, {"w", "b"}, {"at", at}});
+                at += 1.5;
+            }
+            office.styleMap = Json{{"wall", "plain"}, {"windows", "none"}, {"art", pins}};
+            Cam cam;
+            cam.yaw = 0;
+            cam.pitch = 0.25;
+            cam.zoom = 30;
+            cam.focus = QPointF(23.5, 2);
+            const QSize size(1440, 200);
+            vektest::paintFrame(office, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+            saveRow(dark ? QStringLiteral("scene-art-dark") : QStringLiteral("scene-art"),
+                    {{dark ? QStringLiteral("тёмная") : QStringLiteral("светлая"),
+                      vektest::paintFrame(office, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg)}});
+        }
     }
 
     void primitives()

@@ -68,9 +68,9 @@ private Q_SLOTS:
         const QImage tinted = vektest::paintFrame(office, cam, QSize(480, 320), dark, ratio);
         OfficePainter::nightMode = OfficePainter::NightMode::perPixel;
         const QImage passed = vektest::paintFrame(office, cam, QSize(480, 320), dark, ratio);
+        // Each layer tinted at the paint is blended (and rounded) in the darker range on its
+        // own: a texture under the director's glass reaches 3 at one pixel of the 2x frame.
         const int diff = vektest::maxChannelDiff(tinted, passed);
-        // A desk stacks the antialiased edges of several boxes on one pixel, and each edge
-        // rounds once per way: 3 at most.
         QVERIFY2(diff <= 3, qPrintable(QString::number(diff)));
         // And the night is really there: the frame differs from the day one.
         office.nightOn = false;

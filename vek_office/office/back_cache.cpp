@@ -7,7 +7,8 @@
 // * content key: from the frame, "back" or "all|<focus>|<lod>|<accent>|<departments stamp>";
 // * view key: the content key without its level of detail, then the camera's angles and
 //   lift, the viewport, the pixel ratio, dark, night, the number of scene pictures, the
-//   room taken by side partners, the house size and the office style;
+//   room taken by side partners, the house size, the office style and the names written
+//   on the floors and the office's plate;
 // * full key: the content key, zoom and focus, and the view key.
 
 #include "vek_office/office/furniture.h"
@@ -34,6 +35,15 @@ double leftShift(const SceneOffice &office)
         if (p->size)
             shift += p->size->width() + 5;
     return shift;
+}
+
+// The departments' names (written on their floors).
+QString deptNames(const SceneOffice &office)
+{
+    QStringList names;
+    for (const auto &[id, d] : office.depts())
+        names.append(d.name);
+    return names.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -67,6 +77,7 @@ QString OfficePainter::_viewKey(const QString &contentKey) const
         num(pixelRatio()), dark() ? QStringLiteral("1") : QStringLiteral("0"),
         night ? QStringLiteral("1") : QStringLiteral("0"), QString::number(Furn::images().size()),
         num(leftShift(office)), num(house.width()), num(house.height()), toQString(office.style().dump()),
+        office.shortName(), office.directorName(), deptNames(office),
     };
     return content + QLatin1Char('|') + view.join(QLatin1Char(','));
 }

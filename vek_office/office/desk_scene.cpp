@@ -98,24 +98,6 @@ QString logoName(const Staff &staff)
     return staff.icon.value_or(QString());
 }
 
-// The name on the desk's front, until the furniture's nameplate takes over: the name (or
-// "пусто") in the display face, as large as a line of about 0.72 units allows and never
-// wider than maxW units.
-void nameplate(OfficePainter &p, const Staff &staff, QPointF centre, QPointF across, QPointF down, bool fired,
-               double maxW)
-{
-    TextStyle style;
-    style.font = display(100);
-    style.color = QColor::fromRgba(fired ? 0xFF8A847Au : 0xFFFFFFFFu);
-    const auto laid = p._tp(fired ? QStringLiteral("пусто") : staff.name, style);
-    if (laid->height() <= 0)
-        return;
-    const double scale = laid->width() > 0 ? std::min(0.56 / (0.78 * laid->height()), maxW / laid->width())
-                                           : 0.56 / (0.78 * laid->height());
-    p._onPlane(
-        centre, across, down, [&] { p.text(*laid, QPointF(-laid->width() / 2, -laid->height() / 2)); }, scale);
-}
-
 QString num(double v)
 {
     return QString::number(v, 'g', 17);
@@ -639,7 +621,7 @@ void Workstation::drawPlate()
 {
     log("nameplate");
     const double h = deskStyle == QLatin1String("gamer") ? 0.3 : 0.43;
-    nameplate(p, staff, Q(0, h, 1.266), across(), down(), fired, W - 0.2);
+    p._deskName(staff, Q(0, h, 1.266), across(), down(), fired, W - 0.2);
 }
 
 void Workstation::drawDot()

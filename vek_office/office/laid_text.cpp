@@ -5,7 +5,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <limits>
 
 namespace vek {
 
@@ -16,7 +15,9 @@ LaidText::LaidText(const QString &text, const QFont &font, const QColor &color, 
     , m_color(color)
 {
     const QFontMetricsF metrics(font);
-    const double width = maxW > 0 ? maxW : std::numeric_limits<double>::max() / 4;
+    // Without a bound a line may be a million pixels long: the layout engine keeps widths
+    // in fixed point, where anything near the largest double overflows and elides it all.
+    const double width = maxW > 0 ? maxW : 1e6;
     lines = std::max(1, lines);
     m_pitch = lineHeight > 0 ? font.pixelSize() > 0 ? font.pixelSize() * lineHeight : metrics.height() * lineHeight
                              : metrics.lineSpacing();
@@ -38,7 +39,6 @@ LaidText::LaidText(const QString &text, const QFont &font, const QColor &color, 
             // The last line takes the rest of the text, elided to the width.
             QString rest = text.mid(line.textStart());
             rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            // Without a bound nothing is cut (an endless width would overflow the eliding).
             out.append(maxW > 0 ? metrics.elidedText(rest, Qt::ElideRight, width) : rest);
             break;
         }
@@ -68,6 +68,19 @@ void LaidText::draw(QPainter &painter, QPointF topLeft, const QColor &color) con
     const double inset = (m_pitch - metrics.height()) / 2;
     for (qsizetype i = 0; i < m_lines.size(); ++i)
         painter.drawStaticText(QPointF(topLeft.x(), topLeft.y() + inset + m_pitch * double(i)), m_lines.at(i));
+}
+
+const QPainterPath &LaidText::outline() const
+{
+    if (!m_outline) {
+        QPainterPath path;
+        const QFontMetricsF metrics(m_font);
+        const double inset = (m_pitch - metrics.height()) / 2;
+        for (qsizetype i = 0; i < m_lines.size(); ++i)
+            path.addText(QPointF(0, inset + m_pitch * double(i) + metrics.ascent()), m_font, m_lines.at(i).text());
+        m_outline = std::move(path);
+    }
+    return *m_outline;
 }
 
 } // namespace vek

@@ -6,9 +6,12 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPainterPath>
 #include <QSizeF>
 #include <QStaticText>
 #include <QString>
+
+#include <optional>
 
 class QPainter;
 
@@ -32,6 +35,9 @@ public:
 
     // Draws the text with its top-left corner at topLeft in the given colour.
     void draw(QPainter &painter, QPointF topLeft, const QColor &color) const;
+    // The glyphs' outlines with the top-left corner at (0, 0), made at the first call.
+    // Filling them blends like any other shape (glyph rendering applies its own gamma).
+    const QPainterPath &outline() const;
 
 private:
     QString m_text;
@@ -40,6 +46,7 @@ private:
     QList<QStaticText> m_lines;
     double m_pitch = 0;
     QSizeF m_size;
+    mutable std::optional<QPainterPath> m_outline;
 };
 
 } // namespace vek

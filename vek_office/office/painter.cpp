@@ -106,6 +106,8 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
         return;
     }
 
+    ownOffice = true;
+
     // 3. Lift: the own office stands one storey up on a larger partner's floor.
     const PartnerOffice *floor = office.floorPartner();
     if (floor && floor->upperThan(office.size()))

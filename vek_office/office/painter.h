@@ -39,6 +39,11 @@
 #include <optional>
 #include <utility>
 
+namespace Furn {
+struct FurnItem;
+struct WallStyle;
+} // namespace Furn
+
 namespace vek {
 
 // A named-argument pack of _sprite.
@@ -244,6 +249,51 @@ public:
                QPainter::CompositionMode mode = QPainter::CompositionMode_Screen);
     // Tests: when set, every workstation part drawn live is named here in drawing order.
     QStringList *partLog = nullptr;
+
+    // desk_name.cpp: a staff member's name plate on a plane of the scene. centre is the
+    // plate's screen centre, across and down the screen vectors of one unit along the text
+    // and downward; fired writes the empty-seat text; maxW is in scene units.
+    void _deskName(const Staff &staff, QPointF centre, QPointF across, QPointF down, bool fired, double maxW);
+
+    // floor.cpp: a department's name on its floor, and the office's plate on the back wall.
+    void _deptFloorText(const Dept &dept, bool far, double alpha);
+    void _sign(double a);
+
+    // walls.cpp: the back and left walls with their patterns, windows and pictures.
+    void _walls(double a, double b);
+    // Window centres along the back wall (x) and the left wall (z), around the director's room.
+    std::pair<QList<double>, QList<double>> _windowCentres(double a, double b) const;
+    void _wallFace(bool back, const Furn::WallStyle &style, const QList<double> &windows, const QString &kind,
+                   const QList<std::pair<double, QString>> &pictures, double start, double end);
+    // The pattern's path for a face of length len (face units), from the process-wide
+    // cache; none for "plain".
+    static std::optional<QPainterPath> _pattern(const QString &pattern, double len);
+    void _window(const QString &kind, int seed, double x);
+    // The scenery hash: the one randomness of the scene, in [0, 1).
+    static double _h(qint64 n);
+    // The surroundings: the style's "outside" as text, "city" when missing.
+    QString _outKind() const;
+
+    // wall_art.cpp: pictures on the walls.
+    struct PlacedArt {
+        double at = 0;
+        bool back = true;
+        int i = 0;
+        QString id;
+    };
+    QList<PlacedArt> _layArt(const QList<double> &backWindows, const QList<double> &leftWindows, double a,
+                             double b) const;
+    QRectF _artRect(bool back, double at) const;
+    void _painting(const QString &id, bool mirrored, double x);
+
+    // decor.cpp: one potted plant as an item.
+    void _plant(Items &items, double x, double z, double size);
+    // furn_draw.cpp: one decoration standing at (x, z), and a rug flat on the floor.
+    void _furn(const Furn::FurnItem &item, double x, double z, bool turned);
+    void _rug(const QString &id, double x, double z, double w, double d, const QColor &deptColour);
+
+    // Only the painter of the own office publishes the wall pictures' tap targets.
+    bool ownOffice = false;
 
     // Sorts items by depth, stably and totally (NaN depths last).
     static void sortByDepth(Items &items);

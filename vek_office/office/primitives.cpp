@@ -287,7 +287,17 @@ std::shared_ptr<const LaidText> OfficePainter::_tp(const QString &text, const Te
 
 void OfficePainter::text(const LaidText &laid, QPointF topLeft)
 {
-    laid.draw(*c, topLeft, ink(laid.color()));
+    if (!m_tint && !m_nightPainter) {
+        laid.draw(*c, topLeft, ink(laid.color()));
+        return;
+    }
+    // In the night phase the glyphs are filled as outlines: glyph rendering blends with a
+    // gamma of its own, which the tint at the paint does not commute with.
+    fill(laid.color());
+    c->save();
+    c->translate(topLeft);
+    c->drawPath(laid.outline());
+    c->restore();
 }
 
 } // namespace vek

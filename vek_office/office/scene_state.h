@@ -100,6 +100,8 @@ struct SceneState {
     QHash<QString, std::shared_ptr<const LaidText>> texts;
     // Night-tinted and darkened copies of pictures, by picture and filter.
     QHash<QString, QImage> filtered;
+    // Wall pattern paths by pattern and face length; emptied whole past 40 entries.
+    QHash<QString, QPainterPath> patterns;
 };
 
 SceneState &sceneState();
