@@ -1,7 +1,8 @@
 #pragma once
 
-// Dictation's outside world for tests: a speech-recognition service on 127.0.0.1, an
-// engine that hands out its keys, a scripted microphone and a wake lock that records.
+// Dictation's outside world for tests: a speech-recognition service on 127.0.0.1 that
+// records what each connection sent, a microphone fed by hand, a wake lock that records
+// its calls, and an engine that hands out numbered recognition keys.
 
 #include "fake_http.h"
 
@@ -10,19 +11,19 @@
 #include "vek_office/core/platform/microphone.h"
 #include "vek_office/core/platform/wake_lock.h"
 
-#include <QHostAddress>
 #include <QList>
-#include <QWebSocket>
+#include <QObject>
 #include <QWebSocketServer>
-#include <qcorotask.h>
 
 #include <mutex>
 #include <string>
 
+class QWebSocket;
+
 namespace vektest {
 
-// A recognition service that records what each connection sent.
 class FakeRecognizer : public QObject {
+    Q_OBJECT
 public:
     struct Message {
         bool text;
@@ -33,24 +34,12 @@ public:
         QList<Message> got;
     };
 
-    FakeRecognizer()
-        : m_server(QStringLiteral("fake"), QWebSocketServer::NonSecureMode)
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
-            while (QWebSocket *s = m_server.nextPendingConnection()) {
-                const qsizetype i = clients.size();
-                clients.append(Client{s, {}});
-                connect(s, &QWebSocket::textMessageReceived, this,
-                        [this, i](const QString &m) { clients[i].got.append(Message{true, m.toUtf8()}); });
-                connect(s, &QWebSocket::binaryMessageReceived, this,
-                        [this, i](const QByteArray &m) { clients[i].got.append(Message{false, m}); });
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("ws://127.0.0.1:%1/stt").arg(m_server.serverPort()); }
-    void reply(qsizetype client, const vek::Json &doc) { clients[client].socket->sendTextMessage(QString::fromStdString(doc.dump())); }
+    FakeRecognizer();
+    QString url() const;
+    void reply(qsizetype client, const vek::Json &doc);
     qsizetype received(qsizetype client) const { return client < clients.size() ? clients[client].got.size() : -1; }
+    // Answers the last connection with final words and the end of the recognition.
+    void finish(const QString &words);
 
     QList<Client> clients;
 
@@ -59,20 +48,13 @@ private:
 };
 
 class FakeMicrophone final : public vek::Microphone {
+    Q_OBJECT
 public:
     using Microphone::Microphone;
-    QCoro::Task<bool> requestPermission() override { co_return allowed; }
-    bool start() override
-    {
-        running = works;
-        return works;
-    }
+    QCoro::Task<bool> requestPermission() override;
+    bool start() override;
     void stop() override { running = false; }
-    void feed(const QByteArray &pcm)
-    {
-        if (running)
-            Q_EMIT chunk(pcm);
-    }
+    void feed(const QByteArray &pcm);
 
     bool allowed = true;
     bool works = true;
@@ -88,36 +70,13 @@ public:
 // An engine that hands out numbered recognition keys, or a fixed answer, maybe late.
 class FakeVoiceEngine {
 public:
-    explicit FakeVoiceEngine(const QString &serviceUrl)
-        : m_url(serviceUrl.toStdString())
-    {
-        m_server.route("POST", "/api/voice/token", [this](const Recorded &) {
-            std::lock_guard lock(m_mutex);
-            Reply reply = Reply::json(QByteArray::fromStdString(
-                m_answer.is_null() ? vek::Json{{"apiKey", "key" + std::to_string(++m_issued)}, {"url", m_url}, {"model", "stt-rt"}}.dump()
-                                   : m_answer.dump()));
-            reply.delayHeadMs = m_delayMs;
-            return reply;
-        });
-    }
+    explicit FakeVoiceEngine(const QString &serviceUrl);
     // A client of this engine; each office token makes another office.
     vek::VekApi client(const QString &office) const { return vek::VekApi(m_server.baseUrl(), office); }
     int calls() const { return m_server.count("/api/voice/token"); }
-    void setUrl(const QString &url)
-    {
-        std::lock_guard lock(m_mutex);
-        m_url = url.toStdString();
-    }
-    void setAnswer(const vek::Json &answer)
-    {
-        std::lock_guard lock(m_mutex);
-        m_answer = answer;
-    }
-    void setDelay(int ms)
-    {
-        std::lock_guard lock(m_mutex);
-        m_delayMs = ms;
-    }
+    void setUrl(const QString &url);
+    void setAnswer(const vek::Json &answer);
+    void setDelay(int ms);
 
 private:
     FakeHttpServer m_server;

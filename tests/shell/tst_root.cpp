@@ -252,7 +252,8 @@ private Q_SLOTS:
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
         QTest::qWait(50);
-        QCOMPARE(engine.requests().size(), 0);
+        // (The director's chat loads its log meanwhile; that is no reload.)
+        QCOMPARE(engine.count("/api/state"), 0);
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         // The state reload; an online store also refreshes the studio's videos.
         QTRY_COMPARE(engine.count("/api/state"), 1);

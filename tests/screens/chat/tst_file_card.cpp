@@ -76,6 +76,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("/1.png"), QStringLiteral("/2.mp3")} << QStringLiteral("a  b c");
         QTest::newRow("line break inside is no marker") << QStringLiteral("[Файл: /a\nb]") << QStringList() << QStringLiteral("[Файл: /a\nb]");
         QTest::newRow("empty marker is no marker") << QStringLiteral("x [Файл: ]") << QStringList() << QStringLiteral("x [Файл: ]");
+        QTest::newRow("blank marker is no marker") << QStringLiteral("x [Файл:   ]") << QStringList() << QStringLiteral("x [Файл:   ]");
         QTest::newRow("ends at the first bracket")
             << QStringLiteral("[Файл: /a]b]") << QStringList{QStringLiteral("/a")} << QStringLiteral("b]");
     }

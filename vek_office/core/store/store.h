@@ -378,6 +378,11 @@ public:
     QList<FeedEvent> feed; // newest first, at most 40
     QList<Flight> flights;
     QHash<QString, QList<LogEntry>> logs; // chats loaded so far
+    // A number that moves with every change of an agent's chat lines (0 before the first),
+    // so a chat tells at once whether a notification concerned it. Every writer of logs
+    // calls touchLog.
+    quint64 logRevision(const QString &agentId) const { return m_logRevisions.value(agentId); }
+    void touchLog(const QString &agentId);
     QHash<QString, Picture> icons;
     OrderedMap<Sticker> stickers;
     QHash<QString, Picture> stickerImages;
@@ -833,6 +838,8 @@ private:
     quint64 m_metaVersion = 0;
     std::shared_ptr<const Json> m_style;
     QHash<QString, qsizetype> m_staffIndex;
+    QHash<QString, quint64> m_logRevisions;
+    quint64 m_logSerial = 0;
     mutable std::optional<OrderedMap<QString>> m_closedBubbles;
     ThemeNotifier m_theme;
     TextNotifier m_night;

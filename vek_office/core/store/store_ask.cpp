@@ -60,8 +60,8 @@ QCoro::Task<std::optional<QString>> VekStore::ask(QString agentId, QString text,
         co_return std::nullopt;
     }
     if (pending) {
-        if (auto chat = logs.find(agentId); chat != logs.end())
-            chat->removeOne(*pending);
+        if (auto chat = logs.find(agentId); chat != logs.end() && chat->removeOne(*pending))
+            touchLog(agentId);
     }
     const LogEntry line = addPending(agentId, text);
     lastAsk = key;
@@ -129,6 +129,7 @@ LogEntry VekStore::addPending(const QString &agentId, const QString &text)
 {
     LogEntry line = LogEntry::ownerLine(text, Clock::get()->nowMs(), false);
     logs[agentId].append(line);
+    touchLog(agentId);
     notify();
     return line;
 }
@@ -136,8 +137,10 @@ LogEntry VekStore::addPending(const QString &agentId, const QString &text)
 void VekStore::dropPending(const QString &agentId, const LogEntry &line)
 {
     const auto chat = logs.find(agentId);
-    if (chat != logs.end() && chat->removeOne(line))
+    if (chat != logs.end() && chat->removeOne(line)) {
+        touchLog(agentId);
         notify();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -213,6 +216,7 @@ void VekStore::_enqueue(const QString &agentId, const QString &text, const std::
     records.append(std::move(record));
     writeOutbox(records);
     logs[agentId].append(LogEntry::ownerLine(text, ms, true));
+    touchLog(agentId);
 }
 
 void VekStore::_outboxToChats()
@@ -228,6 +232,7 @@ void VekStore::_outboxToChats()
         const auto at = record.find("at");
         // A time that is not a number (never written by this app) shows as 0.
         chat.append(LogEntry::ownerLine(text, at != record.end() ? wholeOf(*at).value_or(0) : 0, true));
+        touchLog(agentId);
     }
 }
 
@@ -289,8 +294,9 @@ QCoro::Task<> VekStore::_flushOutbox()
             else
                 records.removeOne(record);
             writeOutbox(records);
-            if (auto chat = logs.find(agentId); chat != logs.end())
-                chat->removeIf([&](const LogEntry &l) { return l.queued && l.text == text; });
+            if (auto chat = logs.find(agentId); chat != logs.end()
+                && chat->removeIf([&](const LogEntry &l) { return l.queued && l.text == text; }) > 0)
+                touchLog(agentId);
             refreshLog(agentId);
             notify();
         }
@@ -303,6 +309,11 @@ QCoro::Task<> VekStore::_flushOutbox()
 
 // ---------------------------------------------------------------------------------------
 // Chat logs
+
+void VekStore::touchLog(const QString &agentId)
+{
+    m_logRevisions.insert(agentId, ++m_logSerial);
+}
 
 void VekStore::refreshLog(const QString &agentId)
 {
@@ -367,6 +378,7 @@ QCoro::Task<QList<LogEntry>> VekStore::loadLog(QString agentId)
                 lines.append(held);
         }
         logs.insert(agentId, lines);
+        touchLog(agentId);
         notify();
         co_return lines;
     }
@@ -399,6 +411,7 @@ QCoro::Task<QList<LogEntry>> VekStore::loadLog(QString agentId)
         if (line.pending)
             chat.append(line);
     logs.insert(agentId, chat);
+    touchLog(agentId);
     notify();
     co_return chat;
 }

@@ -484,6 +484,8 @@ QCoro::Task<> VekStore::leaveDemo()
     depts.clear();
     tasks.clear();
     logs.clear();
+    for (auto it = m_logRevisions.begin(); it != m_logRevisions.end(); ++it)
+        it.value() = ++m_logSerial;
     feed.clear();
     stickers.clear();
     stickerImages.clear();

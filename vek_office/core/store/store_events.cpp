@@ -110,8 +110,10 @@ void VekStore::_handle(const Json &event)
             break;
         if (line.fromOwner())
             _confirmPending(*agentId, line.text);
-        if (auto it = logs.find(*agentId); it != logs.end())
+        if (auto it = logs.find(*agentId); it != logs.end()) {
             it->append(std::move(line));
+            touchLog(*agentId);
+        }
         break;
     }
     case EventType::model:
@@ -360,6 +362,7 @@ void VekStore::_confirmPending(const QString &agentId, const QString &text)
         const LogEntry &line = chat->at(i);
         if (line.pending && line.text == text) {
             chat->removeAt(i);
+            touchLog(agentId);
             return;
         }
     }

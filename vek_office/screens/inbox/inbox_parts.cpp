@@ -1,5 +1,6 @@
 #include "vek_office/screens/inbox/inbox_parts.h"
 
+#include "vek_office/core/records/human_texts.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/screens/chat/agent_sheet.h"
@@ -39,14 +40,7 @@ QString _short(const QString &text, int limit)
 
 QString _size(qint64 bytes)
 {
-    constexpr qint64 kb = 1024, mb = kb * 1024, gb = mb * 1024;
-    if (bytes >= gb)
-        return QString::number(double(bytes) / double(gb), 'f', 1) + QStringLiteral(" ГБ");
-    if (bytes >= mb)
-        return QString::number(double(bytes) / double(mb), 'f', 1) + QStringLiteral(" МБ");
-    if (bytes >= kb)
-        return QString::number(bytes / kb) + QStringLiteral(" КБ");
-    return QString::number(bytes) + QStringLiteral(" Б");
+    return humanSize(bytes);
 }
 
 // ---------------------------------------------------------------------------------------

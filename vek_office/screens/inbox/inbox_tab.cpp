@@ -2,10 +2,14 @@
 
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/palette.h"
+#include "vek_office/screens/human/human_list.h"
+#include "vek_office/screens/human/people_page.h"
 #include "vek_office/screens/inbox/approval_cards.h"
 #include "vek_office/screens/inbox/need_card.h"
 #include "vek_office/screens/inbox/stand_ins.h"
 #include "vek_office/screens/inbox/work_cards.h"
+#include "vek_office/screens/navigator.h"
+#include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/empty_state.h"
 #include "vek_office/widgets/theme.h"
@@ -391,11 +395,9 @@ QList<KeyedList::Entry> InboxTab::needsEntries()
                     [request](QWidget *w) { static_cast<TrashCard *>(w)->setRequest(request); }});
     }
     for (const HumanRequest &request : human) {
-        const QString title = request.title.isEmpty() ? QStringLiteral("Заявка человеку") : request.title;
-        const QString text = request.what;
         out.append({itemKey(QStringLiteral("h"), request.id),
-                    [this, title, text] { return new StandInCard(store(), title, text); },
-                    [title, text](QWidget *w) { static_cast<StandInCard *>(w)->set(title, text); }});
+                    [this, request] { return new HumanCard(store(), request); },
+                    [request](QWidget *w) { static_cast<HumanCard *>(w)->setRequest(request); }});
     }
     for (const Staff &member : agents) {
         out.append({itemKey(QStringLiteral("n"), member.id),
@@ -421,22 +423,20 @@ QList<KeyedList::Entry> InboxTab::humanEntries()
                     mine->setObjectName(QStringLiteral("people"));
                     box->addWidget(create, 1);
                     box->addWidget(mine, 1);
-                    connect(create, &QPushButton::clicked, this, [this] { createHumanRequest(this, store()); });
-                    connect(mine, &QPushButton::clicked, this, [this] { openPeople(this, store()); });
+                    create->setObjectName(QStringLiteral("create"));
+                    followCreating(create);
+                    connect(create, &QPushButton::clicked, this, [this] { HumanListPage::create(this, store()); });
+                    connect(mine, &QPushButton::clicked, this, [this] {
+                        if (Navigator *nav = navigatorFor(this))
+                            nav->push(new PeoplePage(store()));
+                    });
                     return row;
                 },
                 [people](QWidget *w) {
                     if (auto *mine = w->findChild<QPushButton *>(QStringLiteral("people")))
                         mine->setText(people);
                 }});
-    const QString stats = humanStatsText(s);
-    out.append({QStringLiteral("human/stats"),
-                [stats] {
-                    auto *line = new ClampText(stats, nunito(13.5, 700), 2);
-                    line->setTone(ClampText::Tone::muted);
-                    return line;
-                },
-                [stats](QWidget *w) { static_cast<ClampText *>(w)->setText(stats); }});
+    out.append({QStringLiteral("human/stats"), [this] { return new HumanStatsLine(store()); }, {}});
     const QList<HumanRequest> open = s.humanOpen();
     if (open.isEmpty()) {
         out.append({QStringLiteral("human/hint"), [] {
@@ -452,11 +452,9 @@ QList<KeyedList::Entry> InboxTab::humanEntries()
                     {}});
     }
     for (const HumanRequest &request : open) {
-        const QString title = request.title.isEmpty() ? QStringLiteral("Заявка человеку") : request.title;
-        const QString text = request.what;
         out.append({itemKey(QStringLiteral("ho"), request.id),
-                    [this, title, text] { return new StandInCard(store(), title, text); },
-                    [title, text](QWidget *w) { static_cast<StandInCard *>(w)->set(title, text); }});
+                    [this, request] { return new HumanCard(store(), request); },
+                    [request](QWidget *w) { static_cast<HumanCard *>(w)->setRequest(request); }});
     }
     if (open.size() < s.human.size()) {
         out.append({QStringLiteral("human/all"), [this] {
@@ -466,7 +464,10 @@ QList<KeyedList::Entry> InboxTab::humanEntries()
                         box->addStretch();
                         QPushButton *all = cardButton(QStringLiteral("Все заявки"), std::nullopt, "text");
                         box->addWidget(all);
-                        connect(all, &QPushButton::clicked, this, [this] { openHumanList(this, store()); });
+                        connect(all, &QPushButton::clicked, this, [this] {
+                            if (Navigator *nav = navigatorFor(this))
+                                nav->push(new HumanListPage(store()));
+                        });
                         return row;
                     },
                     {}});

@@ -142,7 +142,8 @@ private:
 
 std::pair<QStringList, QString> splitFiles(const QString &text)
 {
-    static const QRegularExpression marker(QStringLiteral("\\n*\\[Файл: ([^\\]\\n]+)\\]"));
+    // A path of one or more characters other than "]" and a line break, not all blank.
+    static const QRegularExpression marker(QStringLiteral("\\n*\\[Файл: ([^\\]\\n]*[^\\]\\s][^\\]\\n]*)\\]"));
     QStringList paths;
     QString rest;
     qsizetype from = 0;

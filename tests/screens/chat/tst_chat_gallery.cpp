@@ -1,0 +1,82 @@
+#include "chat_kit.h"
+#include "test_registry.h"
+
+#include "vek_office/screens/chat/chat_view.h"
+#include "vek_office/widgets/theme.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+
+using namespace vek;
+using chatkit::line;
+
+class TestChatGallery : public QObject {
+    Q_OBJECT
+
+    vektest::ManualClock m_clock{1'750'000'000'000};
+    std::unique_ptr<vektest::ClockScope> m_scope;
+
+    QImage shot(chatkit::ChatFixture &f, QSize size, bool dark)
+    {
+        ChatView *view = f.open(QStringLiteral("ann"), size);
+        VekTheme::scope(&f.host, dark);
+        view->composer()->setPlainText(QStringLiteral("Добавь в меню сырники"));
+        view->addPictures({chatkit::picture(QColor(0xE8, 0xB0, 0x7A)), chatkit::picture(QColor(0x8F, 0xC3, 0xE8))});
+        QCoreApplication::processEvents();
+        view->log()->scrollToBottom();
+        QCoreApplication::processEvents();
+        const QImage image = f.host.grab(QRect(QPoint(0, 0), size)).toImage();
+        delete view;
+        return image;
+    }
+
+private Q_SLOTS:
+    void init() { m_scope = std::make_unique<vektest::ClockScope>(&m_clock); }
+    void cleanup() { m_scope.reset(); }
+
+    // The chat in both palettes, wide and narrow: build/dev/gallery/chat.png.
+    void chat()
+    {
+        chatkit::ChatFixture f;
+        const qint64 now = m_clock.nowMs();
+        f.setLog(Json::array({
+            line("in", "Собери меню на неделю и посчитай себестоимость", now - 3'600'000, "you"),
+            line("tool", "Read menu.md", now - 3'500'000), line("tool", "Read prices.csv", now - 3'490'000),
+            line("tool", "Read prices.csv", now - 3'480'000), line("tool", "Bash: python cost.py", now - 3'470'000),
+            line("out",
+                 "Готово. **Меню на неделю** в `menu/week.md`:\n\n- понедельник: сырники\n- вторник: каша\n\n```\nитого 1 240 ₽\n```",
+                 now - 3'400'000),
+            line("in", "Напомни про закупку молока", now - 1'800'000, "schedule"),
+            line("error", "Не получилось открыть prices.csv: нет доступа", now - 1'700'000),
+            line("in", "Глянь фото витрины\n\n[Файл: /Users/o/uploads/vitrina.pdf]", now - 600'000, "you"),
+            line("tool", "Read vitrina.pdf", now - 500'000), line("tool", "Bash: convert", now - 400'000),
+        }));
+        f.store->agent(QStringLiteral("ann")).status = QStringLiteral("working");
+        f.store->agent(QStringLiteral("ann")).activity = QStringLiteral("смотрит картинки");
+        f.store->agent(QStringLiteral("ann")).ctx = 90'000;
+        PermRequest perm;
+        perm.id = QStringLiteral("p1");
+        perm.agentId = QStringLiteral("ann");
+        perm.what = QStringLiteral("Запустить python cost.py");
+        f.store->perms = {perm};
+
+        const QSize wide(1000, 760), narrow(420, 760);
+        const QList<QImage> shots{shot(f, wide, false), shot(f, wide, true), shot(f, narrow, false), shot(f, narrow, true)};
+        QImage sheet(wide.width() * 2 + narrow.width() * 2 + 30, wide.height(), QImage::Format_RGB32);
+        sheet.fill(Qt::gray);
+        QPainter painter(&sheet);
+        int x = 0;
+        for (const QImage &image : shots) {
+            painter.drawImage(x, 0, image);
+            x += image.width() / int(image.devicePixelRatio()) + 10;
+        }
+        painter.end();
+        const QString folder = QStringLiteral(VEK_BUILD_DIR "/gallery");
+        QDir().mkpath(folder);
+        QVERIFY(sheet.save(folder + QStringLiteral("/chat.png")));
+    }
+};
+
+VEK_TEST(TestChatGallery)
+#include "tst_chat_gallery.moc"

@@ -1,0 +1,259 @@
+#include "chat_kit.h"
+#include "test_registry.h"
+
+#include "vek_office/screens/chat/chat_rows.h"
+#include "vek_office/screens/chat/chat_view.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <atomic>
+
+using namespace vek;
+
+namespace {
+
+// The engine's uploads: each stored under a new name; the file (sent with ?name=) or the
+// n-th picture may be refused.
+struct Uploads {
+    std::atomic<int> stored{0};
+    std::atomic<int> failPicture{0}; // 1-based picture to refuse, 0 none
+    std::atomic<bool> failFile{false};
+    std::atomic<int> delayMs{0};
+
+    void install(vektest::FakeHttpServer &engine)
+    {
+        engine.route("POST", "/api/upload", [this](const vektest::Recorded &request) {
+            const bool file = request.rawQuery.startsWith("name=");
+            vektest::Reply reply;
+            if (file && failFile) {
+                reply = vektest::Reply::json("{\"error\":\"диск полон\"}", 500);
+            } else if (!file && failPicture > 0 && ++pictures == failPicture) {
+                reply = vektest::Reply::json("{\"error\":\"не то\"}", 400);
+            } else {
+                const int n = ++stored;
+                reply = vektest::Reply::json(QByteArray("{\"path\":\"/Users/o/uploads/u") + QByteArray::number(n) + "\"}");
+            }
+            reply.delayHeadMs = delayMs;
+            return reply;
+        });
+    }
+    std::atomic<int> pictures{0};
+};
+
+QString pendingTexts(VekStore &store)
+{
+    QStringList out;
+    for (const LogEntry &l : store.logs.value(QStringLiteral("ann")))
+        if (l.pending)
+            out.append(l.text);
+    return out.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestChatSend : public QObject {
+    Q_OBJECT
+
+    vektest::ManualClock m_clock{1'750'000'000'000};
+    std::unique_ptr<vektest::ClockScope> m_scope;
+
+    QString writeFile(const vektest::TempEnv &env, const QByteArray &bytes)
+    {
+        const QString path = env.root() + QStringLiteral("/отчёт.txt");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+private Q_SLOTS:
+    void init() { m_scope = std::make_unique<vektest::ClockScope>(&m_clock); }
+    void cleanup() { m_scope.reset(); }
+
+    // The placeholder first, then the file, the pictures in order, and the message with
+    // its markers; the attachments leave the composer.
+    void sendsInOrder()
+    {
+        chatkit::ChatFixture f;
+        Uploads uploads;
+        uploads.install(f.engine);
+        ChatView *view = f.open(QStringLiteral("ann"));
+        const QString path = writeFile(f.env, "содержимое");
+        view->attachFile(PickedFile{QStringLiteral("отчёт.txt"), path, std::nullopt});
+        QCOMPARE(view->file()->size, qint64(QByteArray("содержимое").size()));
+        view->addPictures({chatkit::picture(Qt::red), chatkit::picture(Qt::green, "BMP")});
+        view->composer()->setPlainText(QStringLiteral("  Глянь  "));
+
+        auto sending = view->send();
+        QCOMPARE(pendingTexts(*f.store), QStringLiteral("Глянь"));
+        QVERIFY(view->composer()->toPlainText().isEmpty());
+        vektest::settle(std::move(sending));
+
+        const QList<vektest::Recorded> requests = f.engine.requests();
+        QStringList order;
+        for (const auto &r : requests)
+            if (r.method == "POST")
+                order.append(QString::fromUtf8(r.path + (r.rawQuery.isEmpty() ? QByteArray() : "?" + r.rawQuery)));
+        QVERIFY2(order.size() == 4, qPrintable(order.join(QLatin1Char(' ')) + QLatin1Char(' ') + chatkit::ChatFixture::toastText()));
+        QVERIFY(order[0].startsWith(QStringLiteral("/api/upload?name=")));
+        QCOMPARE(order.mid(1), (QStringList{"/api/upload", "/api/upload", "/api/ask"}));
+        const auto uploaded = f.engine.requests("/api/upload");
+        QCOMPARE(uploaded[0].body, QByteArray("содержимое"));
+        QCOMPARE(uploaded[1].header("content-type"), QByteArray("image/png"));
+        QCOMPARE(uploaded[2].header("content-type"), QByteArray("image/png")); // the BMP went as PNG
+        const Json ask = Json::parse(f.engine.requests("/api/ask").first().body.toStdString());
+        QCOMPARE(toQString(ask["text"].get<std::string>()),
+                 QStringLiteral("Глянь\n\n[Файл: /Users/o/uploads/u1]\n\n[Картинка: /Users/o/uploads/u2]\n"
+                                "[Картинка: /Users/o/uploads/u3]"));
+        QVERIFY(view->pictures().isEmpty());
+        QVERIFY(!view->file());
+        QVERIFY(!view->busy());
+        QVERIFY(!view->sending());
+        QCOMPARE(pendingTexts(*f.store), toQString(ask["text"].get<std::string>()));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("file upload") << "file" << "Файл не загрузился: диск полон";
+        QTest::newRow("picture that does not decode") << "bytes" << "Картинка не загрузилась: это не картинка";
+        QTest::newRow("second picture upload") << "picture" << "Картинка не загрузилась: не то";
+        QTest::newRow("the ask") << "ask" << "нельзя";
+    }
+    // A failure at any step: the line goes, the text returns to an empty composer and
+    // every attachment stays (the file too when a picture fails after it went up).
+    void failures()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, toast);
+        chatkit::ChatFixture f;
+        Uploads uploads;
+        uploads.failFile = step == QLatin1String("file");
+        uploads.failPicture = step == QLatin1String("picture") ? 2 : 0;
+        uploads.install(f.engine);
+        if (step == QLatin1String("ask"))
+            f.engine.route("POST", "/api/ask", vektest::Reply::json("{\"error\":\"нельзя\"}", 400));
+        ChatView *view = f.open(QStringLiteral("ann"));
+        view->attachFile(PickedFile{QStringLiteral("отчёт.txt"), writeFile(f.env, "x"), qint64(1)});
+        QList<QByteArray> pics{chatkit::picture(Qt::red), chatkit::picture(Qt::green)};
+        if (step == QLatin1String("bytes"))
+            pics[1] = QByteArray("это не картинка вовсе");
+        view->addPictures(pics);
+        view->composer()->setPlainText(QStringLiteral("Глянь"));
+        vektest::settle(view->send());
+
+        QCOMPARE(chatkit::ChatFixture::toastText(), toast);
+        QCOMPARE(pendingTexts(*f.store), QString());
+        QCOMPARE(view->composer()->toPlainText(), QStringLiteral("Глянь"));
+        QCOMPARE(view->pictures(), pics);
+        QVERIFY(view->file());
+        QVERIFY(!view->busy());
+        QCOMPARE(f.engine.count("/api/ask"), step == QLatin1String("ask") ? 1 : 0);
+    }
+
+    // Text typed while a send fails stays; the old text does not come back over it.
+    void failureKeepsNewText()
+    {
+        chatkit::ChatFixture f;
+        Uploads uploads;
+        uploads.failPicture = 1;
+        uploads.delayMs = 200;
+        uploads.install(f.engine);
+        ChatView *view = f.open(QStringLiteral("ann"));
+        view->addPictures({chatkit::picture()});
+        view->composer()->setPlainText(QStringLiteral("старое"));
+        auto sending = view->send();
+        QVERIFY(view->busy());
+        view->composer()->setPlainText(QStringLiteral("новое"));
+        vektest::settle(std::move(sending));
+        QCOMPARE(view->composer()->toPlainText(), QStringLiteral("новое"));
+    }
+
+    // A second send while one runs is dropped; a chip sends only its prompt.
+    void oneSendAtATime()
+    {
+        chatkit::ChatFixture f;
+        Uploads uploads;
+        uploads.delayMs = 200;
+        uploads.install(f.engine);
+        ChatView *view = f.open(QStringLiteral("ann"));
+        view->addPictures({chatkit::picture()});
+        view->composer()->setPlainText(QStringLiteral("раз"));
+        auto first = view->send();
+        auto second = view->send(QStringLiteral("два"));
+        vektest::settle(std::move(second));
+        vektest::settle(std::move(first));
+        QCOMPARE(f.engine.count("/api/ask"), 1);
+
+        view->addPictures({chatkit::picture(Qt::yellow)});
+        view->composer()->setPlainText(QStringLiteral("черновик"));
+        vektest::settle(view->send(QStringLiteral("Сделай кофе"), QStringLiteral("Кофе")));
+        const Json ask = Json::parse(f.engine.requests("/api/ask").last().body.toStdString());
+        QCOMPARE(toQString(ask["text"].get<std::string>()), QStringLiteral("Сделай кофе"));
+        QCOMPARE(toQString(ask["label"].get<std::string>()), QStringLiteral("Кофе"));
+        QCOMPARE(view->pictures().size(), 1);
+        QCOMPARE(view->composer()->toPlainText(), QStringLiteral("черновик"));
+    }
+
+    // Enter sends, Shift+Enter breaks the line; an empty composer sends nothing.
+    void keys()
+    {
+        chatkit::ChatFixture f;
+        ChatView *view = f.open(QStringLiteral("ann"));
+        view->composer()->setFocus();
+        QTest::keyClick(view->composer(), Qt::Key_Return);
+        QCOMPARE(pendingTexts(*f.store), QString());
+        QTest::keyClicks(view->composer(), QStringLiteral("a"));
+        QTest::keyClick(view->composer(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(view->composer(), QStringLiteral("b"));
+        QCOMPARE(view->composer()->toPlainText(), QStringLiteral("a\nb"));
+        QTest::keyClick(view->composer(), Qt::Key_Return);
+        QVERIFY(f.engine.waitForRequests("/api/ask", 1));
+        QVERIFY(view->composer()->toPlainText().isEmpty());
+    }
+
+    // The picker is asked for the room left, at most 2400 wide at quality 92.
+    void picking()
+    {
+        chatkit::ChatFixture f;
+        ChatView *view = f.open(QStringLiteral("ann"));
+        view->addPictures(QList<QByteArray>(7, chatkit::picture()));
+        f.pickers.nextPictures = QList<QByteArray>(5, chatkit::picture(Qt::red));
+        vektest::settle(view->addFromPicker());
+        QCOMPARE(f.pickers.asked.last().limit, 3);
+        QCOMPARE(f.pickers.asked.last().maxWidth, 2400);
+        QCOMPARE(f.pickers.asked.last().quality, 92);
+        QCOMPARE(view->pictures().size(), 10);
+        QCOMPARE(chatkit::ChatFixture::toastText(), QStringLiteral("Взял первые 3: в сообщении не больше 10 картинок"));
+        vektest::settle(view->addFromPicker());
+        QCOMPARE(f.pickers.asked.size(), 1);
+        QCOMPARE(chatkit::ChatFixture::toastText(), QStringLiteral("Уже 10 картинок: это предел одного сообщения"));
+        view->removePicture(0);
+        f.pickers.nextPictures = {chatkit::picture()};
+        vektest::settle(view->addFromPicker());
+        QCOMPARE(f.pickers.asked.last().limit, 1);
+
+        view->attachFile(PickedFile{QStringLiteral("облако"), QString(), std::nullopt});
+        QCOMPARE(chatkit::ChatFixture::toastText(), QStringLiteral("Не получилось открыть файл"));
+        QVERIFY(!view->file());
+    }
+
+    // Pictures too wide are scaled to 2400 and sent as JPEG; narrow ones keep their bytes.
+    void fittingPictures()
+    {
+        const QByteArray narrow = chatkit::picture(Qt::red, "PNG", {100, 50});
+        QCOMPARE(Pickers::fitPicture(narrow, 2400, 92), narrow);
+        const QByteArray wide = chatkit::picture(Qt::red, "PNG", {3000, 10});
+        const QByteArray fitted = Pickers::fitPicture(wide, 2400, 92);
+        QImage image;
+        QVERIFY(image.loadFromData(fitted));
+        QCOMPARE(image.width(), 2400);
+        QVERIFY(fitted.startsWith("\xFF\xD8\xFF"));
+        QVERIFY(Pickers::fitPicture("nonsense", 2400, 92).isEmpty());
+    }
+};
+
+VEK_TEST(TestChatSend)
+#include "tst_chat_send.moc"

@@ -1,0 +1,489 @@
+#include "chat_kit.h"
+#include "test_registry.h"
+
+#include "vek_office/screens/chat/chat_view.h"
+#include "vek_office/widgets/empty_state.h"
+#include "vek_office/widgets/theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace vek;
+using chatkit::line;
+
+namespace {
+
+PermRequest perm(const QString &id, const QString &agentId)
+{
+    PermRequest r;
+    r.id = id;
+    r.agentId = agentId;
+    r.what = QStringLiteral("запуск ") + id;
+    return r;
+}
+
+PayRequest pay(const QString &id, const QString &agentId)
+{
+    PayRequest r;
+    r.id = id;
+    r.agentId = agentId;
+    return r;
+}
+
+TrashRequest trash(const QString &id, const QString &agentId)
+{
+    TrashRequest r;
+    r.id = id;
+    r.agentId = agentId;
+    r.path = QStringLiteral("/p/") + id;
+    return r;
+}
+
+Json setup(const QString &id, const QString &agentId)
+{
+    return Json{{"id", toStd(id)}, {"agentId", toStd(agentId)}, {"title", "Почта"}, {"why", "письма"}, {"status", "pending"}};
+}
+
+// A log of n lines: messages, markdown with code, runs of steps and the owner's lines.
+Json mixedLog(int n)
+{
+    Json lines = Json::array();
+    for (int i = 0; i < n; ++i) {
+        const qint64 at = 1'749'000'000'000 + i * 1000;
+        switch (i % 5) {
+        case 0:
+            lines.push_back(line("in", QStringLiteral("Сделай отчёт номер %1").arg(i), at, "you"));
+            break;
+        case 1:
+        case 2:
+            lines.push_back(line("tool", QStringLiteral("Read file%1.txt").arg(i), at));
+            break;
+        case 3:
+            lines.push_back(line("out", QStringLiteral("Готово, **отчёт %1**:\n\n```\nls -la\n```\nи ещё строка").arg(i), at));
+            break;
+        default:
+            lines.push_back(line("out", QStringLiteral("Короткий ответ %1").arg(i), at));
+        }
+    }
+    return lines;
+}
+
+QWidget *shownEmpty(ChatView *view)
+{
+    for (auto *empty : view->findChildren<EmptyState *>())
+        if (empty->isVisible())
+            return empty;
+    return nullptr;
+}
+
+QStringList labels(QWidget *widget)
+{
+    QStringList out;
+    for (auto *label : widget->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            out.append(label->text());
+    return out;
+}
+
+} // namespace
+
+class TestChatView : public QObject {
+    Q_OBJECT
+
+    vektest::ManualClock m_clock{1'750'000'000'000};
+    std::unique_ptr<vektest::ClockScope> m_scope;
+
+private Q_SLOTS:
+    void init() { m_scope = std::make_unique<vektest::ClockScope>(&m_clock); }
+    void cleanup() { m_scope.reset(); }
+
+    void unknownStaff()
+    {
+        chatkit::ChatFixture f;
+        ChatView *view = f.open(QStringLiteral("nobody"));
+        QWidget *empty = shownEmpty(view);
+        QVERIFY(empty);
+        QVERIFY(labels(empty).contains(QStringLiteral("Сотрудник не найден")));
+        QVERIFY(!view->log()->isVisible());
+    }
+
+    void loadFailure_data()
+    {
+        QTest::addColumn<int>("conn");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("connecting") << int(Conn::connecting)
+                                    << "Подключаюсь к MacBook… Задачу можно написать сейчас — отправлю, как только подключусь";
+        QTest::newRow("online") << int(Conn::online) << "Не получилось загрузить переписку";
+        QTest::newRow("offline") << int(Conn::offline)
+                                 << "Нет связи с MacBook. Задачу можно написать сейчас — отправлю, когда он включится";
+    }
+    // A failed load shows its text and "Повторить"; the retry then shows the rows.
+    void loadFailure()
+    {
+        QFETCH(int, conn);
+        QFETCH(QString, text);
+        chatkit::ChatFixture f;
+        f.store->conn = Conn(conn);
+        f.engine.route("GET", "/api/log", vektest::Reply::json("{\"error\":\"нет\"}", 500));
+        ChatView *view = f.open(QStringLiteral("ann"));
+        QCOMPARE(view->loadError(), std::optional<QString>(text));
+        QWidget *empty = shownEmpty(view);
+        QVERIFY(empty);
+        QVERIFY(labels(empty).contains(text));
+        QPushButton *retry = empty->findChild<QPushButton *>();
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Повторить"));
+
+        f.setLog(Json::array({line("out", QStringLiteral("Привет")), line("tool", QStringLiteral("Read a"))}));
+        retry->click();
+        QVERIFY(vektest::pumpUntil([&] { return view->log()->isVisible(); }, 5000));
+        QCOMPARE(view->loadError(), std::nullopt);
+        QCOMPARE(view->log()->rows().size(), 2);
+    }
+
+    // A log that does not read is a failed load; lines already held stay on show.
+    void badLog()
+    {
+        chatkit::ChatFixture f;
+        f.engine.route("GET", "/api/log", vektest::Reply::json("{\"lines\":[]}"));
+        ChatView *view = f.open(QStringLiteral("ann"));
+        QCOMPARE(view->loadError(), std::optional<QString>(QStringLiteral("Не получилось загрузить переписку")));
+
+        f.engine.route("GET", "/api/log", vektest::Reply::json("[{\"kind\":\"out\",\"text\":5,\"at\":\"вчера\"}]"));
+        f.store->addPending(QStringLiteral("bo"), QStringLiteral("ещё тут"));
+        ChatView *other = f.open(QStringLiteral("bo"));
+        QVERIFY(other->loadError());
+        QVERIFY(other->log()->isVisible());
+        QCOMPARE(other->log()->rows().size(), 1);
+        QCOMPARE(f.store->logs.value(QStringLiteral("bo")).size(), 1);
+    }
+
+    void emptyChat()
+    {
+        chatkit::ChatFixture f;
+        ChatView *view = f.open(QStringLiteral("ann"));
+        QWidget *empty = shownEmpty(view);
+        QVERIFY(empty);
+        QVERIFY(labels(empty).contains(QStringLiteral("Пока пусто")));
+        QVERIFY(labels(empty).contains(
+            QStringLiteral("Напиши задачу или выбери быструю ниже — Аня начнёт работать в своей папке проекта.")));
+    }
+
+    void inlineCards_data()
+    {
+        QTest::addColumn<QString>("agent");
+        QTest::addColumn<bool>("fired");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("an agent: its own, within the limits")
+            << "ann" << false
+            << QStringList{"perm-p1", "perm-p3", "setup-s1", "chat-pay-y1", "chat-pay-y2", "trash-t1", "trash-t2"};
+        QTest::newRow("the director: everyone's")
+            << "tavo" << false
+            << QStringList{"perm-p1", "perm-p2", "setup-s1", "chat-pay-y1", "chat-pay-y2", "trash-t1", "trash-t2"};
+        QTest::newRow("a fired member: deletions only") << "bo" << true << QStringList{"trash-t4"};
+    }
+    void inlineCards()
+    {
+        QFETCH(QString, agent);
+        QFETCH(bool, fired);
+        QFETCH(QStringList, keys);
+        chatkit::ChatFixture f;
+        f.store->perms = {perm("p1", "ann"), perm("p2", "bo"), perm("p3", "ann"), perm("p4", "ann")};
+        f.store->setupRequests = {setup("s1", "ann"), setup("s2", "ann")};
+        f.store->pay = {pay("y1", "ann"), pay("y2", "ann"), pay("y3", "ann")};
+        f.store->trash = {trash("t1", "ann"), trash("t2", "ann"), trash("t3", "ann"), trash("t4", "bo")};
+        if (fired)
+            f.store->fired.insert(agent);
+        ChatView *view = f.open(agent);
+        QCOMPARE(view->cardKeys(), keys);
+        QCOMPARE(view->bottom(), fired ? QStringLiteral("fired") : QStringLiteral("composer"));
+        QCOMPARE(view->workingStripShown(), false);
+        // A card keeps its widget while the list around it changes.
+        QWidget *lastCard = nullptr;
+        for (auto *w : view->findChildren<QWidget *>())
+            if (w->property("cardKey").toString() == keys.last())
+                lastCard = w;
+        QVERIFY(lastCard);
+        QPointer<QWidget> kept(lastCard);
+        f.store->perms.removeFirst();
+        f.changed();
+        QCoreApplication::processEvents();
+        QVERIFY(kept);
+        if (fired)
+            QVERIFY(labels(view).contains(QStringLiteral("Бо уволен(а) и не получает задач.")));
+    }
+
+    void headerAndMenu_data()
+    {
+        QTest::addColumn<QString>("agent");
+        QTest::addColumn<bool>("fired");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<qint64>("ctx");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("menu");
+        QTest::newRow("idle agent") << "ann" << false << "idle" << qint64(0) << "Бариста"
+                                    << QStringList{"Офисный браузер", "Новая сессия", "Уволить"};
+        QTest::newRow("needs, half full") << "ann" << false << "needs" << qint64(100000) << "ждёт твоего «да»"
+                                          << QStringList{"Офисный браузер", "Убрать отметку",
+                                                         "Новая сессия (память 50%)", "Уволить"};
+        QTest::newRow("the director") << "tavo" << false << "error" << qint64(0) << "ошибка"
+                                      << QStringList{"Офисный браузер", "Убрать отметку", "Новая сессия"};
+        QTest::newRow("fired") << "bo" << true << "idle" << qint64(0) << "уволен(а)"
+                               << QStringList{"Офисный браузер", "Новая сессия", "Вернуть в команду"};
+    }
+    void headerAndMenu()
+    {
+        QFETCH(QString, agent);
+        QFETCH(bool, fired);
+        QFETCH(QString, status);
+        QFETCH(qint64, ctx);
+        QFETCH(QString, line);
+        QFETCH(QStringList, menu);
+        chatkit::ChatFixture f;
+        if (fired)
+            f.store->fired.insert(agent);
+        f.store->agent(agent).status = status;
+        f.store->agent(agent).ctx = ctx;
+        ChatView *view = f.open(agent);
+        QCOMPARE(view->statusLine(), line);
+        QCOMPARE(view->modelChipShown(), !fired);
+        QCOMPARE(view->menuItems(), menu);
+    }
+
+    // "Убрать отметку" sends needs only for an agent in "needs"; "Вернуть в команду" acts
+    // at once; "Уволить" waits for its confirmation.
+    void menuActions()
+    {
+        chatkit::ChatFixture f;
+        f.engine.route("POST", "/api/errors/clear", vektest::Reply::json("{}"));
+        f.engine.route("POST", "/api/fire", vektest::Reply::json("{}"));
+        f.store->agent(QStringLiteral("ann")).status = QStringLiteral("needs");
+        ChatView *view = f.open(QStringLiteral("ann"));
+        view->runMenuItem(QStringLiteral("Убрать отметку"));
+        QVERIFY(f.engine.waitForRequests("/api/errors/clear", 1));
+        const QByteArray body = f.engine.requests("/api/errors/clear").first().body;
+        QVERIFY2(body.contains("\"needs\":1"), body.constData());
+
+        view->runMenuItem(QStringLiteral("Уволить"));
+        QDialog *dialog = view->findChild<QDialog *>(QStringLiteral("ChatConfirm"));
+        QVERIFY(dialog);
+        QVERIFY(labels(dialog).contains(QStringLiteral("Уволить: Аня?")));
+        QCOMPARE(f.engine.count("/api/fire"), 0);
+        dialog->findChild<QPushButton *>(QStringLiteral("confirm"))->click();
+        QVERIFY(f.engine.waitForRequests("/api/fire", 1));
+    }
+
+    void strips()
+    {
+        chatkit::ChatFixture f;
+        ChatView *view = f.open(QStringLiteral("ann"));
+        f.store->agent(QStringLiteral("ann")).status = QStringLiteral("working");
+        f.store->agent(QStringLiteral("ann")).activity = QStringLiteral("читает файлы");
+        f.changed();
+        QVERIFY(view->workingStripShown());
+        QVERIFY(labels(view).contains(QStringLiteral("читает файлы")));
+
+        // An error without an error task shows no strip.
+        f.store->agent(QStringLiteral("ann")).status = QStringLiteral("error");
+        f.changed();
+        QVERIFY(!view->workingStripShown());
+        QVERIFY(!view->errorStripShown());
+        VekTask task;
+        task.id = QStringLiteral("t1");
+        task.agentId = QStringLiteral("ann");
+        task.text = QStringLiteral("Собери меню");
+        task.status = QStringLiteral("error");
+        f.store->tasks = {task};
+        f.changed();
+        QVERIFY(view->errorStripShown());
+
+        // The repeat's refusal is shown, not dropped.
+        f.engine.route("POST", "/api/ask", vektest::Reply::json("{\"error\":\"Агент занят\"}", 400));
+        view->repeatTask();
+        QVERIFY(vektest::pumpUntil([] { return chatkit::ChatFixture::toastText() == QStringLiteral("Агент занят"); }, 5000));
+        const QByteArray sent = f.engine.requests("/api/ask").first().body;
+        QVERIFY(sent.contains("\"label\":\"Повтор\""));
+    }
+
+    // Step groups: only the newest runs while the agent works; a finished one folds.
+    void stepGroups()
+    {
+        chatkit::ChatFixture f;
+        f.setLog(Json::array({line("tool", "Read a"), line("tool", "Read a"), line("tool", "Bash: ls"), line("out", "ok"),
+                              line("tool", "Read b"), line("tool", "Bash: ls")}));
+        f.store->agent(QStringLiteral("ann")).status = QStringLiteral("working");
+        ChatView *view = f.open(QStringLiteral("ann"));
+        ChatLog *log = view->log();
+        QCOMPARE(log->rows().size(), 3);
+        QCOMPARE(log->stepsTitle(0), QStringLiteral("Сделал шагов: 3"));
+        QVERIFY(log->stepsTitle(2).startsWith(QStringLiteral("Работает: ")));
+        QVERIFY(log->layoutOf(2).spinner);
+        QVERIFY(!log->layoutOf(0).spinner);
+
+        QVERIFY(log->foldable(0));
+        QVERIFY(log->stepsShown(0).isEmpty());
+        log->toggleGroup(0);
+        QCOMPARE(log->stepsShown(0).size(), 2);
+        QVERIFY(log->stepsShown(0).first().endsWith(QStringLiteral(" ×2")));
+
+        f.store->agent(QStringLiteral("ann")).status = QStringLiteral("idle");
+        f.changed();
+        QCOMPARE(log->stepsTitle(2), QStringLiteral("Сделал шагов: 2"));
+        QVERIFY(!log->layoutOf(2).spinner);
+    }
+
+    // Only the width, the theme or a row's own key lay rows out again.
+    void layoutsFollowOnlyTheirKeys()
+    {
+        chatkit::ChatFixture f;
+        f.setLog(mixedLog(60));
+        ChatView *view = f.open(QStringLiteral("ann"));
+        ChatLog *log = view->log();
+        log->measureAll();
+        const quint64 made = log->layoutsMade();
+
+        // Notifications about others, the agent's status and a new permission.
+        f.store->agent(QStringLiteral("bo")).status = QStringLiteral("working");
+        f.store->_feed(QStringLiteral("что-то случилось"));
+        f.store->perms = {perm("p9", "ann")};
+        f.changed();
+        QCOMPARE(log->layoutsMade(), made);
+
+        // One new line: one new row laid out.
+        f.store->_handle(Json{{"type", "log"}, {"agentId", "ann"}, {"entry", line("out", "новое", 1'749'100'000'000)}});
+        f.changed();
+        QCOMPARE(log->layoutsMade(), made + 1);
+
+        // A new width lays the rows in view out again.
+        view->resize(700, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(log->layoutsMade() > made + 1);
+        const quint64 afterResize = log->layoutsMade();
+
+        VekTheme::scope(view, true);
+        QCoreApplication::processEvents();
+        QVERIFY(log->layoutsMade() > afterResize);
+        VekTheme::scope(view, false);
+    }
+
+    // A log event, a status change and a new permission keep the typed text, the caret,
+    // the focus and what the log shows.
+    void updatesKeepState()
+    {
+        chatkit::ChatFixture f;
+        f.setLog(mixedLog(200));
+        ChatView *view = f.open(QStringLiteral("ann"));
+        ChatLog *log = view->log();
+        log->measureAll();
+        QVERIFY(log->atBottom());
+        view->composer()->setFocus();
+        QTest::keyClicks(view->composer(), QStringLiteral("half way"));
+        QTextCursor cursor = view->composer()->textCursor();
+        cursor.setPosition(3);
+        view->composer()->setTextCursor(cursor);
+        log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum() / 2);
+        // The row at the top of the view and its offset.
+        int topRow = -1;
+        for (int i = 0; i < log->rows().size(); ++i)
+            if (log->rowRect(i).bottom() > 0) {
+                topRow = i;
+                break;
+            }
+        const QString topKey = log->rows().at(topRow).key;
+        const int topY = log->rowRect(topRow).top();
+
+        f.store->_handle(Json{{"type", "log"}, {"agentId", "ann"}, {"entry", line("out", "ещё", 1'749'100'000'000)}});
+        f.store->_handle(Json{{"type", "status"}, {"agentId", "ann"}, {"status", "working"}, {"activity", "Read x"}});
+        f.store->perms = {perm("p1", "ann")};
+        f.changed();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(view->composer()->toPlainText(), QStringLiteral("half way"));
+        QCOMPARE(view->composer()->textCursor().position(), 3);
+        QVERIFY(view->composer()->hasFocus());
+        int now = -1;
+        for (int i = 0; i < log->rows().size(); ++i)
+            if (log->rows().at(i).key == topKey)
+                now = i;
+        QVERIFY(now >= 0);
+        QCOMPARE(log->rowRect(now).top(), topY);
+
+        // At the bottom, a new line comes into view.
+        log->scrollToBottom();
+        f.store->_handle(Json{{"type", "log"}, {"agentId", "ann"}, {"entry", line("out", "последнее", 1'749'100'001'000)}});
+        f.changed();
+        QVERIFY(log->atBottom());
+        QVERIFY(log->rowRect(int(log->rows().size()) - 1).bottom() <= log->viewport()->height());
+    }
+
+    // The store moves an agent's log revision on each change of its lines, and only its.
+    void logRevisions()
+    {
+        chatkit::ChatFixture f;
+        VekStore &s = *f.store;
+        const QString ann = QStringLiteral("ann");
+        QCOMPARE(s.logRevision(ann), quint64(0));
+        vektest::settle(s.loadLog(ann));
+        quint64 seen = s.logRevision(ann);
+        QVERIFY(seen > 0);
+        const auto moved = [&] {
+            const quint64 now = s.logRevision(ann);
+            const bool changed = now != seen;
+            seen = now;
+            return changed;
+        };
+        const LogEntry held = s.addPending(ann, QStringLiteral("привет"));
+        QVERIFY(moved());
+        s._handle(Json{{"type", "status"}, {"agentId", "ann"}, {"status", "working"}});
+        s._handle(Json{{"type", "log"}, {"agentId", "bo"}, {"entry", line("out", "не тебе")}});
+        QVERIFY(!moved());
+        s._handle(Json{{"type", "log"}, {"agentId", "ann"}, {"entry", line("in", "привет", 5, "you")}});
+        QVERIFY(moved()); // the echo replaced the pending line
+        s.dropPending(ann, held);
+        QVERIFY(!moved()); // it was gone already
+        vektest::settle(s.leaveDemo());
+        QVERIFY(moved());
+    }
+
+    // Owner bubbles: the sender label, dimmed pending lines, long texts that fold.
+    void bubbles()
+    {
+        chatkit::ChatFixture f;
+        const QString longText = QString(321, QLatin1Char('a'));
+        const QString veryLong = QStringLiteral("слово ").repeated(200).trimmed();
+        f.setLog(Json::array({line("in", "от расписания", 1, "schedule"), line("in", "моё", 2, "you"),
+                              line("in", QString(320, QLatin1Char('b')), 3, "you"), line("in", longText, 4, "you"),
+                              line("error", "[Файл: /x/y]", 5), line("out", "ответ", 0), line("in", veryLong, 6, "you")}));
+        ChatView *view = f.open(QStringLiteral("ann"), {500, 700});
+        ChatLog *log = view->log();
+        QCOMPARE(log->layoutOf(0).sender, QStringLiteral("от: Расписание"));
+        QVERIFY(!log->layoutOf(0).inverted);
+        QVERIFY(log->layoutOf(1).sender.isEmpty());
+        QVERIFY(log->layoutOf(1).inverted);
+        QVERIFY(!log->layoutOf(2).foldable);
+        QVERIFY(log->layoutOf(3).foldable);
+        QVERIFY(log->layoutOf(3).folded);
+        log->toggleExpanded(3);
+        QCOMPARE(log->layoutOf(3).text, longText);
+        QVERIFY(!log->layoutOf(3).folded);
+        // Past 12 lines a folded text ends in an ellipsis.
+        QVERIFY(log->layoutOf(6).text.endsWith(QStringLiteral("…")));
+        QVERIFY(log->layoutOf(6).text.size() < veryLong.size());
+        // An error keeps its markers as text; an owner's bubble copies nothing.
+        QVERIFY(log->layoutOf(4).fileRects.isEmpty());
+        QCOMPARE(log->copyText(4), QStringLiteral("[Файл: /x/y]"));
+        QVERIFY(log->copyText(1).isEmpty());
+        QCOMPARE(log->layoutOf(5).at, 0);
+
+        f.store->addPending(QStringLiteral("ann"), QStringLiteral("в пути"));
+        f.changed();
+        const int last = int(log->rows().size()) - 1;
+        QCOMPARE(log->layoutOf(last).opacity, 0.7);
+        QCOMPARE(log->layoutOf(last).status, QStringLiteral("отправляется…"));
+    }
+};
+
+VEK_TEST(TestChatView)
+#include "tst_chat_view.moc"
