@@ -1,4 +1,3 @@
-#include "vek_office/core/records/status_word.h"
 #include "vek_office/screens/chat/chat_view.h"
 
 #include "vek_office/core/account/voice.h"
