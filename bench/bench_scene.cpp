@@ -8,6 +8,9 @@
 //
 // Arguments of every case: N, pixel ratio, images (0 vector shapes, 1 the bundled pictures),
 // view (0 fitted, 1 one department at zoom 34).
+//
+// desksWarm and desksCold: 20 desks in one status at level of detail 2, for the cost of
+// one desk and one speech bubble (see DeskRow).
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
@@ -240,6 +243,97 @@ void backRecord(benchmark::State &state)
         benchmark::DoNotOptimize(picture.constBits());
     }
 }
+
+// One department of 20 desks all in one status, seen at zoom 40 (level of detail 2):
+// status 0 idle, 1 working, 2 queued, 3 needs, 4 error, 5 done, 6 working without activity,
+// 7 no staff (the frame without desks). A desk's cost is (frame − frame of 7) / 20; a
+// bubble's is (frame of 1 − frame of 6) / 20.
+const char *const kStatuses[] = {"idle", "working", "queued", "needs", "error", "done", "working", "idle"};
+
+struct DeskRow {
+    QTemporaryDir dir;
+    vek::Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    vek::VekStore store{prefs};
+    vek::StoreOffice office{store};
+    vek::Cam cam;
+    QImage frame{QSize(1280, 800), QImage::Format_ARGB32_Premultiplied};
+
+    explicit DeskRow(int status)
+    {
+        const int n = status == 7 ? 0 : 20;
+        Json staff = Json::array();
+        Json agents = Json::object();
+        Json tasks = Json::array();
+        const qint64 now = vek::Clock::get()->nowMs();
+        for (int i = 0; i < n; ++i) {
+            const std::string id = "s" + std::to_string(i);
+            staff.push_back({{"id", id}, {"name", "Сотрудник " + std::to_string(i)}, {"dept", "dev"}});
+            agents[id] = {{"status", kStatuses[status]}, {"activity", status == 6 ? "" : "Пишет текст поста"}};
+            tasks.push_back({{"id", "t" + std::to_string(i)}, {"agentId", id}, {"status", "done"},
+                             {"outcome", "result"}, {"result", "Готово: НУЖНО ДА: опубликовать пост"},
+                             {"createdAt", now - 1000}, {"finishedAt", now - 1000}});
+        }
+        if (status == 5)
+            for (auto &[id, agent] : agents.items())
+                agent["status"] = "idle";
+        Json meta = {{"depts", {{"dev", {{"name", "Отдел"}, {"color", "#9cc5a1"}, {"zone", {1, 1, 22, 16}}}}}},
+                     {"staff", staff},
+                     {"actions", Json::object()},
+                     {"director", "boss"},
+                     {"size", {24, 18}},
+                     {"style", {{"floor", "oak"}, {"outside", "none"}}}};
+        store._applyMeta(meta);
+        store._applyState({{"runner", "cli"}, {"tasks", tasks}, {"agents", agents}});
+        store.setNight(QStringLiteral("off"));
+        vek::resetScene();
+        Furn::setAssetRoot(dir.filePath(QStringLiteral("none")));
+        auto loading = Furn::load();
+        while (Furn::ready().value() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        cam.focus = QPointF(12, 9);
+        cam.zoom = 40;
+    }
+
+    void paint()
+    {
+        frame.fill(vek::VekColors::light().bg);
+        QPainter canvas(&frame);
+        vek::OfficePainter painter(cam, vek::VekColors::light(), std::nullopt, office);
+        painter.paint(canvas, QSizeF(1280, 800));
+    }
+};
+
+void desksWarm(benchmark::State &state)
+{
+    DeskRow row(int(state.range(0)));
+    row.paint();
+    row.paint();
+    for (auto _ : state)
+        row.paint();
+}
+
+// Every desk drawn live (the still pictures forgotten each frame); the background stays.
+void desksCold(benchmark::State &state)
+{
+    DeskRow row(int(state.range(0)));
+    row.paint();
+    row.paint();
+    for (auto _ : state) {
+        vek::sceneState().still = vek::StillCache();
+        row.paint();
+    }
+}
+
+void deskCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"status"});
+    for (int status = 0; status <= 7; ++status)
+        b->Args({status});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(desksWarm)->Apply(deskCases);
+BENCHMARK(desksCold)->Apply(deskCases);
 
 void cases(benchmark::internal::Benchmark *b)
 {

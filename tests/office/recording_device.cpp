@@ -152,6 +152,7 @@ private:
             s.cap = m_pen.capStyle();
         }
         s.mode = m_mode;
+        s.transform = m_transform;
         s.opacity = m_opacity;
         s.antialiased = m_antialiased;
         return s;

@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 
 #include <memory>
 
@@ -36,6 +37,7 @@ struct Stroke {
     QString text;
     QSize imageSize;  // the source picture's size
     qint64 imageKey = 0;
+    QTransform transform; // the painter's transform when it was drawn
 
     bool filled() const { return fill.isValid(); }
     bool stroked() const { return pen.isValid(); }

@@ -11,6 +11,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 namespace vektest {
 
 class SceneFake final : public vek::SceneOffice {
@@ -40,6 +42,12 @@ public:
     std::optional<QString> arranged;
     std::optional<int> arrangedItem;
     std::optional<int> draggedItem;
+    QHash<QString, QImage> icons;
+    QHash<QString, vek::Sticker> stickers;
+    QHash<QString, QImage> stickerImages;
+    QList<vek::Visitor> visitorList;
+    bool dog = false;
+    double meowAt = -99;
 
     double now() const override { return t; }
     qint64 nowMs() const override { return ms; }
@@ -87,11 +95,23 @@ public:
     }
     const QList<vek::VekTask> &tasks() const override { return taskList; }
     const vek::OrderedMap<QString> &closedBubbles() const override { return closed; }
-    QImage icon(const QString &) const override { return {}; }
-    std::optional<vek::Sticker> sticker(const QString &) const override { return std::nullopt; }
-    QImage stickerImage(const QString &) const override { return {}; }
+    QImage icon(const QString &name) const override { return icons.value(name); }
+    std::optional<vek::Sticker> sticker(const QString &id) const override
+    {
+        const auto found = stickers.constFind(id);
+        return found == stickers.cend() ? std::nullopt : std::optional<vek::Sticker>(*found);
+    }
+    QImage stickerImage(const QString &id) const override { return stickerImages.value(id); }
     const QList<vek::Flight> &flights() const override { return flightList; }
-    QList<vek::Visitor> visitorsOf(const QString &) const override { return {}; }
+    QList<vek::Visitor> visitorsOf(const QString &id) const override
+    {
+        QList<vek::Visitor> out;
+        for (const vek::Visitor &v : visitorList)
+            if (v.agent == id && !v.gone(ms))
+                out.append(v);
+        std::stable_sort(out.begin(), out.end(), [](const vek::Visitor &a, const vek::Visitor &b) { return a.at < b.at; });
+        return out;
+    }
     QList<const vek::PartnerOffice *> sidePartners() const override
     {
         QList<const vek::PartnerOffice *> out;
@@ -103,9 +123,9 @@ public:
     const vek::PartnerOffice *viewedPartner() const override { return nullptr; }
     const vek::SceneOffice *mirrorOf(const vek::PartnerOffice &) const override { return nullptr; }
     QString mirrorDirector() const override { return {}; }
-    bool petIsDog() const override { return false; }
-    QString petName() const override { return QStringLiteral("Томас"); }
-    double lastMeowAt() const override { return -99; }
+    bool petIsDog() const override { return dog; }
+    QString petName() const override { return dog ? QStringLiteral("Снежок") : QStringLiteral("Томас"); }
+    double lastMeowAt() const override { return meowAt; }
 
     void addDept(const QString &id, vek::Rgb colour, double x, double z, double w, double d)
     {
@@ -130,9 +150,10 @@ public:
         if (seat)
             seats.insert(id, QPointF(x, z));
     }
-    void setStatus(const QString &id, const QString &status)
+    void setStatus(const QString &id, const QString &status, const QString &activity = QString())
     {
         agents[id].status = status;
+        agents[id].activity = activity;
     }
 };
 

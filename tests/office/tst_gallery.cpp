@@ -5,6 +5,7 @@
 
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/office/cat.h"
 #include "vek_office/office/furniture.h"
 
 #include <QFile>
@@ -99,6 +100,50 @@ void sampleOffice(SceneFake &office)
     office.setStatus(QStringLiteral("buyer"), QStringLiteral("error"));
 }
 
+// A row of desks in every status, style and mark, for the desk pictures.
+void deskRow(SceneFake &office)
+{
+    office.ownSize = office.house = QSizeF(30, 12);
+    office.ms = 1700000000000;
+    office.addDept(QStringLiteral("dev"), 0xFF9CC5A1u, 1, 1, 28, 10);
+    const QStringList statuses = {"working", "needs", "error", "idle", "queued", "working", "idle", "idle"};
+    for (qsizetype i = 0; i < statuses.size(); ++i) {
+        const QString id = QStringLiteral("s%1").arg(i);
+        office.addStaff(id, QStringLiteral("dev"), 3 + 3.4 * double(i % 4), 3.5 + 4.5 * double(i / 4));
+        office.setStatus(id, statuses.at(i), QStringLiteral("Пишет текст поста"));
+    }
+    const QStringList names = {"Марина", "Олег", "Дина", "Сёма", "Ли", "Артём", "Вера", "Ушёл"};
+    const QStringList hair = {"long", "short", "bob", "buzz", "bun", "messy", "short", "short"};
+    const quint32 shirts[] = {0xFF3E7CC9u, 0xFFF26B4Fu, 0xFF59B37Bu, 0xFF8E6CC9u, 0xFFF2C14Eu, 0xFF2B2B2Bu, 0xFFD25A8Au, 0xFF777777u};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        Staff &s = office.staffList[i];
+        s.name = names.at(i);
+        s.role = QStringLiteral("Бариста");
+        s.look.style = hair.at(i);
+        s.look.shirt = shirts[i];
+    }
+    office.staffList[5].furniture = Json{{"desk", "gamer"}, {"chair", "gamer"}};
+    office.staffList[6].furniture = Json{{"desk", "boss"}, {"chair", "leather"}};
+    office.staffList[3].furniture = Json{{"desk", "wood"}};
+    office.staffList[2].furniture = Json{{"desk", "glass"}};
+    office.turnedSet.insert(QStringLiteral("s4"));
+    office.firedSet.insert(QStringLiteral("s7"));
+    office.directorId = QStringLiteral("s6");
+    VekTask ask;
+    ask.id = QStringLiteral("t1");
+    ask.agentId = QStringLiteral("s1");
+    ask.status = QStringLiteral("done");
+    ask.result = QStringLiteral("НУЖНО ДА: заказать сироп из тыквы у поставщика");
+    VekTask done;
+    done.id = QStringLiteral("t2");
+    done.agentId = QStringLiteral("s3");
+    done.status = QStringLiteral("done");
+    done.outcome = QStringLiteral("result");
+    done.result = QStringLiteral("Собрал прайс поставщиков на зиму");
+    done.finishedAt = office.ms - 60000;
+    office.taskList = {ask, done};
+}
+
 } // namespace
 
 class GalleryTest : public QObject {
@@ -147,6 +192,83 @@ private Q_SLOTS:
                                                  {QStringLiteral("тёмная"), framed(office, true, wide)},
                                                  {QStringLiteral("ближе"), framed(office, false, wide, std::nullopt, 2.2)},
                                                  {QStringLiteral("узкое окно"), framed(office, false, narrow)}});
+    }
+
+    void desks()
+    {
+        SceneFake office;
+        deskRow(office);
+        Staff::setDirectorId(QStringLiteral("s6"));
+        SceneFake night = office;
+        night.nightOn = true;
+        const QSize wide(760, 420), narrow(320, 560);
+        saveRow(QStringLiteral("scene-desks"), {{QStringLiteral("светлая"), framed(office, false, wide, std::nullopt, 1.0)},
+                                                {QStringLiteral("тёмная"), framed(office, true, wide)},
+                                                {QStringLiteral("ночь"), framed(night, false, wide)},
+                                                {QStringLiteral("узкое окно"), framed(office, false, narrow)}});
+        saveRow(QStringLiteral("scene-desks-close"),
+                {{QStringLiteral("близко, светлая"), framed(office, false, wide, std::nullopt, 2.0)},
+                 {QStringLiteral("близко, тёмная"), framed(office, true, wide, std::nullopt, 2.0)}});
+        saveRow(QStringLiteral("scene-desks-far"),
+                {{QStringLiteral("далеко (детали 0)"), framed(office, false, wide, std::nullopt, 0.4)},
+                 {QStringLiteral("детали 1"), framed(office, false, wide, std::nullopt, 0.75)},
+                 {QStringLiteral("тёмная"), framed(office, true, wide, std::nullopt, 0.4)}});
+        // From straight above: name labels under the desks.
+        const auto top = [&](bool dark) {
+            Cam cam = vektest::fittedCam(office, QSizeF(wide));
+            cam.pitch = 1.5;
+            cam.zoom *= 1.2;
+            vektest::paintFrame(office, cam, wide, dark, 2, std::nullopt, VekColors::of(dark).bg);
+            return vektest::paintFrame(office, cam, wide, dark, 2, std::nullopt, VekColors::of(dark).bg);
+        };
+        saveRow(QStringLiteral("scene-desks-top"), {{QStringLiteral("сверху"), top(false)},
+                                                    {QStringLiteral("сверху, тёмная"), top(true)}});
+        Staff::setDirectorId(QStringLiteral("tavo"));
+    }
+
+    void overlays()
+    {
+        // A flight under way, the pet's bubble, visitor tags near and far, by night lights.
+        SceneFake office;
+        deskRow(office);
+        Staff::setDirectorId(QStringLiteral("s6"));
+        office.flightList = {{QStringLiteral("s0"), QStringLiteral("s3"), office.t - 0.5}};
+        office.meowAt = office.t - 0.5;
+        const auto panel = [&](bool dark, bool night, double zoom) {
+            SceneFake o = office;
+            o.nightOn = night;
+            const QSize size(560, 380);
+            Cam cam = vektest::fittedCam(o, QSizeF(size));
+            cam.zoom = zoom;
+            cam.focus = QPointF(9, 2.5);
+            vektest::paintFrame(o, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+            QImage image = vektest::paintFrame(o, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            OfficePainter p(cam, VekColors::of(dark), std::nullopt, o);
+            p.c = &canvas;
+            Visitor a, b, c;
+            a.name = QStringLiteral("Ольга");
+            a.ch = QStringLiteral("Telegram");
+            a.agent = QStringLiteral("s1");
+            b.name = QStringLiteral("Игорь");
+            b.ch = QStringLiteral("WhatsApp");
+            b.agent = QStringLiteral("s1");
+            c.name = QStringLiteral("Кофейня «Зерно»");
+            c.ch = QStringLiteral("Партнёр");
+            c.agent = QStringLiteral("s1");
+            c.text = QStringLiteral("Можно заказать 40 круассанов на пятницу?");
+            c.state = QStringLiteral("waiting");
+            const QPointF at = cam.p(11, 1.95, 2.2);
+            p._guestTags({{at - QPointF(60, -20), a, false}, {at - QPointF(-60, -25), b, false}, {at, c, true}},
+                         p.lod());
+            p._catBubble(Cat::at(o.t), o.t);
+            return image;
+        };
+        saveRow(QStringLiteral("scene-overlays"), {{QStringLiteral("светлая, близко"), panel(false, false, 48)},
+                                                   {QStringLiteral("тёмная, далеко"), panel(true, false, 30)},
+                                                   {QStringLiteral("ночь"), panel(false, true, 48)}});
+        Staff::setDirectorId(QStringLiteral("tavo"));
     }
 
     void walls()

@@ -37,6 +37,7 @@ private Q_SLOTS:
     {
         OfficePainter::nightMode = OfficePainter::NightMode::atPaint;
         OfficePainter::useCaches = true;
+        OfficePainter::overlays = true;
     }
 
     void tintOfAColour()
@@ -62,6 +63,7 @@ private Q_SLOTS:
         texturedOffice(office);
         office.nightOn = true;
         OfficePainter::useCaches = false;
+        OfficePainter::overlays = false;
         Cam cam = vektest::fittedCam(office, QSizeF(480, 320));
         const QImage tinted = vektest::paintFrame(office, cam, QSize(480, 320), dark, ratio);
         OfficePainter::nightMode = OfficePainter::NightMode::perPixel;
@@ -90,6 +92,7 @@ private Q_SLOTS:
         SceneFake office;
         texturedOffice(office);
         office.nightOn = night;
+        OfficePainter::overlays = false;
         Cam cam = vektest::fittedCam(office, QSizeF(480, 320));
         sceneState().back = BackCache();
         sceneState().still = StillCache();

@@ -1,42 +1,116 @@
-// Overlays drawn in screen pixels after the item pass: night lights, hand-off flights,
-// staff labels and speech bubbles. For now a label is a plain name pill.
+// Overlays drawn in screen pixels after the item pass: night lights and hand-off flights.
 
+#include "vek_office/core/store/store.h"
 #include "vek_office/office/painter.h"
+
+#include <QRadialGradient>
+
+#include <cmath>
 
 namespace vek {
 
+namespace {
+
+// The ease-in-out cubic of control points (0.42, 0) and (0.58, 1): y at x = u.
+double easeInOut(double u)
+{
+    const auto bez = [](double s, double p1, double p2) {
+        const double r = 1 - s;
+        return 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s;
+    };
+    // x(s) rises monotonically: halve the interval until it is tight.
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = (lo + hi) / 2;
+        if (bez(mid, 0.42, 0.58) < u)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return bez((lo + hi) / 2, 0, 1);
+}
+
+} // namespace
+
+void OfficePainter::_glow(double x, double z, const QColor &colour, double height, double radius, double opacity,
+                          QPainter::CompositionMode mode)
+{
+    const double r = radius * cam.zoom;
+    if (!(r >= 2))
+        return;
+    const QPointF centre = P(x, z, height);
+    QColor full = colour, half = colour, none = colour;
+    full.setAlphaF(float(opacity));
+    half.setAlphaF(float(0.45 * opacity));
+    none.setAlphaF(0);
+    QRadialGradient gradient(QPointF(0, 0), r);
+    gradient.setColorAt(0, full);
+    gradient.setColorAt(0.45, half);
+    gradient.setColorAt(1, none);
+    c->save();
+    // A soft disc needs no antialiasing: its edge is transparent already.
+    c->setRenderHint(QPainter::Antialiasing, false);
+    c->translate(centre);
+    c->scale(1, std::max(0.2, std::abs(cam.sinPitch)));
+    c->setCompositionMode(mode);
+    c->setPen(Qt::NoPen);
+    c->setBrush(gradient);
+    c->drawEllipse(QPointF(0, 0), r, r);
+    c->restore();
+}
+
 void OfficePainter::_nightLights(double w, double d)
 {
-    Q_UNUSED(w);
-    Q_UNUSED(d);
+    if (!night)
+        return;
+    // The room: the floor grown by 0.7 with the back wall up to 3.
+    const QPointF room[6] = {P(-0.7, d + 0.7, 0), P(-0.7, -0.7, 0),    P(-0.7, -0.7, 3),
+                             P(w + 0.7, -0.7, 3), P(w + 0.7, -0.7, 0), P(w + 0.7, d + 0.7, 0)};
+    c->save();
+    c->setCompositionMode(QPainter::CompositionMode_ColorDodge);
+    fill(QColor::fromRgba(0xFF6E5530u));
+    c->drawPolygon(room, 6);
+    c->restore();
+    for (const auto &[id, dept] : office.depts())
+        _glow(dept.x + dept.w / 2, dept.y + dept.h / 2, QColor::fromRgba(0xFF4A3410u), 0.04,
+              0.6 * std::max(dept.w, dept.h), 1, QPainter::CompositionMode_ColorDodge);
+    const QHash<QString, QPointF> &seats = office.deskSeats();
+    for (const Staff &s : office.staff()) {
+        const auto seat = seats.constFind(s.id);
+        if (seat == seats.cend() || office.isFired(s.id))
+            continue;
+        if (office.agent(s.id).status == QLatin1String("working"))
+            _glow(seat->x(), seat->y(), QColor::fromRgba(0xFF9FC4FFu), 0.9, 1.5, 0.36);
+        else
+            _glow(seat->x(), seat->y(), QColor::fromRgba(0xFFB8D4FFu), 0.9, 1.1, 0.2);
+    }
+    for (const QPointF &at : std::as_const(headlights))
+        _glow(at.x(), at.y(), QColor::fromRgba(0xFFFFF0C8u), -0.47, 1.9, 0.55);
 }
 
 void OfficePainter::_flights(double t)
 {
-    Q_UNUSED(t);
-}
-
-void OfficePainter::_label(const Label &label, int lod)
-{
-    Q_UNUSED(lod);
-    if (!label.staff)
-        return;
-    TextStyle style;
-    style.font = nunito(compact ? 10 : 12, 700);
-    style.color = QColor::fromRgba(0xFF2A2622u);
-    const auto laid = _tp(label.staff->name, style, 1, 140);
-    const QRectF pill(label.at.x() - laid->width() / 2 - 8, label.at.y() - laid->height() - 6, laid->width() + 16,
-                      laid->height() + 6);
-    c->setPen(Qt::NoPen);
-    c->setBrush(ink(QColor::fromRgba(0xEEFFFFFFu)));
-    c->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    text(*laid, QPointF(pill.left() + 8, pill.top() + 3));
-}
-
-void OfficePainter::_bubbles(const QList<Label> &labels, int lod)
-{
-    Q_UNUSED(labels);
-    Q_UNUSED(lod);
+    const QHash<QString, QPointF> &seats = office.deskSeats();
+    for (const Flight &flight : office.flights()) {
+        const double a = (t - flight.start) / 1.3;
+        if (!(a >= 0 && a <= 1))
+            continue;
+        const auto from = seats.constFind(flight.from), to = seats.constFind(flight.to);
+        if (from == seats.cend() || to == seats.cend())
+            continue;
+        for (int j = 0; j < 7; ++j) {
+            double u = std::clamp(a - 0.03 * j, 0.0, 1.0);
+            if (u > 0 && u < 1)
+                u = easeInOut(u);
+            const QPointF at = *from + (*to - *from) * u;
+            const QPointF dot = P(at.x(), at.y(), 1.6 + 2.6 * std::sin(u * M_PI));
+            const double r = std::max(2.5, (0.22 - 0.025 * j) * cam.zoom);
+            QColor colour = QColor::fromRgba(0xFFFF6A2Bu);
+            colour.setAlphaF(float((1 - j / 7.0) * 0.9));
+            fill(colour);
+            c->drawEllipse(dot, r, r);
+        }
+    }
 }
 
 } // namespace vek

@@ -9,6 +9,7 @@ namespace vek {
 
 OfficePainter::NightMode OfficePainter::nightMode = OfficePainter::NightMode::atPaint;
 bool OfficePainter::useCaches = true;
+bool OfficePainter::overlays = true;
 
 OfficePainter::OfficePainter(Cam &camera, const VekColors &colors, std::optional<QString> focus,
                              const SceneOffice &office, std::optional<QString> picked)
@@ -170,33 +171,18 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
 
     // 7. Overlays, in their own colours.
     endNight();
-    if (night)
-        _nightLights(W, D);
-    _flights(t);
-    _catBubble(pose, t);
-    if (lod > 0) {
-        for (const Label &label : std::as_const(labels))
-            if (!label.above)
-                _label(label, lod);
-        _bubbles(labels, lod);
-    }
-    if (cam.zoom >= 45) {
-        for (const GuestTag &tag : std::as_const(tags))
-            if (!tag.last)
-                _guestTag(tag.at, tag.visitor, 0);
-        for (const GuestTag &tag : std::as_const(tags))
-            if (tag.last)
-                _guestTag(tag.at, tag.visitor, lod);
-    } else {
-        for (const GuestTag &tag : std::as_const(tags)) {
-            if (!tag.last)
-                continue;
-            int more = 0;
-            for (const GuestTag &other : std::as_const(tags))
-                if (!other.last && other.visitor.agent == tag.visitor.agent)
-                    ++more;
-            _guestTag(tag.at, tag.visitor, 0, more);
+    if (overlays) {
+        if (night)
+            _nightLights(W, D);
+        _flights(t);
+        _catBubble(pose, t);
+        if (lod > 0) {
+            for (const Label &label : std::as_const(labels))
+                if (!label.above)
+                    _label(label, lod);
+            _bubbles(labels, lod);
         }
+        _guestTags(tags, lod);
     }
 
     // Still pictures that this frame did not use are dropped.

@@ -32,6 +32,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -94,6 +95,9 @@ public:
     // False draws the background and the still items live every frame: the cold frame
     // that a warm one must equal (tests and measurements).
     static bool useCaches;
+    // False leaves the overlays out: the scene alone, as the two ways of painting the night
+    // must agree on it (the night lights' colour dodge would magnify their rounding).
+    static bool overlays;
 
     OfficePainter(Cam &camera, const VekColors &colors, std::optional<QString> focus, const SceneOffice &office,
                   std::optional<QString> picked = std::nullopt);
@@ -213,6 +217,9 @@ public:
     // guests.cpp: the visitors at a staff member and their tags.
     void _guests(const Staff &staff, QPointF seat, Items &items, QList<GuestTag> &tags, double t);
     void _guestTag(QPointF at, const Visitor &visitor, int detail, int more = 0);
+    // The frame's visitor tags: from zoom 45 every visitor (the newest in full), below it
+    // one short tag a staff member with the count of the others.
+    void _guestTags(const QList<GuestTag> &tags, int lod);
     // cat.cpp: the pet and its bubble.
     void _cat(const CatPose &pose, double t);
     void _catBubble(const CatPose &pose, double t);
@@ -221,6 +228,27 @@ public:
     void _flights(double t);
     void _label(const Label &label, int lod);
     void _bubbles(const QList<Label> &labels, int lod);
+
+    // -----------------------------------------------------------------------------------
+    // Workstations (desk_scene.cpp) and the marks over them (labels.cpp)
+
+    // The working monitor's colour: a hue drifting between green-cyan and blue.
+    QColor _workHue(int index, double t, double cc = 0) const;
+    // The activity waves around a working monitor; Q maps desk axes (a, h, b) to the screen.
+    void _monitorWaves(const std::function<QPointF(double, double, double)> &Q, int index, double t);
+    // The icon on the monitor's back, size units square on the plane (centre, across, down).
+    void _monitorLogo(const Staff &staff, QPointF centre, QPointF across, QPointF down, double size);
+    // The staff icon in rect: the decoded icon image, else a letter tile.
+    void _icon(const Staff &staff, const QRectF &rect, std::optional<QString> iconId = std::nullopt,
+               double radius = 0.28);
+    // One speech bubble over a label's anchor; its rectangle (without the tail).
+    QRectF _bubble(const Label &label, const QString &text, bool highlight, bool close = true);
+    static QPointF _closeAt(const QRectF &rect) { return {rect.right() - 3, rect.top() + 1}; }
+    // overlays.cpp: a radial glow lying flat on the floor at (x, z, height), radius in units.
+    void _glow(double x, double z, const QColor &colour, double height, double radius, double opacity,
+               QPainter::CompositionMode mode = QPainter::CompositionMode_Screen);
+    // Tests: when set, every workstation part drawn live is named here in drawing order.
+    QStringList *partLog = nullptr;
 
     // desk_name.cpp: a staff member's name plate on a plane of the scene. centre is the
     // plate's screen centre, across and down the screen vectors of one unit along the text

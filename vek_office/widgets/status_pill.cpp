@@ -1,5 +1,6 @@
 #include "vek_office/widgets/status_pill.h"
 
+#include "vek_office/core/records/status_word.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/widgets/theme.h"
 
@@ -39,19 +40,7 @@ void StatusPill::setStatus(const QString &status, std::optional<QString> label)
 
 std::optional<QString> StatusPill::word(QStringView status)
 {
-    if (status == u"idle")
-        return QStringLiteral("свободен");
-    if (status == u"queued")
-        return QStringLiteral("в очереди");
-    if (status == u"working")
-        return QStringLiteral("работает");
-    if (status == u"needs")
-        return QStringLiteral("ждёт твоего «да»");
-    if (status == u"error")
-        return QStringLiteral("ошибка");
-    if (status == u"done")
-        return QStringLiteral("готово");
-    return std::nullopt;
+    return statusWord(status);
 }
 
 QString StatusPill::text() const

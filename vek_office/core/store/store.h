@@ -538,6 +538,9 @@ public:
     void _confirmPending(const QString &agentId, const QString &text);
     // The first meaningful line of a text, cleaned of markdown marks, at most 140 characters.
     static QString oneLine(const QString &text);
+    // The owner's yes-questions of a result: every "НУЖНО ДА:" line's rest, cleaned of
+    // markdown marks and a draft note, trimmed (empty lines stay).
+    static QStringList needLines(const QString &result);
     // The display name of a sender id ("you", "schedule", ... or a staff id).
     QString nameOf(const QString &senderId) const;
     // The staff member's name, else the id itself.

@@ -81,21 +81,27 @@ std::optional<VekTask> VekStore::lastTask(const QString &agentId, const QStringL
     return std::nullopt;
 }
 
-NeedText VekStore::needText(const QString &agentId) const
+QStringList VekStore::needLines(const QString &result)
 {
     static const QRegularExpression question(QStringLiteral("НУЖНО ДА:?\\s*(.+)"),
                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression marks(QStringLiteral("[*_`]"));
     static const QRegularExpression draft(QStringLiteral("\\s*\\(черновик d[0-9a-f]{6}\\)"));
-    NeedText need;
-    need.task = lastTask(agentId, {QStringLiteral("done")});
-    const QString result = need.task ? need.task->result.value_or(QString()) : QString();
+    QStringList lines;
     for (auto it = question.globalMatch(result); it.hasNext();) {
         QString text = it.next().captured(1);
         text.remove(marks);
         text.remove(draft);
-        need.questions.append(text.trimmed());
+        lines.append(text.trimmed());
     }
+    return lines;
+}
+
+NeedText VekStore::needText(const QString &agentId) const
+{
+    NeedText need;
+    need.task = lastTask(agentId, {QStringLiteral("done")});
+    need.questions = needLines(need.task ? need.task->result.value_or(QString()) : QString());
     return need;
 }
 

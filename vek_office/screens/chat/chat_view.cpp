@@ -2,6 +2,7 @@
 
 #include "vek_office/core/account/voice.h"
 #include "vek_office/core/base/clock.h"
+#include "vek_office/core/records/status_word.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/chat/chat_log.h"
 #include "vek_office/screens/chat/chat_parts.h"
@@ -56,17 +57,10 @@ const QStringList &busyStatuses()
 
 QString statusWord(const QString &status, const QString &role)
 {
-    if (status == QLatin1String("queued"))
-        return QStringLiteral("в очереди");
-    if (status == QLatin1String("working"))
-        return QStringLiteral("работает");
-    if (status == QLatin1String("needs"))
-        return QStringLiteral("ждёт твоего «да»");
-    if (status == QLatin1String("error"))
-        return QStringLiteral("ошибка");
-    if (status == QLatin1String("done"))
-        return QStringLiteral("готово");
-    return role;
+    // The role while free or in an unknown state, else the app's word for the status.
+    if (status == QLatin1String("idle"))
+        return role;
+    return vek::statusWord(status).value_or(role);
 }
 
 // The owner's text of a failed upload: the engine's message, else the fixed text of a
