@@ -86,27 +86,47 @@ struct Office {
     }
 };
 
-// Builds the three lists on screen: needs, work and done, 300 cards.
+// Opens the three lists on screen in turn: needs, work and done, 300 cards. Each list is
+// built, laid out and painted, with every card it makes before it goes idle (the cards of
+// its first screens; the rest wait until the owner scrolls towards them).
 void buildAll(vek::InboxTab &tab, vek::TextNotifier &filter)
 {
     for (const char *key : {"needs", "work", "done"}) {
         filter.set(QString::fromLatin1(key));
         tab.layout()->activate();
+        // Until the list stops growing: each step lays out, paints and may queue the next.
+        quint64 made = 0;
+        do {
+            made = tab.list()->made();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        } while (tab.list()->made() != made);
     }
+}
+
+quint64 cardsMade(const vek::InboxTab &tab)
+{
+    quint64 made = 0;
+    for (const char *key : {"needs", "work", "done"})
+        made += tab.listFor(QString::fromLatin1(key))->made();
+    return made;
 }
 
 void BM_FirstBuild300(benchmark::State &state)
 {
     Office office;
+    quint64 made = 0;
     for (auto _ : state) {
         office.filter.value = QStringLiteral("needs");
         vek::InboxTab tab(office.store, office.filter);
         tab.resize(700, 900);
         tab.show();
         buildAll(tab, office.filter);
+        made = cardsMade(tab);
         benchmark::DoNotOptimize(tab.list());
     }
     state.counters["cards"] = kWorking + kAsking + kPerms + kTrash + kDone;
+    state.counters["cards_made"] = double(made);
 }
 BENCHMARK(BM_FirstBuild300)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -8,6 +8,7 @@
 
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/screens/inbox/inbox_tab.h"
+#include "vek_office/screens/inbox/keyed_list.h"
 #include "vek_office/screens/inbox/need_card.h"
 #include "vek_office/screens/inbox/stand_ins.h"
 #include "vek_office/screens/inbox/work_cards.h"
@@ -45,10 +46,30 @@ struct Tab {
         filter.set(key);
     }
     QStringList keys() const { return tab->list()->keys(); }
+    // Lets a shown list make the cards of its first screens.
+    void settle()
+    {
+        quint64 made = 0;
+        do {
+            made = tab->list()->made();
+            QTest::qWait(20);
+        } while (tab->list()->made() != made);
+    }
     template <typename Card>
     Card *card(const QString &key) const
     {
         return qobject_cast<Card *>(tab->list()->card(key));
+    }
+    // Scrolls down until the list has made the card under a key.
+    template <typename Card>
+    Card *scrollTo(const QString &key)
+    {
+        QScrollBar *bar = tab->scroller()->verticalScrollBar();
+        for (int step = 0; step < 100 && !tab->list()->card(key); ++step) {
+            bar->setValue(bar->maximum());
+            QTest::qWait(10);
+        }
+        return card<Card>(key);
     }
 };
 
@@ -331,7 +352,8 @@ private Q_SLOTS:
             o.store->trash.append(trash(QStringLiteral("k%1").arg(i), QStringLiteral("bo")));
         InboxTab &tab = t.open();
         tab.show();
-        auto *card = t.card<NeedCard>(QStringLiteral("n/ann"));
+        auto *card = t.scrollTo<NeedCard>(QStringLiteral("n/ann"));
+        QVERIFY(card);
         card->comment()->setFocus();
         card->comment()->insertPlainText(QStringLiteral("почти дописал"));
         QTextCursor caret = card->comment()->textCursor();
@@ -351,7 +373,39 @@ private Q_SLOTS:
         QCOMPARE(card->comment()->textCursor().position(), 5);
         QVERIFY(card->comment()->hasFocus() || !QApplication::focusWidget());
         QCOMPARE(tab.scroller()->verticalScrollBar()->value(), scrolled);
-        QCOMPARE(tab.list()->made(), made + 101); // only the new requests and "Закрыть все"
+        // Only the new requests and "Закрыть все" are made (fewer while new items wait below
+        // the made part of the list).
+        QVERIFY(tab.list()->made() <= made + 101);
+    }
+
+    // A long list makes the cards of its first screens only; the others are made, each once,
+    // as the owner scrolls towards them, and a made card keeps its place and its state when
+    // new items push it below the made part.
+    void farCardsWaitUntilScrolledTo()
+    {
+        Tab t(QStringLiteral("done"));
+        Office &o = t.office;
+        for (int i = 0; i < 200; ++i) {
+            VekTask done = task(QStringLiteral("d%1").arg(i), QStringLiteral("ann"), QStringLiteral("done"),
+                                QStringLiteral("Отчёт %1").arg(i), QStringLiteral("Готово"));
+            done.finishedAt = Clock::get()->nowMs() - i * 1000;
+            o.store->tasks.append(done);
+        }
+        InboxTab &tab = t.open();
+        tab.show();
+        t.settle();
+        KeyedList *list = tab.list();
+        QCOMPARE(list->size(), 200);
+        QVERIFY2(list->shown() < 60, qPrintable(QString::number(list->shown())));
+        const QString last = list->keys().last();
+        QVERIFY(!list->card(last));
+        QWidget *first = list->card(list->keys().first());
+        QVERIFY(first);
+
+        QVERIFY(t.scrollTo<DoneCard>(last));
+        QCOMPARE(list->shown(), 200);
+        QCOMPARE(list->made(), quint64(200));
+        QCOMPARE(list->card(list->keys().first()), first);
     }
 
     void workCards()

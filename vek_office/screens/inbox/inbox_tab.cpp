@@ -212,6 +212,7 @@ InboxTab::InboxTab(VekStore &store, TextNotifier &filter, QWidget *parent)
         }
         inner->addStretch();
         p.scroll->setWidget(body);
+        p.cards->followScroller(p.scroll);
         m_pages->addWidget(p.scroll);
     }
     connect(&filter, &TextNotifier::changed, this, [this] { refresh(); });

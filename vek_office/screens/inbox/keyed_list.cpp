@@ -1,9 +1,20 @@
 #include "vek_office/screens/inbox/keyed_list.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 
 namespace vek {
+
+namespace {
+
+// Cards made at once when a scrolled list opens or grows; more follow from the event loop
+// until a screen below the visible part is filled.
+constexpr int cardsPerStep = 8;
+
+} // namespace
 
 KeyedList::KeyedList(int spacing, QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(this))
 {
@@ -11,16 +22,46 @@ KeyedList::KeyedList(int spacing, QWidget *parent) : QWidget(parent), m_column(n
     m_column->setSpacing(spacing);
 }
 
+void KeyedList::followScroller(QScrollArea *scroller)
+{
+    m_scroller = scroller;
+    m_limit = cardsPerStep;
+    connect(scroller->verticalScrollBar(), &QScrollBar::valueChanged, this, &KeyedList::growIfNeeded);
+    scroller->viewport()->installEventFilter(this);
+    realise();
+}
+
 void KeyedList::setEntries(const QList<Entry> &entries)
 {
-    QStringList order;
-    order.reserve(entries.size());
+    m_entries.clear();
+    m_entries.reserve(entries.size());
+    m_order.clear();
     QSet<QString> seen;
     for (const Entry &entry : entries) {
         if (seen.contains(entry.key))
             continue; // one card per identity
         seen.insert(entry.key);
-        order.append(entry.key);
+        m_entries.append(entry);
+        m_order.append(entry.key);
+    }
+    realise();
+}
+
+void KeyedList::realise()
+{
+    // The first entries get their cards; with a scroller only down to the limit, but always
+    // down to the last entry that has a card already, so no made card sits after a gap
+    // (and no typed text is lost when new items push a card down).
+    qsizetype count = m_entries.size();
+    if (m_scroller) {
+        count = qMin<qsizetype>(count, m_limit);
+        for (qsizetype i = count; i < m_entries.size(); ++i)
+            if (m_cards.value(m_entries.at(i).key))
+                count = i + 1;
+    }
+    QStringList shown = m_order.mid(0, count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const Entry &entry = m_entries.at(i);
         QPointer<QWidget> &card = m_cards[entry.key];
         if (card) {
             if (entry.update)
@@ -31,8 +72,9 @@ void KeyedList::setEntries(const QList<Entry> &entries)
         }
     }
     // Cards whose item is gone leave now; deleted later, never inside their own handler.
+    const QSet<QString> keep(shown.cbegin(), shown.cend());
     for (auto it = m_cards.begin(); it != m_cards.end();) {
-        if (seen.contains(it.key())) {
+        if (keep.contains(it.key())) {
             ++it;
             continue;
         }
@@ -43,15 +85,56 @@ void KeyedList::setEntries(const QList<Entry> &entries)
         }
         it = m_cards.erase(it);
     }
-    if (order == m_order)
-        return;
-    // The order changed: lay the column out again in the new order.
-    for (const QString &key : std::as_const(order))
-        m_column->removeWidget(m_cards.value(key));
-    for (const QString &key : std::as_const(order)) {
-        m_column->addWidget(m_cards.value(key));
+    if (shown != m_shown) {
+        // The order changed: lay the column out again in the new order.
+        for (const QString &key : std::as_const(shown))
+            m_column->removeWidget(m_cards.value(key));
+        for (const QString &key : std::as_const(shown))
+            m_column->addWidget(m_cards.value(key));
+        m_shown = shown;
     }
-    m_order = order;
+    growIfNeeded();
+}
+
+void KeyedList::growIfNeeded()
+{
+    // A hidden column is not laid out, so its height says nothing yet: it grows once shown.
+    if (!m_scroller || m_growQueued || !isVisible() || m_shown.size() >= m_order.size())
+        return;
+    // Grow while the bottom of the made cards is less than a screen below the visible part.
+    QWidget *content = m_scroller->widget();
+    const int screen = m_scroller->viewport()->height();
+    const int bottom = content && content->isAncestorOf(this) ? mapTo(content, QPoint(0, height())).y() : height();
+    if (bottom - m_scroller->verticalScrollBar()->value() > 2 * screen)
+        return;
+    m_growQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_growQueued = false;
+            m_limit = int(m_shown.size()) + cardsPerStep;
+            realise();
+        },
+        Qt::QueuedConnection);
+}
+
+void KeyedList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    growIfNeeded();
+}
+
+void KeyedList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    growIfNeeded();
+}
+
+bool KeyedList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_scroller && watched == m_scroller->viewport() && event->type() == QEvent::Resize)
+        growIfNeeded();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *KeyedList::card(const QString &key) const

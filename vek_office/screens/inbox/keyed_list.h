@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace vek {
@@ -16,6 +17,10 @@ namespace vek {
 // focus and busy state stay), a new key gets a new card, and a card whose key is gone is
 // deleted. Keys name the kind of item and its id ("p/17", "pay/7"), so two kinds never
 // share a key.
+//
+// Inside a scroll area the column makes cards only down to a screen below what the area
+// shows, and the rest as the owner scrolls towards them: a long list opens without
+// waiting for hundreds of cards nobody sees yet.
 class KeyedList final : public QWidget {
     Q_OBJECT
 public:
@@ -27,18 +32,37 @@ public:
 
     explicit KeyedList(int spacing = 10, QWidget *parent = nullptr);
 
+    // Makes cards as the area scrolls (see above). Without it every entry gets its card.
+    void followScroller(QScrollArea *scroller);
+
     void setEntries(const QList<Entry> &entries);
-    // The card under a key, or nullptr.
+    // The card under a key, or nullptr (also while its card waits to be scrolled to).
     QWidget *card(const QString &key) const;
+    // Every key in order, made or waiting.
     QStringList keys() const { return m_order; }
     int size() const { return int(m_order.size()); }
+    // How many of the first entries have their card.
+    int shown() const { return int(m_shown.size()); }
     // Cards made so far (tests and benchmarks check that a refresh makes no new ones).
     quint64 made() const { return m_made; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void realise();
+    void growIfNeeded();
+
     QVBoxLayout *m_column;
+    QList<Entry> m_entries;
     QStringList m_order;
+    QStringList m_shown; // the keys laid out in the column, a prefix of m_order
     QHash<QString, QPointer<QWidget>> m_cards;
+    QPointer<QScrollArea> m_scroller;
+    int m_limit = 0;
+    bool m_growQueued = false;
     quint64 m_made = 0;
 };
 
