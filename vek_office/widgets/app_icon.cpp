@@ -3,6 +3,7 @@
 #include "vek_office/widgets/theme.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPixmap>
 
 #include <cmath>
@@ -36,14 +37,26 @@ QSize AppIcon::sizeHint() const
 
 QPixmap AppIcon::pixmap(IconData icon, qreal size, const QColor &color, qreal stroke, qreal dpr)
 {
+    // Buttons of every card ask for the same few icons: draw each once.
+    const QString key = QStringLiteral("vek-icon:%1:%2:%3:%4:%5:%6")
+                            .arg(quintptr(icon.data()))
+                            .arg(icon.size())
+                            .arg(size)
+                            .arg(color.rgba())
+                            .arg(stroke)
+                            .arg(dpr);
+    QPixmap out;
+    if (QPixmapCache::find(key, &out))
+        return out;
     const int side = int(std::ceil(size * dpr));
-    QPixmap out(side, side);
+    out = QPixmap(side, side);
     out.fill(Qt::transparent);
     {
         QPainter painter(&out);
         paintIcon(painter, icon, QRectF(0, 0, size * dpr, size * dpr), color, stroke);
     }
     out.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, out);
     return out;
 }
 

@@ -69,9 +69,15 @@ void ClampText::setColor(std::optional<QColor> color)
     update();
 }
 
+void ClampText::forgetLines()
+{
+    for (Laid &laid : m_laid)
+        laid.width = -1;
+}
+
 void ClampText::changed()
 {
-    m_laid.width = -1;
+    forgetLines();
     setAccessibleName(m_lead.isEmpty() ? m_text : m_lead + QLatin1Char(' ') + m_text);
     updateGeometry();
     update();
@@ -80,22 +86,23 @@ void ClampText::changed()
 void ClampText::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        m_laid.width = -1;
+        forgetLines();
     QWidget::changeEvent(event);
 }
 
 const ClampText::Laid &ClampText::laid(int width) const
 {
     width = qMax(width, 1);
-    if (m_laid.width == width)
-        return m_laid;
-    Laid out;
+    for (const Laid &laid : m_laid)
+        if (laid.width == width)
+            return laid;
+    Laid &out = m_laid[m_nextLaid];
+    m_nextLaid = (m_nextLaid + 1) % int(m_laid.size());
+    out = Laid();
     out.width = width;
     const QString full = m_lead.isEmpty() ? m_text : m_lead + QLatin1Char(' ') + m_text;
-    if (full.isEmpty()) {
-        m_laid = out;
-        return m_laid;
-    }
+    if (full.isEmpty())
+        return out;
     QTextLayout layout(full, m_font);
     if (!m_lead.isEmpty()) {
         QTextCharFormat format;
@@ -132,8 +139,7 @@ const ClampText::Laid &ClampText::laid(int width) const
         out.lines.last() = elided.endsWith(QStringLiteral("…")) ? elided : elided + QStringLiteral("…");
     }
     out.height = int(std::ceil(y));
-    m_laid = out;
-    return m_laid;
+    return out;
 }
 
 QStringList ClampText::lines(int width) const

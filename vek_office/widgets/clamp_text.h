@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 namespace vek {
@@ -58,6 +59,7 @@ private:
         bool cut = false;
     };
     const Laid &laid(int width) const;
+    void forgetLines();
     void changed();
 
     QString m_text;
@@ -67,7 +69,10 @@ private:
     int m_maxLines = 0;
     Tone m_tone = Tone::ink;
     std::optional<QColor> m_color;
-    mutable Laid m_laid;
+    // The lines at the last few widths asked: a layout asks for the height at more than one
+    // width on each pass (its natural width and the width it settles on).
+    mutable std::array<Laid, 3> m_laid;
+    mutable int m_nextLaid = 0;
 };
 
 } // namespace vek
