@@ -15,16 +15,6 @@ using namespace storetest;
 
 namespace {
 
-QByteArray sse(const Json &event)
-{
-    return "data: " + dump(event) + "\n\n";
-}
-
-Json statusEvent(const char *agent, const char *status)
-{
-    return {{"type", "status"}, {"agentId", agent}, {"status", status}};
-}
-
 QString statusOf(VekStore &store, const char *agent)
 {
     return store.agent(QString::fromLatin1(agent)).status;

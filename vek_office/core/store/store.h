@@ -826,6 +826,8 @@ private:
     void endStream();
     // The way out of the sample office: its generation and streams end, its documents go.
     void dropSample(DemoOffice &office);
+    // Empties what the office shows: staff, departments, tasks, chats, feed, stickers.
+    void forgetOffice();
     void _registerPush();
     QCoro::Task<> loadToken();
     QCoro::Task<> storeToken(QString token);

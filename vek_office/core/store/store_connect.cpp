@@ -593,7 +593,8 @@ QCoro::Task<> VekStore::detach()
 QCoro::Task<> VekStore::leaveDemo()
 {
     newGeneration();
-    useApi(VekApi(server1(), m_token)); // the sample office goes through dropSample
+    useApi(VekApi(server1(), m_token)); // a sample office goes through dropSample
+    forgetOffice();
     conn = Conn::setup;
     connError.reset();
     notify();
@@ -604,6 +605,11 @@ void VekStore::dropSample(DemoOffice &office)
 {
     newGeneration();
     office.close();
+    forgetOffice();
+}
+
+void VekStore::forgetOffice()
+{
     staff.clear();
     rebuildStaffIndex();
     depts.clear();
