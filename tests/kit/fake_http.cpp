@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -60,6 +61,12 @@ public:
         cv.notify_all();
     }
     bool opened() const override { return connected.load(); }
+    bool live() const override { return connected.load() && !over.load(); }
+    bool waitLetGo(int timeoutMs) override
+    {
+        probing = true;
+        return pumpUntil([this] { return over.load(); }, timeoutMs);
+    }
 
     enum class End { none, clean, drop };
     std::mutex mutex;
@@ -67,6 +74,8 @@ public:
     std::deque<QByteArray> queue;
     End ending = End::none;
     std::atomic<bool> connected{false};
+    std::atomic<bool> over{false};    // the response is done, however it ended
+    std::atomic<bool> probing{false}; // write comment lines while idle, to see the client go
 };
 
 } // namespace
@@ -219,6 +228,10 @@ struct FakeHttpServer::Impl {
         res.status = route.status;
         auto pump = [this, stream](size_t, httplib::DataSink &sink) {
             stream->connected = true;
+            struct Over {
+                StreamImpl &stream;
+                ~Over() { stream.over = true; }
+            } markOver{*stream};
             for (;;) {
                 std::unique_lock lock(stream->mutex);
                 stream->cv.wait_for(lock, std::chrono::milliseconds(50), [&] {
@@ -240,6 +253,12 @@ struct FakeHttpServer::Impl {
                 }
                 if (!sink.is_writable())
                     return false;
+                if (stream->probing) {
+                    lock.unlock();
+                    static constexpr char comment[] = ": \n";
+                    if (!sink.write(comment, sizeof comment - 1))
+                        return false;
+                }
             }
         };
         const std::string contentType = route.contentType.toStdString();
@@ -342,6 +361,12 @@ QList<Recorded> FakeHttpServer::requests(const QByteArray &path) const
 int FakeHttpServer::count(const QByteArray &path) const
 {
     return int(requests(path).size());
+}
+
+int FakeHttpServer::liveStreams() const
+{
+    std::lock_guard lock(d->mutex);
+    return int(std::count_if(d->allStreams.cbegin(), d->allStreams.cend(), [](const auto &s) { return s->live(); }));
 }
 
 void FakeHttpServer::clearLog()

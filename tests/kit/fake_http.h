@@ -61,6 +61,13 @@ public:
     virtual bool opened() const = 0;
     // Waits (processing the test's events) until a client connected; false on time-out.
     bool waitOpened(int timeoutMs = 5000) const;
+    // Whether a client is connected now: opened, and neither ended nor let go. A client
+    // that let go is only noticed by a write: see waitLetGo.
+    virtual bool live() const = 0;
+    // Waits until the client has let the stream go. While waiting, the server writes
+    // comment lines (which a reader of the stream passes over) until a write fails.
+    // False on time-out.
+    virtual bool waitLetGo(int timeoutMs = 5000) = 0;
 };
 
 class FakeHttpServer {
@@ -88,6 +95,8 @@ public:
     QList<Recorded> requests() const;
     QList<Recorded> requests(const QByteArray &path) const;
     int count(const QByteArray &path) const;
+    // The streams of this server that are live (see Stream::live).
+    int liveStreams() const;
     void clearLog();
     // Waits (processing the test's events) until at least n requests reached path.
     bool waitForRequests(const QByteArray &path, int n, int timeoutMs = 5000) const;

@@ -33,6 +33,17 @@ inline QByteArray dump(const vek::Json &json)
     return QByteArray::fromStdString(json.dump());
 }
 
+// One event as the engine's stream carries it.
+inline QByteArray sse(const vek::Json &event)
+{
+    return "data: " + dump(event) + "\n\n";
+}
+
+inline vek::Json statusEvent(const char *agent, const char *status)
+{
+    return {{"type", "status"}, {"agentId", agent}, {"status", status}};
+}
+
 // An engine on 127.0.0.1 that answers a connection with the given meta and state.
 struct FakeEngine {
     vektest::FakeHttpServer http;

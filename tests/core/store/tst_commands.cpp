@@ -173,6 +173,27 @@ private Q_SLOTS:
         QCOMPARE(store.human.first().id, QStringLiteral("h1"));
     }
 
+    // A step index goes as a number, a step word as text.
+    void setupActBody_data()
+    {
+        QTest::addColumn<QVariant>("step"); // an index (int) or a word (text)
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("first index") << QVariant(0) << QByteArray(R"({"guide":"mail","step":0})");
+        QTest::newRow("later index") << QVariant(3) << QByteArray(R"({"guide":"mail","step":3})");
+        QTest::newRow("word") << QVariant(QStringLiteral("helper")) << QByteArray(R"({"guide":"mail","step":"helper"})");
+        QTest::newRow("digits as a word") << QVariant(QStringLiteral("2")) << QByteArray(R"({"guide":"mail","step":"2"})");
+    }
+    void setupActBody()
+    {
+        QFETCH(QVariant, step);
+        QFETCH(QByteArray, body);
+        CommandOffice office;
+        office.engine.http.route("POST", "/api/setup/act", vektest::Reply::json(R"({})"));
+        const SetupStep sent = step.typeId() == QMetaType::Int ? SetupStep(step.toInt()) : SetupStep(step.toString());
+        QCOMPARE(QCoro::waitFor(office.store->setupAct(QStringLiteral("mail"), sent)), QStringLiteral("Готово"));
+        QCOMPARE(office.lastBody("/api/setup/act"), body);
+    }
+
     void setupAndProviders()
     {
         CommandOffice office;

@@ -10,16 +10,6 @@ using namespace storetest;
 
 namespace {
 
-QByteArray sse(const Json &event)
-{
-    return "data: " + dump(event) + "\n\n";
-}
-
-Json statusEvent(const char *agent, const char *status)
-{
-    return {{"type", "status"}, {"agentId", agent}, {"status", status}};
-}
-
 Json stateWithoutAgents()
 {
     Json state = fixture(QStringLiteral("state.json"));

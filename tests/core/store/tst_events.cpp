@@ -9,11 +9,6 @@ using namespace storetest;
 
 namespace {
 
-QByteArray sse(const Json &event)
-{
-    return "data: " + dump(event) + "\n\n";
-}
-
 // A known office on a fake engine: the fixtures applied, two seated desks, a loaded chat
 // of Лена with two pending lines and one of the engine's, a video, a payment, a deletion
 // and a human request.

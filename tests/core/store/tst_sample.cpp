@@ -27,6 +27,34 @@ private Q_SLOTS:
         QVERIFY(store->staff.isEmpty());
         QVERIFY(store->tasks.isEmpty());
     }
+
+    // Typing an engine address while the sample office is still playing an ask: the sample
+    // office goes the one way out (its stream ends, its documents go) and outlives its own
+    // timed steps; nothing of it reaches the real office.
+    void typingAnAddressDuringAnAsk()
+    {
+        World world;
+        FakeEngine engine;
+        auto store = world.store();
+        QCoro::waitFor(store->enterDemo());
+        QVERIFY(store->isDemo());
+        const QString agent = store->staff.first().id;
+        QCOMPARE(QCoro::waitFor(store->ask(agent, QStringLiteral("Посчитай выручку"))), std::nullopt);
+        QCoreApplication::processEvents();
+
+        QCoro::waitFor(store->saveServer(engine.base(), QStringLiteral("tok")));
+        QVERIFY(!store->isDemo());
+        QCOMPARE(store->conn, Conn::online);
+        passTime(world.clock, 5'000); // past the sample office's timed steps
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(store->conn, Conn::online);
+        QCOMPARE(store->staff.size(), 2); // the engine's office
+        QVERIFY(!store->logs.contains(agent));
+        QVERIFY(std::none_of(store->tasks.cbegin(), store->tasks.cend(),
+                             [](const VekTask &t) { return t.id.startsWith(QLatin1String("demo-")); }));
+    }
 };
 
 VEK_TEST(TestSample)

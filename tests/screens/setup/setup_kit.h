@@ -176,6 +176,8 @@ struct Office {
         engine.route("GET", "/api/state", vektest::Reply::json("{\"tasks\":[],\"agents\":{}}"));
         engine.route("GET", "/api/perms", vektest::Reply::json("{\"requests\":[],\"agents\":{},\"staff\":[],\"deny\":[]}"));
         engine.route("GET", "/api/setup", vektest::Reply::json("{\"guides\":[],\"requests\":[]}"));
+        // A connection opens the event stream before it loads the state: an open, quiet one.
+        engine.stream("GET", "/api/events");
     }
 
     // The engine client talks to the fake engine (and the store is online on it).

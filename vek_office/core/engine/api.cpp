@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <qcoroasyncgenerator.h>
@@ -57,6 +58,23 @@ QString failureText(const std::exception_ptr &failure)
     } catch (...) {
         return QString::fromUtf8(kNoLinkText);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// The handle of an event stream
+
+void StreamControl::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (const auto fn = std::exchange(m_onEnd, nullptr))
+        fn();
+}
+
+void StreamControl::markBytes()
+{
+    m_lastBytesMs = Clock::get()->nowMs();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -350,8 +368,30 @@ public:
                                            [fn = std::move(fn)](qint64 sent, qint64) mutable { fn(sent); }));
     }
 
+    // Ends the exchange from outside: the request is closed at once, and a reader waiting
+    // in until() resumes from the event loop, never inside this call; ended() then holds.
+    void end()
+    {
+        m_ended = true;
+        for (const auto &link : m_links)
+            QObject::disconnect(link);
+        m_links.clear();
+        dropLimit();
+        if (m_reply->isRunning())
+            m_reply->abort();
+        QMetaObject::invokeMethod(
+            m_reply,
+            [alive = std::weak_ptr<Exchange *>(m_self)] {
+                if (const auto self = alive.lock())
+                    (*self)->wake();
+            },
+            Qt::QueuedConnection);
+    }
+    bool ended() const { return m_ended; }
+
     // co_await exchange.until(...): resumes when the reply finished, its head arrived, or
-    // it has bytes to read; throws TimeoutError when the limit rang first.
+    // it has bytes to read (or the exchange was ended); throws TimeoutError when the limit
+    // rang first.
     struct Wait {
         Exchange &ex;
         Until what;
@@ -384,7 +424,7 @@ public:
 private:
     bool reached(Until what) const
     {
-        if (m_reply->isFinished())
+        if (m_ended || m_reply->isFinished())
             return true;
         switch (what) {
         case Until::finished:
@@ -410,6 +450,9 @@ private:
     std::coroutine_handle<> m_waiting;
     Until m_until = Until::finished;
     bool m_timedOut = false;
+    bool m_ended = false;
+    // Dies with the exchange: a queued wake-up finds out whether it is still there.
+    std::shared_ptr<Exchange *> m_self = std::make_shared<Exchange *>(this);
 };
 
 // The status of a relay response record: a number as an integer, anything else 500.
@@ -590,12 +633,20 @@ struct VekApi::Ops {
         co_return co_await decoded(ex);
     }
 
-    static QCoro::AsyncGenerator<Json> events(VekApi api)
+    static QCoro::AsyncGenerator<Json> events(VekApi api, std::shared_ptr<StreamControl> control)
     {
+        if (control->ended())
+            co_return;
         if (api.mode() != Mode::direct) {
+            // The sample office's stream is open at once; the relay reads back a little
+            // before its own start, so nothing sent while it opens is missed.
+            control->markOpened(true);
             auto upstream = api.isDemo() ? api.demo()->events() : api.relay()->events();
             QCORO_FOREACH(Json & event, upstream)
             {
+                if (control->ended())
+                    co_return;
+                control->markBytes();
                 co_yield event;
             }
             co_return;
@@ -603,24 +654,37 @@ struct VekApi::Ops {
         QNetworkRequest req = request(api, api.uri(QStringLiteral("/api/events")));
         req.setRawHeader("accept", "text/event-stream");
         Exchange ex(http(api).get(req), eventsHeadTimeoutMs);
+        control->onEnd([&ex] { ex.end(); });
+        const auto forget = qScopeGuard([&control] { control->onEnd({}); });
         co_await ex.until(Exchange::Until::head);
+        if (ex.ended())
+            co_return;
         ex.dropLimit(); // an open stream has no time limit
         ex.checkTransport();
         if (ex.status() != 200)
             throw VekApiError(QStringLiteral("Нет потока событий (%1)").arg(ex.status()), ex.status());
+        control->markOpened(true);
 
         EventStreamDecoder decoder;
         std::vector<Json> ready;
         for (;;) {
             co_await ex.until(Exchange::Until::data);
-            decoder.feed(ex.reply()->readAll(), ready);
+            if (ex.ended())
+                co_return;
+            const QByteArray bytes = ex.reply()->readAll();
+            if (!bytes.isEmpty())
+                control->markBytes();
+            decoder.feed(bytes, ready);
             const bool ended = ex.reply()->isFinished() && ex.reply()->bytesAvailable() == 0;
             if (ended) {
                 ex.checkTransport();
                 decoder.finish(ready);
             }
-            for (Json &event : ready)
+            for (Json &event : ready) {
+                if (control->ended())
+                    co_return;
                 co_yield event;
+            }
             ready.clear();
             if (ended)
                 co_return;
@@ -962,9 +1026,9 @@ QCoro::Task<Json> VekApi::post(QString path, Json body, qint64 timeoutMs) const
     return Ops::post(*this, std::move(path), std::move(body), timeoutMs);
 }
 
-QCoro::AsyncGenerator<Json> VekApi::events() const
+QCoro::AsyncGenerator<Json> VekApi::events(std::shared_ptr<StreamControl> control) const
 {
-    return Ops::events(*this);
+    return Ops::events(*this, control ? std::move(control) : std::make_shared<StreamControl>());
 }
 
 QCoro::Task<std::optional<QByteArray>> VekApi::bytes(QString url, qint64 relayTimeoutMs) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vek_office/core/base/json_read.h"
+#include "vek_office/core/base/latch.h"
 #include "vek_office/core/engine/net_error.h"
 
 #include <QByteArray>
@@ -54,6 +55,34 @@ QString failureText(const std::exception_ptr &failure);
 inline constexpr const char *kTimeoutText = "Сервер не отвечает. Проверь, что Мак включён и офис запущен.";
 inline constexpr const char *kNoLinkText = "Нет связи с офисом. Проверь, что Мак включён и подключён к интернету.";
 inline constexpr const char *kSampleText = "В примере офиса это недоступно. Подключи свой офис с Мака.";
+
+// The outside handle of one event stream (VekApi::events): whether it opened, when bytes
+// last came on it, and a way to end it at once from outside, so that whoever moves on to
+// a new stream never keeps the old one open.
+class StreamControl {
+public:
+    // Ends the stream now: a direct request is closed at once, and the stream finishes
+    // normally at its reader's next step (never inside this call). Later calls do nothing.
+    void end();
+    bool ended() const { return m_ended; }
+    // Settles true once the stream is open (the engine's response head arrived; at once
+    // for the sample office and the relay), false when it failed or ended first.
+    const Latch<bool> &opened() const { return m_opened; }
+    // The clock's time of the last bytes that came on the stream; 0 before any.
+    qint64 lastBytesMs() const { return m_lastBytesMs; }
+
+    // -- for the stream that is read
+    void markOpened(bool open) { m_opened.resolve(open); }
+    void markBytes();
+    // What end() does to the stream being read; an empty function when it is over.
+    void onEnd(std::function<void()> fn) { m_onEnd = std::move(fn); }
+
+private:
+    bool m_ended = false;
+    Latch<bool> m_opened;
+    qint64 m_lastBytesMs = 0;
+    std::function<void()> m_onEnd;
+};
 
 // ---------------------------------------------------------------------------------------
 // Query parameters in the order given (text to text).
@@ -122,10 +151,10 @@ public:
     // 400 the value is the answer; else the engine's "error" or "Ошибка <status>".
     static Json decodeBody(int status, const QByteArray &body);
 
-    // The engine's events, one JSON object each, until the engine ends the stream. A
-    // refused stream throws VekApiError "Нет потока событий (<status>)"; destroying the
-    // generator closes the request. Single use: ask again to listen again.
-    QCoro::AsyncGenerator<Json> events() const;
+    // The engine's events, one JSON object each, until the engine ends the stream or the
+    // control ends it. A refused stream throws VekApiError "Нет потока событий (<status>)";
+    // destroying the generator closes the request. Single use: ask again to listen again.
+    QCoro::AsyncGenerator<Json> events(std::shared_ptr<StreamControl> control = {}) const;
 
     // The body of a GET of a full URL (as the URL builders give), or none on any failure.
     // Never throws.

@@ -98,6 +98,11 @@ DemoOffice::DemoOffice(QString assetRoot, QObject *parent)
 
 DemoOffice::~DemoOffice() = default;
 
+std::shared_ptr<DemoOffice> DemoOffice::make()
+{
+    return std::shared_ptr<DemoOffice>(new DemoOffice, [](DemoOffice *office) { office->deleteLater(); });
+}
+
 Json &DemoOffice::_load()
 {
     if (m_data)

@@ -33,6 +33,10 @@ public:
     // One whose office.json and avatars/ live in assetRoot (tests use broken copies).
     explicit DemoOffice(QString assetRoot, QObject *parent = nullptr);
     ~DemoOffice() override;
+    // The sample office as the app shares it. The last holder may let go of it inside one
+    // of its own calls (a timed step's event ends a stream that held the last copy): it is
+    // then deleted from the event loop, once that call has returned.
+    static std::shared_ptr<DemoOffice> make();
 
     // The answer to a GET of url's path (and query); throws DemoUnavailable for a path the
     // sample office does not know, and the load's failure when the asset is broken.

@@ -7,7 +7,7 @@ namespace vek {
 VekApi makeSampleApi(const QString &savedBase, const QString &savedToken)
 {
     const QString base = savedBase.isEmpty() ? QStringLiteral("http://localhost:4777") : savedBase;
-    return VekApi(base, savedToken, {}, std::make_shared<DemoOffice>());
+    return VekApi(base, savedToken, {}, DemoOffice::make());
 }
 
 } // namespace vek

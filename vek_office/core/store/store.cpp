@@ -78,7 +78,7 @@ VekStore::VekStore(Prefs &prefs, QObject *parent)
 VekStore::~VekStore()
 {
     // Generations that are still running see a dead store and stop at their next check.
-    ++gen;
+    newGeneration();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -103,7 +103,11 @@ void VekStore::flushChanges()
 
 void VekStore::useApi(VekApi next)
 {
-    api = std::move(next);
+    // Every way out of the sample office passes here. The office stays alive until this
+    // call returns (and until its own running call has returned: see DemoOffice::make).
+    const VekApi old = std::exchange(api, std::move(next));
+    if (const auto &demo = old.demo(); demo && demo != api.demo())
+        dropSample(*demo);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -42,8 +42,13 @@
 //   next check when the generation has moved on, so an old attempt never overwrites the
 //   state of a newer one. A step also stops when the store itself is gone.
 //
-// * Time: every delay (retry back-off, the event loop's pause, the relay watch) waits on
-//   vek::Clock, so tests move time by hand.
+// * The event stream opens before the state is loaded: events that come while the state
+//   is on its way are held and applied after it, in order. A new generation ends the old
+//   stream at once. A direct stream that stays quiet is checked with a ping.
+//
+// * Time: every delay (retry back-off, the event loop's pause, the relay watch, the
+//   stream's liveness check, the outbox's back-off) waits on vek::Clock, so tests move
+//   time by hand.
 
 #include "vek_office/core/engine/api.h"
 #include "vek_office/core/store/hooks.h"
@@ -78,10 +83,32 @@
 
 namespace vek {
 
+class DemoOffice;
 class Relay;
 
 // ---------------------------------------------------------------------------------------
 // Small records and notifiers the store keeps
+
+// The time limits of a live connection (tests shorten them).
+struct ConnLimits {
+    qint64 quietMs = 30'000;     // a direct stream this long without a byte is checked
+    qint64 pingMs = 3'000;       // the check's ping
+    qint64 flushFirstMs = 3'000; // after a send timed out: the outbox is sent again after
+    qint64 flushMaxMs = 30'000;  // 3, 6, 9 ... s, at most this
+};
+
+// A setup guide's step: its index (sent as a JSON number) or a word ("helper", "chrome").
+struct SetupStep {
+    SetupStep(int index)
+        : value(index)
+    {
+    }
+    SetupStep(const QString &word)
+        : value(word.toStdString())
+    {
+    }
+    Json value;
+};
 
 enum class ThemeMode { light, dark, system };
 
@@ -388,6 +415,7 @@ public:
     QHash<QString, Picture> stickerImages;
     Stopwatch clock;
     int gen = 0;
+    ConnLimits limits;
     std::optional<Json> lastState;
     bool flushing = false;
     int retries = 0;
@@ -611,7 +639,7 @@ public:
     // The cabinet link (none when revoking or when the engine gives none).
     QCoro::Task<CommandResult<QString>> invitePerson(QString personId, bool revoke = false);
     // The engine's message, "Готово", or the error text.
-    QCoro::Task<QString> setupAct(QString guideId, QString step, std::optional<QString> requestId = std::nullopt);
+    QCoro::Task<QString> setupAct(QString guideId, SetupStep step, std::optional<QString> requestId = std::nullopt);
     QCoro::Task<> setupDismiss(QString requestId);
     // The reply object, or {"error": text}.
     QCoro::Task<Json> setupCheck(QString guideId, bool force, std::optional<QString> requestId = std::nullopt);
@@ -780,7 +808,26 @@ private:
     QCoro::Task<std::optional<QString>> _directServer();
     QCoro::Task<> _retryLater(int g);
     QCoro::Task<> _relayWatch(int g);
-    QCoro::Task<> _listen(int g);
+    // One event stream: its handle, and the events held until the state they follow is
+    // applied (store_connect.cpp).
+    struct EventFeed;
+    // Ends the current stream and opens the next, returning once it is open or has failed;
+    // its events are held until _releaseEvents.
+    QCoro::Task<std::shared_ptr<EventFeed>> _openStream(int g);
+    QCoro::Task<> _readStream(int g, VekApi client, std::shared_ptr<EventFeed> stream);
+    void _releaseEvents(EventFeed &stream);
+    // Pings a direct engine whose stream stays quiet; a failed ping ends the stream.
+    QCoro::Task<> _watchStream(int g, VekApi client, std::shared_ptr<EventFeed> stream);
+    // Asks the watch for a ping now (a send timed out).
+    void _checkLive();
+    QCoro::Task<> _listen(int g, std::shared_ptr<EventFeed> stream);
+    // Raises the generation: every step of the old one stops, its stream ends at once.
+    void newGeneration();
+    void endStream();
+    // The way out of the sample office: its generation and streams end, its documents go.
+    void dropSample(DemoOffice &office);
+    // Empties what the office shows: staff, departments, tasks, chats, feed, stickers.
+    void forgetOffice();
     void _registerPush();
     QCoro::Task<> loadToken();
     QCoro::Task<> storeToken(QString token);
@@ -809,7 +856,11 @@ private:
     void _enqueue(const QString &agentId, const QString &text, const std::optional<QString> &label,
                  const QString &owner, std::optional<QString> recordId = std::nullopt);
     void refreshLog(const QString &agentId);
+    // After a send timed out while online: flushes again with a back-off (store_ask.cpp).
+    QCoro::Task<> _flushLater(int g);
     bool m_flushAgain = false; // a flush was asked for while one was running
+    int m_flushLaterGen = -1;  // the generation whose back-off flush runs
+    std::shared_ptr<EventFeed> m_feed; // the current generation's stream
 
     // Documents
     void commitMeta(MetaDoc doc, Json meta);

@@ -119,9 +119,15 @@ QCoro::Task<std::optional<QString>> VekStore::ask(QString agentId, QString text,
     if (failureKind(failure) == FailureKind::refusal || demo)
         co_return errorText(failure);
     // The office could not be reached (or did not answer in time): the message waits, under
-    // the id it was sent with, so a send that did arrive is not delivered twice.
+    // the id it was sent with, so a send that did arrive is not delivered twice. While the
+    // store still counts as online, nothing else would send it before the next
+    // reconnection: check the engine at once and send it again shortly.
     _enqueue(agentId, text, label, owner, recordId);
     notify();
+    if (conn == Conn::online) {
+        _checkLive();
+        _flushLater(gen);
+    }
     co_return std::nullopt;
 }
 
@@ -281,8 +287,10 @@ QCoro::Task<> VekStore::_flushOutbox()
             if (!self)
                 co_return;
             if (failure) {
-                if (failureKind(failure) != FailureKind::refusal)
+                if (failureKind(failure) != FailureKind::refusal) {
+                    _checkLive();
                     break; // unreachable again: the record stays first for the next time
+                }
                 _feed(QStringLiteral("Не отправилось из очереди (%1): %2").arg(nameOf(agentId), errorText(failure)));
             } else {
                 ++sent;
@@ -304,6 +312,25 @@ QCoro::Task<> VekStore::_flushOutbox()
     if (sent > 0) {
         _feed(QStringLiteral("Мак на связи: отправил задачи из очереди — %1").arg(sent));
         notify();
+    }
+}
+
+QCoro::Task<> VekStore::_flushLater(int g)
+{
+    if (m_flushLaterGen == g)
+        co_return; // already under way
+    QPointer<VekStore> self(this);
+    m_flushLaterGen = g;
+    const auto done = qScopeGuard([&] {
+        if (self && self->m_flushLaterGen == g)
+            self->m_flushLaterGen = -1;
+    });
+    const auto goOn = [&] { return !stale(self, g) && conn == Conn::online && !outbox().isEmpty(); };
+    for (int round = 1; goOn(); ++round) {
+        co_await Clock::get()->sleep(qMin(limits.flushFirstMs * round, limits.flushMaxMs));
+        if (!goOn())
+            co_return;
+        co_await _flushOutbox();
     }
 }
 

@@ -398,9 +398,9 @@ QCoro::Task<CommandResult<QString>> VekStore::invitePerson(QString personId, boo
 // ---------------------------------------------------------------------------------------
 // Service setup
 
-QCoro::Task<QString> VekStore::setupAct(QString guideId, QString step, std::optional<QString> requestId)
+QCoro::Task<QString> VekStore::setupAct(QString guideId, SetupStep step, std::optional<QString> requestId)
 {
-    Json body{{"guide", toStd(guideId)}, {"step", toStd(step)}};
+    Json body{{"guide", toStd(guideId)}, {"step", std::move(step.value)}};
     if (requestId)
         body["request"] = toStd(*requestId);
     try {

@@ -4,6 +4,7 @@
 #include "vek_office/core/store/store.h"
 
 #include "vek_office/core/base/clock.h"
+#include "vek_office/core/base/latch.h"
 #include "vek_office/core/engine/demo.h"
 #include "vek_office/core/account/office_link.h"
 #include "vek_office/core/platform/secret_store.h"
@@ -78,6 +79,15 @@ QCoro::Task<bool> reloadState(VekStore &store)
 }
 
 } // namespace
+
+struct VekStore::EventFeed {
+    std::shared_ptr<StreamControl> control = std::make_shared<StreamControl>();
+    bool holding = true;    // the state these events follow is not applied yet
+    std::vector<Json> held; // what came meanwhile, in order
+    Latch<> over;           // the stream is over, however it ended
+    Latch<> wake;           // wakes the liveness watch early
+    bool checkNow = false;  // a send timed out: ping without waiting for the quiet time
+};
 
 std::optional<VekApi> VekStore::currentApi()
 {
@@ -222,11 +232,13 @@ QCoro::Task<> VekStore::start(bool sampleOffice)
 QCoro::Task<> VekStore::connect()
 {
     QPointer<VekStore> self(this);
-    const int g = ++gen;
+    newGeneration();
+    const int g = gen;
     conn = Conn::connecting;
     connError.reset();
     notify();
     std::exception_ptr failure;
+    std::shared_ptr<EventFeed> stream;
     try {
         co_await _pickServer(g);
         if (stale(self, g))
@@ -241,9 +253,15 @@ QCoro::Task<> VekStore::connect()
         _outboxToChats();
         _loadIcons();
         _loadStickers();
+        // The stream first: whatever happens while the state is on its way is held and
+        // applied after it. (A stream that fails at once is taken up by the event loop.)
+        stream = co_await _openStream(g);
+        if (stale(self, g))
+            co_return;
         co_await loadState();
         if (stale(self, g))
             co_return;
+        _releaseEvents(*stream);
         loadPerms();
         loadSetup();
         conn = Conn::online;
@@ -259,6 +277,7 @@ QCoro::Task<> VekStore::connect()
     if (stale(self, g))
         co_return;
     if (failure) {
+        endStream();
         conn = staff.isEmpty() ? Conn::setup : retries >= 2 ? Conn::offline : Conn::connecting;
         connError = failureText(failure);
         notify();
@@ -273,7 +292,7 @@ QCoro::Task<> VekStore::connect()
     loadVideos();
     loadTrends();
     loadAppStats();
-    _listen(g);
+    _listen(g, stream);
     if (viaRelay())
         _relayWatch(g);
 }
@@ -370,29 +389,122 @@ QCoro::Task<> VekStore::_relayWatch(int g)
 // ---------------------------------------------------------------------------------------
 // The event loop of one generation
 
-QCoro::Task<> VekStore::_listen(int g)
+void VekStore::newGeneration()
+{
+    ++gen;
+    endStream();
+}
+
+void VekStore::endStream()
+{
+    if (const auto stream = std::exchange(m_feed, nullptr))
+        stream->control->end();
+}
+
+QCoro::Task<std::shared_ptr<VekStore::EventFeed>> VekStore::_openStream(int g)
+{
+    endStream();
+    auto stream = std::make_shared<EventFeed>();
+    m_feed = stream;
+    _readStream(g, api, stream);
+    if (api.mode() == VekApi::Mode::direct)
+        _watchStream(g, api, stream);
+    co_await stream->control->opened();
+    co_return stream;
+}
+
+QCoro::Task<> VekStore::_readStream(int g, VekApi client, std::shared_ptr<EventFeed> stream)
 {
     QPointer<VekStore> self(this);
-    while (!stale(self, g)) {
-        try {
-            const VekApi client = api;
-            QCoro::AsyncGenerator<Json> events = client.events();
-            auto it = co_await events.begin();
-            while (it != events.end()) {
-                // Leaving the loop drops the generator, which closes the stream.
-                if (stale(self, g))
-                    co_return;
+    try {
+        QCoro::AsyncGenerator<Json> events = client.events(stream->control);
+        auto it = co_await events.begin();
+        // Leaving the loop drops the generator, which closes the stream.
+        while (it != events.end() && !stale(self, g) && !stream->control->ended()) {
+            if (stream->holding)
+                stream->held.push_back(std::move(*it));
+            else
                 _handle(*it);
-                co_await ++it;
-            }
-        } catch (...) {
-            // The end of the stream and its failures are treated alike: reload, listen again.
+            co_await ++it;
         }
+    } catch (...) {
+        // The end of the stream and its failures are treated alike: reload, listen again.
+    }
+    stream->control->markOpened(false); // when it failed before opening
+    stream->over.resolve();
+    stream->wake.resolve(); // the watch sees the stream over and stops
+}
+
+void VekStore::_releaseEvents(EventFeed &stream)
+{
+    stream.holding = false;
+    std::vector<Json> held = std::exchange(stream.held, {});
+    try {
+        for (const Json &event : held)
+            _handle(event);
+    } catch (...) {
+        stream.control->end(); // as when an event fails while listening
+    }
+}
+
+QCoro::Task<> VekStore::_watchStream(int g, VekApi client, std::shared_ptr<EventFeed> stream)
+{
+    QPointer<VekStore> self(this);
+    Clock *clock = Clock::get();
+    // The engine need not send anything on a quiet stream: silence only asks for a ping.
+    qint64 provenAt = clock->nowMs();
+    while (!stale(self, g) && !stream->over.settled()) {
+        const qint64 quietUntil = std::max(provenAt, stream->control->lastBytesMs()) + limits.quietMs;
+        if (!stream->checkNow && clock->nowMs() < quietUntil) {
+            stream->wake = Latch<>();
+            Alarm *alarm = clock->alarm(quietUntil - clock->nowMs());
+            Latch<> wake = stream->wake;
+            QObject::connect(alarm, &Alarm::rang, alarm, [wake]() mutable { wake.resolve(); });
+            co_await wake;
+            alarm->deleteLater();
+            continue;
+        }
+        stream->checkNow = false;
+        const QString path = QStringLiteral("/api/ping");
+        const Query query;
+        const qint64 pingMs = limits.pingMs;
+        bool alive = true;
+        try {
+            co_await client.get(path, query, pingMs);
+        } catch (...) {
+            alive = false;
+        }
+        if (stale(self, g) || stream->over.settled())
+            co_return;
+        if (!alive) {
+            stream->control->end(); // lost: the event loop reconnects as for any end
+            co_return;
+        }
+        provenAt = clock->nowMs();
+    }
+}
+
+void VekStore::_checkLive()
+{
+    if (!m_feed)
+        return;
+    m_feed->checkNow = true;
+    m_feed->wake.resolve();
+}
+
+QCoro::Task<> VekStore::_listen(int g, std::shared_ptr<EventFeed> stream)
+{
+    QPointer<VekStore> self(this);
+    for (;;) {
+        co_await stream->over;
         if (stale(self, g))
             co_return;
         conn = Conn::connecting;
         notify();
         co_await Clock::get()->sleep(kStreamPauseMs);
+        if (stale(self, g))
+            co_return;
+        stream = co_await _openStream(g);
         if (stale(self, g))
             co_return;
         const bool reloaded = co_await reloadState(*this);
@@ -402,6 +514,7 @@ QCoro::Task<> VekStore::_listen(int g)
             connect();
             co_return;
         }
+        _releaseEvents(*stream);
         conn = Conn::online;
         notify();
         _flushOutbox();
@@ -458,7 +571,7 @@ QCoro::Task<> VekStore::detach()
         co_return;
     }
     QPointer<VekStore> self(this);
-    ++gen;
+    newGeneration();
     closeRelay();
     prefs.remove(pref::server);
     prefs.remove(pref::server2);
@@ -479,10 +592,24 @@ QCoro::Task<> VekStore::detach()
 
 QCoro::Task<> VekStore::leaveDemo()
 {
-    ++gen;
-    if (const auto &demo = api.demo())
-        demo->close();
-    useApi(VekApi(server1(), m_token));
+    newGeneration();
+    useApi(VekApi(server1(), m_token)); // a sample office goes through dropSample
+    forgetOffice();
+    conn = Conn::setup;
+    connError.reset();
+    notify();
+    co_return;
+}
+
+void VekStore::dropSample(DemoOffice &office)
+{
+    newGeneration();
+    office.close();
+    forgetOffice();
+}
+
+void VekStore::forgetOffice()
+{
     staff.clear();
     rebuildStaffIndex();
     depts.clear();
@@ -493,16 +620,13 @@ QCoro::Task<> VekStore::leaveDemo()
     feed.clear();
     stickers.clear();
     stickerImages.clear();
-    conn = Conn::setup;
-    connError.reset();
     notify();
-    co_return;
 }
 
 QCoro::Task<> VekStore::enterDemo()
 {
     closeRelay();
-    useApi(VekApi(server1(), m_token, {}, std::make_shared<DemoOffice>()));
+    useApi(VekApi(server1(), m_token, {}, DemoOffice::make()));
     co_await connect();
 }
 

@@ -1,0 +1,253 @@
+// A sound connection: events that come while the state loads, one stream per office, an
+// engine that freezes, and a message whose send timed out while the stream stayed open.
+
+#include "store_kit.h"
+
+#include <QScopeGuard>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace vek;
+using namespace storetest;
+
+namespace {
+
+QString statusOf(VekStore &store, const char *agent)
+{
+    return store.agent(QString::fromLatin1(agent)).status;
+}
+
+// An engine whose state answer waits while held (on the server's thread, as a busy engine).
+struct HeldStateEngine : FakeEngine {
+    std::atomic<bool> held{false};
+
+    HeldStateEngine()
+    {
+        const QByteArray state = dump(fixture(QStringLiteral("state.json")));
+        http.route("GET", "/api/state", [this, state](const vektest::Recorded &) {
+            while (held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return vektest::Reply::json(state);
+        });
+    }
+    ~HeldStateEngine() { held = false; }
+};
+
+// The engine answers its ping late: past the check's time limit.
+void freezePing(FakeEngine &engine)
+{
+    engine.http.route("GET", "/api/ping", [](const vektest::Recorded &) {
+        vektest::Reply reply = vektest::Reply::json(R"({"ok":true})");
+        reply.delayHeadMs = 1500;
+        return reply;
+    });
+}
+
+} // namespace
+
+class TestStream : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The stream opens first; a status sent while the state request is held is applied
+    // after the state, on the first connection and on a reconnection alike.
+    void eventsWhileStateLoadsAreAppliedAfterIt()
+    {
+        World world;
+        HeldStateEngine engine;
+        auto second = engine.http.stream("GET", "/api/events");
+        auto store = world.storeAt(engine.base());
+
+        engine.held = true;
+        QCoro::Task<> connecting = store->connect();
+        QVERIFY(engine.events->waitOpened());
+        QVERIFY(engine.http.waitForRequests("/api/state", 1));
+        engine.events->write(sse(statusEvent("dev1", "error")));
+        QTest::qWait(150); // it arrives while the state is still on its way
+        engine.held = false;
+        QCoro::waitFor(std::move(connecting));
+        QCOMPARE(store->conn, Conn::online);
+        QCOMPARE(statusOf(*store, "dev1"), QStringLiteral("error"));
+
+        engine.held = true;
+        engine.events->close();
+        QVERIFY(waitUntil([&] { return store->conn == Conn::connecting; }));
+        world.clock.advance(2000);
+        QVERIFY(second->waitOpened());
+        QVERIFY(engine.http.waitForRequests("/api/state", 2));
+        second->write(sse(statusEvent("dev1", "needs")));
+        QTest::qWait(150);
+        engine.held = false;
+        QVERIFY(waitUntil([&] { return store->conn == Conn::online; }));
+        QCOMPARE(statusOf(*store, "dev1"), QStringLiteral("needs"));
+        second->write(sse(statusEvent("dev1", "working"))); // and later ones as they come
+        QVERIFY(waitUntil([&] { return statusOf(*store, "dev1") == QLatin1String("working"); }));
+    }
+
+    // A new connection ends the old stream at once: the engine sees one stream per office.
+    void oneStreamPerOfficeAfterReconnecting()
+    {
+        World world;
+        FakeEngine engine;
+        auto store = world.storeAt(engine.base());
+        QCoro::waitFor(store->connect());
+        QVERIFY(engine.events->waitOpened());
+
+        QCoro::waitFor(store->resume()); // a reload alone keeps the stream
+        QVERIFY(engine.events->live());
+
+        QCoro::waitFor(store->connect());
+        QCOMPARE(store->conn, Conn::online);
+        QVERIFY(engine.events->waitLetGo());
+        QCOMPARE(engine.http.liveStreams(), 1);
+        QCOMPARE(engine.http.count("/api/events"), 2);
+    }
+
+    // Silence alone proves nothing: a quiet engine that answers its ping keeps its stream.
+    void quietHealthyEngineKeepsItsStream()
+    {
+        World world;
+        FakeEngine engine;
+        auto store = world.storeAt(engine.base());
+        store->limits.quietMs = 20'000;
+        QCoro::waitFor(store->connect());
+        QVERIFY(engine.events->waitOpened());
+        const int pings = engine.http.count("/api/ping");
+        const int states = engine.http.count("/api/state");
+
+        for (int round = 1; round <= 3; ++round) {
+            world.clock.advance(19'000);
+            QTest::qWait(20);
+            QCOMPARE(engine.http.count("/api/ping"), pings + round - 1);
+            world.clock.advance(1'000);
+            QVERIFY(engine.http.waitForRequests("/api/ping", pings + round));
+            QTest::qWait(50); // the answer comes back
+        }
+        // Bytes on the stream count as life: no ping while they come.
+        for (int i = 0; i < 4; ++i) {
+            world.clock.advance(10'000);
+            engine.events->write(": still here\n");
+            QTest::qWait(50);
+        }
+        QCOMPARE(engine.http.count("/api/ping"), pings + 3);
+        QCOMPARE(store->conn, Conn::online);
+        QCOMPARE(engine.http.count("/api/state"), states);
+        QCOMPARE(engine.http.count("/api/events"), 1);
+        QVERIFY(engine.events->live());
+    }
+
+    // An engine that freezes (stream and ping silent) is treated as lost: the store
+    // reconnects and reloads once it answers again, on one new stream.
+    void frozenEngineIsReconnected()
+    {
+        World world;
+        FakeEngine engine;
+        auto store = world.storeAt(engine.base());
+        QCoro::waitFor(store->connect());
+        QVERIFY(engine.events->waitOpened());
+        const int states = engine.http.count("/api/state");
+
+        freezePing(engine);
+        passTime(world.clock, 30'000);
+        QCOMPARE(store->conn, Conn::online); // the ping is out, within its limit
+        passTime(world.clock, 3'000);
+        QVERIFY(waitUntil([&] { return store->conn == Conn::connecting; }));
+        QVERIFY(engine.events->waitLetGo());
+
+        engine.http.route("GET", "/api/ping", vektest::Reply::json(R"({"ok":true})"));
+        passTime(world.clock, 2'000);
+        QVERIFY(waitUntil([&] { return store->conn == Conn::online; }));
+        QCOMPARE(engine.http.count("/api/state"), states + 1);
+        QCOMPARE(engine.http.count("/api/events"), 2);
+        QCOMPARE(engine.http.liveStreams(), 1);
+    }
+
+    // A send answered past its time limit while the stream stays open is sent again within
+    // the back-off, under the same qid: the engine takes the message once.
+    void lateSendIsDeliveredOnceWithinTheBackOff()
+    {
+        World world;
+        FakeEngine engine;
+        std::mutex mutex;
+        std::set<std::string> qids;
+        std::atomic<int> posts{0};
+        engine.http.route("POST", "/api/ask", [&](const vektest::Recorded &request) {
+            const Json body = Json::parse(request.body.toStdString());
+            const bool first = ++posts == 1;
+            bool fresh = false;
+            {
+                std::lock_guard lock(mutex);
+                fresh = qids.insert(body.value("qid", std::string())).second;
+            }
+            vektest::Reply reply = vektest::Reply::json(fresh ? R"({"ok":true})" : R"({"duplicate":true})");
+            if (first)
+                reply.delayHeadMs = 800; // taken at once, answered late
+            return reply;
+        });
+        auto store = world.storeAt(engine.base());
+        QCoro::waitFor(store->connect());
+        QVERIFY(engine.events->waitOpened());
+        const int pings = engine.http.count("/api/ping");
+
+        QCoro::Task<std::optional<QString>> asking = store->ask(QStringLiteral("dev1"), QStringLiteral("Собери отчёт"));
+        QVERIFY(engine.http.waitForRequests("/api/ask", 1));
+        world.clock.advance(VekApi::postTimeoutMs);
+        QCOMPARE(QCoro::waitFor(std::move(asking)), std::nullopt);
+        QCOMPARE(store->outboxCount(), 1);
+        QCOMPARE(store->conn, Conn::online);
+        QVERIFY(engine.http.waitForRequests("/api/ping", pings + 1)); // checked at once
+
+        world.clock.advance(2'900);
+        QTest::qWait(50);
+        QCOMPARE(posts.load(), 1);
+        world.clock.advance(100);
+        QVERIFY(waitUntil([&] { return store->outboxCount() == 0; }));
+        QCOMPARE(posts.load(), 2);
+        QCOMPARE(engine.http.requests("/api/ask").first().body, engine.http.requests("/api/ask").last().body);
+        {
+            std::lock_guard lock(mutex);
+            QCOMPARE(qids.size(), size_t(1));
+        }
+        const QList<LogEntry> chat = store->logs.value(QStringLiteral("dev1"));
+        QVERIFY(std::none_of(chat.cbegin(), chat.cend(), [](const LogEntry &l) { return l.pending || l.queued; }));
+
+        passTime(world.clock, 60'000); // the back-off has stopped: nothing more is sent
+        QCOMPARE(posts.load(), 2);
+    }
+
+    // The back-off stops when the connection drops; the reconnection sends the message.
+    void backOffStopsWhenTheConnectionDrops()
+    {
+        World world;
+        FakeEngine engine;
+        auto second = engine.http.stream("GET", "/api/events");
+        std::atomic<int> posts{0};
+        engine.http.route("POST", "/api/ask", [&](const vektest::Recorded &) {
+            vektest::Reply reply = vektest::Reply::json(R"({"ok":true})");
+            if (++posts == 1)
+                reply.delayHeadMs = 800;
+            return reply;
+        });
+        auto store = world.storeAt(engine.base());
+        QCoro::waitFor(store->connect());
+        QVERIFY(engine.events->waitOpened());
+
+        QCoro::Task<std::optional<QString>> asking = store->ask(QStringLiteral("dev1"), QStringLiteral("Проверь почту"));
+        QVERIFY(engine.http.waitForRequests("/api/ask", 1));
+        world.clock.advance(VekApi::postTimeoutMs);
+        QCoro::waitFor(std::move(asking));
+        engine.events->close();
+        QVERIFY(waitUntil([&] { return store->conn == Conn::connecting; }));
+        world.clock.advance(1'000);
+        QTest::qWait(50);
+        world.clock.advance(1'000); // the stream's pause ends before the back-off's first wait
+        QVERIFY(waitUntil([&] { return store->conn == Conn::online && store->outboxCount() == 0; }));
+        passTime(world.clock, 10'000);
+        QCOMPARE(posts.load(), 2);
+    }
+};
+
+VEK_TEST(TestStream)
+#include "tst_stream.moc"
