@@ -161,8 +161,7 @@ private Q_SLOTS:
         Json meta = officeMeta();
         meta["staff"].push_back({{"id", "bo"}, {"dept", "dir"}, {"name", "Бо"}, {"role", "Пекарь"}});
         o.store->_applyMeta(meta);
-        o.store->fired = {QStringLiteral("bo")};
-        o.store->_applyState(Json{{"runner", "cli"}, {"claude", false}, {"tasks", Json::array()}});
+        o.store->_applyState(Json{{"runner", "cli"}, {"claude", false}, {"fired", {"bo"}}, {"tasks", Json::array()}});
         o.store->setupRequests = {Json{{"id", "r1"}, {"status", "pending"}}, Json{{"id", "r2"}, {"status", "pending"}}};
         o.store->perms = {PermRequest::fromJson(Json{{"id", "p1"}, {"status", "pending"}})};
         o.store->theme().set(ThemeMode::system);
