@@ -12,6 +12,8 @@
 #include "vek_office/screens/setup/pair_qr_page.h"
 #include "vek_office/screens/setup/server_form.h"
 #include "vek_office/screens/setup/setup_parts.h"
+#include "vek_office/screens/settings/settings_page.h"
+#include "vek_office/widgets/alert_dialog.h"
 
 #include <QBoxLayout>
 #include <QFile>
@@ -149,6 +151,33 @@ private Q_SLOTS:
                            if (auto *box = page->findChild<QCheckBox *>(QStringLiteral("extra")))
                                box->click();
                            vektest::settle(page->install());
+                       });
+    }
+
+    void settings()
+    {
+        Office o;
+        o.online();
+        Json meta = officeMeta();
+        meta["staff"].push_back({{"id", "bo"}, {"dept", "dir"}, {"name", "Бо"}, {"role", "Пекарь"}});
+        o.store->_applyMeta(meta);
+        o.store->_applyState(Json{{"runner", "cli"}, {"claude", false}, {"fired", {"bo"}}, {"tasks", Json::array()}});
+        o.store->setupRequests = {Json{{"id", "r1"}, {"status", "pending"}}, Json{{"id", "r2"}, {"status", "pending"}}};
+        o.store->perms = {PermRequest::fromJson(Json{{"id", "p1"}, {"status", "pending"}})};
+        o.store->theme().set(ThemeMode::system);
+        o.store->night().set(QStringLiteral("auto"));
+        o.store->setPetIsDog(true);
+        o.engine.route("GET", "/api/limits",
+                       vektest::Reply::json("{\"five\":{\"used\":42},\"week\":{\"used\":17}}"));
+        const QString path = galleryPicture(QStringLiteral("settings-page.png"), 2900, [&](bool) {
+            return new SettingsPage(*o.store);
+        });
+        QVERIFY(QFile::exists(path));
+        // The question before allowing everything, over the page.
+        galleryPicture(QStringLiteral("settings-allow-all.png"), 700, [&](bool) { return new SettingsPage(*o.store); },
+                       [](QWidget *w) {
+                           static_cast<SettingsPage *>(w)->setAutoAllow(true);
+                           QTest::qWait(300);
                        });
     }
 

@@ -216,6 +216,7 @@ struct AgentUpdate {
 // The state document read in full, before any of it reaches the store.
 struct StateDoc {
     QString runner;
+    bool claudeFound = true;
     QSet<QString> fired;
     QList<VekTask> tasks;
     OrderedMap<Json> hookPicks;
@@ -353,6 +354,8 @@ public:
     // Why the last office document could not be applied (the office stayed as it was).
     std::optional<QString> documentError;
     QString runner = QStringLiteral("cli");
+    // False only when the engine's state says the coding tool is missing on its machine.
+    bool claudeFound = true;
     std::optional<QString> limitResets;
 
     OrderedMap<Dept> depts;

@@ -196,6 +196,7 @@ StateDoc StateDoc::read(const Json &state)
     const JsonReader r(state, "State");
     StateDoc doc;
     doc.runner = r.text("runner", QStringLiteral("cli"));
+    doc.claudeFound = r.flagUnlessFalse("claude");
     for (const QString &id : strs(r.find("fired")))
         doc.fired.insert(id);
     doc.tasks = r.list<VekTask>("tasks", false);
@@ -310,6 +311,7 @@ void VekStore::_applyState(const Json &state)
 void VekStore::commitState(StateDoc doc)
 {
     runner = std::move(doc.runner);
+    claudeFound = doc.claudeFound;
     fired = std::move(doc.fired);
     _layout();
     tasks = std::move(doc.tasks);

@@ -1,56 +1,417 @@
 #include "vek_office/screens/settings/settings_page.h"
 
 #include "vek_office/core/account/auth.h"
+#include "vek_office/core/store/store.h"
 #include "vek_office/screens/dialogs/limits.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/partners/partners_page.h"
+#include "vek_office/screens/placeholder_page.h"
+#include "vek_office/screens/settings/connections_page.h"
+#include "vek_office/screens/settings/kits_page.h"
+#include "vek_office/screens/settings/pet_card.h"
+#include "vek_office/screens/settings/settings_parts.h"
 #include "vek_office/screens/setup/auth_page.h"
 #include "vek_office/screens/setup/pair_qr_page.h"
+#include "vek_office/screens/setup/server_form.h"
+#include "vek_office/widgets/alert_dialog.h"
+#include "vek_office/widgets/app_icon.h"
+#include "vek_office/widgets/staff_avatar.h"
 #include "vek_office/widgets/theme.h"
+#include "vek_office/widgets/toast.h"
+#include "vek_office/widgets/toggles.h"
 #include "vek_office/widgets/vek_card.h"
 
+#include <QBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QPointer>
 
 namespace vek {
 
+namespace {
+
+// A management page that is not built yet: its placeholder under its own name.
+std::function<QWidget *()> placeholder(const char *name, const QString &title)
+{
+    return [name, title] {
+        auto *page = new PlaceholderPage(title, QStringLiteral("Эта страница появится в следующей версии."), true);
+        page->setObjectName(QString::fromLatin1(name));
+        return page;
+    };
+}
+
+QString themeValue(ThemeMode mode)
+{
+    switch (mode) {
+    case ThemeMode::light:
+        return QStringLiteral("light");
+    case ThemeMode::dark:
+        return QStringLiteral("dark");
+    case ThemeMode::system:
+        break;
+    }
+    return QStringLiteral("system");
+}
+
+ThemeMode themeMode(const QString &value)
+{
+    if (value == QLatin1String("light"))
+        return ThemeMode::light;
+    if (value == QLatin1String("dark"))
+        return ThemeMode::dark;
+    return ThemeMode::system;
+}
+
+const QString kPartners = QStringLiteral("Партнёры");
+const QString kServices = QStringLiteral("Сервисы");
+const QString kPerms = QStringLiteral("Права сотрудников");
+const QString kPayments = QStringLiteral("Оплаты");
+
+} // namespace
+
+QString SettingsPage::statusLine(const VekStore &store)
+{
+    switch (store.conn) {
+    case Conn::online:
+        if (store.viaRelay())
+            return QStringLiteral("Офис на связи · через облако");
+        if (store.viaTailscale())
+            return QStringLiteral("Офис на связи · через Tailscale");
+        return QStringLiteral("Офис на связи");
+    case Conn::connecting:
+        return QStringLiteral("Подключаюсь к офису…");
+    case Conn::offline:
+    case Conn::setup:
+        break;
+    }
+    return QStringLiteral("Нет связи с офисом");
+}
+
+QString SettingsPage::modeLine(const VekStore &store)
+{
+    if (store.runner == QLatin1String("app"))
+        return QStringLiteral("Режим: задачи раздаёт диспетчер в Claude Desktop.");
+    QString line = QStringLiteral("Режим: сервер сам запускает сотрудников (Claude Code в фоне).");
+    if (!store.claudeFound)
+        line += QStringLiteral(" Claude Code на Маке не найден.");
+    return line;
+}
+
 SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Настройки"), QStringLiteral("Здесь появятся остальные настройки."), true, parent)
-    , m_store(store)
+    : QWidget(parent)
+    , StoreView(store)
+    , m_statusIcon(new AppIcon(icons::cloudOff, 28))
+    , m_status(setupLabel(QString(), 18, 800))
+    , m_mode(setupLabel(QString(), 13.5, 600, Tone::muted))
+    , m_auto(new VekSwitch(store.autoAllow))
+    , m_theme(new SegmentedControl({{QStringLiteral("Светлая"), QStringLiteral("light")},
+                                    {QStringLiteral("Тёмная"), QStringLiteral("dark")},
+                                    {QStringLiteral("Авто"), QStringLiteral("system")}}))
+    , m_night(new SegmentedControl({{QStringLiteral("День"), QStringLiteral("off")},
+                                    {QStringLiteral("Ночь"), QStringLiteral("on")},
+                                    {QStringLiteral("По часам"), QStringLiteral("auto")}}))
+    , m_pet(new PetCard(store))
+    , m_server(new ServerForm(store))
+    , m_fired(new QWidget)
+    , m_firedRows(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("SettingsPage"));
-    // The usage limits of the Claude account, in a card of their own.
-    auto *limits = new QWidget;
-    auto *column = new QVBoxLayout(limits);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto *title = new QLabel(QStringLiteral("Лимиты Claude"));
-    VekTheme::setTextStyle(title, TextRole::titleSmall);
-    column->addWidget(title);
-    column->addWidget(new LimitsCard(store));
-    body()->addSpacing(12);
-    body()->addWidget(new VekCard(limits));
+    QVBoxLayout *column = settingsFrame(this, QStringLiteral("Настройки"));
+    const auto section = [this, column](const QString &text) {
+        QLabel *header = sectionHeader(text);
+        m_sections << header;
+        column->addWidget(header);
+    };
 
-    // The phone: its pairing code.
-    auto *phone = new QPushButton(QStringLiteral("Подключить телефон"));
-    phone->setObjectName(QStringLiteral("pairPhone"));
-    phone->setProperty("kind", QStringLiteral("outlined"));
-    phone->setCursor(Qt::PointingHandCursor);
-    connect(phone, &QPushButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->push(new PairQrPage(m_store, false));
-    });
-    body()->addSpacing(12);
-    body()->addWidget(phone);
+    // 1. How the app reaches the office.
+    auto *conn = new QWidget;
+    auto *connRow = new QHBoxLayout(conn);
+    connRow->setContentsMargins(0, 0, 0, 0);
+    connRow->setSpacing(14);
+    m_statusIcon->setObjectName(QStringLiteral("statusIcon"));
+    connRow->addWidget(m_statusIcon, 0, Qt::AlignTop);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_mode->setObjectName(QStringLiteral("mode"));
+    lines->addWidget(m_status);
+    lines->addWidget(m_mode);
+    connRow->addLayout(lines, 1);
+    column->addWidget(new VekCard(conn, QMargins(16, 16, 16, 16)));
 
-    // The cloud account, while the sign-in service runs.
+    // 2. The cloud account, while its service runs.
     if (VekAuth::ready()) {
-        auto *account = new QLabel(QStringLiteral("Аккаунт"));
-        VekTheme::setTextStyle(account, TextRole::titleSmall);
-        body()->addSpacing(12);
-        body()->addWidget(account);
-        body()->addWidget(new AccountCard);
+        section(QStringLiteral("Аккаунт"));
+        m_account = new AccountCard;
+        column->addWidget(m_account);
     }
+
+    // 3. The usage limits.
+    section(QStringLiteral("Лимиты Claude"));
+    column->addWidget(new VekCard(new LimitsCard(store)));
+
+    // 4. The office's management pages.
+    section(QStringLiteral("Офис"));
+    QList<QWidget *> office;
+    addRow(office, icons::phone, QStringLiteral("Подключить телефон"), QStringLiteral("QR-код для приложения на телефоне"),
+           [&store] { return new PairQrPage(store, false); });
+    addRow(office, icons::edit, QStringLiteral("Офис и имена"), QStringLiteral("Название офиса, отделов и имена сотрудников"),
+           placeholder("NamesPage", QStringLiteral("Офис и имена")));
+    addRow(office, icons::people, kPartners, QString(), [&store] { return new PartnersPage(store); });
+    addRow(office, icons::plug, QStringLiteral("Подключения"),
+           QStringLiteral("Claude для всех, ChatGPT дополнительно — отдельным сотрудникам"),
+           [&store] { return new ConnectionsPage(store); });
+    addRow(office, icons::link, kServices, QString(), placeholder("SetupPage", kServices));
+    addRow(office, icons::key, QStringLiteral("Ключи API"),
+           QStringLiteral("Картинки, голос, аватары, музыка: Gemini, ChatGPT, ElevenLabs, HeyGen, Suno и любые другие"),
+           placeholder("KeysPage", QStringLiteral("Ключи API")));
+    addRow(office, icons::parcel, QStringLiteral("Готовые отделы"),
+           QStringLiteral("Маркетинг, реклама, юристы и другие: роли, инструкции, инструменты"),
+           [&store] { return new KitsPage(store); });
+    column->addWidget(rowsCard(office));
+
+    // 5. Rights and the office-wide actions, one card each.
+    section(QStringLiteral("Права"));
+    const auto card = [column](SettingsRow *row) { column->addWidget(rowsCard({row})); };
+    m_auto->setObjectName(QStringLiteral("autoAllow"));
+    auto *autoRow = new SettingsRow(icons::shieldCheck, QStringLiteral("Разрешать всё без вопросов"),
+                                    QStringLiteral("Сотрудники сами запускают нужные программы. Удаление файлов и "
+                                                   "траты денег всё равно спрашивают у тебя"),
+                                    {}, false, m_auto);
+    m_rows.insert(autoRow->title(), autoRow);
+    card(autoRow);
+    connect(m_auto, &VekSwitch::flipRequested, this, [this](bool on) { setAutoAllow(on); });
+    QList<QWidget *> single;
+    card(addRow(single, icons::lock, kPerms, QString(), placeholder("PermsPage", kPerms)));
+    card(addRow(single, icons::coins, QStringLiteral("Бухгалтерия"), QStringLiteral("Доходы с приложений, расходы и прибыль"),
+                placeholder("MoneyPage", QStringLiteral("Бухгалтерия"))));
+    card(addRow(single, icons::card, kPayments, QString(), placeholder("PaymentsPage", kPayments)));
+    auto *clear = new SettingsRow(icons::refresh, QStringLiteral("Очистить все чаты"),
+                                  QStringLiteral("Новая сессия каждому сотруднику, чтобы контекст не раздувался. Сам офис "
+                                                 "делает это, когда сессия больше 150 тыс. токенов"),
+                                  [this] { clearChats(); }, false);
+    m_rows.insert(clear->title(), clear);
+    card(clear);
+    auto *leaving = new SettingsRow(icons::leave, QStringLiteral("Отключиться от офиса"),
+                                    QStringLiteral("Это устройство забудет офис. Офис на Маке продолжит работать, "
+                                                   "подключиться снова можно по QR-коду."),
+                                    [this] { leave(); }, false);
+    m_rows.insert(leaving->title(), leaving);
+    card(leaving);
+
+    // 6, 7. This device's look and the office's night.
+    section(QStringLiteral("Оформление"));
+    m_theme->setObjectName(QStringLiteral("theme"));
+    column->addWidget(m_theme);
+    ThemeNotifier &theme = store.theme();
+    m_theme->setValue(themeValue(theme.value));
+    connect(&theme, &ThemeNotifier::changed, m_theme, [this, &theme] { m_theme->setValue(themeValue(theme.value)); });
+    connect(m_theme, &SegmentedControl::picked, this, [this](const QString &value) { this->store().setTheme(themeMode(value)); });
+
+    section(QStringLiteral("Ночь в офисе"));
+    m_night->setObjectName(QStringLiteral("night"));
+    column->addWidget(m_night);
+    TextNotifier &night = store.night();
+    m_night->setValue(night.value);
+    connect(&night, &TextNotifier::changed, m_night, [this, &night] { m_night->setValue(night.value); });
+    connect(m_night, &SegmentedControl::picked, this, [this](const QString &value) { this->store().setNight(value); });
+    column->addWidget(setupLabel(QStringLiteral("«По часам» — ночь с 20:00 до 7:00"), 13, 600, Tone::muted));
+
+    // 8, 9. The pet and the engine's address.
+    section(QStringLiteral("Питомец офиса"));
+    column->addWidget(m_pet);
+    column->addSpacing(8);
+    column->addWidget(m_server);
+
+    // 10. The fired, with a way back.
+    m_fired->setObjectName(QStringLiteral("fired"));
+    auto *firedBox = new QVBoxLayout(m_fired);
+    firedBox->setContentsMargins(0, 0, 0, 0);
+    firedBox->setSpacing(12);
+    QLabel *firedHeader = sectionHeader(QStringLiteral("Уволенные"));
+    m_sections << firedHeader;
+    firedBox->addWidget(firedHeader);
+    auto *firedList = new QWidget;
+    m_firedRows->setContentsMargins(0, 0, 0, 0);
+    m_firedRows->setSpacing(10);
+    firedList->setLayout(m_firedRows);
+    firedBox->addWidget(new VekCard(firedList));
+    column->addWidget(m_fired);
+
+    // 11. The build.
+    QLabel *build = setupLabel(QStringLiteral("Сборка: без отметки"), 12, 600, Tone::muted);
+    build->setObjectName(QStringLiteral("build"));
+    build->setAlignment(Qt::AlignCenter);
+    column->addSpacing(8);
+    column->addWidget(build);
+    column->addStretch(1);
+
+    followStore(this);
+}
+
+SettingsRow *SettingsPage::addRow(QList<QWidget *> &rows, IconData icon, const QString &title, const QString &subtitle,
+                                  std::function<QWidget *()> page)
+{
+    auto *row = new SettingsRow(icon, title, subtitle, [this, page = std::move(page)] { open(page); });
+    m_rows.insert(title, row);
+    rows << row;
+    return row;
+}
+
+void SettingsPage::open(const std::function<QWidget *()> &page)
+{
+    if (Navigator *nav = Navigator::of(this))
+        nav->push(page());
+}
+
+SettingsRow *SettingsPage::row(const QString &title) const
+{
+    return m_rows.value(title);
+}
+
+QStringList SettingsPage::sections() const
+{
+    QStringList out;
+    for (QLabel *header : m_sections)
+        if (!header->isHidden() && !(header->parentWidget() == m_fired && m_fired->isHidden()))
+            out << header->text();
+    return out;
+}
+
+QString SettingsPage::statusText() const { return m_status->text(); }
+QString SettingsPage::modeText() const { return m_mode->text(); }
+
+void SettingsPage::refresh()
+{
+    const VekStore &s = store();
+    m_status->setText(statusLine(s));
+    m_mode->setText(modeLine(s));
+    m_statusTone = s.conn == Conn::online ? Tone::green : s.conn == Conn::connecting ? Tone::muted : Tone::red;
+    m_statusIcon->setIcon(s.conn == Conn::online ? icons::cloudCheck : icons::cloudOff);
+    m_statusIcon->setColor(toneColor(VekTheme::vek(this), m_statusTone));
+
+    const int asks = s.partnerWaiting();
+    SettingsRow *partners = m_rows.value(kPartners);
+    showCount(partners, asks, QStringLiteral("Связать офис с офисом партнёра, отдать сотрудников в работу"),
+              QStringLiteral("Просьбы ждут разрешения: %1"));
+    partners->setIconTone(asks > 0 ? Tone::amber : Tone::ink);
+    showCount(m_rows.value(kServices), int(s.setupPending().size()),
+              QStringLiteral("Почта, календарь, диск, соцсети: что сотрудникам открыто"),
+              QStringLiteral("Просят подключить: %1"));
+    showCount(m_rows.value(kPerms), int(s.permPending().size()), QStringLiteral("Что каждому можно запускать без вопросов"),
+              QStringLiteral("Ждут разрешения: %1"));
+    showCount(m_rows.value(kPayments), int(s.payPending().size()),
+              QStringLiteral("Карта, лимиты, учёт расходов и ежемесячные платежи"), QStringLiteral("Ждут оплаты: %1"));
+    m_auto->setOn(s.autoAllow);
+    refreshFired();
+}
+
+void SettingsPage::refreshFired()
+{
+    const VekStore &s = store();
+    QStringList ids;
+    for (const Staff &member : s.staff)
+        if (s.isFired(member.id))
+            ids << member.id;
+    m_fired->setVisible(!ids.isEmpty());
+    if (ids == m_firedIds)
+        return;
+    m_firedIds = ids;
+    while (QLayoutItem *item = m_firedRows->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    VekStore &store = this->store();
+    for (const QString &id : ids) {
+        const Staff *member = s.staffById(id);
+        if (!member)
+            continue;
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("firedRow"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(12);
+        line->addWidget(new StaffAvatar(&store.staffDirectory(), *member, 40));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        QLabel *name = setupLabel(member->name, 15, 800);
+        name->setObjectName(QStringLiteral("name"));
+        texts->addWidget(name);
+        texts->addWidget(setupLabel(member->role, 13, 600, Tone::muted));
+        line->addLayout(texts, 1);
+        auto *back = new SetupButton(QStringLiteral("Вернуть"), std::nullopt, "text");
+        back->setObjectName(QStringLiteral("rehire"));
+        connect(back, &QPushButton::clicked, this, [&store, id] { store.hire(id); });
+        line->addWidget(back);
+        m_firedRows->addWidget(row);
+    }
+}
+
+QStringList SettingsPage::firedNames() const
+{
+    QStringList names;
+    if (m_fired->isHidden())
+        return names;
+    for (const QString &id : m_firedIds)
+        if (const Staff *member = store().staffById(id))
+            names << member->name;
+    return names;
+}
+
+QCoro::Task<> SettingsPage::setAutoAllow(bool on)
+{
+    QPointer<SettingsPage> self(this);
+    VekStore &s = store();
+    if (on) {
+        // Turning it on lets every staff member run any program without asking: one
+        // question first. Turning it off asks nothing.
+        const QString title = QStringLiteral("Разрешать всё без вопросов?");
+        QWidget *body = AlertDialog::paragraphs(
+            {QStringLiteral("Сотрудники будут сами запускать любые программы на Маке с офисом и не будут спрашивать тебя."),
+             QStringLiteral("Удаление файлов и траты денег всё равно спрашивают у тебя.")});
+        const QList<AlertAction> actions{{QStringLiteral("Отмена"), AlertAction::text, false},
+                                         {QStringLiteral("Разрешать"), AlertAction::filled, true}};
+        const bool yes = co_await AlertDialog::ask(this, title, body, actions);
+        if (!yes || !self)
+            co_return;
+    }
+    const std::optional<QString> error = co_await s.setAutoAllow(on);
+    if (self && error)
+        toast(*error);
+}
+
+QCoro::Task<> SettingsPage::clearChats()
+{
+    QPointer<SettingsPage> self(this);
+    VekStore &s = store();
+    const QString title = QStringLiteral("Очистить все чаты?");
+    QWidget *body = AlertDialog::paragraphs({QStringLiteral(
+        "Сотрудники начнут с чистого листа и получат памятку о последних задачах. Файлы проектов и история в офисе не меняются.")});
+    const QList<AlertAction> actions{{QStringLiteral("Отмена"), AlertAction::text, false},
+                                     {QStringLiteral("Очистить"), AlertAction::danger, true}};
+    const bool yes = co_await AlertDialog::ask(this, title, body, actions);
+    if (!yes || !self)
+        co_return;
+    const QString text = co_await s.resetAll();
+    if (self)
+        toast(text);
+}
+
+QCoro::Task<> SettingsPage::leave()
+{
+    QPointer<SettingsPage> self(this);
+    VekStore &s = store();
+    const QString title = QStringLiteral("Отключиться от офиса?");
+    QWidget *body = AlertDialog::paragraphs({QStringLiteral(
+        "Приложение откроет первый экран, как у нового человека. Офис и сотрудники на Маке не пострадают.")});
+    const QList<AlertAction> actions{{QStringLiteral("Отмена"), AlertAction::text, false},
+                                     {QStringLiteral("Отключиться"), AlertAction::danger, true}};
+    const bool yes = co_await AlertDialog::ask(this, title, body, actions);
+    if (!yes || !self)
+        co_return;
+    if (Navigator *nav = Navigator::of(this))
+        nav->popToFirst();
+    co_await s.detach();
 }
 
 } // namespace vek

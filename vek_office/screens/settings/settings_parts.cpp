@@ -1,0 +1,198 @@
+#include "vek_office/screens/settings/settings_parts.h"
+
+#include "vek_office/screens/navigator.h"
+#include "vek_office/widgets/app_icon.h"
+#include "vek_office/widgets/theme.h"
+#include "vek_office/widgets/vek_card.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+
+namespace vek {
+
+namespace {
+
+// What a pushed page stands on: the palette's background (pages of the stack are opaque).
+class Backdrop final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override { paintPageBackground(this); }
+};
+
+// A thin line between the rows of a card.
+class Divider final : public QWidget {
+public:
+    Divider() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect().adjusted(14, 0, 0, 0), VekTheme::vek(this).line);
+    }
+};
+
+} // namespace
+
+QVBoxLayout *settingsFrame(QWidget *page, const QString &title, int maxWidth)
+{
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *backdrop = new Backdrop;
+    outer->addWidget(backdrop);
+    auto *box = new QVBoxLayout(backdrop);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 8, 16, 8);
+    bar->setSpacing(4);
+    QPushButton *back = barButton(icons::chevronLeft, QStringLiteral("Назад"), QStringLiteral("back"));
+    QObject::connect(back, &QPushButton::clicked, page, [page] {
+        if (Navigator *nav = Navigator::of(page))
+            nav->pop();
+    });
+    bar->addWidget(back);
+    auto *heading = new QLabel(title);
+    heading->setObjectName(QStringLiteral("title"));
+    heading->setFont(nunito(19, 800));
+    bar->addWidget(heading, 1);
+    box->addLayout(bar);
+    const SetupColumn column = setupColumn(maxWidth);
+    column.scroll->setObjectName(QStringLiteral("scroll"));
+    box->addWidget(column.scroll, 1);
+    return column.column;
+}
+
+QLabel *sectionHeader(const QString &text)
+{
+    QLabel *label = setupLabel(text, 13.5, 800, Tone::muted);
+    label->setContentsMargins(4, 10, 0, 0);
+    return label;
+}
+
+QWidget *rowsCard(const QList<QWidget *> &rows)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            column->addWidget(new Divider);
+        column->addWidget(rows[i]);
+    }
+    return new VekCard(content, QMargins(0, 4, 0, 4));
+}
+
+SettingsRow::SettingsRow(IconData icon, const QString &title, const QString &subtitle, std::function<void()> onTap,
+                         bool chevron, QWidget *trailing, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(new AppIcon(icon, 22))
+    , m_title(setupLabel(title, 15.5, 800))
+    , m_subtitle(setupLabel(subtitle, 13.5, 600, Tone::muted))
+    , m_onTap(std::move(onTap))
+{
+    setAttribute(Qt::WA_Hover);
+    if (m_onTap) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    setAccessibleName(title);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 12, 10);
+    row->setSpacing(12);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title->setObjectName(QStringLiteral("rowTitle"));
+    m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts, 1);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+    if (chevron && m_onTap) {
+        auto *arrow = new AppIcon(icons::chevronRight, 18);
+        VekTheme::follow(arrow, [arrow] { arrow->setColor(VekTheme::vek(arrow).muted); });
+        row->addWidget(arrow, 0, Qt::AlignVCenter);
+    }
+    VekTheme::follow(this, [this] { setIconTone(m_iconTone); });
+}
+
+QString SettingsRow::title() const { return m_title->text(); }
+void SettingsRow::setTitle(const QString &text)
+{
+    if (m_title->text() != text)
+        m_title->setText(text);
+}
+
+QString SettingsRow::subtitle() const { return m_subtitle->text(); }
+Tone SettingsRow::subtitleTone() const { return Tone(m_subtitle->property("tone").toInt()); }
+
+void SettingsRow::setSubtitle(const QString &text, Tone tone)
+{
+    if (m_subtitle->text() != text)
+        m_subtitle->setText(text);
+    setTone(m_subtitle, tone);
+}
+
+void SettingsRow::setIconTone(Tone tone)
+{
+    m_iconTone = tone;
+    m_icon->setColor(toneColor(VekTheme::vek(this), tone));
+}
+
+void SettingsRow::tap()
+{
+    if (m_onTap && isEnabled())
+        m_onTap();
+}
+
+void SettingsRow::paintEvent(QPaintEvent *)
+{
+    if (!m_onTap || !m_hovered)
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), withAlpha(VekTheme::vek(this).ink, 0.04));
+}
+
+void SettingsRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        tap();
+}
+
+void SettingsRow::keyPressEvent(QKeyEvent *event)
+{
+    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space))
+        tap();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void SettingsRow::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SettingsRow::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void showCount(SettingsRow *row, int count, const QString &plain, const QString &counted)
+{
+    if (count > 0)
+        row->setSubtitle(counted.arg(count), Tone::amber);
+    else
+        row->setSubtitle(plain, Tone::muted);
+}
+
+} // namespace vek
