@@ -2,6 +2,9 @@
 
 #include "vek_office/core/account/auth.h"
 #include "vek_office/screens/dialogs/limits.h"
+#include "vek_office/screens/money/money_page.h"
+#include "vek_office/screens/money/payments_page.h"
+#include "vek_office/screens/money/stats_page.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/setup/auth_page.h"
 #include "vek_office/screens/setup/pair_qr_page.h"
@@ -11,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace vek {
 
@@ -30,6 +35,23 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     column->addWidget(new LimitsCard(store));
     body()->addSpacing(12);
     body()->addWidget(new VekCard(limits));
+
+    // Money: the accounts, the payments with the card and its limits, the apps' statistics.
+    const auto opens = [this](const QString &text, const char *name, std::function<QWidget *()> page) {
+        auto *button = new QPushButton(text);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setProperty("kind", QStringLiteral("outlined"));
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, [this, page] {
+            if (Navigator *nav = Navigator::of(this))
+                nav->push(page());
+        });
+        body()->addWidget(button);
+    };
+    body()->addSpacing(12);
+    opens(QStringLiteral("Бухгалтерия"), "money", [this] { return new MoneyPage(m_store); });
+    opens(QStringLiteral("Оплаты"), "payments", [this] { return new PaymentsPage(m_store); });
+    opens(QStringLiteral("Статистика приложений"), "stats", [this] { return new StatsPage(m_store); });
 
     // The phone: its pairing code.
     auto *phone = new QPushButton(QStringLiteral("Подключить телефон"));
