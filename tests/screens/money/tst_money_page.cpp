@@ -53,8 +53,21 @@ struct Page {
         QVERIFY(desk.waitFor([&] { return page->state() != MoneyPage::State::progress; }));
     }
     int loads() const { return desk.office.engine.count("/api/money"); }
-    bool shows(const QString &text) const { return page->texts().contains(text); }
-    QPushButton *chip(const QString &key) const { return page->findChild<QPushButton *>(QStringLiteral("chip-") + key); }
+    // New widgets of a rebuild show once the event loop has run.
+    bool shows(const QString &text) const
+    {
+        QCoreApplication::processEvents();
+        return page->texts().contains(text);
+    }
+    // The chip on screen (the ones of an earlier build are hidden until they are deleted).
+    QPushButton *chip(const QString &key) const
+    {
+        QCoreApplication::processEvents();
+        for (QPushButton *b : page->findChildren<QPushButton *>(QStringLiteral("chip-") + key))
+            if (b->isVisibleTo(page))
+                return b;
+        return nullptr;
+    }
 };
 
 } // namespace

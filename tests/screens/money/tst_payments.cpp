@@ -115,10 +115,10 @@ private Q_SLOTS:
         QFETCH(bool, warning);
         QFETCH(bool, revoke);
         QFETCH(bool, remove);
-        Page p(Items{payItem(QStringLiteral("r1"), QStringLiteral("pending"), fields)});
-        // The request is in the journal once it is not pending.
+        // A pending request is not in the journal; once decided it is.
+        Page p(Items{payItem(QStringLiteral("r1"), QStringLiteral("pending"))});
         QVERIFY(p.page->journalEmpty());
-        Json item = payItem(QStringLiteral("r1"), QStringLiteral("x"), fields);
+        const Json item = payItem(QStringLiteral("r1"), QStringLiteral("x"), fields);
         p.answer(document({item}));
         putPay(p.desk, {item});
         QVERIFY(p.desk.waitFor([&] { return p.row(QStringLiteral("r1")); }));
@@ -274,7 +274,10 @@ private Q_SLOTS:
         ledger->button(QStringLiteral("subPaid"))->click();
         QVERIFY(press(p.desk, QStringLiteral("Да")));
         QVERIFY(p.desk.waitFor([&] { return ledger->subBusy(QStringLiteral("7")); }));
-        QVERIFY(!ledger->button(QStringLiteral("subPaid"))->isEnabled());
+        QVERIFY(p.desk.waitFor([&] {
+            QPushButton *paid = ledger->button(QStringLiteral("subPaid"));
+            return paid && !paid->isEnabled();
+        }));
         QVERIFY(p.desk.waitFor([&] { return ledger->texts().contains(QStringLiteral("5 ₸")); }));
         QCOMPARE(p.desk.office.engine.count("/api/pay/sub"), 1);
         QCOMPARE(p.desk.office.engine.requests("/api/pay/sub").last().body, QByteArray(R"({"key":7,"action":"paid"})"));

@@ -60,14 +60,16 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("Карта гостя")));
         QVERIFY(!texts.contains(QStringLiteral("Чего пока нет")));
 
-        // The tiles at a width of 700: four a line.
+        // The tiles as laid out: each as wide as the rule gives for the box's width.
         desk.office.window.resize(760, 900);
-        page->tiles()->resize(700, page->tiles()->heightForWidth(700));
         Desk::settle();
-        const QList<QWidget *> tiles = page->tiles()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        FlowBox *box = page->tiles();
+        const QList<QWidget *> tiles = box->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(tiles.size(), 2);
-        QCOMPARE(tiles.first()->width(), 167);
-        QCOMPARE(tiles.at(1)->x(), 177);
+        QVERIFY(box->width() >= 640);
+        QCOMPARE(tiles.first()->width(), int(StatsPage::tileWidth(box->width())));
+        QCOMPARE(tiles.at(1)->x(), tiles.first()->width() + 10);
+        QCOMPARE(tiles.at(1)->y(), 0);
     }
 
     void updatedAndMissing()

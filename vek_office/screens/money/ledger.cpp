@@ -229,7 +229,7 @@ QStringList LedgerSection::texts() const
 {
     QStringList out;
     for (const QLabel *label : findChildren<QLabel *>())
-        if (!label->isHidden() && !label->text().isEmpty())
+        if (label->isVisibleTo(this) && !label->text().isEmpty())
             out << label->text();
     return out;
 }
@@ -237,7 +237,7 @@ QStringList LedgerSection::texts() const
 QPushButton *LedgerSection::button(const QString &name) const
 {
     for (QPushButton *b : findChildren<QPushButton *>(name))
-        if (!b->isHidden())
+        if (b->isVisibleTo(this))
             return b;
     return nullptr;
 }

@@ -358,10 +358,10 @@ QStringList MoneyPage::texts() const
 {
     QStringList out;
     for (const QLabel *label : m_stack->currentWidget()->findChildren<QLabel *>())
-        if (!label->isHidden() && !label->text().isEmpty())
+        if (label->isVisibleTo(m_stack->currentWidget()) && !label->text().isEmpty())
             out << label->text();
     for (const QPushButton *button : m_stack->currentWidget()->findChildren<QPushButton *>())
-        if (!button->isHidden())
+        if (button->isVisibleTo(m_stack->currentWidget()))
             out << button->text();
     return out;
 }

@@ -261,6 +261,7 @@ PaymentsPage::PaymentsPage(VekStore &store, QWidget *parent)
     m_stack->addWidget(doc);
     frame.column->addWidget(m_stack, 1);
     rebuild();
+    m_sig = _sig();
     followStore(this);
     _load();
 }
@@ -367,8 +368,9 @@ void PaymentsPage::fillJournal()
             continue;
         const bool first = rows.isEmpty();
         rows.append({itemKey(QStringLiteral("row"), request.id),
-                     [this] {
+                     [this, request, first] {
                          auto *row = new JournalRow(store());
+                         row->set(request, first);
                          connect(row, &JournalRow::document, this, [this](const Json &d) { showDocument(d); });
                          return row;
                      },

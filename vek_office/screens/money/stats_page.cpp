@@ -260,7 +260,7 @@ QStringList StatsPage::texts() const
 {
     QStringList out;
     for (const QLabel *label : m_stack->currentWidget()->findChildren<QLabel *>())
-        if (!label->isHidden() && !label->text().isEmpty())
+        if (label->isVisibleTo(m_stack->currentWidget()) && !label->text().isEmpty())
             out << label->text();
     return out;
 }
