@@ -1,8 +1,9 @@
-// Pictures of the money screens in both palettes, narrow and wide, saved under the build
-// folder's gallery/ to be looked at: the money page, the payments page with its cards,
+// Pictures of the money screens, wide and narrow in both palettes side by side, saved under
+// the build folder's gallery/ to be looked at: the money page, the payments page with its cards,
 // ledger and journal, and the statistics page, on the sample office's figures.
 
 #include "money_kit.h"
+#include "../setup/gallery_kit.h"
 #include "test_registry.h"
 
 #include "vek_office/screens/money/money_page.h"
@@ -10,9 +11,7 @@
 #include "vek_office/screens/money/stats_page.h"
 #include "vek_office/widgets/theme.h"
 
-#include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QTest>
 
 using namespace vek;
@@ -42,36 +41,10 @@ Json sample()
     return data;
 }
 
-QImage shoot(const std::function<QWidget *()> &make, int width, int height)
+// The pages load from the fake engine before they are drawn.
+void loaded(QWidget *)
 {
-    QWidget row;
-    auto *box = new QHBoxLayout(&row);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    for (const bool dark : {false, true}) {
-        auto *frame = new QWidget;
-        frame->setAutoFillBackground(true);
-        auto *inner = new QVBoxLayout(frame);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->addWidget(make());
-        VekTheme::scope(frame, dark);
-        frame->setFixedSize(width, height);
-        box->addWidget(frame);
-    }
-    row.resize(width * 2, height);
-    row.show();
-    QTest::qWait(400); // the pages load from the fake engine
-    return row.grab().toImage();
-}
-
-QString save(const QImage &shot, const QString &name)
-{
-    const QString folder = QStringLiteral(VEK_BUILD_DIR "/gallery");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name;
-    shot.save(path);
-    qInfo("gallery: %s", qPrintable(path));
-    return path;
+    QTest::qWait(1200);
 }
 
 } // namespace
@@ -94,20 +67,19 @@ private Q_SLOTS:
         desk.office.engine.route("GET", "/api/pay", vektest::Reply::json(dump(payments)));
         desk.office.engine.route("GET", "/api/appstats", vektest::Reply::json(dump(data["appstats"])));
         desk.store().appstatsAgent = QStringLiteral("bo");
-        for (const auto &[width, tag] : {std::pair{390, "narrow"}, std::pair{820, "wide"}}) {
-            const QString size = QLatin1String(tag);
-            QVERIFY(QFileInfo::exists(save(shoot([&] { return new MoneyPage(desk.store()); }, width, 2100),
-                                           QStringLiteral("money-page-%1.png").arg(size))));
-            QVERIFY(QFileInfo::exists(save(shoot([&] { return new PaymentsPage(desk.store()); }, width, 3000),
-                                           QStringLiteral("money-payments-%1.png").arg(size))));
-            QVERIFY(QFileInfo::exists(save(shoot([&] { return new StatsPage(desk.store()); }, width, 1100),
-                                           QStringLiteral("money-stats-%1.png").arg(size))));
-        }
+        using Make = std::function<QWidget *(bool)>;
+        const std::pair<const char *, std::pair<int, Make>> pages[] = {
+            {"money-page.png", {2100, [&](bool) { return new MoneyPage(desk.store()); }}},
+            {"money-payments.png", {3000, [&](bool) { return new PaymentsPage(desk.store()); }}},
+            {"money-stats.png", {1100, [&](bool) { return new StatsPage(desk.store()); }}},
+        };
+        for (const auto &[name, page] : pages)
+            QVERIFY(QFileInfo::exists(setupkit::galleryPicture(QString::fromLatin1(name), page.first, page.second, loaded)));
         // The empty and failed states.
         Desk empty;
         empty.office.engine.route("GET", "/api/money", vektest::Reply::json(R"({"error":"Офис не ответил"})", 500));
-        QVERIFY(QFileInfo::exists(save(shoot([&] { return new MoneyPage(empty.store()); }, 390, 600),
-                                       QStringLiteral("money-page-error.png"))));
+        const Make failed = [&](bool) { return new MoneyPage(empty.store()); };
+        QVERIFY(QFileInfo::exists(setupkit::galleryPicture(QStringLiteral("money-page-error.png"), 600, failed, loaded)));
     }
 };
 

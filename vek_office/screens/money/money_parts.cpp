@@ -128,6 +128,7 @@ QPushButton *moneyChip(const QString &text, bool marked)
     chip->setCursor(Qt::PointingHandCursor);
     chip->setCheckable(true);
     chip->setChecked(marked);
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (marked)
         fillButton(chip, [](const VekColors &c) { return c.ink; }, [](const VekColors &c) { return c.surface; });
     else

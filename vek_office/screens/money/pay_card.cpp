@@ -11,6 +11,7 @@
 #include "vek_office/widgets/toast.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -55,7 +56,7 @@ QString PayCard::doneText(const QString &action, const PayRequest &request)
 PayCard::PayCard(VekStore &store, const PayRequest &request, QWidget *parent)
     : InboxCard(store, {}, parent), m_header(textLabel(QString(), nunito(13.5, 700), TextTone::muted)),
       m_price(textLabel(QString(), display(26))), m_what(textLabel(QString(), nunito(15.5, 800))),
-      m_shop(textLabel(QString(), nunito(13.5, 600), TextTone::muted)), m_period(textLabel(QString(), nunito(13.5, 800))),
+      m_shop(textLabel(QString(), nunito(13.5, 600), TextTone::muted)), m_period(new QLabel),
       m_why(textLabel(QString(), nunito(14, 600))), m_warn(textLabel(QString(), nunito(14, 800), TextTone::error)),
       m_hostWarn(textLabel(QString(), nunito(14, 800), TextTone::error)),
       m_approve(cardButton(QStringLiteral("Разрешить"), icons::check)),
@@ -65,6 +66,10 @@ PayCard::PayCard(VekStore &store, const PayRequest &request, QWidget *parent)
       m_paid(tonalButton(QStringLiteral("Я оплатил")))
 {
     setObjectName(QStringLiteral("PayCard"));
+    // Muted for a one-off, the needs colour for a subscription: set by show() and on theme changes.
+    m_period->setFont(nunito(13.5, 800));
+    m_period->setWordWrap(true);
+    m_period->setTextFormat(Qt::PlainText);
     m_header->setObjectName(QStringLiteral("header"));
     m_approve->setObjectName(QStringLiteral("approve"));
     m_pay->setObjectName(QStringLiteral("payMyself"));

@@ -66,7 +66,10 @@ void FlowBox::add(QWidget *child)
 {
     child->setParent(this);
     m_children.append(child);
-    child->show();
+    // Shown with the box; shown now only when the box is on screen already, so a child's
+    // first look comes from the palette of the page it is in.
+    if (isVisible())
+        child->show();
     updateGeometry();
 }
 
@@ -249,6 +252,7 @@ void StatsPage::fill(const Json &stats)
             lines << textLabel(QStringLiteral("• ") + textFormOf(entry), nunito(14, 600));
         m_column->addWidget(moneyCard(lines));
     }
+    m_column->addStretch(1);
 }
 
 bool StatsPage::showsStats() const
