@@ -416,8 +416,15 @@ private Q_SLOTS:
         QVERIFY(steps);
         for (const Json &r : state["trash"])
             QVERIFY(vek::TrashRequest::fromJson(r).at > 0);
-        for (const Json &r : state["pay"])
-            QVERIFY(vek::PayRequest::fromJson(r).needsYou);
+        // The payments: every one with its time; among the pending ones one the agent could
+        // not pay, and the journal's other statuses beside them.
+        bool payNeedsYou = false;
+        for (const Json &r : state["pay"]) {
+            const vek::PayRequest request = vek::PayRequest::fromJson(r);
+            QVERIFY(request.at > 0);
+            payNeedsYou |= request.status == QLatin1String("pending") && request.needsYou;
+        }
+        QVERIFY(payNeedsYou);
         for (const Json &r : state["human"])
             QVERIFY(vek::HumanRequest::fromJson(r).needsYou());
         for (const Json &r : state["people"])

@@ -41,10 +41,14 @@ Json sample()
     return data;
 }
 
-// The pages load from the fake engine before they are drawn.
-void loaded(QWidget *)
+// The pages load from the fake engine before they are drawn; what a load built takes the
+// frame's palette again (the app's own palette is the light one here).
+void loaded(QWidget *screen)
 {
     QTest::qWait(1200);
+    QWidget *frame = screen->parentWidget();
+    VekTheme::scope(frame, VekTheme::vek(frame).dark);
+    QTest::qWait(30);
 }
 
 } // namespace

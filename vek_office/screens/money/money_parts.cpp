@@ -133,6 +133,9 @@ QPushButton *moneyChip(const QString &text, bool marked)
         fillButton(chip, [](const VekColors &c) { return c.ink; }, [](const VekColors &c) { return c.surface; });
     else
         chip->setProperty("kind", QStringLiteral("outlined"));
+    // The style sheet's font and padding decide the width: a chip is never squeezed.
+    chip->ensurePolished();
+    chip->setMinimumWidth(chip->sizeHint().width());
     return chip;
 }
 
