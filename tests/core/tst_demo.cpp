@@ -112,6 +112,7 @@ private Q_SLOTS:
         QTest::newRow("appstats") << QByteArray("/api/appstats") << QByteArray("{}");
         QTest::newRow("trends") << QByteArray("/api/trends") << QByteArray("{}");
         QTest::newRow("money") << QByteArray("/api/money?refresh=1") << QByteArray(R"({"months":[]})");
+        QTest::newRow("payments") << QByteArray("/api/pay") << QByteArray(R"({"items":[],"settings":{}})");
     }
     void answers()
     {
@@ -356,6 +357,18 @@ private Q_SLOTS:
         const Json meta = office.get(at("/api/meta"));
         const Json state = office.get(at("/api/state"));
         JSON_COMPARE(office.get(at("/api/ping"))["name"], "Кофейня «Зерно»");
+        // Money, payments and statistics to show: figures by month, the card, the ledger and
+        // a journal, and the analyst's key figures, with their times made recent.
+        const Json money = office.get(at("/api/money"));
+        QVERIFY(money["months"].size() >= 2 && money.contains("all") && money.value("updated", qint64(0)) > 0);
+        const Json payments = office.get(at("/api/pay"));
+        QVERIFY(payments["settings"].contains("card") && payments["ledger"]["subs"].size() > 0);
+        QSet<QString> payStatuses;
+        for (const Json &item : payments["items"])
+            payStatuses.insert(vek::PayRequest::fromJson(item).status);
+        QVERIFY(payStatuses.contains("pending") && payStatuses.contains("paid") && payStatuses.contains("approved"));
+        const Json stats = office.get(at("/api/appstats"));
+        QVERIFY(stats["kpi"].size() > 0 && stats.value("mtime", qint64(0)) > 0);
 
         QSet<QString> depts;
         for (const auto &[id, dept] : meta["depts"].items())
@@ -403,8 +416,15 @@ private Q_SLOTS:
         QVERIFY(steps);
         for (const Json &r : state["trash"])
             QVERIFY(vek::TrashRequest::fromJson(r).at > 0);
-        for (const Json &r : state["pay"])
-            QVERIFY(vek::PayRequest::fromJson(r).needsYou);
+        // The payments: every one with its time; among the pending ones one the agent could
+        // not pay, and the journal's other statuses beside them.
+        bool payNeedsYou = false;
+        for (const Json &r : state["pay"]) {
+            const vek::PayRequest request = vek::PayRequest::fromJson(r);
+            QVERIFY(request.at > 0);
+            payNeedsYou |= request.status == QLatin1String("pending") && request.needsYou;
+        }
+        QVERIFY(payNeedsYou);
         for (const Json &r : state["human"])
             QVERIFY(vek::HumanRequest::fromJson(r).needsYou());
         for (const Json &r : state["people"])

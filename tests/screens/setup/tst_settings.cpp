@@ -191,6 +191,7 @@ private Q_SLOTS:
         QTest::newRow("perms") << "Права сотрудников" << "PermsPage";
         QTest::newRow("money") << "Бухгалтерия" << "MoneyPage";
         QTest::newRow("payments") << "Оплаты" << "PaymentsPage";
+        QTest::newRow("stats") << "Статистика приложений" << "StatsPage";
     }
     void rowsOpenTheirPages()
     {

@@ -139,6 +139,10 @@ Json &DemoOffice::_load()
     for (const char *channel : {"wa", "tg"})
         if (state.contains(channel) && state[channel].is_object() && state[channel].contains("visitors"))
             shiftList(state[channel]["visitors"], {"at"}, now);
+    // The figures' times are offsets too.
+    for (const auto &[section, key] : {std::pair{"money", "updated"}, std::pair{"appstats", "mtime"}})
+        if (data.contains(section) && data[section].is_object() && data[section].value(key, Json()).is_number())
+            data[section][key] = data[section][key].get<qint64>() + now;
     m_data = std::move(data);
     return *m_data;
 }
@@ -166,10 +170,19 @@ Json DemoOffice::get(const QUrl &url)
                 {"director", Json::array()}, {"deny", Json::array()}};
     if (path == QLatin1String("/api/setup"))
         return {{"requests", Json::array()}, {"guides", Json::array()}};
-    if (path == QLatin1String("/api/appstats") || path == QLatin1String("/api/trends"))
+    if (path == QLatin1String("/api/appstats"))
+        return data.value("appstats", Json::object());
+    if (path == QLatin1String("/api/trends"))
         return Json::object();
     if (path == QLatin1String("/api/money"))
-        return {{"months", Json::array()}};
+        return data.value("money", Json{{"months", Json::array()}});
+    if (path == QLatin1String("/api/pay")) {
+        Json payments = data.value("payments", Json::object());
+        payments["items"] = data["state"].value("pay", Json::array());
+        if (!payments.contains("settings"))
+            payments["settings"] = Json::object();
+        return payments;
+    }
     throw DemoUnavailable();
 }
 

@@ -398,10 +398,11 @@ public:
     QStringList deny;
     bool autoAllow = false;
     std::optional<QString> permsError;
-    // Permission and deletion requests whose decision is on its way to the engine (ids).
+    // Permission, deletion and payment requests whose decision is on its way to the engine (ids).
     // Every card of such a request shows busy, and a second decision for it is not sent.
     QSet<QString> permsDeciding;
     QSet<QString> trashDeciding;
+    QSet<QString> payDeciding;
     QList<VideoItem> videos;
     std::optional<Json> trendsLatest;
     bool trendsRunning = false;
@@ -650,6 +651,7 @@ public:
     QCoro::Task<std::optional<QString>> setProvider(QString agentId, QString provider);
     QCoro::Task<std::optional<QString>> setModel(QString agentId, QString modelId);
     QCoro::Task<CommandResult<Json>> payAct(QString operation, Json body);
+    // Decided once, as decidePerm; when the outcome is not known the payments are reloaded.
     QCoro::Task<std::optional<QString>> decidePay(PayRequest request, QString action);
     QCoro::Task<CommandResult<Json>> payData(std::optional<Json> settings = std::nullopt);
     // The one command whose error describes the failure itself rather than the owner's text.

@@ -534,9 +534,16 @@ QCoro::Task<CommandResult<Json>> VekStore::payAct(QString operation, Json body)
 
 QCoro::Task<std::optional<QString>> VekStore::decidePay(PayRequest request, QString action)
 {
+    const QString id = request.id;
+    if (payDeciding.contains(id))
+        co_return alreadyDeciding;
     QPointer<VekStore> self(this);
+    payDeciding.insert(id);
+    notify();
+    std::optional<QString> failure;
+    bool unknown = false;
     try {
-        const Json body{{"id", toStd(request.id)}, {"action", toStd(action)}};
+        const Json body{{"id", toStd(id)}, {"action", toStd(action)}};
         const Json reply = co_await postVia(api, QStringLiteral("/api/pay/decide"), body);
         const Json *item = member(objectReply(reply), "item");
         if (!item || !item->is_object())
@@ -550,10 +557,21 @@ QCoro::Task<std::optional<QString>> VekStore::decidePay(PayRequest request, QStr
                 }
             notify();
         }
-        co_return std::nullopt;
     } catch (...) {
-        co_return errorText(std::current_exception());
+        failure = errorText(std::current_exception());
+        unknown = failureKind(std::current_exception()) != FailureKind::refusal;
     }
+    if (!self)
+        co_return failure;
+    // Whether the engine took the decision is not known: the list it keeps says, before
+    // the request can be decided again.
+    if (unknown)
+        co_await payData();
+    if (self) {
+        payDeciding.remove(id);
+        notify();
+    }
+    co_return failure;
 }
 
 QCoro::Task<CommandResult<Json>> VekStore::payData(std::optional<Json> settings)

@@ -3,6 +3,7 @@
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/inbox/stand_ins.h"
+#include "vek_office/screens/money/pay_card.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/placeholder_page.h"
 
@@ -10,7 +11,7 @@ namespace vek {
 
 QWidget *chatPayCard(VekStore &store, const PayRequest &request, QWidget *parent)
 {
-    return new StandInCard(store, QStringLiteral("Просит оплату"), request.what, parent);
+    return new PayCard(store, request, parent);
 }
 
 QWidget *chatSetupCard(VekStore &store, const Json &request, QWidget *parent)

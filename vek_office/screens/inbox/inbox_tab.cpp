@@ -7,6 +7,7 @@
 #include "vek_office/screens/inbox/approval_cards.h"
 #include "vek_office/screens/inbox/need_card.h"
 #include "vek_office/screens/inbox/stand_ins.h"
+#include "vek_office/screens/money/pay_card.h"
 #include "vek_office/screens/inbox/work_cards.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/chat/open_chat.h"
@@ -367,14 +368,9 @@ QList<KeyedList::Entry> InboxTab::needsEntries()
                         [title, text](QWidget *w) { static_cast<StandInCard *>(w)->set(title, text); }});
         }
     }
-    for (const PayRequest &request : pay) {
-        const QString title = QStringLiteral("Оплата: ") + request.what +
-                              (request.price.isEmpty() ? QString() : QStringLiteral(" · ") + request.price);
-        const QString text = request.why;
-        out.append({itemKey(QStringLiteral("pay"), request.id),
-                    [this, title, text] { return new StandInCard(store(), title, text); },
-                    [title, text](QWidget *w) { static_cast<StandInCard *>(w)->set(title, text); }});
-    }
+    for (const PayRequest &request : pay)
+        out.append({itemKey(QStringLiteral("pay"), request.id), [this, request] { return new PayCard(store(), request); },
+                    [request](QWidget *w) { static_cast<PayCard *>(w)->setRequest(request); }});
     for (const Json &request : setup) {
         const QString id = request.contains("id") ? textFormOf(request["id"]) : QString();
         const QString agent = request.contains("agentId") ? textFormOf(request["agentId"]) : QString();

@@ -3,6 +3,9 @@
 #include "vek_office/core/account/auth.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/dialogs/limits.h"
+#include "vek_office/screens/money/money_page.h"
+#include "vek_office/screens/money/payments_page.h"
+#include "vek_office/screens/money/stats_page.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/partners/partners_page.h"
 #include "vek_office/screens/placeholder_page.h"
@@ -183,8 +186,11 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     QList<QWidget *> single;
     card(addRow(single, icons::lock, kPerms, QString(), placeholder("PermsPage", kPerms)));
     card(addRow(single, icons::coins, QStringLiteral("Бухгалтерия"), QStringLiteral("Доходы с приложений, расходы и прибыль"),
-                placeholder("MoneyPage", QStringLiteral("Бухгалтерия"))));
-    card(addRow(single, icons::card, kPayments, QString(), placeholder("PaymentsPage", kPayments)));
+                [&store] { return new MoneyPage(store); }));
+    card(addRow(single, icons::card, kPayments, QString(), [&store] { return new PaymentsPage(store); }));
+    // The apps' statistics open here until the office tab shows their tile.
+    card(addRow(single, icons::barChart, QStringLiteral("Статистика приложений"), QString(),
+                [&store] { return new StatsPage(store); }));
     auto *clear = new SettingsRow(icons::refresh, QStringLiteral("Очистить все чаты"),
                                   QStringLiteral("Новая сессия каждому сотруднику, чтобы контекст не раздувался. Сам офис "
                                                  "делает это, когда сессия больше 150 тыс. токенов"),
