@@ -106,6 +106,50 @@ private Q_SLOTS:
         const int diff = vektest::maxChannelDiff(warm, cold);
         QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
     }
+
+    // Up close: rugs and speech bubbles come from still pictures too. At night the scene
+    // alone (the night lights' colour dodge magnifies the rounding of the tint).
+    void warmFrameWithRugsAndBubblesEqualsCold_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("day 1x, overlays") << false << 1.0;
+        QTest::newRow("night 2x, scene alone") << true << 2.0;
+    }
+    void warmFrameWithRugsAndBubblesEqualsCold()
+    {
+        QFETCH(bool, night);
+        QFETCH(double, ratio);
+        SceneFake office;
+        texturedOffice(office);
+        office.nightOn = night;
+        OfficePainter::overlays = !night;
+        office.setStatus(QStringLiteral("d1"), QStringLiteral("working"), QStringLiteral("Пишет текст поста"));
+        office.deptMap.find(QStringLiteral("dev"))->style =
+            Json::parse(R"({"floor":"carpet_blue","items":[{"k":"rug_round","x":8,"z":8},{"k":"rug_persian","x":15,"z":8}]})");
+        office.staffList[1].furniture = Json::parse(R"({"rug":"stripe"})");
+        Cam cam;
+        cam.focus = QPointF(20, 6);
+        cam.zoom = 34;
+        sceneState().back = BackCache();
+        sceneState().still = StillCache();
+        QImage warm;
+        for (int i = 0; i < 3; ++i)
+            warm = vektest::paintFrame(office, cam, QSize(480, 320), false, ratio);
+        const int shown = night ? 0 : 2;
+        QCOMPARE(sceneState().bubbleHits.size(), shown);
+        int rugs = 0, bubbles = 0;
+        for (const QString &key : sceneState().still.entries.keys()) {
+            rugs += key.startsWith(QLatin1String("rug:"));
+            bubbles += key.startsWith(QLatin1String("bubble|"));
+        }
+        QCOMPARE(rugs, 3);
+        QCOMPARE(bubbles, shown);
+        OfficePainter::useCaches = false;
+        const QImage cold = vektest::paintFrame(office, cam, QSize(480, 320), false, ratio);
+        const int diff = vektest::maxChannelDiff(warm, cold);
+        QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
+    }
 };
 
 VEK_TEST(NightTest)

@@ -174,6 +174,15 @@ void OfficePainter::_furn(const Furn::FurnItem &item, double x, double z, bool t
 
 void OfficePainter::_rug(const QString &id, double x, double z, double w, double d, const QColor &deptColour)
 {
+    // Rugs lie flat under everything of the pass: each is a still picture of its own.
+    const QString key = QStringLiteral("rug:") + id + QLatin1Char('|') + QString::number(x, 'g', 17) + QLatin1Char(',')
+                        + QString::number(z, 'g', 17) + QLatin1Char(',') + QString::number(w, 'g', 17) + QLatin1Char(',')
+                        + QString::number(d, 'g', 17) + QLatin1Char('|') + QString::number(deptColour.rgba());
+    _still(key, _screenBox(x, z, w, d, 0.045, 0.045), [&] { _rugShapes(id, x, z, w, d, deptColour); });
+}
+
+void OfficePainter::_rugShapes(const QString &id, double x, double z, double w, double d, const QColor &deptColour)
+{
     constexpr double y = 0.045;
     const quint32 base = id == QLatin1String("stripe")    ? 0xFF3E6E8Eu
                          : id == QLatin1String("shag")    ? 0xFFF2E6D0u

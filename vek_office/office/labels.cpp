@@ -205,41 +205,48 @@ QRectF OfficePainter::_bubble(const Label &label, const QString &text, bool high
         return points;
     };
 
-    // Shadow: body and tail as one shape.
-    scratch.clear();
-    scratch.setFillRule(Qt::WindingFill);
-    scratch.addRoundedRect(rect.translated(0, 2), 12, 12);
-    scratch.addPolygon(tail(bottom).translated(0, 2));
-    scratch.closeSubpath();
-    fill(QColor::fromRgba(0x30000000u));
-    c->drawPath(scratch);
-    scratch.setFillRule(Qt::OddEvenFill);
+    // A bubble stands still while the camera does: drawn once into a still picture. The
+    // picture covers the shadow, the tail and the close button.
+    const QString key = QStringLiteral("bubble|") + text + QLatin1Char('|')
+                        + QString::number(int(highlight) | int(close) << 1) + QLatin1Char('|')
+                        + QString::number(anchor.x(), 'g', 17) + QLatin1Char(',') + QString::number(anchor.y(), 'g', 17);
+    _still(key, rect.adjusted(-4, -10, 10, 14), [&] {
+        // Shadow: body and tail as one shape.
+        scratch.clear();
+        scratch.setFillRule(Qt::WindingFill);
+        scratch.addRoundedRect(rect.translated(0, 2), 12, 12);
+        scratch.addPolygon(tail(bottom).translated(0, 2));
+        scratch.closeSubpath();
+        fill(QColor::fromRgba(0x30000000u));
+        c->drawPath(scratch);
+        scratch.setFillRule(Qt::OddEvenFill);
 
-    const QColor body = highlight ? QColor::fromRgba(0xFFFFE29Au) : QColor(Qt::white);
-    fill(body);
-    c->drawRoundedRect(rect, 12, 12);
-    stroke(kInk, 1.6);
-    QPen outline = c->pen();
-    outline.setJoinStyle(Qt::RoundJoin);
-    c->setPen(outline);
-    c->drawRoundedRect(rect, 12, 12);
-    fill(body);
-    c->drawPolygon(tail(bottom - 2));
-    const QPointF edges[3] = {QPointF(anchor.x() - 7, bottom - 0.8), QPointF(anchor.x() - 1, bottom + 9),
-                              QPointF(anchor.x() + 7, bottom - 0.8)};
-    c->setPen(outline);
-    c->setBrush(Qt::NoBrush);
-    c->drawPolyline(edges, 3);
-    this->text(*laid, QPointF(rect.left() + 9, rect.top() + 6));
+        const QColor body = highlight ? QColor::fromRgba(0xFFFFE29Au) : QColor(Qt::white);
+        fill(body);
+        c->drawRoundedRect(rect, 12, 12);
+        stroke(kInk, 1.6);
+        QPen outline = c->pen();
+        outline.setJoinStyle(Qt::RoundJoin);
+        c->setPen(outline);
+        c->drawRoundedRect(rect, 12, 12);
+        fill(body);
+        c->drawPolygon(tail(bottom - 2));
+        const QPointF edges[3] = {QPointF(anchor.x() - 7, bottom - 0.8), QPointF(anchor.x() - 1, bottom + 9),
+                                  QPointF(anchor.x() + 7, bottom - 0.8)};
+        c->setPen(outline);
+        c->setBrush(Qt::NoBrush);
+        c->drawPolyline(edges, 3);
+        this->text(*laid, QPointF(rect.left() + 9, rect.top() + 6));
 
-    if (close) {
-        const QPointF at = _closeAt(rect);
-        fill(kInk);
-        c->drawEllipse(at, 8.5, 8.5);
-        stroke(Qt::white, 1.7);
-        c->drawLine(at - QPointF(3, 3), at + QPointF(3, 3));
-        c->drawLine(at - QPointF(3, -3), at + QPointF(3, -3));
-    }
+        if (close) {
+            const QPointF at = _closeAt(rect);
+            fill(kInk);
+            c->drawEllipse(at, 8.5, 8.5);
+            stroke(Qt::white, 1.7);
+            c->drawLine(at - QPointF(3, 3), at + QPointF(3, 3));
+            c->drawLine(at - QPointF(3, -3), at + QPointF(3, -3));
+        }
+    });
     return rect;
 }
 

@@ -293,6 +293,7 @@ public:
     // furn_draw.cpp: one decoration standing at (x, z), and a rug flat on the floor.
     void _furn(const Furn::FurnItem &item, double x, double z, bool turned);
     void _rug(const QString &id, double x, double z, double w, double d, const QColor &deptColour);
+    void _rugShapes(const QString &id, double x, double z, double w, double d, const QColor &deptColour);
 
     // Only the painter of the own office publishes the wall pictures' tap targets.
     bool ownOffice = false;
