@@ -37,13 +37,22 @@ QString wideTable(int columns, int rows)
     return out;
 }
 
-// A log of ordinary lines with a little markup, up to size characters.
-QString ordinaryText(qsizetype size)
+// text cut to 64 KiB of UTF-8 at a character boundary.
+QString fit(const QString &text)
+{
+    QString out = text;
+    while (out.toUtf8().size() > kMaxInput)
+        out.chop(qMax<qsizetype>(1, (out.toUtf8().size() - kMaxInput) / 2));
+    return out;
+}
+
+// A log of ordinary lines with a little markup, 64 KiB.
+QString ordinaryText()
 {
     QString out;
-    for (int i = 0; out.size() < size; ++i)
+    for (int i = 0; out.size() < kMaxInput; ++i)
         out += QStringLiteral("Строка %1 журнала: сборка прошла, **тесты** зелёные, *замечаний* нет.\n").arg(i);
-    return out.left(size);
+    return fit(out);
 }
 
 // Every case filled up to 64 KiB with more of the same where it can grow.
@@ -57,15 +66,15 @@ QString hostile(int which)
     case 2:
         return wideTable(128, 1);
     case 3:
-        return ordinaryText(kMaxInput);
+        return ordinaryText();
     case 4: {
         QString out;
         while (out.size() < kMaxInput)
             out += nestedQuotes(20) + QStringLiteral("\n\n");
-        return out.left(kMaxInput);
+        return fit(out);
     }
     case 5:
-        return wideTable(128, 40).left(kMaxInput);
+        return fit(wideTable(128, 40));
     default:
         return emphasisMarks(int(kMaxInput) - 8);
     }

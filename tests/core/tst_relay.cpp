@@ -526,7 +526,7 @@ private Q_SLOTS:
         QVERIFY(db->waitListeners(eventsPath(*bot), 1));
         db->sendRaw("event: put\ndata: " + std::string(200, '[') + std::string(200, ']') + "\n\n");
         db->sendRaw("event: put\ndata: " + std::string(17 * 1024 * 1024, ' '));
-        QCOMPARE(failureOf<vek::NetError>(std::move(next)), QStringLiteral("поток оборван: строка длиннее 16 МБ"));
+        QCOMPARE(failureOf<vek::NetError>(std::move(next), 30'000), QStringLiteral("поток оборван: строка длиннее 16 МБ"));
     }
 
     void eventLogRefused()

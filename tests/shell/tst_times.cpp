@@ -63,7 +63,7 @@ private Q_SLOTS:
         constexpr qint64 now = 1'750'000'000'000;
         QTest::newRow("lowest") << lowest << highest << "106751991167 дн назад" << true;
         QTest::newRow("lowest plus one") << lowest + 1 << highest << "106751991167 дн назад" << true;
-        QTest::newRow("highest") << highest << lowest << "только что" << false;
+        QTest::newRow("highest") << highest << now - highest << "только что" << false;
         QTest::newRow("ordinary") << now - 120'000 << qint64(120'000) << "2 мин назад" << false;
     }
     void extremeTimes()

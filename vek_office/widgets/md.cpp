@@ -26,8 +26,10 @@ constexpr int listIndent = 20;
 
 // Bounds that keep rendering linear whatever an agent writes (mail and logs quote deeply).
 // Qt lays out every quote level as a nested table, at twice the time per level: deeper
-// quotes continue at the last level drawn.
-constexpr int kQuoteLevels = 4;
+// quotes continue at the last level drawn, and past a number of quotes in one text the
+// rest show their text without a frame.
+constexpr int kQuoteLevels = 3;
+constexpr int kQuoteTables = 48;
 // Formatting spans nested deeper than this (a run of thousands of emphasis marks) keep
 // their text without further formatting.
 constexpr int kSpanLevels = 8;
@@ -124,10 +126,11 @@ private:
         }
         case MD_BLOCK_QUOTE: {
             Container quote;
-            if (++quoteLevel > kQuoteLevels) {
+            if (++quoteLevel > kQuoteLevels || quoteTables >= kQuoteTables) {
                 containers.append(quote); // flattened: nothing to open or close
                 break;
             }
+            ++quoteTables;
             quote.open = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"%1\"><tr>"
                                         "<td width=\"3\" style=\"background-color: %2;\"></td>"
                                         "<td style=\"padding-left: 10px;\">")
@@ -414,6 +417,7 @@ private:
     bool inCode = false;
     int blocksInSegment = 0;
     int quoteLevel = 0;
+    int quoteTables = 0; // quote frames opened so far
     int spanLevel = 0;
     int column = 0; // the table cell being written, from 1
 };
