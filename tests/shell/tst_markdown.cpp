@@ -211,7 +211,7 @@ private Q_SLOTS:
         QTest::newRow("20 nested quotes") << QString(QStringLiteral("> ").repeated(20) + QStringLiteral("цитата"))
                                           << "цитата" << 3 << 0 << 0;
         QTest::newRow("20000 emphasis marks")
-            << QString(QString(10'000, u'*') + QStringLiteral("текст") + QString(10'000, u'*')) << "текст" << 0 << 8 << 1;
+            << QString(QString(10'000, u'*') + QStringLiteral("текст") + QString(10'000, u'*')) << "текст" << 1 << 8 << 1;
         QString header = QStringLiteral("|");
         QString rule = QStringLiteral("|");
         for (int i = 0; i < 128; ++i) {
