@@ -232,6 +232,13 @@ private Q_SLOTS:
         QTest::newRow("folder") << "dir/" << "";
         QTest::newRow("new line") << "a\nb.txt" << "";
         QTest::newRow("control") << QStringLiteral("a\x01.txt") << "";
+        QTest::newRow("right-to-left override") << QStringLiteral("invoice\u202Efdp.exe") << "";
+        QTest::newRow("zero-width space") << QStringLiteral("a\u200B.txt") << "";
+        QTest::newRow("byte-order mark") << QStringLiteral("\uFEFFa.txt") << "";
+        QTest::newRow("language tag") << (QStringLiteral("a") + QString::fromUcs4(U"\U000E0001") + QStringLiteral(".txt")) << "";
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b.txt") << "";
+        QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b.txt") << "";
+        QTest::newRow("right-to-left letters") << QStringLiteral("\u05D0\u05D1.txt") << QStringLiteral("\u05D0\u05D1.txt");
     }
     // A name from outside never leads the file out of its own fresh folder.
     void downloadNames()

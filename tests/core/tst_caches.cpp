@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using vek::ImgCache;
 using vek::Json;
 using vek::OfficeCache;
@@ -24,6 +26,13 @@ QString folder(const char *name)
 QStringList files(const char *name)
 {
     return QDir(folder(name)).entryList(QDir::Files);
+}
+
+// The permission bits of a path, as in "ls -l" (0700).
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 } // namespace
@@ -79,6 +88,9 @@ private Q_SLOTS:
         QTest::newRow("truncated") << QByteArray("{\"staff\":[{\"id\":\"ta");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not json") << QByteArray("\xff\xfe garbage");
+        // Deeper than any document reads: it must not reach the code that copies values.
+        QTest::newRow("nested 65 deep") << QByteArray(65, '[') + QByteArray(65, ']');
+        QTest::newRow("nested 20000 deep") << QByteArray(20'000, '[') + QByteArray(20'000, ']');
     }
     void damagedEntryReadsAsMissing()
     {
@@ -97,6 +109,25 @@ private Q_SLOTS:
         QVERIFY(files("office-cache").isEmpty());
         OfficeCache::write(key, Json{{"entries", Json::array({4})}});
         QVERIFY(OfficeCache::read(key) == Json({{"entries", Json::array({4})}}));
+    }
+
+    // Chat logs and pictures are the owner's alone: files 0600 in a 0700 folder, also when
+    // an older build left the folder open.
+    void cachesArePrivate()
+    {
+        vektest::TempEnv env;
+        QVERIFY(QDir().mkpath(folder("img-cache")));
+        QFile::setPermissions(folder("img-cache"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                      | QFile::ExeOther);
+        OfficeCache::write(QStringLiteral("log-tavo-owner"), Json{{"entries", Json::array({1})}});
+        ImgCache::write(QStringLiteral("abc"), QByteArray("picture"));
+        for (const char *name : {"office-cache", "img-cache"}) {
+            QCOMPARE(modeOf(folder(name)), 0700);
+            const QStringList written = files(name);
+            QCOMPARE(written.size(), 1);
+            QCOMPARE(modeOf(folder(name) + QLatin1Char('/') + written.first()), 0600);
+        }
     }
 
     void imageNamedByDigest()

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "vek_office/core/engine/event_stream.h"
+#include "vek_office/core/engine/net_error.h"
 
 #include <QTest>
 
@@ -118,12 +119,53 @@ private Q_SLOTS:
         QTest::newRow("upper case field") << QByteArray(R"(DATA: {"a":1})") << false;
         QTest::newRow("bad utf-8 in a string") << QByteArray("data: {\"a\":\"\xC3\x28\"}") << false;
         QTest::newRow("trailing text") << QByteArray(R"(data: {"a":1} x)") << false;
+        const auto nested = [](int depth) {
+            return "data: {\"a\":" + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + "}";
+        };
+        QTest::newRow("nested 64 deep") << nested(64) << true;
+        QTest::newRow("nested 65 deep") << nested(65) << false;
+        QTest::newRow("nested 20000 deep") << nested(20'000) << false;
     }
     void dataLineForms()
     {
         QFETCH(QByteArray, line);
         QFETCH(bool, event);
         QCOMPARE(!EventStreamDecoder::eventOf(line).is_discarded(), event);
+    }
+
+    // A deeply nested event is passed over and the stream goes on; a line past the limit,
+    // finished or still arriving, breaks the stream rather than growing without end.
+    void hostileLines_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("reads");
+        QTest::addColumn<int>("events");   // events before the end or the break
+        QTest::addColumn<bool>("broken");
+        const QByteArray deep = "data: " + QByteArray(20'000, '[') + QByteArray(20'000, ']') + "\n";
+        const QByteArray good = "data: {\"a\":1}\n";
+        const QByteArray limit(vek::kEventLineLimit, 'x');
+        QTest::newRow("deep event between good ones") << QList<QByteArray>{good + deep + good} << 2 << false;
+        QTest::newRow("line at the limit") << QList<QByteArray>{good, limit + "\n", good} << 2 << false;
+        QTest::newRow("line past the limit in one read") << QList<QByteArray>{good, limit + "x\n", good} << 1 << true;
+        QTest::newRow("unfinished line past the limit")
+            << QList<QByteArray>{good, limit.left(1000), limit, good} << 1 << true;
+    }
+    void hostileLines()
+    {
+        QFETCH(QList<QByteArray>, reads);
+        QFETCH(int, events);
+        QFETCH(bool, broken);
+        EventStreamDecoder decoder;
+        std::vector<Json> out;
+        QString failure;
+        try {
+            for (const QByteArray &read : reads)
+                decoder.feed(read, out);
+            decoder.finish(out);
+        } catch (const vek::NetError &e) {
+            failure = e.message();
+        }
+        QCOMPARE(int(out.size()), events);
+        QCOMPARE(failure, broken ? QStringLiteral("поток оборван: строка длиннее 4 МБ") : QString());
     }
 
     void byteOrderMarkOpensTheStream()

@@ -172,6 +172,31 @@ private Q_SLOTS:
         QVERIFY(fast("{\"a\":" + nested(10) + "}", 10).is_discarded());
         QVERIFY(fast(nested(200'000)).is_discarded());
     }
+
+    // Documents nest at most 64 levels; the refusal says why, in words for the owner.
+    void depthFault_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("fault");
+        const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+        QTest::newRow("64 levels") << nested(64) << int(vek::JsonFault::none);
+        QTest::newRow("65 levels") << nested(65) << int(vek::JsonFault::tooDeep);
+        QTest::newRow("65 levels of objects")
+            << QByteArray("{\"a\":").repeated(65) + "1" + QByteArray("}").repeated(65) << int(vek::JsonFault::tooDeep);
+        QTest::newRow("20000 levels") << nested(20'000) << int(vek::JsonFault::tooDeep);
+        QTest::newRow("broken") << QByteArray("[1,") << int(vek::JsonFault::broken);
+    }
+    void depthFault()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, fault);
+        vek::JsonFault got = vek::JsonFault::broken;
+        const Json value = vek::parseJson(text.constData(), text.constData() + text.size(), vek::kJsonMaxDepth, &got);
+        QCOMPARE(int(got), fault);
+        QCOMPARE(value.is_discarded(), fault != int(vek::JsonFault::none));
+        if (got == vek::JsonFault::tooDeep)
+            QCOMPARE(vek::jsonFaultText(got), QStringLiteral("вложенность глубже 64 уровней"));
+    }
 };
 
 VEK_TEST(TestJsonParse)

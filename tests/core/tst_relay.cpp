@@ -516,6 +516,19 @@ private Q_SLOTS:
         QCOMPARE(failureOf<vek::NetError>(std::move(next)), QStringLiteral("облако закрыло поток"));
     }
 
+    // A database that sends a line without end is cut off at the line limit, not kept:
+    // the stream is broken; a deeply nested frame is passed over like any bad frame.
+    void endlessLineBreaksTheStream()
+    {
+        Relay relay(token);
+        StreamReader<Json> events(relay.events());
+        auto next = events.next();
+        QVERIFY(db->waitListeners(eventsPath(*bot), 1));
+        db->sendRaw("event: put\ndata: " + std::string(200, '[') + std::string(200, ']') + "\n\n");
+        db->sendRaw("event: put\ndata: " + std::string(17 * 1024 * 1024, ' '));
+        QCOMPARE(failureOf<vek::NetError>(std::move(next), 30'000), QStringLiteral("поток оборван: строка длиннее 16 МБ"));
+    }
+
     void eventLogRefused()
     {
         db->failRequests("GET", eventsPath(*bot), 401);

@@ -515,6 +515,14 @@ void FakeRtdb::keepAlive()
     d->changed.notify_all();
 }
 
+void FakeRtdb::sendRaw(const std::string &bytes)
+{
+    std::lock_guard lock(d->mutex);
+    for (const auto &l : d->listeners)
+        l->out.push_back(bytes);
+    d->changed.notify_all();
+}
+
 void FakeRtdb::cancel(const QString &path)
 {
     d->endStreams(split(path), "cancel", "null");

@@ -54,6 +54,8 @@ public:
     int listeners(const QString &path) const;
     bool waitListeners(const QString &path, int n, int timeoutMs = 5000) const;
     void keepAlive();
+    // Sends bytes as they are to every open stream (a misbehaving database).
+    void sendRaw(const std::string &bytes);
     // Sends "cancel" (or "auth_revoked") to the streams of path, then ends them.
     void cancel(const QString &path);
     void revoke(const QString &path);

@@ -8,8 +8,16 @@
 #include "vek_office/screens/root.h"
 #include "vek_office/screens/studio/video_page.h"
 
+#include "manual_clock.h"
+
+#include <QDir>
+#include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vek;
 
@@ -69,6 +77,127 @@ private Q_SLOTS:
         QVERIFY(second.handOver(QString()));
         QTRY_COMPARE(activated.size(), 2);
         QCOMPARE(links.size(), 1);
+
+        // A link too long to hand over is dropped, never cut: the running one is shown.
+        QVERIFY(second.handOver(QStringLiteral("vekmora://partner?c=") + QString(SingleInstance::maxMessage, u'A')));
+        QTRY_COMPARE(activated.size(), 3);
+        QCOMPARE(links.size(), 1);
+    }
+
+    // The socket's folder must be the user's own: made 0700 when missing, refused when
+    // it is open to others, owned by another user, a link or not a folder.
+    void privateFolder_data()
+    {
+        QTest::addColumn<QString>("made"); // what stands at the path first
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("missing: made") << "" << true;
+        QTest::newRow("ours, 0700") << "0700" << true;
+        QTest::newRow("open to the group") << "0750" << false;
+        QTest::newRow("open to all") << "0777" << false;
+        QTest::newRow("another user's") << "other" << false;
+        QTest::newRow("a link to ours") << "link" << false;
+        QTest::newRow("a file") << "file" << false;
+    }
+    void privateFolder()
+    {
+        QFETCH(QString, made);
+        QFETCH(bool, accepted);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("vekmora-test"));
+        const QString real = tmp.filePath(QStringLiteral("real"));
+        QVERIFY(QDir().mkdir(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        uint owner = uint(getuid());
+        if (made.startsWith(QLatin1Char('0'))) {
+            QVERIFY(QDir().mkdir(path));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(made.toInt(nullptr, 8))), 0);
+        }
+        if (made == QLatin1String("other")) {
+            QVERIFY(QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            owner += 1; // the folder is ours; the check expects someone else
+        }
+        if (made == QLatin1String("link"))
+            QVERIFY(QFile::link(real, path));
+        if (made == QLatin1String("file")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const std::optional<QString> folder = SingleInstance::privateFolder(path, owner);
+        QCOMPARE(folder.has_value(), accepted);
+        if (accepted) {
+            QCOMPARE(*folder, path);
+            QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                     QFile::Permissions());
+        }
+    }
+
+    // Each end hands over only to the same user: a running instance that sees another
+    // user calling drops the call, and a start that finds another user's socket says
+    // nothing to it.
+    void otherUsersAreRefused_data()
+    {
+        QTest::addColumn<bool>("runningExpectsOther");
+        QTest::newRow("caller of another user") << true;
+        QTest::newRow("listener of another user") << false;
+    }
+    void otherUsersAreRefused()
+    {
+        QFETCH(bool, runningExpectsOther);
+        const QString key = QStringLiteral("vekmora-peer-%1").arg(QCoreApplication::applicationPid());
+        SingleInstance running(key);
+        SingleInstance second(key);
+        (runningExpectsOther ? running : second).setPeerUser(uint(getuid()) + 1);
+        QVERIFY(running.listen());
+        QSignalSpy activated(&running, &SingleInstance::activated);
+        QCOMPARE(second.handOver(QStringLiteral("vekmora://partner?c=AB12CD")), runningExpectsOther);
+        QTest::qWait(50);
+        QCOMPARE(activated.size(), 0);
+    }
+
+    // A caller that sends more than one message's worth, or no line end at all, is cut
+    // off without a word reaching the app; the running instance goes on serving.
+    void longOrSilentHandOverDropped_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("taken");
+        const QByteArray link = "vekmora://partner?c=AB12CD&x=";
+        const QByteArray full = link + QByteArray(SingleInstance::maxMessage - link.size(), 'a');
+        QTest::newRow("8 KiB link") << full + '\n' << true;
+        QTest::newRow("one byte more") << full + "a\n" << false;
+        QTest::newRow("100 KiB without a line end") << QByteArray(100 * 1024, 'a') << false;
+        QTest::newRow("silent") << link << false;
+        QTest::newRow("nothing at all") << QByteArray() << false;
+    }
+    void longOrSilentHandOverDropped()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, taken);
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        const QString key = QStringLiteral("vekmora-long-%1").arg(QCoreApplication::applicationPid());
+        SingleInstance running(key);
+        QVERIFY(running.listen());
+        QSignalSpy activated(&running, &SingleInstance::activated);
+        QSignalSpy links(&running, &SingleInstance::linkReceived);
+
+        QLocalSocket caller;
+        caller.connectToServer(running.serverName());
+        QVERIFY(caller.waitForConnected(1000));
+        caller.write(sent);
+        caller.flush();
+        if (!taken) {
+            // Cut off at once when too long; when merely quiet, once the time is up.
+            QTest::qWait(50);
+            clock.advance(SingleInstance::silenceMs);
+        }
+        QTRY_COMPARE(caller.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(activated.size(), taken ? 1 : 0);
+        QCOMPARE(links.size(), taken ? 1 : 0);
+        if (taken)
+            QCOMPARE(links.first().first().toUrl().toEncoded().size(), SingleInstance::maxMessage);
+
+        SingleInstance second(key);
+        QVERIFY(second.handOver(QString()));
+        QTRY_COMPARE(activated.size(), taken ? 2 : 1);
     }
 
     // Links that arrive while the connect page shows wait for the staff, then open one

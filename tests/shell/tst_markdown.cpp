@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QTest>
 #include <QTextDocument>
 
@@ -193,6 +195,69 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("☑ готово")));
         QVERIFY(html.contains(QStringLiteral("☐ нет")));
         QVERIFY(html.contains(QStringLiteral("<s>старое</s>")));
+    }
+
+    // What agents paste (deeply quoted mail, runs of marks, wide tables, long logs) renders
+    // in bounded time: quotes flatten past three levels, formatting past eight, columns past
+    // sixteen join the last one, and text past the limit shows plainly in a copy box.
+    // Nothing written is lost.
+    void hostileInputStaysBounded_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("kept");     // a text that must still show
+        QTest::addColumn<int>("tables");       // at most this many tables in one text block
+        QTest::addColumn<int>("formatting");   // at most this many formatting tags
+        QTest::addColumn<int>("boxes");        // copy boxes
+        QTest::newRow("20 nested quotes") << QString(QStringLiteral("> ").repeated(20) + QStringLiteral("цитата"))
+                                          << "цитата" << 3 << 0 << 0;
+        QTest::newRow("20000 emphasis marks")
+            << QString(QString(10'000, u'*') + QStringLiteral("текст") + QString(10'000, u'*')) << "текст" << 1 << 8 << 1;
+        QString header = QStringLiteral("|");
+        QString rule = QStringLiteral("|");
+        for (int i = 0; i < 128; ++i) {
+            header += QStringLiteral(" c%1 |").arg(i);
+            rule += QStringLiteral("---|");
+        }
+        QTest::newRow("128 columns") << QString(header + u'\n' + rule + u'\n' + header) << "c127" << 1 << 0 << 0;
+        QString text;
+        for (int i = 0; text.size() < 64 * 1024; ++i)
+            text += QStringLiteral("Строка %1 журнала: всё идёт по плану, *ничего* не сломалось.\n").arg(i);
+        text += QStringLiteral("последняя");
+        QTest::newRow("64 KiB of text") << text << "последняя" << 0 << 1000 << 1;
+        QTest::newRow("100 quotes")
+            << QString(QStringLiteral("> > цитата\n\n").repeated(100) + QStringLiteral("конец")) << "конец" << 48 << 0 << 0;
+        QTest::newRow("code in 20 nested quotes")
+            << QString(QStringLiteral("> ").repeated(20) + QStringLiteral("    код")) << "код" << 3 << 0 << 1;
+    }
+    void hostileInputStaysBounded()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, kept);
+        QFETCH(int, tables);
+        QFETCH(int, formatting);
+        QFETCH(int, boxes);
+        QElapsedTimer timer;
+        timer.start();
+        Md md(markdown);
+        md.resize(640, md.heightForWidth(640));
+        md.layout()->activate();
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+
+        const QStringList blocks = md.htmlBlocks();
+        const QString html = blocks.join(QString());
+        for (const QString &block : blocks)
+            QVERIFY(block.count(QStringLiteral("<table")) <= tables);
+        QVERIFY(html.count(QStringLiteral("<i>")) + html.count(QStringLiteral("<span style=\"font-weight: 800;\">"))
+                <= formatting);
+        for (const QString &row : html.split(QStringLiteral("<tr>")))
+            QVERIFY(row.count(QStringLiteral("<td")) <= 16);
+        QCOMPARE(md.copyBoxes().size(), boxes);
+        for (const Md::Segment &segment : Md::render(markdown, false))
+            QVERIFY(segment.depth <= 3); // a code block keeps the indent of the quotes drawn
+        QString shown = plainOf(html);
+        for (const CopyBox *box : md.copyBoxes())
+            shown += box->text();
+        QVERIFY(shown.contains(kept));
     }
 };
 

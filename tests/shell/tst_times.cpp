@@ -2,12 +2,16 @@
 
 #include "manual_clock.h"
 #include "vek_office/core/base/times.h"
+#include "vek_office/core/records/partner_models.h"
+#include "vek_office/core/records/video_item.h"
+#include "vek_office/core/store/hooks.h"
 
 #include <QDateTime>
 #include <QTest>
 #include <QTimeZone>
 
 #include <ctime>
+#include <limits>
 
 using namespace vek;
 
@@ -44,6 +48,42 @@ private Q_SLOTS:
         vektest::ClockScope scope(&clock);
         QCOMPARE(ago(clock.nowMs() - age), expected);
         QCOMPARE(ago(1'000'000, 1'000'000 + age), expected);
+    }
+
+    // Engine times at the ends of the 64-bit range give the far past or future, never
+    // an overflow: the time, visitor, studio and hook helpers all count through msSince.
+    void extremeTimes_data()
+    {
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<qint64>("since");
+        QTest::addColumn<QString>("ago");
+        QTest::addColumn<bool>("old"); // a visitor gone, a video no longer waiting, a hook set stale
+        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+        constexpr qint64 highest = std::numeric_limits<qint64>::max();
+        constexpr qint64 now = 1'750'000'000'000;
+        QTest::newRow("lowest") << lowest << highest << "106751991167 дн назад" << true;
+        QTest::newRow("lowest plus one") << lowest + 1 << highest << "106751991167 дн назад" << true;
+        QTest::newRow("highest") << highest << now - highest << "только что" << false;
+        QTest::newRow("ordinary") << now - 120'000 << qint64(120'000) << "2 мин назад" << false;
+    }
+    void extremeTimes()
+    {
+        QFETCH(qint64, at);
+        QFETCH(qint64, since);
+        QFETCH(QString, ago);
+        QFETCH(bool, old);
+        constexpr qint64 now = 1'750'000'000'000;
+        QCOMPARE(msSince(at, now), since);
+        QCOMPARE(vek::ago(at, now), ago);
+        Visitor visitor;
+        visitor.at = at;
+        QCOMPARE(visitor.gone(now), old);
+        VideoItem video;
+        video.at = at;
+        QCOMPARE(video.pending(now), !old);
+        HookSet set;
+        set.at = at;
+        QCOMPARE(hookClosedWhy(set, nullptr, {}, now), old ? std::optional<QString>(QStringLiteral("старше 3 суток")) : std::nullopt);
     }
 
     void agoFollowsTheClock()

@@ -2,6 +2,7 @@
 // item pass from the label entries the workstations queued; and the staff icon (picture or
 // letter tile) that the labels and the monitors show.
 
+#include "vek_office/core/base/times.h"
 #include "vek_office/core/records/status_word.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/office/painter.h"
@@ -168,7 +169,7 @@ void OfficePainter::_bubbles(const QList<Label> &labels, int lod)
             hits.append({staff.id, QStringLiteral("work"), rect.adjusted(-4, -4, 4, 4)});
             continue;
         } else if (state.status == QLatin1String("idle") && last
-                   && now - last->finishedAt.value_or(last->createdAt) < kDoneShownMs
+                   && msSince(last->finishedAt.value_or(last->createdAt), now) < kDoneShownMs
                    && last->outcome == QLatin1String("result")) {
             text = VekStore::oneLine(last->result.value_or(QString()));
             key = QStringLiteral("done:") + last->id;

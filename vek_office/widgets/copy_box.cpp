@@ -62,13 +62,27 @@ private:
     IconData m_icon = icons::copy;
 };
 
+// A label lays out all it shows, several times over for a word-wrapped size: a longer text
+// shows its beginning, and the button still copies it whole.
+constexpr qsizetype kShownChars = 4096;
+
+QString shownPart(const QString &text)
+{
+    if (text.size() <= kShownChars)
+        return text;
+    qsizetype cut = kShownChars;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QStringLiteral("\n… ещё %1 знаков: «Скопировать» копирует весь текст").arg(text.size() - cut);
+}
+
 } // namespace
 
 CopyBox::CopyBox(const QString &text, QWidget *parent)
     : QWidget(parent), m_text(text), m_label(new QLabel(this)), m_button(new IconLabelButton(this))
 {
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setText(text);
+    m_label->setText(shownPart(text));
     m_label->setWordWrap(true);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_label->setCursor(Qt::IBeamCursor);

@@ -14,6 +14,7 @@
 
 #include <md4c.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vek {
@@ -22,6 +23,21 @@ namespace {
 
 constexpr int blockGap = 9;
 constexpr int listIndent = 20;
+
+// Bounds that keep rendering linear whatever an agent writes (mail and logs quote deeply).
+// Qt lays out every quote level as a nested table, at twice the time per level: deeper
+// quotes continue at the last level drawn, and past a number of quotes in one text the
+// rest show their text without a frame.
+constexpr int kQuoteLevels = 3;
+constexpr int kQuoteTables = 48;
+// Formatting spans nested deeper than this (a run of thousands of emphasis marks) keep
+// their text without further formatting.
+constexpr int kSpanLevels = 8;
+// A table's cells past this column join the last one, separated by " | ".
+constexpr int kTableColumns = 16;
+// Text past this many characters is shown plainly in a copy box: selectable and
+// copyable, laid out without rich text.
+constexpr qsizetype kRichChars = 8 * 1024;
 
 QString cssColor(const QColor &color)
 {
@@ -41,7 +57,8 @@ public:
 
     QList<Md::Segment> run(const QString &markdown)
     {
-        const QByteArray utf8 = markdown.toUtf8();
+        const qsizetype cut = richEnd(markdown);
+        const QByteArray utf8 = QStringView(markdown).left(cut).toUtf8();
         MD_PARSER parser{};
         parser.abi_version = 0;
         // No raw HTML: agent text that looks like a tag is shown as text.
@@ -63,10 +80,28 @@ public:
         };
         md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, this);
         flush();
+        const QString rest = markdown.mid(cut).trimmed();
+        if (!rest.isEmpty())
+            segments.append({true, rest, 0});
         return segments;
     }
 
 private:
+    // Where the rich part of markdown ends: all of it when short, else the end of the
+    // last line that starts within the limit (or the limit itself in one long line).
+    static qsizetype richEnd(const QString &markdown)
+    {
+        if (markdown.size() <= kRichChars)
+            return markdown.size();
+        const qsizetype lineEnd = markdown.lastIndexOf(QLatin1Char('\n'), kRichChars);
+        if (lineEnd > 0)
+            return lineEnd;
+        qsizetype cut = kRichChars;
+        if (markdown.at(cut - 1).isHighSurrogate())
+            --cut;
+        return cut;
+    }
+
     // An open container (list or quote) that a code block cuts through: closed before the
     // box and opened again after it.
     struct Container {
@@ -91,6 +126,11 @@ private:
         }
         case MD_BLOCK_QUOTE: {
             Container quote;
+            if (++quoteLevel > kQuoteLevels || quoteTables >= kQuoteTables) {
+                containers.append(quote); // flattened: nothing to open or close
+                break;
+            }
+            ++quoteTables;
             quote.open = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\" style=\"%1\"><tr>"
                                         "<td width=\"3\" style=\"background-color: %2;\"></td>"
                                         "<td style=\"padding-left: 10px;\">")
@@ -139,9 +179,14 @@ private:
             break;
         case MD_BLOCK_TR:
             html += QStringLiteral("<tr>");
+            column = 0;
             break;
         case MD_BLOCK_TH:
         case MD_BLOCK_TD: {
+            if (++column > kTableColumns) {
+                html += QStringLiteral(" | ");
+                break;
+            }
             const bool head = type == MD_BLOCK_TH;
             html += QStringLiteral("<td style=\"padding: 6px 7px; border: 1px solid %1; font-size: %2; font-weight: %3;%4\"%5>")
                         .arg(cssColor(c.line), pt(13.5), head ? QStringLiteral("800") : QStringLiteral("600"),
@@ -164,6 +209,9 @@ private:
             html += QStringLiteral("</p>");
             break;
         case MD_BLOCK_QUOTE:
+            --quoteLevel;
+            html += containers.takeLast().close;
+            break;
         case MD_BLOCK_UL:
         case MD_BLOCK_OL:
             html += containers.takeLast().close;
@@ -179,7 +227,9 @@ private:
             qsizetype end = code.size();
             while (end > 0 && code.at(end - 1).isSpace())
                 --end;
-            segments.append({true, code.left(end), int(containers.size())});
+            const auto drawn = std::count_if(containers.cbegin(), containers.cend(),
+                                             [](const Container &open) { return !open.open.isEmpty(); });
+            segments.append({true, code.left(end), int(drawn)});
             // What follows continues inside the same lists and quotes.
             for (Container &open : containers) {
                 if (open.orderedList)
@@ -194,11 +244,13 @@ private:
             html += QStringLiteral("</table>");
             break;
         case MD_BLOCK_TR:
-            html += QStringLiteral("</tr>");
+            // The last cell drawn stays open while later cells join it.
+            html += column >= kTableColumns ? QStringLiteral("</td></tr>") : QStringLiteral("</tr>");
             break;
         case MD_BLOCK_TH:
         case MD_BLOCK_TD:
-            html += QStringLiteral("</td>");
+            if (column < kTableColumns)
+                html += QStringLiteral("</td>");
             break;
         default:
             break;
@@ -208,6 +260,8 @@ private:
 
     int enterSpan(MD_SPANTYPE type, void *detail)
     {
+        if (++spanLevel > kSpanLevels)
+            return 0;
         switch (type) {
         case MD_SPAN_EM:
             html += QStringLiteral("<i>");
@@ -242,6 +296,8 @@ private:
 
     int leaveSpan(MD_SPANTYPE type, void *)
     {
+        if (spanLevel-- > kSpanLevels)
+            return 0;
         switch (type) {
         case MD_SPAN_EM:
             html += QStringLiteral("</i>");
@@ -360,6 +416,10 @@ private:
     QString code;
     bool inCode = false;
     int blocksInSegment = 0;
+    int quoteLevel = 0;
+    int quoteTables = 0; // quote frames opened so far
+    int spanLevel = 0;
+    int column = 0; // the table cell being written, from 1
 };
 
 // One rich-text segment: as wide as the view, as tall as its text, links followed on a tap.

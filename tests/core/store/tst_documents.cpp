@@ -163,6 +163,40 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(RecordError, store->_applyState(badSession));
     }
 
+    // A state nested deeper than documents go is refused at the reading: the error says
+    // so, the good office and the waiting messages stay, and nothing deep is cached.
+    void deepStateKeepsTheOffice_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("65 levels") << 65;
+        QTest::newRow("20000 levels") << 20'000;
+    }
+    void deepStateKeepsTheOffice()
+    {
+        QFETCH(int, depth);
+        World world;
+        FakeEngine engine;
+        auto store = world.storeAt(engine.base());
+        QCoro::waitFor(store->connect());
+        QCOMPARE(store->conn, Conn::online);
+        store->conn = Conn::offline;
+        QCoro::waitFor(store->ask(QStringLiteral("dev1"), QStringLiteral("Привет")));
+        QCOMPARE(store->outboxCount(), 1);
+
+        QByteArray deep = dump(fixture(QStringLiteral("state.json")));
+        deep.chop(1); // the closing brace: one more key follows
+        deep += ",\"extra\":" + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + "}";
+        engine.http.route("GET", "/api/state", vektest::Reply::json(deep));
+        QCoro::waitFor(store->connect());
+        QCOMPARE(store->connError.value_or(QString()),
+                 QStringLiteral("Сервер ответил непонятно (200): вложенность глубже 64 уровней"));
+        QCOMPARE(store->conn, Conn::connecting);
+        QCOMPARE(store->staff.size(), 2);
+        QCOMPARE(store->tasks.size(), 2);
+        QVERIFY(store->lastState && !store->lastState->contains("extra"));
+        QCOMPARE(store->outboxCount(), 1);
+    }
+
     void activityFollowsStatus()
     {
         World world;

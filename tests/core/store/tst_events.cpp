@@ -4,6 +4,8 @@
 
 #include "store_kit.h"
 
+#include "vek_office/core/engine/event_stream.h"
+
 using namespace vek;
 using namespace storetest;
 
@@ -233,6 +235,45 @@ private Q_SLOTS:
         second->write(sse(Json{{"type", "feed"}, {"text", "снова на связи"}}));
         QVERIFY(waitUntil([&] { return !store->feed.isEmpty(); }));
         QCOMPARE(store->feed.first().text, QStringLiteral("снова на связи"));
+    }
+
+    // A deeply nested event line is passed over and the stream goes on; a line without
+    // end is cut off at the limit and the stream taken as broken: reload, listen again.
+    // The office stays either way.
+    void hostileStreamKeepsTheOffice_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("20000 nested arrays")
+            << "data: {\"type\":\"status\",\"x\":" + QByteArray(20'000, '[') + QByteArray(20'000, ']') + "}\n\n"
+            << false;
+        QTest::newRow("endless line") << QByteArray(vek::kEventLineLimit + 1, 'x') << true;
+    }
+    void hostileStreamKeepsTheOffice()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, broken);
+        World world;
+        FakeEngine engine;
+        auto store = world.storeAt(engine.base());
+        QCoro::waitFor(store->connect());
+        QVERIFY(engine.events->waitOpened());
+        const auto second = engine.http.stream("GET", "/api/events");
+
+        engine.events->write(line);
+        engine.events->write(sse(Json{{"type", "feed"}, {"text", "после"}}));
+        if (broken) {
+            QVERIFY(waitUntil([&] { return store->conn == Conn::connecting; }));
+            world.clock.advance(2000);
+            QVERIFY(waitUntil([&] { return store->conn == Conn::online && engine.http.count("/api/state") == 2; }));
+            QVERIFY(store->feed.isEmpty() || store->feed.first().text != QStringLiteral("после"));
+        } else {
+            QVERIFY(waitUntil([&] { return !store->feed.isEmpty(); }));
+            QCOMPARE(store->feed.first().text, QStringLiteral("после"));
+            QCOMPARE(store->conn, Conn::online);
+        }
+        QCOMPARE(store->staff.size(), 2);
+        QCOMPARE(store->tasks.size(), 2);
     }
 
     void feedKeepsFortyNewestFirst()

@@ -1,5 +1,6 @@
 #include "vek_office/core/account/auth.h"
 
+#include "vek_office/core/base/json_parse.h"
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/account/cloud_config.h"
 #include "vek_office/core/base/gate.h"
@@ -120,7 +121,7 @@ QCoro::Task<Json> post(QUrl url, QByteArray body, QByteArray contentType)
     const HttpResult result = co_await httpCall(request, "POST", body, kServiceLimitMs);
     if (result.transportFailed())
         throw AuthError(AuthError::Kind::service, QStringLiteral("network-request-failed"));
-    Json doc = Json::parse(result.body.cbegin(), result.body.cend(), nullptr, false);
+    Json doc = parseJson(result.body.cbegin(), result.body.cend());
     if (!result.ok())
         throw serviceError(result, doc);
     if (!doc.is_object())

@@ -16,7 +16,9 @@ std::optional<QString> CacheFolder::path()
     const QString folder = support + QLatin1Char('/') + m_name;
     if (folder == m_made)
         return folder;
-    if (!QDir().mkpath(folder))
+    // Chat logs and pictures of the office are the owner's alone: the folder is closed to
+    // other users, whatever the umask made of it.
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return std::nullopt;
     m_made = folder;
     return folder;
@@ -50,7 +52,8 @@ bool CacheFolder::write(const QString &key, const QByteArray &bytes, const QStri
     QSaveFile f(*file);
     // A cache need not survive a power cut; skipping the sync keeps writes cheap.
     f.setDirectWriteFallback(false);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    return f.open(QIODevice::WriteOnly) && f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+           && f.write(bytes) == bytes.size() && f.commit();
 }
 
 void CacheFolder::remove(const QString &key, const QString &suffix)

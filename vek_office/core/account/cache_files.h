@@ -8,6 +8,7 @@
 namespace vek {
 
 // One folder of cache files inside the application-support folder, made on first use.
+// The folder is the owner's only (0700) and so is every file written to it (0600).
 class CacheFolder {
 public:
     explicit CacheFolder(QString name) : m_name(std::move(name)) {}

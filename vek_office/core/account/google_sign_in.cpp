@@ -1,5 +1,6 @@
 #include "vek_office/core/account/google_sign_in.h"
 
+#include "vek_office/core/base/json_parse.h"
 #include "vek_office/core/account/auth_error.h"
 #include "vek_office/core/account/cloud_config.h"
 #include "vek_office/core/base/gate.h"
@@ -126,7 +127,7 @@ QCoro::Task<std::optional<QString>> GoogleSignIn::signIn()
     const HttpResult result = co_await httpCall(request, "POST", body, kTokenLimitMs);
     if (result.transportFailed())
         throw AuthError(AuthError::Kind::network, QStringLiteral("network-request-failed"));
-    const Json doc = Json::parse(result.body.cbegin(), result.body.cend(), nullptr, false);
+    const Json doc = parseJson(result.body.cbegin(), result.body.cend());
     const Json *idToken = doc.is_object() && doc.contains("id_token") ? &doc["id_token"] : nullptr;
     if (!result.ok() || !idToken || !idToken->is_string()) {
         const QString tokenError = doc.is_object() && doc.contains("error") ? textFormOf(doc["error"]) : QString();

@@ -1,6 +1,7 @@
 #include "vek_office/core/account/office_cache.h"
 
 #include "vek_office/core/account/cache_files.h"
+#include "vek_office/core/base/json_parse.h"
 
 namespace vek {
 
@@ -21,7 +22,9 @@ std::optional<Json> OfficeCache::read(const QString &key)
     const std::optional<QByteArray> bytes = folder().read(key, kSuffix);
     if (!bytes)
         return std::nullopt;
-    Json value = Json::parse(bytes->cbegin(), bytes->cend(), nullptr, false);
+    // The office is read on every start: a damaged or too deeply nested entry is dropped
+    // rather than read again and again.
+    Json value = parseJson(bytes->constData(), bytes->constData() + bytes->size());
     if (value.is_discarded()) {
         folder().remove(key, kSuffix);
         return std::nullopt;

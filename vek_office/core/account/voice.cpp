@@ -1,5 +1,6 @@
 #include "vek_office/core/account/voice.h"
 
+#include "vek_office/core/base/json_parse.h"
 #include "vek_office/core/account/auth.h"
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/account/cloud_config.h"
@@ -71,7 +72,7 @@ QCoro::Task<Json> cloudToken(Json engineAnswer)
     const HttpResult result = co_await httpCall(request, "POST", {}, Voice::cloudLimitMs);
     if (result.transportFailed())
         co_return cloudFailure();
-    Json doc = Json::parse(result.body.cbegin(), result.body.cend(), nullptr, false);
+    Json doc = parseJson(result.body.cbegin(), result.body.cend());
     co_return doc.is_object() ? doc : engineAnswer;
 }
 
@@ -351,7 +352,8 @@ void Voice::onReply(const std::shared_ptr<Connection> &connection, const QString
 {
     if (connection != m_live)
         return;
-    const Json doc = Json::parse(message.toStdString(), nullptr, false);
+    const QByteArray utf8 = message.toUtf8();
+    const Json doc = parseJson(utf8.cbegin(), utf8.cend());
     if (!doc.is_object())
         return;
 

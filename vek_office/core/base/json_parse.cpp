@@ -114,8 +114,10 @@ private:
 
     bool object(Json &out, int depth)
     {
-        if (depth > m_maxDepth)
+        if (depth > m_maxDepth) {
+            tooDeep = true;
             return false;
+        }
         ++p; // {
         out = Json::object();
         // The map's own vector: its elements in place, without the map's key search.
@@ -178,8 +180,10 @@ private:
 
     bool array(Json &out, int depth)
     {
-        if (depth > m_maxDepth)
+        if (depth > m_maxDepth) {
+            tooDeep = true;
             return false;
+        }
         ++p; // [
         out = Json::array();
         auto &items = out.get_ref<Json::array_t &>();
@@ -411,15 +415,34 @@ private:
     const unsigned char *p;
     const unsigned char *e;
     int m_maxDepth;
+
+public:
+    bool tooDeep = false;
 };
 
 } // namespace
 
-Json parseJson(const char *begin, const char *end, int maxDepth)
+QString jsonFaultText(JsonFault fault)
+{
+    switch (fault) {
+    case JsonFault::none:
+        return {};
+    case JsonFault::broken:
+        return QStringLiteral("не JSON");
+    case JsonFault::tooDeep:
+        return QStringLiteral("вложенность глубже %1 уровней").arg(kJsonMaxDepth);
+    }
+    return {};
+}
+
+Json parseJson(const char *begin, const char *end, int maxDepth, JsonFault *fault)
 {
     Json out;
     Parser parser(begin, end, maxDepth);
-    if (!parser.document(out))
+    const bool read = parser.document(out);
+    if (fault)
+        *fault = read ? JsonFault::none : parser.tooDeep ? JsonFault::tooDeep : JsonFault::broken;
+    if (!read)
         return Json(Json::value_t::discarded);
     return out;
 }

@@ -3,15 +3,26 @@
 #include "vek_office/core/base/clock.h"
 
 #include <QDateTime>
+#include <QtNumeric>
+
+#include <limits>
 
 namespace vek {
+
+qint64 msSince(qint64 thenMs, qint64 nowMs)
+{
+    qint64 out = 0;
+    if (qSubOverflow(nowMs, thenMs, &out))
+        return thenMs < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return out;
+}
 
 QString ago(qint64 stampMs, qint64 nowMs)
 {
     constexpr qint64 minute = 60'000;
     constexpr qint64 hour = 60 * minute;
     constexpr qint64 day = 24 * hour;
-    const qint64 d = nowMs - stampMs;
+    const qint64 d = msSince(stampMs, nowMs);
     if (d < minute)
         return QStringLiteral("только что");
     if (d < hour)

@@ -6,6 +6,10 @@
 
 namespace vek {
 
+// nowMs - thenMs, held at the ends of qint64 instead of overflowing: engine times are
+// outside input, and "at": -9223372036854775808 is as valid a number as any.
+qint64 msSince(qint64 thenMs, qint64 nowMs);
+
 // Relative time in Russian: "только что" under a minute (and for a stamp in the future),
 // then whole minutes, hours or days ago ("5 мин назад", "2 ч назад", "3 дн назад").
 QString ago(qint64 stampMs, qint64 nowMs);

@@ -232,7 +232,11 @@ Json VekApi::decodeBody(int status, const QByteArray &body)
         throw VekApiError(QStringLiteral("Сервер не принял токен"), 401);
     // The parser reads strict UTF-8: a bad byte inside a string fails it as surely as
     // one outside. (The fast reader: the state document is read on the UI thread.)
-    Json value = parseJson(body.constData(), body.constData() + body.size());
+    JsonFault fault = JsonFault::none;
+    Json value = parseJson(body.constData(), body.constData() + body.size(), kJsonMaxDepth, &fault);
+    if (fault == JsonFault::tooDeep)
+        throw VekApiError(QStringLiteral("Сервер ответил непонятно (%1): %2").arg(status).arg(jsonFaultText(fault)),
+                          status);
     if (value.is_discarded())
         throw VekApiError(QStringLiteral("Сервер ответил непонятно (%1)").arg(status), status);
     if (status < 400)
@@ -486,16 +490,26 @@ QString privateDir(const QString &path)
 }
 
 // A file name that came from outside, reduced to its last path component; none when
-// what is left cannot name a file in a folder.
+// what is left cannot name a file in a folder. Control characters are refused, and so
+// are invisible and reordering ones (format characters such as the right-to-left
+// override or a zero-width space, line and paragraph separators): they make a name show
+// as something other than it is.
 std::optional<QString> safeFileName(const QString &name)
 {
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     const QString last = name.mid(cut + 1);
     if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..") || last.toUtf8().size() > 255)
         return std::nullopt;
-    for (const QChar c : last) {
-        if (c.category() == QChar::Other_Control)
+    for (const char32_t c : last.toUcs4()) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
             return std::nullopt;
+        default:
+            break;
+        }
     }
     return last;
 }

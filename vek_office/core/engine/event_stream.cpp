@@ -1,6 +1,7 @@
 #include "vek_office/core/engine/event_stream.h"
 
 #include "vek_office/core/base/json_parse.h"
+#include "vek_office/core/engine/net_error.h"
 
 namespace vek {
 
@@ -12,6 +13,11 @@ bool isSpace(char c)
 }
 
 } // namespace
+
+void LineSplitter::throwTooLong(qsizetype maxLine)
+{
+    throw NetError(QStringLiteral("поток оборван: строка длиннее %1 МБ").arg(maxLine / (1024 * 1024)));
+}
 
 Json EventStreamDecoder::eventOf(QByteArrayView line)
 {

@@ -9,12 +9,19 @@
 
 namespace vek {
 
+// The longest line of the engine's event stream (an event is a few KB).
+inline constexpr qsizetype kEventLineLimit = 4 * 1024 * 1024;
+
 // Splits a byte stream into lines as it arrives. A line ends at LF, CR LF or CR; a CR at
 // the end of one read and the LF at the start of the next make one line end. The split
 // happens on bytes: LF and CR never occur inside a UTF-8 sequence, so a character cut in
 // two by a read is simply carried over with the rest of its line and decoded whole.
+// A line longer than maxLine, finished or not, is a broken stream: feed throws NetError
+// instead of keeping it.
 class LineSplitter {
 public:
+    explicit LineSplitter(qsizetype maxLine = kEventLineLimit) : m_maxLine(maxLine) {}
+
     // Calls onLine(QByteArrayView) for every line completed by these bytes. The view is
     // valid only during the call.
     template <typename OnLine>
@@ -24,7 +31,16 @@ public:
     void finish(OnLine &&onLine);
 
 private:
+    // Throws when a line of this many bytes would pass the limit.
+    void check(qsizetype lineBytes) const
+    {
+        if (lineBytes > m_maxLine)
+            throwTooLong(m_maxLine);
+    }
+    [[noreturn]] static void throwTooLong(qsizetype maxLine);
+
     QByteArray m_partial;
+    qsizetype m_maxLine;
     bool m_skipLf = false; // the last read ended in CR: a leading LF belongs to it
 };
 
@@ -61,6 +77,7 @@ void LineSplitter::feed(QByteArrayView bytes, OnLine &&onLine)
         const char *stop = p;
         while (stop != end && *stop != '\n' && *stop != '\r')
             ++stop;
+        check(m_partial.size() + (stop - p));
         if (stop == end) {
             m_partial.append(p, end - p);
             return;

@@ -1,5 +1,6 @@
 #include "vek_office/core/engine/mac_office.h"
 
+#include "vek_office/core/base/json_parse.h"
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/engine/net_error.h"
 #include "vek_office/core/engine/reply_wait.h"
@@ -595,7 +596,8 @@ QCoro::Task<Json> MacOffice::install(Step step)
         const QString line = it->trimmed();
         if (!line.startsWith(QLatin1Char('{')))
             continue;
-        Json answer = Json::parse(line.toStdString(), nullptr, false);
+        const QByteArray utf8 = line.toUtf8();
+        Json answer = parseJson(utf8.cbegin(), utf8.cend());
         if (!answer.is_object())
             co_return failure(QStringLiteral("непонятный ответ установщика"));
         co_return answer;

@@ -2,7 +2,9 @@
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/account/cloud_config.h"
+#include "vek_office/core/base/json_parse.h"
 #include "vek_office/core/base/latch.h"
+#include "vek_office/core/engine/event_stream.h"
 #include "vek_office/core/engine/net_error.h"
 #include "vek_office/core/engine/reply_wait.h"
 
@@ -60,52 +62,43 @@ QString closedText()
     return QStringLiteral("облако: связь закрыта");
 }
 
+// The longest line of the database's streams: a response carries a file of up to the
+// relay's 6 MiB upload, base64-encoded, with room to spare.
+constexpr qsizetype kRelayLineLimit = 16 * 1024 * 1024;
+
 // Reads the database's event stream: lines end at LF, CR LF or CR; "put" and "patch" give
 // their {"path", "data"} objects, "cancel" and "auth_revoked" end the stream, other events
-// (keep-alive) are ignored.
+// (keep-alive) are ignored. A line past the limit ends the stream too (NetError).
 class SseReader {
 public:
     std::vector<Json> feed(const QByteArray &bytes)
     {
         std::vector<Json> out;
-        for (const char c : bytes) {
-            if (m_afterCr && c == '\n') {
-                m_afterCr = false;
-                continue;
-            }
-            m_afterCr = c == '\r';
-            if (c == '\n' || c == '\r') {
-                takeLine(out);
-                m_line.clear();
-            } else {
-                m_line.append(c);
-            }
-        }
+        m_lines.feed(bytes, [&](QByteArrayView line) { takeLine(line, out); });
         return out;
     }
 
 private:
-    void takeLine(std::vector<Json> &out)
+    void takeLine(QByteArrayView line, std::vector<Json> &out)
     {
-        if (m_line.isEmpty()) {
+        if (line.isEmpty()) {
             m_event.clear();
-        } else if (m_line.startsWith("event:")) {
-            m_event = m_line.mid(6).trimmed();
-        } else if (m_line.startsWith("data:")) {
+        } else if (line.startsWith("event:")) {
+            m_event = line.sliced(6).trimmed().toByteArray();
+        } else if (line.startsWith("data:")) {
             if (m_event == "cancel" || m_event == "auth_revoked")
                 throw NetError(QStringLiteral("облако закрыло поток"));
             if (m_event != "put" && m_event != "patch")
                 return;
-            const QByteArray text = m_line.mid(5).trimmed();
-            Json value = Json::parse(text.cbegin(), text.cend(), nullptr, false);
+            const QByteArrayView text = line.sliced(5).trimmed();
+            Json value = parseJson(text.data(), text.data() + text.size());
             if (value.is_object())
                 out.push_back(std::move(value));
         }
     }
 
-    QByteArray m_line;
+    LineSplitter m_lines{kRelayLineLimit};
     QByteArray m_event;
-    bool m_afterCr = false;
 };
 
 // The (key, value) entries that one database object carries for the listened path: all
@@ -224,7 +217,7 @@ QCoro::Task<bool> Relay::alive()
     try {
         const HttpAnswer answer = co_await exchange(m_http, QNetworkRequest(_u(QStringLiteral("up"))), "GET", {},
                                                     heartbeatLimit);
-        const Json up = Json::parse(answer.body.cbegin(), answer.body.cend(), nullptr, false);
+        const Json up = parseJson(answer.body.cbegin(), answer.body.cend());
         if (!up.is_object())
             co_return false;
         const auto t = up.find("t");
@@ -411,7 +404,7 @@ QCoro::AsyncGenerator<Json> Relay::events()
                 if (!remember(key))
                     continue;
                 const std::string text = value.is_string() ? value.get<std::string>() : toStd(textFormOf(value));
-                const Json list = Json::parse(text, nullptr, false);
+                const Json list = parseJson(text.data(), text.data() + text.size());
                 if (!list.is_array())
                     continue;
                 for (Json event : list)

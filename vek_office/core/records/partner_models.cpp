@@ -1,5 +1,7 @@
 #include "vek_office/core/records/partner_models.h"
 
+#include "vek_office/core/base/times.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -213,7 +215,7 @@ Visitor Visitor::fromJson(const Json &json)
 bool Visitor::gone(qint64 nowMs) const
 {
     const qint64 limit = state == QLatin1String("new") ? 1'800'000 : 10'800'000;
-    return nowMs - at > limit;
+    return msSince(at, nowMs) > limit;
 }
 
 namespace {

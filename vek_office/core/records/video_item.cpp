@@ -1,6 +1,7 @@
 #include "vek_office/core/records/video_item.h"
 
 #include "vek_office/core/base/clock.h"
+#include "vek_office/core/base/times.h"
 
 namespace vek {
 
@@ -31,7 +32,7 @@ VideoItem VideoItem::fromJson(const Json &json)
 
 bool VideoItem::pending(qint64 nowMs) const
 {
-    return !building && !status && nowMs - at < 259'200'000;
+    return !building && !status && msSince(at, nowMs) < 259'200'000;
 }
 
 bool VideoItem::pending() const

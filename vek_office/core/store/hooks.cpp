@@ -1,5 +1,7 @@
 #include "vek_office/core/store/hooks.h"
 
+#include "vek_office/core/base/times.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -217,7 +219,7 @@ std::optional<QString> hookClosedWhy(const HookSet &set, const Json *done, const
             return QStringLiteral("хук №%1 уже выбран в чате").arg(hook.n);
     if (const VideoItem *video = hookVideo(set, videos))
         return QStringLiteral("ролик утверждён: %1").arg(video->name);
-    if (nowMs - set.at > kHookSetLifeMs)
+    if (msSince(set.at, nowMs) > kHookSetLifeMs)
         return QStringLiteral("старше 3 суток");
     return std::nullopt;
 }

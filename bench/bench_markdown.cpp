@@ -1,0 +1,110 @@
+// The markdown view on what agents paste: deeply quoted mail, runs of emphasis marks, a
+// wide table, a long log. Each case builds the view and lays it out at a chat width.
+// Goal: any 64 KiB input under 50 ms. Runs offscreen: build/release/bench/bench_markdown
+
+#include "vek_office/widgets/md.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr qsizetype kMaxInput = 64 * 1024;
+
+QString nestedQuotes(int levels)
+{
+    return QStringLiteral("> ").repeated(levels) + QStringLiteral("цитата из письма");
+}
+
+QString emphasisMarks(int marks)
+{
+    return QString(marks / 2, u'*') + QStringLiteral("текст") + QString(marks / 2, u'*');
+}
+
+QString wideTable(int columns, int rows)
+{
+    QString row = QStringLiteral("|");
+    QString rule = QStringLiteral("|");
+    for (int i = 0; i < columns; ++i) {
+        row += QStringLiteral(" ячейка %1 |").arg(i);
+        rule += QStringLiteral("---|");
+    }
+    QString out = row + u'\n' + rule;
+    for (int i = 0; i < rows; ++i)
+        out += u'\n' + row;
+    return out;
+}
+
+// text cut to 64 KiB of UTF-8 at a character boundary.
+QString fit(const QString &text)
+{
+    QString out = text;
+    while (out.toUtf8().size() > kMaxInput)
+        out.chop(qMax<qsizetype>(1, (out.toUtf8().size() - kMaxInput) / 2));
+    return out;
+}
+
+// A log of ordinary lines with a little markup, 64 KiB.
+QString ordinaryText()
+{
+    QString out;
+    for (int i = 0; out.size() < kMaxInput; ++i)
+        out += QStringLiteral("Строка %1 журнала: сборка прошла, **тесты** зелёные, *замечаний* нет.\n").arg(i);
+    return fit(out);
+}
+
+// Every case filled up to 64 KiB with more of the same where it can grow.
+QString hostile(int which)
+{
+    switch (which) {
+    case 0:
+        return nestedQuotes(20);
+    case 1:
+        return emphasisMarks(20'000);
+    case 2:
+        return wideTable(128, 1);
+    case 3:
+        return ordinaryText();
+    case 4: {
+        QString out;
+        while (out.size() < kMaxInput)
+            out += nestedQuotes(20) + QStringLiteral("\n\n");
+        return fit(out);
+    }
+    case 5:
+        return fit(wideTable(128, 40));
+    default:
+        return emphasisMarks(int(kMaxInput) - 8);
+    }
+}
+
+const char *const kNames[] = {"20 nested quotes", "20000 emphasis marks", "128-column table", "64 KiB text",
+                              "64 KiB of 20-level quotes", "64 KiB of 128-column table", "64 KiB of emphasis marks"};
+
+void BM_Markdown(benchmark::State &state)
+{
+    const QString markdown = hostile(int(state.range(0)));
+    state.SetLabel(kNames[state.range(0)]);
+    for (auto _ : state) {
+        vek::Md md(markdown);
+        md.resize(kWidth, md.heightForWidth(kWidth));
+        md.layout()->activate();
+        benchmark::DoNotOptimize(md.height());
+    }
+    state.counters["input_KiB"] = double(markdown.toUtf8().size()) / 1024;
+}
+BENCHMARK(BM_Markdown)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
