@@ -65,14 +65,23 @@ struct Office {
 void BM_PaymentsFirstBuild(benchmark::State &state)
 {
     Office office;
+    quint64 made = 0;
     for (auto _ : state) {
         vek::PaymentsPage page(office.store);
         page.showDocument(office.document);
         page.resize(720, 900);
         page.show();
         page.layout()->activate();
+        // Until the journal stops growing: the rows of its first screens are made, laid out
+        // and painted; the rest wait until the owner scrolls towards them.
+        do {
+            made = page.journal()->made();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        } while (page.journal()->made() != made);
         benchmark::DoNotOptimize(page.journal()->size());
     }
+    state.counters["rows_made"] = double(made);
     state.counters["rows"] = kRows;
     state.counters["cards"] = kPending;
 }
