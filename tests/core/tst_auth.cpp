@@ -85,7 +85,7 @@ private Q_SLOTS:
         QTest::newRow("user-disabled") << service << "user-disabled" << "Этот аккаунт отключён.";
         QTest::newRow("operation-not-allowed") << service << "operation-not-allowed" << "Этот способ входа пока не включён.";
         QTest::newRow("keychain-error") << service << "keychain-error"
-                                        << "Не получилось сохранить вход в связке ключей Мака. Скачай свежую версию Vekmora с vekmora.test.";
+                                        << "Не получилось сохранить вход в связке ключей компьютера. Скачай свежую версию Vekmora с vekmora.test.";
         QTest::newRow("account-exists") << service << "account-exists-with-different-credential"
                                         << "Эта почта уже входила другим способом. Войди так же, как в первый раз.";
         QTest::newRow("internal-error") << service << "internal-error" << "Сервер входа не ответил. Попробуй ещё раз через минуту.";

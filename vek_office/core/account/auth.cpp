@@ -640,7 +640,7 @@ QString VekAuth::human(const AuthError &error)
         {QStringLiteral("internal-error"), QStringLiteral("Сервер входа не ответил. Попробуй ещё раз через минуту.")},
     };
     if (code == QLatin1String("keychain-error"))
-        return QStringLiteral("Не получилось сохранить вход в связке ключей Мака. Скачай свежую версию Vekmora с %1.").arg(site);
+        return QStringLiteral("Не получилось сохранить вход в связке ключей компьютера. Скачай свежую версию Vekmora с %1.").arg(site);
     if (const auto it = texts.constFind(code); it != texts.cend())
         return *it;
     return QStringLiteral("Не получилось войти. Попробуй ещё раз. (код: %1)").arg(code);

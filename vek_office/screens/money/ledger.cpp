@@ -23,19 +23,6 @@ namespace vek {
 
 namespace {
 
-const Json noList = Json::array();
-
-const Json &listOf(const Json &map, const char *key)
-{
-    const Json *value = member(map, key);
-    return value && value->is_array() ? *value : noList;
-}
-
-QString textOf(const Json &map, const char *key)
-{
-    const Json *value = member(map, key);
-    return value ? textFormOf(*value) : QString();
-}
 
 bool overdue(const Json &sub)
 {
@@ -255,9 +242,9 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
-        what = field(column, QStringLiteral("Что"), QStringLiteral("Подписка на сервис"), "what");
-        shop = field(column, QStringLiteral("Где"), QString(), "shop");
-        amount = field(column, QStringLiteral("Сумма"), QString(), "amount");
+        what = formField(column, QStringLiteral("Что"), QStringLiteral("Подписка на сервис"), QString(), "what");
+        shop = formField(column, QStringLiteral("Где"), QString(), QString(), "shop");
+        amount = formField(column, QStringLiteral("Сумма"), QString(), QString(), "amount");
         amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         column->addSpacing(8);
         currencyRow = new QHBoxLayout;
@@ -312,18 +299,6 @@ public:
     QString period = QStringLiteral("month");
     QDateTime paidAt;
 
-private:
-    static QLineEdit *field(QVBoxLayout *column, const QString &label, const QString &hint, const char *name)
-    {
-        column->addSpacing(6);
-        column->addWidget(textLabel(label, nunito(13.5, 700), TextTone::muted));
-        auto *edit = new QLineEdit;
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setPlaceholderText(hint);
-        edit->setAccessibleName(label);
-        column->addWidget(edit);
-        return edit;
-    }
 };
 
 QCoro::Task<> pickDate(QPointer<AddForm> form)
@@ -349,13 +324,7 @@ QCoro::Task<> saveExpense(QPointer<AlertDialog> dialog, AddForm *form, QPushButt
     const CommandResult<Json> result = co_await store.payAct(op, std::move(body));
     if (!dialog || !dialog->isOpen())
         co_return;
-    save->setEnabled(true);
-    if (!result.value) {
-        form->error->setText(result.error.value_or(QString()));
-        form->error->show();
-        co_return;
-    }
-    dialog->finish(QVariant::fromValue(QString::fromStdString(result.value->dump())));
+    finishForm(*dialog, save, form->error, result);
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "vek_office/screens/money/money_parts.h"
 
 #include "vek_office/screens/inbox/inbox_parts.h"
+#include "vek_office/core/base/json_read.h"
+#include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/vek_card.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -146,6 +150,43 @@ QPushButton *tonalButton(const QString &text)
     fillButton(button, [](const VekColors &c) { QColor t = c.accent; t.setAlphaF(0.2); return t; },
                [](const VekColors &c) { return c.ink; });
     return button;
+}
+
+const Json &listOf(const Json &map, const char *key)
+{
+    static const Json noList = Json::array();
+    const Json *value = member(map, key);
+    return value && value->is_array() ? *value : noList;
+}
+
+QString textOf(const Json &map, const char *key)
+{
+    const Json *value = member(map, key);
+    return value ? textFormOf(*value) : QString();
+}
+
+QLineEdit *formField(QVBoxLayout *column, const QString &label, const QString &hint, const QString &text,
+                     const char *name)
+{
+    column->addSpacing(6);
+    column->addWidget(textLabel(label, nunito(13.5, 700), TextTone::muted));
+    auto *edit = new QLineEdit(text);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setPlaceholderText(hint);
+    edit->setAccessibleName(label);
+    column->addWidget(edit);
+    return edit;
+}
+
+void finishForm(AlertDialog &dialog, QPushButton *save, QLabel *error, const CommandResult<Json> &result)
+{
+    save->setEnabled(true);
+    if (!result.value) {
+        error->setText(result.error.value_or(QString()));
+        error->show();
+        return;
+    }
+    dialog.finish(QVariant::fromValue(QString::fromStdString(result.value->dump())));
 }
 
 } // namespace vek

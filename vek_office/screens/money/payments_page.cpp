@@ -37,7 +37,7 @@ const Json &settingsOf(const Json &document)
     return settings && settings->is_object() ? *settings : none;
 }
 
-QString textOf(const Json &map, const char *key)
+QString stringOf(const Json &map, const char *key)
 {
     const Json *value = member(map, key);
     return value && value->is_string() ? toQString(value->get<std::string>()) : QString();
@@ -181,8 +181,8 @@ QCoro::Task<> JournalRow::_removeManual()
 QString PaymentsPage::tileTitle(const Json &settings)
 {
     QStringList parts;
-    const QString card = textOf(settings, "card");
-    const QString last4 = textOf(settings, "last4");
+    const QString card = stringOf(settings, "card");
+    const QString last4 = stringOf(settings, "last4");
     if (!card.isEmpty())
         parts << card;
     if (!last4.isEmpty())
@@ -410,8 +410,8 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
-        card = field(column, QStringLiteral("Название карты"), QStringLiteral("для покупок"), textOf(settings, "card"), "card");
-        last4 = field(column, QStringLiteral("Только последние 4 цифры"), QString(), textOf(settings, "last4"), "last4");
+        card = formField(column, QStringLiteral("Название карты"), QStringLiteral("для покупок"), stringOf(settings, "card"), "card");
+        last4 = formField(column, QStringLiteral("Только последние 4 цифры"), QString(), stringOf(settings, "last4"), "last4");
         last4->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), last4));
         last4->setMaxLength(4);
         last4->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -480,19 +480,6 @@ public:
     QList<Limit> limitFields;
     QLabel *error;
 
-private:
-    static QLineEdit *field(QVBoxLayout *column, const QString &label, const QString &hint, const QString &text,
-                            const char *name)
-    {
-        column->addSpacing(6);
-        column->addWidget(textLabel(label, nunito(13.5, 700), TextTone::muted));
-        auto *edit = new QLineEdit(text);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setPlaceholderText(hint);
-        edit->setAccessibleName(label);
-        column->addWidget(edit);
-        return edit;
-    }
 };
 
 QCoro::Task<> saveSettings(QPointer<AlertDialog> dialog, SettingsForm *form, QPushButton *save, VekStore &store)
@@ -505,13 +492,7 @@ QCoro::Task<> saveSettings(QPointer<AlertDialog> dialog, SettingsForm *form, QPu
     const CommandResult<Json> result = co_await store.payData(std::move(body));
     if (!dialog || !dialog->isOpen())
         co_return;
-    save->setEnabled(true);
-    if (!result.value) {
-        form->error->setText(result.error.value_or(QString()));
-        form->error->show();
-        co_return;
-    }
-    dialog->finish(QVariant::fromValue(QString::fromStdString(result.value->dump())));
+    finishForm(*dialog, save, form->error, result);
 }
 
 } // namespace

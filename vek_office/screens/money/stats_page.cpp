@@ -21,19 +21,6 @@ namespace {
 
 constexpr int gap = 10;
 
-const Json noList = Json::array();
-
-const Json &listOf(const Json &map, const char *key)
-{
-    const Json *value = member(map, key);
-    return value && value->is_array() ? *value : noList;
-}
-
-QString textOf(const Json &map, const char *key)
-{
-    const Json *value = member(map, key);
-    return value ? textFormOf(*value) : QString();
-}
 
 QWidget *fact(const QString &caption, const QString &value)
 {
