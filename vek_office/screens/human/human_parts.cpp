@@ -268,9 +268,21 @@ void setTone(QLabel *label, TextTone tone)
     });
 }
 
+int WrapLabel::heightForWidth(int width) const
+{
+    const QString shown = text();
+    for (const Known &known : m_known)
+        if (known.width == width && known.text == shown && known.font == font())
+            return known.height;
+    Known &known = m_known[m_next];
+    m_next = (m_next + 1) % int(m_known.size());
+    known = {width, shown, font(), QLabel::heightForWidth(width)};
+    return known.height;
+}
+
 QLabel *textLabel(const QString &text, const QFont &font, TextTone tone, bool selectable)
 {
-    auto *label = new QLabel(text);
+    auto *label = new WrapLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(font);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -95,6 +96,25 @@ enum class TextTone { ink, muted, error, accent, done };
 QLabel *textLabel(const QString &text, const QFont &font, TextTone tone = TextTone::ink, bool selectable = false);
 // Sets a label's colour by a tone, now and after every theme change.
 void setTone(QLabel *label, TextTone tone);
+// A wrapped label that remembers its height at the last few widths: nested layouts ask a
+// label for its height many times in one pass, and each answer lays the whole text out.
+class WrapLabel final : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    int heightForWidth(int width) const override;
+
+private:
+    struct Known {
+        int width = -1;
+        QString text;
+        QFont font;
+        int height = 0;
+    };
+    mutable std::array<Known, 3> m_known;
+    mutable int m_next = 0;
+};
+
 // A one-line label whose text is cut with "…" to its width.
 class ElidedLabel final : public QLabel {
     Q_OBJECT

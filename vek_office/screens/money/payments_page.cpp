@@ -253,7 +253,8 @@ PaymentsPage::PaymentsPage(VekStore &store, QWidget *parent)
     journalBox->addWidget(m_journal);
     journalBox->addWidget(m_journalEmpty);
     m_journalCard = new VekCard(journal, QMargins(14, 4, 14, 4));
-    // A long journal makes the rows of its first screens, the rest as the owner scrolls.
+    // Long lists make the cards and rows of their first screens, the rest as the owner scrolls.
+    m_cards->followScroller(frame.scroll);
     m_journal->followScroller(frame.scroll);
     column->addWidget(m_journalCard);
     column->addStretch(1);
