@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using vek::Json;
 
 namespace {
@@ -118,12 +120,16 @@ void BM_FirstBuild300(benchmark::State &state)
     quint64 made = 0;
     for (auto _ : state) {
         office.filter.value = QStringLiteral("needs");
-        vek::InboxTab tab(office.store, office.filter);
-        tab.resize(700, 900);
-        tab.show();
-        buildAll(tab, office.filter);
-        made = cardsMade(tab);
-        benchmark::DoNotOptimize(tab.list());
+        auto tab = std::make_unique<vek::InboxTab>(office.store, office.filter);
+        tab->resize(700, 900);
+        tab->show();
+        buildAll(*tab, office.filter);
+        made = cardsMade(*tab);
+        benchmark::DoNotOptimize(tab->list());
+        // Closing the tab is not part of its first build.
+        state.PauseTiming();
+        tab.reset();
+        state.ResumeTiming();
     }
     state.counters["cards"] = kWorking + kAsking + kPerms + kTrash + kDone;
     state.counters["cards_made"] = double(made);

@@ -11,7 +11,7 @@ namespace vek {
 namespace {
 
 // Cards made at once when a scrolled list opens or grows; more follow from the event loop
-// until a screen below the visible part is filled.
+// until half a screen below the visible part is filled.
 constexpr int cardsPerStep = 8;
 
 } // namespace
@@ -101,11 +101,12 @@ void KeyedList::growIfNeeded()
     // A hidden column is not laid out, so its height says nothing yet: it grows once shown.
     if (!m_scroller || m_growQueued || !isVisible() || m_shown.size() >= m_order.size())
         return;
-    // Grow while the bottom of the made cards is less than a screen below the visible part.
+    // Grow while the bottom of the made cards is less than half a screen below the visible
+    // part: scrolling on asks for more before the owner reaches the end.
     QWidget *content = m_scroller->widget();
     const int screen = m_scroller->viewport()->height();
     const int bottom = content && content->isAncestorOf(this) ? mapTo(content, QPoint(0, height())).y() : height();
-    if (bottom - m_scroller->verticalScrollBar()->value() > 2 * screen)
+    if (bottom - m_scroller->verticalScrollBar()->value() > screen + screen / 2)
         return;
     m_growQueued = true;
     QMetaObject::invokeMethod(

@@ -18,7 +18,7 @@ namespace vek {
 // deleted. Keys name the kind of item and its id ("p/17", "pay/7"), so two kinds never
 // share a key.
 //
-// Inside a scroll area the column makes cards only down to a screen below what the area
+// Inside a scroll area the column makes cards only down to half a screen below what the area
 // shows, and the rest as the owner scrolls towards them: a long list opens without
 // waiting for hundreds of cards nobody sees yet.
 class KeyedList final : public QWidget {
