@@ -105,7 +105,11 @@ private Q_SLOTS:
         later["months"].erase(1);
         p.answer(later);
         p.page->_load();
-        QVERIFY(p.desk.waitFor([&] { return p.loads() == 2 && p.chip("2025-03") && p.chip("2025-03")->isChecked(); }));
+        QVERIFY(p.desk.waitFor([&] {
+            // One look: each look lets the page rebuild its chips in between.
+            QPushButton *chip = p.chip("2025-03");
+            return p.loads() == 2 && chip && chip->isChecked();
+        }));
     }
 
     // Dollar lines only with a rate; a loss in the summary, "Прибыль" in the year card.
