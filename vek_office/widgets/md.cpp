@@ -37,7 +37,7 @@ constexpr int kSpanLevels = 8;
 constexpr int kTableColumns = 16;
 // Text past this many characters is shown plainly in a copy box: selectable and
 // copyable, laid out without rich text.
-constexpr qsizetype kRichChars = 8 * 1024;
+constexpr qsizetype kRichChars = 6 * 1024;
 
 QString cssColor(const QColor &color)
 {
