@@ -106,6 +106,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     QApplication app(argc, argv);
+    // The icon's resources live in the program's static shell library: pull them in.
+    Q_INIT_RESOURCE(icons);
     QApplication::setApplicationName(QStringLiteral("Vekmora"));
     QApplication::setOrganizationName(QStringLiteral("Vekmora"));
     // The desktop entry's name ties the window to the launcher and the dock's badge.
