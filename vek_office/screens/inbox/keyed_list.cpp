@@ -86,7 +86,7 @@ void KeyedList::realise()
         it = m_cards.erase(it);
     }
     if (shown != m_shown) {
-        // The order changed: lay the column out again in the new order.
+        // The order or the made part changed: lay the column out again in order.
         for (const QString &key : std::as_const(shown))
             m_column->removeWidget(m_cards.value(key));
         for (const QString &key : std::as_const(shown))
