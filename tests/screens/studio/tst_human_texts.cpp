@@ -8,7 +8,10 @@
 #include "vek_office/gui/palette.h"
 #include "vek_office/screens/human/human_parts.h"
 
+#include <QLabel>
 #include <QTest>
+
+#include <memory>
 
 using namespace vek;
 
@@ -129,6 +132,22 @@ private Q_SLOTS:
                                                                         : c.status(colour);
             QCOMPARE(humanColor(c, status), expected);
         }
+    }
+
+    // A wrapped label remembers its heights, but a new text or font is measured afresh.
+    void wrapLabelHeights()
+    {
+        QLabel *label = textLabel(QStringLiteral("Коротко"), QFont(QStringLiteral("DejaVu Sans"), 12));
+        std::unique_ptr<QLabel> owner(label);
+        const int one = label->heightForWidth(200);
+        QCOMPARE(label->heightForWidth(200), one);
+        label->setText(QStringLiteral("Длинный текст, который не помещается в одну строку шириной в двести точек"));
+        const int several = label->heightForWidth(200);
+        QVERIFY(several > one);
+        QVERIFY(label->heightForWidth(2000) < several);
+        QCOMPARE(label->heightForWidth(200), several);
+        label->setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+        QVERIFY(label->heightForWidth(200) > several);
     }
 };
 
