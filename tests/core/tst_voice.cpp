@@ -23,11 +23,6 @@ using vek::Voice;
 
 namespace {
 
-using vektest::FakeMicrophone;
-using vektest::FakeRecognizer;
-using vektest::FakeWakeLock;
-using FakeEngine = vektest::FakeVoiceEngine;
-
 const QByteArray kStartFrame1 =
     "{\"api_key\":\"key1\",\"model\":\"stt-rt\",\"audio_format\":\"pcm_s16le\",\"sample_rate\":16000,\"num_channels\":1,\"language_hints\":[\"ru\",\"en\"]}";
 
@@ -37,35 +32,17 @@ class TestVoice : public QObject {
     Q_OBJECT
 
     vektest::ManualClock m_clock;
-    std::unique_ptr<vektest::ClockScope> m_scope;
-    std::unique_ptr<FakeRecognizer> m_service;
-    std::unique_ptr<FakeEngine> m_engine;
-    FakeMicrophone *m_mic = nullptr;
-    FakeWakeLock m_wake;
+    std::unique_ptr<vektest::VoiceRig> m_rig;
     int m_office = 0;
 
 private Q_SLOTS:
     void init()
     {
-        m_scope = std::make_unique<vektest::ClockScope>(&m_clock);
-        m_service = std::make_unique<FakeRecognizer>();
-        m_engine = std::make_unique<FakeEngine>(m_service->url());
-        // A new office for each test, so no token carries over.
-        Voice::setEngine(m_engine->client(QStringLiteral("office-%1").arg(++m_office)));
-        vek::Microphone::setFactory([this](QObject *parent) { return m_mic = new FakeMicrophone(parent); });
-        m_wake.calls.clear();
-        vek::WakeLock::install(&m_wake);
+        m_rig = std::make_unique<vektest::VoiceRig>(m_clock, QStringLiteral("office-%1").arg(++m_office));
     }
     void cleanup()
     {
-        Voice::setEngine(std::nullopt);
-        vek::Microphone::setFactory({});
-        vek::WakeLock::install(nullptr);
-        m_service.reset();
-        // The dropped clients' connections must close before the engine's server stops.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_engine.reset();
-        m_scope.reset();
+        m_rig.reset();
     }
 
     // Audio spoken before the socket opens follows the start frame, in order; the end of
@@ -75,34 +52,34 @@ private Q_SLOTS:
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
         QVERIFY(voice.listening());
-        QCOMPARE(m_wake.calls, QList<bool>{true});
-        m_mic->feed("AAAA");
-        m_mic->feed("BB");
-        QTRY_COMPARE(m_service->received(0), 3);
-        const auto &got = m_service->clients[0].got;
+        QCOMPARE(m_rig->wake.calls, QList<bool>{true});
+        m_rig->mic->feed("AAAA");
+        m_rig->mic->feed("BB");
+        QTRY_COMPARE(m_rig->service->received(0), 3);
+        const auto &got = m_rig->service->clients[0].got;
         QVERIFY(got[0].text);
         QCOMPARE(got[0].data, kStartFrame1);
         QCOMPARE(got[1].data, QByteArray("AAAA"));
         QCOMPARE(got[2].data, QByteArray("BB"));
 
-        m_mic->feed("CC"); // live now
-        QTRY_COMPARE(m_service->received(0), 4);
-        QCOMPARE(m_service->clients[0].got[3].data, QByteArray("CC"));
+        m_rig->mic->feed("CC"); // live now
+        QTRY_COMPARE(m_rig->service->received(0), 4);
+        QCOMPARE(m_rig->service->clients[0].got[3].data, QByteArray("CC"));
 
-        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", "Привет "}, {"is_final", true}},
+        m_rig->service->reply(0, Json{{"tokens", Json::array({Json{{"text", "Привет "}, {"is_final", true}},
                                                          Json{{"text", "<end>"}, {"is_final", true}},
                                                          Json{{"text", " мир"}, {"is_final", false}}})}});
         QTRY_COMPARE(voice.words(), QStringLiteral("Привет мир"));
 
         auto stopping = voice.stop();
-        QTRY_COMPARE(m_service->received(0), 5);
-        QVERIFY(m_service->clients[0].got[4].text);
-        QCOMPARE(m_service->clients[0].got[4].data, QByteArray());
-        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", " мир!"}, {"is_final", true}}})}, {"finished", true}});
+        QTRY_COMPARE(m_rig->service->received(0), 5);
+        QVERIFY(m_rig->service->clients[0].got[4].text);
+        QCOMPARE(m_rig->service->clients[0].got[4].data, QByteArray());
+        m_rig->service->reply(0, Json{{"tokens", Json::array({Json{{"text", " мир!"}, {"is_final", true}}})}, {"finished", true}});
         QCOMPARE(QCoro::waitFor(std::move(stopping)), QStringLiteral("Привет мир!"));
         QVERIFY(!voice.listening());
-        QCOMPARE(m_wake.calls, (QList<bool>{true, false}));
-        QCOMPARE(m_engine->calls(), 1);
+        QCOMPARE(m_rig->wake.calls, (QList<bool>{true, false}));
+        QCOMPARE(m_rig->engine->calls(), 1);
     }
 
     // An error before any reply gets one silent retry with a fresh token and the held
@@ -111,14 +88,14 @@ private Q_SLOTS:
     {
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
-        m_mic->feed("AAAA");
-        m_mic->feed("BB");
-        QTRY_COMPARE(m_service->received(0), 3);
-        m_service->reply(0, Json{{"error_code", 401}, {"error_message", "bad key"}});
+        m_rig->mic->feed("AAAA");
+        m_rig->mic->feed("BB");
+        QTRY_COMPARE(m_rig->service->received(0), 3);
+        m_rig->service->reply(0, Json{{"error_code", 401}, {"error_message", "bad key"}});
 
-        QTRY_COMPARE(m_service->received(1), 3);
-        QCOMPARE(m_engine->calls(), 2);
-        const auto &again = m_service->clients[1].got;
+        QTRY_COMPARE(m_rig->service->received(1), 3);
+        QCOMPARE(m_rig->engine->calls(), 2);
+        const auto &again = m_rig->service->clients[1].got;
         const QByteArray secondKey = "{\"api_key\":\"key2\"";
         QVERIFY(again[0].data.startsWith(secondKey));
         QCOMPARE(again[1].data, QByteArray("AAAA"));
@@ -126,11 +103,11 @@ private Q_SLOTS:
         QVERIFY(!voice.error());
         QVERIFY(voice.listening());
 
-        m_service->reply(1, Json{{"error_code", 401}, {"error_message", "bad key"}});
+        m_rig->service->reply(1, Json{{"error_code", 401}, {"error_message", "bad key"}});
         QTRY_COMPARE(voice.error(), std::optional<QString>(QStringLiteral("Распознавание: bad key")));
         QVERIFY(voice.listening());
-        QCOMPARE(m_engine->calls(), 2);
-        QCOMPARE(m_service->clients.size(), 2);
+        QCOMPARE(m_rig->engine->calls(), 2);
+        QCOMPARE(m_rig->service->clients.size(), 2);
         voice.cancel();
     }
 
@@ -138,17 +115,17 @@ private Q_SLOTS:
     // held audio at once.
     void stopWhileFetchingToken()
     {
-        m_engine->setDelay(200);
+        m_rig->engine->setDelay(200);
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
-        m_mic->feed("AAAA");
+        m_rig->mic->feed("AAAA");
         auto stopping = voice.stop();
-        QVERIFY(!m_mic->running);
-        QTRY_COMPARE(m_service->received(0), 3);
-        const auto &got = m_service->clients[0].got;
+        QVERIFY(!m_rig->mic->running);
+        QTRY_COMPARE(m_rig->service->received(0), 3);
+        const auto &got = m_rig->service->clients[0].got;
         QCOMPARE(got[1].data, QByteArray("AAAA"));
         QVERIFY(got[2].text && got[2].data.isEmpty());
-        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", "да"}, {"is_final", true}}})}, {"finished", true}});
+        m_rig->service->reply(0, Json{{"tokens", Json::array({Json{{"text", "да"}, {"is_final", true}}})}, {"finished", true}});
         QCOMPARE(QCoro::waitFor(std::move(stopping)), QStringLiteral("да"));
     }
 
@@ -157,11 +134,11 @@ private Q_SLOTS:
         Voice voice;
         QSignalSpy levels(&voice, &Voice::levelChanged);
         QVERIFY(QCoro::waitFor(voice.start()));
-        Q_EMIT m_mic->level(-25);
+        Q_EMIT m_rig->mic->level(-25);
         QCOMPARE(voice.level(), 6.0);
-        Q_EMIT m_mic->level(-80);
+        Q_EMIT m_rig->mic->level(-80);
         QCOMPARE(voice.level(), 0.0);
-        Q_EMIT m_mic->level(3);
+        Q_EMIT m_rig->mic->level(3);
         QCOMPARE(voice.level(), 12.0);
         voice.cancel();
         QCOMPARE(voice.level(), 0.0);
@@ -170,15 +147,15 @@ private Q_SLOTS:
 
     void cancelWhileFetchingToken()
     {
-        m_engine->setDelay(100);
+        m_rig->engine->setDelay(100);
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
-        m_mic->feed("AAAA");
+        m_rig->mic->feed("AAAA");
         voice.cancel();
         QVERIFY(!voice.listening());
-        QTRY_COMPARE(m_engine->calls(), 1);
+        QTRY_COMPARE(m_rig->engine->calls(), 1);
         QTest::qWait(250); // the token arrives meanwhile
-        QVERIFY(m_service->clients.isEmpty());
+        QVERIFY(m_rig->service->clients.isEmpty());
         QVERIFY(!voice.error());
     }
 
@@ -187,14 +164,14 @@ private Q_SLOTS:
         {
             Voice warmUp; // gets a token into the cache, so the next start goes straight to the socket
         }
-        QTRY_COMPARE(m_engine->calls(), 1);
+        QTRY_COMPARE(m_rig->engine->calls(), 1);
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
-        m_mic->feed("AAAA");
+        m_rig->mic->feed("AAAA");
         voice.cancel();
         // The socket may or may not have reached the service; nothing may go over it.
         QTest::qWait(100);
-        QVERIFY(m_service->received(0) <= 0);
+        QVERIFY(m_rig->service->received(0) <= 0);
         QVERIFY(!voice.listening());
     }
 
@@ -203,18 +180,18 @@ private Q_SLOTS:
         Voice first;
         Voice second;
         // Two Voices asking at once share one request.
-        QTRY_COMPARE(m_engine->calls(), 1);
+        QTRY_COMPARE(m_rig->engine->calls(), 1);
         QVERIFY(QCoro::waitFor(first.start()));
-        QTRY_COMPARE(m_service->received(0), 1); // the token has come and served
+        QTRY_COMPARE(m_rig->service->received(0), 1); // the token has come and served
         first.cancel();
         m_clock.advance(Voice::tokenReuseMs - 1);
         QVERIFY(QCoro::waitFor(second.start()));
         second.cancel();
-        QCOMPARE(m_engine->calls(), 1);
+        QCOMPARE(m_rig->engine->calls(), 1);
         // Another office: its own token, whatever the age of the cached one.
-        Voice::setEngine(m_engine->client(QStringLiteral("another office")));
+        Voice::setEngine(m_rig->engine->client(QStringLiteral("another office")));
         QVERIFY(QCoro::waitFor(second.start()));
-        QTRY_COMPARE(m_engine->calls(), 2);
+        QTRY_COMPARE(m_rig->engine->calls(), 2);
         second.cancel();
     }
 
@@ -224,14 +201,14 @@ private Q_SLOTS:
     {
         vektest::TempEnv env;
         vektest::FakeIdentity identity;
-        const Json cloudAnswer{{"apiKey", "cloud-key"}, {"url", m_service->url().toStdString()}};
+        const Json cloudAnswer{{"apiKey", "cloud-key"}, {"url", m_rig->service->url().toStdString()}};
         identity.server.route("POST", "/voiceToken", vektest::Reply::json(QByteArray::fromStdString(cloudAnswer.dump())));
-        m_engine->setAnswer(Json{{"error", "нет ключа"}});
-        Voice::setEngine(m_engine->client(QStringLiteral("keyless office")));
+        m_rig->engine->setAnswer(Json{{"error", "нет ключа"}});
+        Voice::setEngine(m_rig->engine->client(QStringLiteral("keyless office")));
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
-        QTRY_COMPARE(m_service->received(0), 1);
-        QVERIFY(m_service->clients[0].got[0].data.startsWith("{\"api_key\":\"cloud-key\""));
+        QTRY_COMPARE(m_rig->service->received(0), 1);
+        QVERIFY(m_rig->service->clients[0].got[0].data.startsWith("{\"api_key\":\"cloud-key\""));
         const vektest::Recorded call = identity.server.requests("/voiceToken").value(0);
         QVERIFY(call.header("authorization").startsWith("Bearer id."));
         QVERIFY(call.body.isEmpty());
@@ -254,17 +231,17 @@ private Q_SLOTS:
         QFETCH(QString, setup);
         QFETCH(QString, error);
         if (setup == QLatin1String("ws remote"))
-            m_engine->setUrl(QStringLiteral("ws://192.0.2.1:80/stt"));
+            m_rig->engine->setUrl(QStringLiteral("ws://192.0.2.1:80/stt"));
         Voice voice;
         if (setup == QLatin1String("no engine"))
             Voice::setEngine(std::nullopt);
-        m_mic->allowed = setup != QLatin1String("refused");
-        m_mic->works = setup != QLatin1String("dead mic");
+        m_rig->mic->allowed = setup != QLatin1String("refused");
+        m_rig->mic->works = setup != QLatin1String("dead mic");
         if (setup == QLatin1String("no key")) {
             vektest::FakeIdentity identity; // the cloud function has no address: no answer
             identity.config.voiceTokenUrl.clear();
-            m_engine->setAnswer(Json{{"error", "квота"}});
-            Voice::setEngine(m_engine->client(QStringLiteral("keyless office")));
+            m_rig->engine->setAnswer(Json{{"error", "квота"}});
+            Voice::setEngine(m_rig->engine->client(QStringLiteral("keyless office")));
             QCoro::waitFor(voice.start());
             QTRY_COMPARE(voice.error().value_or(QString()), error);
             return;
@@ -272,21 +249,21 @@ private Q_SLOTS:
         const bool started = QCoro::waitFor(voice.start());
         QTRY_COMPARE(voice.error().value_or(QString()), error);
         QVERIFY(!voice.listening());
-        QVERIFY(!m_mic->running);
+        QVERIFY(!m_rig->mic->running);
         QCOMPARE(started, setup.startsWith(QLatin1String("ws")) || setup == QLatin1String("no key"));
-        QVERIFY(m_service->clients.isEmpty());
+        QVERIFY(m_rig->service->clients.isEmpty());
     }
 
     void microphoneLost()
     {
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
-        QTRY_COMPARE(m_service->received(0), 1);
-        m_mic->running = false;
-        Q_EMIT m_mic->failed();
+        QTRY_COMPARE(m_rig->service->received(0), 1);
+        m_rig->mic->running = false;
+        Q_EMIT m_rig->mic->failed();
         QCOMPARE(voice.error().value_or(QString()), QStringLiteral("Микрофон не включился"));
         QVERIFY(!voice.listening());
-        QCOMPARE(m_wake.calls, (QList<bool>{true, false}));
+        QCOMPARE(m_rig->wake.calls, (QList<bool>{true, false}));
     }
 
     void capStopsDictation()
@@ -295,11 +272,11 @@ private Q_SLOTS:
         QString heard;
         voice.onAutoStop = [&heard](QString words) { heard = words.isEmpty() ? QStringLiteral("(empty)") : words; };
         QVERIFY(QCoro::waitFor(voice.start()));
-        QTRY_COMPARE(m_service->received(0), 1);
-        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", "долго"}, {"is_final", true}}})}});
+        QTRY_COMPARE(m_rig->service->received(0), 1);
+        m_rig->service->reply(0, Json{{"tokens", Json::array({Json{{"text", "долго"}, {"is_final", true}}})}});
         QTRY_COMPARE(voice.words(), QStringLiteral("долго"));
         m_clock.advance(Voice::capMs);
-        QTRY_COMPARE(m_service->received(0), 2); // the end of audio
+        QTRY_COMPARE(m_rig->service->received(0), 2); // the end of audio
         m_clock.advance(Voice::stopReplyLimitMs);
         QCOMPARE(heard, QStringLiteral("долго"));
         QVERIFY(!voice.listening());

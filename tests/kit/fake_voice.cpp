@@ -1,5 +1,8 @@
 #include "fake_voice.h"
 
+#include "vek_office/core/account/voice.h"
+
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QWebSocket>
 
@@ -86,6 +89,27 @@ void FakeVoiceEngine::setDelay(int ms)
 {
     std::lock_guard lock(m_mutex);
     m_delayMs = ms;
+}
+
+VoiceRig::VoiceRig(ManualClock &clock, const QString &office)
+    : scope(std::make_unique<ClockScope>(&clock)), service(std::make_unique<FakeRecognizer>()),
+      engine(std::make_unique<FakeVoiceEngine>(service->url()))
+{
+    vek::Voice::setEngine(engine->client(office));
+    vek::Microphone::setFactory([this](QObject *parent) { return mic = new FakeMicrophone(parent); });
+    vek::WakeLock::install(&wake);
+}
+
+VoiceRig::~VoiceRig()
+{
+    vek::Voice::setEngine(std::nullopt);
+    vek::Microphone::setFactory({});
+    vek::WakeLock::install(nullptr);
+    service.reset();
+    // The dropped clients' connections must close before the engine's server stops.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    engine.reset();
+    scope.reset();
 }
 
 } // namespace vektest

@@ -5,6 +5,7 @@
 // its calls, and an engine that hands out numbered recognition keys.
 
 #include "fake_http.h"
+#include "manual_clock.h"
 
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/core/engine/api.h"
@@ -15,6 +16,7 @@
 #include <QObject>
 #include <QWebSocketServer>
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -85,6 +87,22 @@ private:
     vek::Json m_answer;
     int m_delayMs = 0;
     int m_issued = 0;
+};
+
+// One test case's voice on the manual clock: the recognition service, an engine on an
+// office of its own (so no token carries over), the microphone factory and the wake lock,
+// installed while the rig lives.
+struct VoiceRig {
+    VoiceRig(ManualClock &clock, const QString &office);
+    ~VoiceRig();
+    VoiceRig(const VoiceRig &) = delete;
+    VoiceRig &operator=(const VoiceRig &) = delete;
+
+    std::unique_ptr<ClockScope> scope;
+    std::unique_ptr<FakeRecognizer> service;
+    std::unique_ptr<FakeVoiceEngine> engine;
+    FakeMicrophone *mic = nullptr; // the last one made
+    FakeWakeLock wake;
 };
 
 } // namespace vektest

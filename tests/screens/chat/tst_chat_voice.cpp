@@ -15,11 +15,7 @@ class TestChatVoice : public QObject {
     Q_OBJECT
 
     vektest::ManualClock m_clock{1'750'000'000'000};
-    std::unique_ptr<vektest::ClockScope> m_scope;
-    std::unique_ptr<vektest::FakeRecognizer> m_service;
-    std::unique_ptr<vektest::FakeVoiceEngine> m_engine;
-    vektest::FakeMicrophone *m_mic = nullptr;
-    vektest::FakeWakeLock m_wake;
+    std::unique_ptr<vektest::VoiceRig> m_rig;
     int m_office = 0;
 
     // Starts dictation and waits until the service heard the start frame.
@@ -27,36 +23,25 @@ class TestChatVoice : public QObject {
     {
         vektest::settle(view->micStart());
         QVERIFY(view->voice().listening());
-        QVERIFY(vektest::pumpUntil([this] { return m_service->received(0) >= 1; }, 5000));
+        QVERIFY(vektest::pumpUntil([this] { return m_rig->service->received(0) >= 1; }, 5000));
         QCoreApplication::processEvents();
     }
     // Waits for the end of audio, then answers with the final words.
     void finish(const QString &words)
     {
-        const qsizetype before = m_service->received(0);
-        QVERIFY(vektest::pumpUntil([&] { return m_service->received(0) > before; }, 5000));
-        m_service->finish(words);
+        const qsizetype before = m_rig->service->received(0);
+        QVERIFY(vektest::pumpUntil([&] { return m_rig->service->received(0) > before; }, 5000));
+        m_rig->service->finish(words);
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_scope = std::make_unique<vektest::ClockScope>(&m_clock);
-        m_service = std::make_unique<vektest::FakeRecognizer>();
-        m_engine = std::make_unique<vektest::FakeVoiceEngine>(m_service->url());
-        Voice::setEngine(m_engine->client(QStringLiteral("chat-office-%1").arg(++m_office)));
-        Microphone::setFactory([this](QObject *parent) { return m_mic = new vektest::FakeMicrophone(parent); });
-        WakeLock::install(&m_wake);
+        m_rig = std::make_unique<vektest::VoiceRig>(m_clock, QStringLiteral("chat-office-%1").arg(++m_office));
     }
     void cleanup()
     {
-        Voice::setEngine(std::nullopt);
-        Microphone::setFactory({});
-        WakeLock::install(nullptr);
-        m_service.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_engine.reset();
-        m_scope.reset();
+        m_rig.reset();
     }
 
     // Pause joins the words after the trimmed text with one space and puts the caret at
@@ -69,7 +54,7 @@ private Q_SLOTS:
         start(view);
         QCOMPARE(view->bottom(), QStringLiteral("voice"));
         QCOMPARE(view->voiceBar()->shownText(), QStringLiteral("Сделай Говори…"));
-        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", "кофе"}, {"is_final", false}}})}});
+        m_rig->service->reply(0, Json{{"tokens", Json::array({Json{{"text", "кофе"}, {"is_final", false}}})}});
         QVERIFY(vektest::pumpUntil([&] { return view->voiceBar()->shownText() == QStringLiteral("Сделай кофе"); }, 5000));
 
         auto pausing = view->micPause();
@@ -130,7 +115,7 @@ private Q_SLOTS:
         chatkit::ChatFixture f;
         ChatView *view = f.open(QStringLiteral("ann"));
         start(view);
-        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", "долгая речь"}, {"is_final", true}}})}});
+        m_rig->service->reply(0, Json{{"tokens", Json::array({Json{{"text", "долгая речь"}, {"is_final", true}}})}});
         QVERIFY(vektest::pumpUntil([&] { return view->voice().words() == QStringLiteral("долгая речь"); }, 5000));
         m_clock.advance(Voice::capMs);
         finish(QString());
@@ -162,10 +147,10 @@ private Q_SLOTS:
         QVERIFY(vektest::pumpUntil([&] { return view->voice().listening(); }, 5000));
         view->micCancel();
 
-        m_mic = nullptr;
+        m_rig->mic = nullptr;
         auto *deaf = new ChatView(*f.store, QStringLiteral("bo"), false, false, {}, &f.host);
         deaf->show();
-        m_mic->allowed = false;
+        m_rig->mic->allowed = false;
         vektest::settle(deaf->micStart());
         QCOMPARE(chatkit::ChatFixture::toastText(), QStringLiteral("Нет доступа к микрофону. Разреши его в Настройках → Vek."));
     }

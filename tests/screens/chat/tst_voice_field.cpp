@@ -21,38 +21,23 @@ class TestVoiceField : public QObject {
     Q_OBJECT
 
     vektest::ManualClock m_clock;
-    std::unique_ptr<vektest::ClockScope> m_scope;
-    std::unique_ptr<vektest::FakeRecognizer> m_service;
-    std::unique_ptr<vektest::FakeVoiceEngine> m_engine;
-    vektest::FakeMicrophone *m_mic = nullptr;
-    vektest::FakeWakeLock m_wake;
+    std::unique_ptr<vektest::VoiceRig> m_rig;
     int m_office = 0;
 
     // Says words as the service's interim reply on the field's connection.
     void say(const char *words)
     {
-        m_service->reply(0, Json{{"tokens", Json::array({Json{{"text", words}, {"is_final", false}}})}});
+        m_rig->service->reply(0, Json{{"tokens", Json::array({Json{{"text", words}, {"is_final", false}}})}});
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_scope = std::make_unique<vektest::ClockScope>(&m_clock);
-        m_service = std::make_unique<vektest::FakeRecognizer>();
-        m_engine = std::make_unique<vektest::FakeVoiceEngine>(m_service->url());
-        Voice::setEngine(m_engine->client(QStringLiteral("field-office-%1").arg(++m_office)));
-        Microphone::setFactory([this](QObject *parent) { return m_mic = new vektest::FakeMicrophone(parent); });
-        WakeLock::install(&m_wake);
+        m_rig = std::make_unique<vektest::VoiceRig>(m_clock, QStringLiteral("field-office-%1").arg(++m_office));
     }
     void cleanup()
     {
-        Voice::setEngine(std::nullopt);
-        Microphone::setFactory({});
-        WakeLock::install(nullptr);
-        m_service.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_engine.reset();
-        m_scope.reset();
+        m_rig.reset();
     }
 
     // The words go after the trimmed text that was there; each update hands the whole text
@@ -86,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(listens, 1);
         QCOMPARE(field.micButton()->toolTip(), QStringLiteral("Остановить запись"));
         QCOMPARE(field.shownHint(), before.isEmpty() ? QStringLiteral("Говори…") : QStringLiteral("Комментарий к ответу (необязательно)"));
-        QTRY_COMPARE(m_service->clients.size(), 1);
+        QTRY_COMPARE(m_rig->service->clients.size(), 1);
 
         say("добрый");
         QTRY_COMPARE(changes.size(), 1);
@@ -96,7 +81,7 @@ private Q_SLOTS:
         QCOMPARE(changes.last(), after);
         QCOMPARE(field.caret(), int(after.size()));
         QCOMPARE(field.shownHint(), QStringLiteral("Комментарий к ответу (необязательно)"));
-        m_mic->stop(); // the service ends
+        m_rig->mic->stop(); // the service ends
         Voice &voice = field.voice();
         voice.cancel();
         QVERIFY(!field.listening());
