@@ -1138,20 +1138,28 @@ QCoro::Task<> ChatView::micStart()
     co_await m_voice->start();
 }
 
-QCoro::Task<> ChatView::micPause()
+QCoro::Task<std::optional<QString>> ChatView::stopListening()
 {
     if (m_voiceStopping)
-        co_return;
+        co_return std::nullopt;
     QPointer<ChatView> self(this);
     m_voiceStopping = true;
     m_voiceBar->setStopping(true);
     const QString words = co_await m_voice->stop();
     if (!self)
-        co_return;
+        co_return std::nullopt;
     m_voiceStopping = false;
     m_voiceBar->setStopping(false);
-    if (!words.isEmpty())
-        joinWords(words);
+    co_return words;
+}
+
+QCoro::Task<> ChatView::micPause()
+{
+    const std::optional<QString> words = co_await stopListening();
+    if (!words)
+        co_return;
+    if (!words->isEmpty())
+        joinWords(*words);
     m_input->moveCursor(QTextCursor::End);
     m_input->setFocus();
     refresh();
@@ -1159,23 +1167,16 @@ QCoro::Task<> ChatView::micPause()
 
 QCoro::Task<> ChatView::micSend()
 {
-    if (m_voiceStopping)
+    const std::optional<QString> words = co_await stopListening();
+    if (!words)
         co_return;
-    QPointer<ChatView> self(this);
-    m_voiceStopping = true;
-    m_voiceBar->setStopping(true);
-    const QString words = co_await m_voice->stop();
-    if (!self)
-        co_return;
-    m_voiceStopping = false;
-    m_voiceBar->setStopping(false);
     refresh();
-    if (words.isEmpty() && m_input->toPlainText().trimmed().isEmpty()) {
+    if (words->isEmpty() && m_input->toPlainText().trimmed().isEmpty()) {
         toast(QStringLiteral("Ничего не услышал. Попробуй ещё раз."));
         co_return;
     }
-    if (!words.isEmpty())
-        joinWords(words);
+    if (!words->isEmpty())
+        joinWords(*words);
     co_await send();
 }
 

@@ -124,6 +124,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Stops dictation for pause or send: the words heard, or nothing when a stop already
+    // runs or the view went away meanwhile.
+    QCoro::Task<std::optional<QString>> stopListening();
+
     QWidget *buildHeader(bool asPage);
     QWidget *buildComposer();
     void refreshHeader(const Staff &member, const AgentState &state, bool fired);
