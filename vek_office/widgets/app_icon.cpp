@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPixmap>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -66,6 +67,22 @@ void AppIcon::paintEvent(QPaintEvent *)
     const QColor color = m_color.value_or(VekTheme::vek(this).ink);
     const qreal x = (width() - m_size) / 2, y = (height() - m_size) / 2;
     paintIcon(painter, m_icon, QRectF(x, y, m_size, m_size), color, m_stroke);
+}
+
+QPushButton *barButton(IconData icon, const QString &tooltip, const QString &name)
+{
+    auto *button = new QPushButton;
+    button->setObjectName(name);
+    button->setProperty("kind", QStringLiteral("text"));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setFixedSize(44, 44);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(22, 22));
+    VekTheme::follow(button, [button, icon] {
+        button->setIcon(AppIcon::pixmap(icon, 22, VekTheme::vek(button).ink, 1.8, button->devicePixelRatioF()));
+    });
+    return button;
 }
 
 } // namespace vek

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPushButton;
+
 #include <optional>
 
 namespace vek {
@@ -33,5 +35,8 @@ private:
     std::optional<QColor> m_color;
     qreal m_stroke;
 };
+
+// A 44 x 44 icon button of a page's bar (back, close, a page to open).
+QPushButton *barButton(IconData icon, const QString &tooltip, const QString &name);
 
 } // namespace vek

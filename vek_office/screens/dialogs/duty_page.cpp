@@ -88,17 +88,7 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
     bar->setSpacing(4);
-    auto *back = new QPushButton;
-    back->setObjectName(QStringLiteral("back"));
-    back->setProperty("kind", QStringLiteral("text"));
-    back->setToolTip(QStringLiteral("Назад"));
-    back->setAccessibleName(QStringLiteral("Назад"));
-    back->setFixedSize(44, 44);
-    back->setCursor(Qt::PointingHandCursor);
-    VekTheme::follow(back, [back] {
-        back->setIcon(AppIcon::pixmap(icons::chevronLeft, 22, VekTheme::vek(back).ink, 1.8, back->devicePixelRatioF()));
-    });
-    back->setIconSize(QSize(22, 22));
+    QPushButton *back = barButton(icons::chevronLeft, QStringLiteral("Назад"), QStringLiteral("back"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (Navigator *nav = Navigator::of(this))
             nav->pop();

@@ -188,17 +188,7 @@ PageFrame buildPageFrame(QWidget *page, const QString &title)
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 12, 8);
     bar->setSpacing(4);
-    auto *back = new QPushButton;
-    back->setObjectName(QStringLiteral("back"));
-    back->setProperty("kind", QStringLiteral("text"));
-    back->setToolTip(QStringLiteral("Назад"));
-    back->setAccessibleName(QStringLiteral("Назад"));
-    back->setFixedSize(44, 44);
-    back->setCursor(Qt::PointingHandCursor);
-    back->setIconSize(QSize(22, 22));
-    VekTheme::follow(back, [back] {
-        back->setIcon(AppIcon::pixmap(icons::chevronLeft, 22, VekTheme::vek(back).ink, 1.8, back->devicePixelRatioF()));
-    });
+    QPushButton *back = barButton(icons::chevronLeft, QStringLiteral("Назад"), QStringLiteral("back"));
     QObject::connect(back, &QPushButton::clicked, page, [page] {
         if (Navigator *nav = Navigator::of(page))
             nav->pop();

@@ -145,22 +145,6 @@ void SetupButton::place()
     m_ring->move(std::max(8, x), (height() - ring.height()) / 2);
 }
 
-QPushButton *barButton(IconData icon, const QString &tooltip, const QString &name)
-{
-    auto *button = new QPushButton;
-    button->setObjectName(name);
-    button->setProperty("kind", QStringLiteral("text"));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setFixedSize(44, 44);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(22, 22));
-    VekTheme::follow(button, [button, icon] {
-        button->setIcon(AppIcon::pixmap(icon, 22, VekTheme::vek(button).ink, 1.8, button->devicePixelRatioF()));
-    });
-    return button;
-}
-
 SetupColumn setupColumn(int maxWidth, QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);

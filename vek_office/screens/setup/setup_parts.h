@@ -5,6 +5,7 @@
 // an icon or a progress ring, and the text of a caught failure.
 
 #include "vek_office/gui/icons.h"
+#include "vek_office/widgets/app_icon.h"
 
 #include <QPushButton>
 #include <QString>
@@ -69,9 +70,6 @@ private:
     bool m_busy = false;
     bool m_allowed = true;
 };
-
-// A 44 x 44 icon button of a page's bar (back, close, a page to open).
-QPushButton *barButton(IconData icon, const QString &tooltip, const QString &name);
 
 // A scroll area holding one column at most maxWidth wide, centred, with margins; the
 // caller fills the returned layout.
