@@ -60,6 +60,22 @@ private Q_SLOTS:
         perm.agentId = QStringLiteral("ann");
         perm.what = QStringLiteral("Запустить python cost.py");
         f.store->perms = {perm};
+        // More cards than the shelf above the composer holds: it scrolls.
+        for (const char *id : {"y1", "y2"}) {
+            PayRequest pay;
+            pay.id = QString::fromLatin1(id);
+            pay.agentId = QStringLiteral("ann");
+            pay.what = QStringLiteral("Подписка на сервис рассылок");
+            pay.shop = QStringLiteral("Рассыльщик");
+            pay.price = QStringLiteral("990 ₽");
+            pay.at = now - 120'000;
+            f.store->pay.append(pay);
+        }
+        TrashRequest trash;
+        trash.id = QStringLiteral("t1");
+        trash.agentId = QStringLiteral("ann");
+        trash.path = QStringLiteral("/p/menu/old.md");
+        f.store->trash = {trash};
 
         const QSize wide(1000, 760), narrow(420, 760);
         const QList<QImage> shots{shot(f, wide, false), shot(f, wide, true), shot(f, narrow, false), shot(f, narrow, true)};

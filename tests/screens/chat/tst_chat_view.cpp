@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -213,6 +214,41 @@ private Q_SLOTS:
         QVERIFY(kept);
         if (fired)
             QVERIFY(labels(view).contains(QStringLiteral("Бо уволен(а) и не получает задач.")));
+    }
+
+    // The cards above the composer take what they need up to 45 % of the chat, then scroll:
+    // a card is never squeezed below its own height.
+    void cardShelf_data()
+    {
+        QTest::addColumn<int>("pays");
+        QTest::addColumn<int>("deletions");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("one card fits") << 1 << 0 << false;
+        QTest::newRow("two payments and two deletions scroll") << 2 << 2 << true;
+    }
+    void cardShelf()
+    {
+        QFETCH(int, pays);
+        QFETCH(int, deletions);
+        QFETCH(bool, scrolls);
+        chatkit::ChatFixture f;
+        for (int i = 0; i < pays; ++i)
+            f.store->pay.append(pay(QStringLiteral("y%1").arg(i), "ann"));
+        for (int i = 0; i < deletions; ++i)
+            f.store->trash.append(trash(QStringLiteral("t%1").arg(i), "ann"));
+        const QSize size(420, 700);
+        ChatView *view = f.open(QStringLiteral("ann"), size);
+        QCoreApplication::processEvents();
+        auto *shelf = view->findChild<QScrollArea *>(QStringLiteral("cardShelf"));
+        QVERIFY(shelf);
+        QVERIFY(shelf->height() <= size.height() * 0.45 + 1);
+        QCOMPARE(shelf->verticalScrollBar()->maximum() > 0, scrolls);
+        for (auto *card : shelf->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const int need = card->hasHeightForWidth() ? card->heightForWidth(card->width()) : card->minimumSizeHint().height();
+            QVERIFY2(card->height() >= need, qPrintable(card->property("cardKey").toString()));
+        }
+        if (!scrolls)
+            QCOMPARE(shelf->height(), shelf->widget()->height());
     }
 
     void headerAndMenu_data()

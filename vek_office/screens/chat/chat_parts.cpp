@@ -235,4 +235,52 @@ void VoiceBar::paintEvent(QPaintEvent *)
     painter.drawPath(frame);
 }
 
+// CardShelf
+
+CardShelf::CardShelf(QWidget *page, double share)
+    : QScrollArea(page)
+    , m_page(page)
+    , m_share(share)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+    auto *cards = new QWidget(this);
+    cards->setAutoFillBackground(false);
+    setWidget(cards);
+    cards->installEventFilter(this);
+    page->installEventFilter(this);
+}
+
+int CardShelf::cardsHeight() const
+{
+    const QWidget *cards = widget();
+    const int w = viewport()->width() > 0 ? viewport()->width() : width();
+    return cards->hasHeightForWidth() ? cards->heightForWidth(w) : cards->sizeHint().height();
+}
+
+QSize CardShelf::sizeHint() const
+{
+    int height = cardsHeight();
+    if (m_page->height() > 0)
+        height = std::min(height, int(m_page->height() * m_share));
+    return {widget()->sizeHint().width(), height};
+}
+
+QSize CardShelf::minimumSizeHint() const
+{
+    // A short page still shows the top of the first card.
+    return {0, std::min(sizeHint().height(), 96)};
+}
+
+bool CardShelf::eventFilter(QObject *watched, QEvent *event)
+{
+    // New cards, a card that grew, or a page of another height change what the shelf asks for.
+    if ((watched == widget() && event->type() == QEvent::LayoutRequest)
+        || (watched == m_page && event->type() == QEvent::Resize))
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
 } // namespace vek

@@ -1,14 +1,14 @@
 #pragma once
 
-// The chat's small parts: the composer's growing text field, the spinner and the
-// dictation bar.
+// The chat's small parts: the composer's growing text field, the spinner, the dictation
+// bar and the shelf of cards above the composer.
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 class QLabel;
-class QScrollArea;
 class QToolButton;
 class QVariantAnimation;
 
@@ -93,6 +93,27 @@ private:
     QToolButton *m_pause;
     QToolButton *m_send;
     bool m_stopping = false;
+};
+
+// The cards waiting above the composer: as tall as the cards need, up to a share of the
+// page's height, and scrolling past that, so a card is never squeezed.
+class CardShelf final : public QScrollArea {
+    Q_OBJECT
+public:
+    CardShelf(QWidget *page, double share);
+    // The cards' parent; its layout holds them top to bottom.
+    QWidget *column() const { return widget(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int cardsHeight() const;
+
+    QWidget *m_page;
+    double m_share;
 };
 
 } // namespace vek

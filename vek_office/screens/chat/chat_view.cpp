@@ -232,11 +232,13 @@ ChatView::ChatView(VekStore &store, const QString &agentId, bool asPage, bool st
     }
     column->addWidget(m_working);
 
-    m_cardsBox = new QWidget(page);
+    m_cardShelf = new CardShelf(page, 0.45);
+    m_cardShelf->setObjectName(QStringLiteral("cardShelf"));
+    m_cardsBox = m_cardShelf->column();
     m_cardColumn = new QVBoxLayout(m_cardsBox);
     m_cardColumn->setContentsMargins(14, 6, 14, 0);
     m_cardColumn->setSpacing(6);
-    column->addWidget(m_cardsBox);
+    column->addWidget(m_cardShelf);
 
     // The error strip.
     m_errorStrip = new Strip(page);
@@ -586,7 +588,7 @@ void ChatView::refreshCards(bool fired)
     for (const Card &card : wanted)
         order.append(card.key);
     if (order == m_cardOrder) {
-        m_cardsBox->setVisible(!order.isEmpty());
+        m_cardShelf->setVisible(!order.isEmpty());
         return;
     }
     // Cards keep their own state with their key; the ones that left go.
@@ -610,7 +612,7 @@ void ChatView::refreshCards(bool fired)
     for (const Card &card : wanted)
         m_cardColumn->addWidget(m_cards.value(card.key));
     m_cardOrder = order;
-    m_cardsBox->setVisible(!order.isEmpty());
+    m_cardShelf->setVisible(!order.isEmpty());
 }
 
 void ChatView::refreshChips(const AgentState &state, bool fired)

@@ -41,6 +41,7 @@ class Voice;
 class VoiceBar;
 class PicStrip;
 class ComposerField;
+class CardShelf;
 
 // The attached file: its name, its path on this computer and its size in bytes.
 struct AttachedFile {
@@ -186,6 +187,7 @@ private:
     QLabel *m_workingText;
     QVBoxLayout *m_cardColumn;
     QWidget *m_cardsBox;
+    CardShelf *m_cardShelf;
     QWidget *m_errorStrip;
     QScrollArea *m_chipScroll;
     QHBoxLayout *m_chipRow;
