@@ -5,6 +5,8 @@
 #include "vek_office/widgets/empty_state.h"
 #include "vek_office/widgets/theme.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -518,6 +520,63 @@ private Q_SLOTS:
         const int last = int(log->rows().size()) - 1;
         QCOMPARE(log->layoutOf(last).opacity, 0.7);
         QCOMPARE(log->layoutOf(last).status, QStringLiteral("отправляется…"));
+    }
+
+    // Text in the painted log is selected with the mouse, word by word with a double click,
+    // copied with Ctrl+C, and kept while new lines arrive.
+    void selectText()
+    {
+        chatkit::ChatFixture f;
+        const QString answer = QStringLiteral("Первое слово и второе слово");
+        f.setLog(Json::array({line("out", answer, 0), line("out", "Код:\n\n```\nprint(42)\n```", 0)}));
+        ChatView *view = f.open(QStringLiteral("ann"), {700, 600});
+        ChatLog *log = view->log();
+        QWidget *port = log->viewport();
+        const auto textRect = [&](int row, int text) {
+            return log->layoutOf(row).texts.at(size_t(text)).rect().translated(log->rowRect(row).topLeft());
+        };
+        const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, port->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(port, &event);
+        };
+        const auto drag = [&](QPointF from, QPointF to) {
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+            send(QEvent::MouseMove, to, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        };
+
+        const QRectF first = textRect(0, 0);
+        drag(first.topLeft() + QPointF(1, 5), first.topRight() + QPointF(40, 5));
+        QCOMPARE(log->selectedText(), answer);
+        QTest::keySequence(log, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), answer);
+        QCOMPARE(chatkit::ChatFixture::toastText(), QStringLiteral("Скопировано"));
+
+        // Past the text's end the selection stops at its last letter; a drag back shortens it.
+        drag(first.topLeft() + QPointF(1, 5), first.topLeft() + QPointF(60, 5));
+        QVERIFY(!log->selectedText().isEmpty());
+        QVERIFY(answer.startsWith(log->selectedText()));
+        QVERIFY(log->selectedText().size() < answer.size());
+
+        // A double click takes the word.
+        const QPointF onFirstWord = first.topLeft() + QPointF(8, 5);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, onFirstWord, port->mapToGlobal(onFirstWord), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(port, &twice);
+        QCOMPARE(log->selectedText(), QStringLiteral("Первое"));
+
+        // A code block is a text of its own.
+        const QRectF code = textRect(1, 1);
+        drag(code.topLeft() + QPointF(0, 3), code.bottomRight() + QPointF(0, -3));
+        QCOMPARE(log->selectedText(), QStringLiteral("print(42)"));
+
+        // New lines keep the selection; a click outside any text clears it.
+        QList<LogEntry> more = log->lines();
+        more.append(LogEntry::ownerLine(QStringLiteral("ещё"), 9));
+        log->setLines(more, false);
+        QCOMPARE(log->selectedText(), QStringLiteral("print(42)"));
+        drag(QPointF(2, 2), QPointF(2, 2));
+        QVERIFY(log->selectedText().isEmpty());
     }
 };
 

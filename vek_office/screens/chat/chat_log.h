@@ -76,6 +76,14 @@ struct RowLayout {
     bool inverted = false;
     QString text;       // the message text as shown (collapsed or whole)
 
+    // The texts the owner can select with the mouse, in reading order.
+    struct Text {
+        std::shared_ptr<QTextDocument> doc;
+        QPointF origin;
+        QRectF rect() const;
+    };
+    std::vector<Text> texts;
+
     QPixmap pixmap;     // the still drawing, made at first paint
 };
 
@@ -144,6 +152,9 @@ public:
     QList<QWidget *> children(int row) const;
     // Lays out every row that is still guessed (tests and benchmarks).
     void measureAll();
+    // The text selected with the mouse (within one text of one row), empty for none.
+    QString selectedText() const;
+    void clearSelection();
 
 Q_SIGNALS:
     void pictureTapped(const QStringList &paths, int index);
@@ -155,6 +166,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -171,6 +184,14 @@ private:
         QString key;
         int index = 0;
         int offset = 0; // viewport top minus the row's top
+    };
+    // A selection runs between two positions of one text of one row, kept by the row's key
+    // so that it survives new lines and a new layout of the row.
+    struct Selection {
+        QString rowKey;
+        int text = -1;
+        int anchor = 0;
+        int position = 0;
     };
     struct Children {
         QPointer<QWidget> pictures;
@@ -206,6 +227,17 @@ private:
     QPixmap still(int row, RowLayout &layout);
     int hitRow(QPoint viewportPoint, QPointF *inRow) const;
     void startPress(QPoint viewportPoint);
+    // The text under a point: its row, its index in the row's texts and the position in it.
+    struct TextHit {
+        int row = -1;
+        int text = -1;
+        int position = -1;
+    };
+    TextHit textAt(QPoint viewportPoint, int onlyRow = -1, int onlyText = -1);
+    int rowOfKey(const QString &key) const;
+    std::shared_ptr<QTextDocument> selectedDoc() const;
+    void paintSelection(QPainter &painter, int row, QPoint rowTop);
+    void copySelection();
 
     Hooks m_hooks;
     QList<LogEntry> m_lines;
@@ -227,7 +259,8 @@ private:
     QPointer<Alarm> m_longPress;
     QPoint m_pressAt;
     bool m_pressLong = false;
-    QString m_pressedLink;
+    Selection m_selection;
+    bool m_selecting = false;
 };
 
 } // namespace vek
