@@ -285,7 +285,7 @@ void HumanListPage::refresh()
                 continue;
             }
             entries[g].append({itemKey(QStringLiteral("h"), request.id),
-                               [this, request] { return new HumanCard(store(), request); },
+                               [this, request](QWidget *parent) { return new HumanCard(store(), request, parent); },
                                [request](QWidget *w) { static_cast<HumanCard *>(w)->setRequest(request); }});
         }
     }

@@ -379,7 +379,7 @@ void PeoplePage::refresh()
     QList<KeyedList::Entry> entries;
     for (const Person &person : people) {
         entries.append({itemKey(QStringLiteral("person"), person.id),
-                        [this, person] { return new PersonCard(store(), person); },
+                        [this, person](QWidget *parent) { return new PersonCard(store(), person, parent); },
                         [person](QWidget *w) { static_cast<PersonCard *>(w)->setPerson(person); }});
     }
     m_cards->setEntries(entries);

@@ -109,7 +109,8 @@ private:
 // A right-aligned text button with a bin icon ("Закрыть все", "Убрать все").
 class BulkRow final : public QWidget {
 public:
-    BulkRow(const QString &text, std::function<void()> action)
+    BulkRow(const QString &text, std::function<void()> action, QWidget *parent)
+        : QWidget(parent)
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
@@ -334,9 +335,9 @@ void InboxTab::refreshPage(Page &p)
     }
 }
 
-QWidget *InboxTab::bulkButton(const QString &text, std::function<void()> action)
+QWidget *InboxTab::bulkButton(const QString &text, std::function<void()> action, QWidget *parent)
 {
-    return new BulkRow(text, std::move(action));
+    return new BulkRow(text, std::move(action), parent);
 }
 
 QList<KeyedList::Entry> InboxTab::needsEntries()
@@ -352,8 +353,8 @@ QList<KeyedList::Entry> InboxTab::needsEntries()
 
     if (perms.size() + agents.size() >= 2) {
         out.append({QStringLiteral("bulk/close"),
-                    [this] {
-                        return bulkButton(QStringLiteral("Закрыть все"), [this] { closeAll(); });
+                    [this](QWidget *parent) {
+                        return bulkButton(QStringLiteral("Закрыть все"), [this] { closeAll(); }, parent);
                     },
                     [this](QWidget *w) { static_cast<BulkRow *>(w)->button->setEnabled(!m_closing); }});
     }
@@ -364,12 +365,12 @@ QList<KeyedList::Entry> InboxTab::needsEntries()
             const QString title = partner.name + QStringLiteral(" просит: ") + (ask.toName.isEmpty() ? ask.to : ask.toName);
             const QString text = ask.text;
             out.append({itemKey(QStringLiteral("pa"), ask.rid),
-                        [this, title, text] { return new StandInCard(store(), title, text); },
+                        [this, title, text](QWidget *parent) { return new StandInCard(store(), title, text, parent); },
                         [title, text](QWidget *w) { static_cast<StandInCard *>(w)->set(title, text); }});
         }
     }
     for (const PayRequest &request : pay)
-        out.append({itemKey(QStringLiteral("pay"), request.id), [this, request] { return new PayCard(store(), request); },
+        out.append({itemKey(QStringLiteral("pay"), request.id), [this, request](QWidget *parent) { return new PayCard(store(), request, parent); },
                     [request](QWidget *w) { static_cast<PayCard *>(w)->setRequest(request); }});
     for (const Json &request : setup) {
         const QString id = request.contains("id") ? textFormOf(request["id"]) : QString();
@@ -378,27 +379,27 @@ QList<KeyedList::Entry> InboxTab::needsEntries()
                               (request.contains("title") ? textFormOf(request["title"]) : QString());
         const QString text = request.contains("why") ? textFormOf(request["why"]) : QString();
         out.append({itemKey(QStringLiteral("setup"), id),
-                    [this, title, text] { return new StandInCard(store(), title, text); },
+                    [this, title, text](QWidget *parent) { return new StandInCard(store(), title, text, parent); },
                     [title, text](QWidget *w) { static_cast<StandInCard *>(w)->set(title, text); }});
     }
     for (const PermRequest &request : perms) {
         out.append({itemKey(QStringLiteral("p"), request.id),
-                    [this, request] { return new PermCard(store(), request); },
+                    [this, request](QWidget *parent) { return new PermCard(store(), request, parent); },
                     [request](QWidget *w) { static_cast<PermCard *>(w)->setRequest(request); }});
     }
     for (const TrashRequest &request : trash) {
         out.append({itemKey(QStringLiteral("t"), request.id),
-                    [this, request] { return new TrashCard(store(), request); },
+                    [this, request](QWidget *parent) { return new TrashCard(store(), request, parent); },
                     [request](QWidget *w) { static_cast<TrashCard *>(w)->setRequest(request); }});
     }
     for (const HumanRequest &request : human) {
         out.append({itemKey(QStringLiteral("h"), request.id),
-                    [this, request] { return new HumanCard(store(), request); },
+                    [this, request](QWidget *parent) { return new HumanCard(store(), request, parent); },
                     [request](QWidget *w) { static_cast<HumanCard *>(w)->setRequest(request); }});
     }
     for (const Staff &member : agents) {
         out.append({itemKey(QStringLiteral("n"), member.id),
-                    [this, member] { return new NeedCard(store(), member); },
+                    [this, member](QWidget *parent) { return new NeedCard(store(), member, parent); },
                     [member](QWidget *w) { static_cast<NeedCard *>(w)->setStaff(member); }});
     }
     return out;
@@ -410,13 +411,13 @@ QList<KeyedList::Entry> InboxTab::humanEntries()
     QList<KeyedList::Entry> out;
     const QString people = QStringLiteral("Мои люди  ") + QString::number(s.people.size());
     out.append({QStringLiteral("human/buttons"),
-                [this, people] {
-                    auto *row = new QWidget;
+                [this, people](QWidget *parent) {
+                    auto *row = new QWidget(parent);
                     auto *box = new QHBoxLayout(row);
                     box->setContentsMargins(0, 0, 0, 0);
                     box->setSpacing(8);
-                    QPushButton *create = cardButton(QStringLiteral("Новая заявка"), icons::personPlus);
-                    QPushButton *mine = cardButton(people, icons::people, "outlined");
+                    QPushButton *create = cardButton(QStringLiteral("Новая заявка"), icons::personPlus, "", row);
+                    QPushButton *mine = cardButton(people, icons::people, "outlined", row);
                     mine->setObjectName(QStringLiteral("people"));
                     box->addWidget(create, 1);
                     box->addWidget(mine, 1);
@@ -433,13 +434,13 @@ QList<KeyedList::Entry> InboxTab::humanEntries()
                     if (auto *mine = w->findChild<QPushButton *>(QStringLiteral("people")))
                         mine->setText(people);
                 }});
-    out.append({QStringLiteral("human/stats"), [this] { return new HumanStatsLine(store()); }, {}});
+    out.append({QStringLiteral("human/stats"), [this](QWidget *parent) { return new HumanStatsLine(store(), parent); }, {}});
     const QList<HumanRequest> open = s.humanOpen();
     if (open.isEmpty()) {
-        out.append({QStringLiteral("human/hint"), [] {
+        out.append({QStringLiteral("human/hint"), [](QWidget *parent) {
                         auto *hint = new QLabel(QStringLiteral(
                             "Открытых заявок нет. Когда сотрудник не справится, отдай задачу живому исполнителю: "
-                            "«Отдать человеку» в кинозале или «Новая заявка» здесь."));
+                            "«Отдать человеку» в кинозале или «Новая заявка» здесь."), parent);
                         hint->setWordWrap(true);
                         hint->setAlignment(Qt::AlignHCenter);
                         hint->setFont(nunito(14, 600));
@@ -450,16 +451,16 @@ QList<KeyedList::Entry> InboxTab::humanEntries()
     }
     for (const HumanRequest &request : open) {
         out.append({itemKey(QStringLiteral("ho"), request.id),
-                    [this, request] { return new HumanCard(store(), request); },
+                    [this, request](QWidget *parent) { return new HumanCard(store(), request, parent); },
                     [request](QWidget *w) { static_cast<HumanCard *>(w)->setRequest(request); }});
     }
     if (open.size() < s.human.size()) {
-        out.append({QStringLiteral("human/all"), [this] {
-                        auto *row = new QWidget;
+        out.append({QStringLiteral("human/all"), [this](QWidget *parent) {
+                        auto *row = new QWidget(parent);
                         auto *box = new QHBoxLayout(row);
                         box->setContentsMargins(0, 0, 0, 0);
                         box->addStretch();
-                        QPushButton *all = cardButton(QStringLiteral("Все заявки"), std::nullopt, "text");
+                        QPushButton *all = cardButton(QStringLiteral("Все заявки"), std::nullopt, "text", row);
                         box->addWidget(all);
                         connect(all, &QPushButton::clicked, this, [this] {
                             if (Navigator *nav = navigatorFor(this))
@@ -477,7 +478,7 @@ QList<KeyedList::Entry> InboxTab::workEntries()
     QList<KeyedList::Entry> out;
     for (const Staff &member : store().withStatus({QStringLiteral("working"), QStringLiteral("queued")})) {
         out.append({itemKey(QStringLiteral("w"), member.id),
-                    [this, member] { return new WorkCard(store(), member); },
+                    [this, member](QWidget *parent) { return new WorkCard(store(), member, parent); },
                     [member](QWidget *w) { static_cast<WorkCard *>(w)->setStaff(member); }});
     }
     return out;
@@ -490,15 +491,18 @@ QList<KeyedList::Entry> InboxTab::errorEntries()
     QList<KeyedList::Entry> out;
     if (failed.size() + broken.size() >= 2)
         out.append({QStringLiteral("bulk/clear"),
-                    [this] { return bulkButton(QStringLiteral("Убрать все"), [this] { clearAll(); }); }, {}});
+                    [this](QWidget *parent) {
+                        return bulkButton(QStringLiteral("Убрать все"), [this] { clearAll(); }, parent);
+                    },
+                    {}});
     for (const Staff &member : failed) {
         out.append({itemKey(QStringLiteral("e"), member.id),
-                    [this, member] { return new ErrorCard(store(), member); },
+                    [this, member](QWidget *parent) { return new ErrorCard(store(), member, parent); },
                     [member](QWidget *w) { static_cast<ErrorCard *>(w)->setStaff(member); }});
     }
     for (const VekTask &task : broken) {
         out.append({itemKey(QStringLiteral("b"), task.id),
-                    [this, task] { return new BrokenCard(store(), task); },
+                    [this, task](QWidget *parent) { return new BrokenCard(store(), task, parent); },
                     [task](QWidget *w) { static_cast<BrokenCard *>(w)->setTask(task); }});
     }
     return out;
@@ -511,7 +515,7 @@ QList<KeyedList::Entry> InboxTab::doneEntries()
     out.reserve(done.size());
     for (const VekTask &task : done) {
         out.append({itemKey(QStringLiteral("d"), task.id),
-                    [this, task] { return new DoneCard(store(), task); },
+                    [this, task](QWidget *parent) { return new DoneCard(store(), task, parent); },
                     [task](QWidget *w) { static_cast<DoneCard *>(w)->setTask(task); }});
     }
     return out;

@@ -84,7 +84,7 @@ private:
     QList<KeyedList::Entry> workEntries();
     QList<KeyedList::Entry> errorEntries();
     QList<KeyedList::Entry> doneEntries();
-    QWidget *bulkButton(const QString &text, std::function<void()> action);
+    QWidget *bulkButton(const QString &text, std::function<void()> action, QWidget *parent);
 
     TextNotifier &m_filter;
     std::array<int, filterCount> m_counts{};

@@ -67,7 +67,7 @@ void KeyedList::realise()
             if (entry.update)
                 entry.update(card);
         } else {
-            card = entry.make();
+            card = entry.make(this);
             ++m_made;
         }
     }

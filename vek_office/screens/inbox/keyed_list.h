@@ -26,7 +26,9 @@ class KeyedList final : public QWidget {
 public:
     struct Entry {
         QString key;
-        std::function<QWidget *()> make;
+        // Makes the card as a child of parent: a card made inside its column is styled
+        // once, where one moved into it afterwards is styled again, child by child.
+        std::function<QWidget *(QWidget *parent)> make;
         std::function<void(QWidget *)> update; // may be empty: the card follows by itself
     };
 

@@ -345,7 +345,7 @@ void PaymentsPage::rebuild()
 
     QList<KeyedList::Entry> cards;
     for (const PayRequest &request : store().payPending())
-        cards.append({itemKey(QStringLiteral("pay"), request.id), [this, request] { return new PayCard(store(), request); },
+        cards.append({itemKey(QStringLiteral("pay"), request.id), [this, request](QWidget *parent) { return new PayCard(store(), request, parent); },
                       [request](QWidget *w) { static_cast<PayCard *>(w)->setRequest(request); }});
     m_cards->setEntries(cards);
     m_cards->setVisible(!cards.isEmpty());
@@ -371,8 +371,8 @@ void PaymentsPage::fillJournal()
             continue;
         const bool first = rows.isEmpty();
         rows.append({itemKey(QStringLiteral("row"), request.id),
-                     [this, request, first] {
-                         auto *row = new JournalRow(store());
+                     [this, request, first](QWidget *parent) {
+                         auto *row = new JournalRow(store(), parent);
                          row->set(request, first);
                          connect(row, &JournalRow::document, this, [this](const Json &d) { showDocument(d); });
                          return row;
