@@ -118,6 +118,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("toast");
         QTest::newRow("file upload") << "file" << "Файл не загрузился: диск полон";
+        QTest::newRow("file gone before sending") << "gone" << "Файл не загрузился: Не удалось прочитать файл";
         QTest::newRow("picture that does not decode") << "bytes" << "Картинка не загрузилась: это не картинка";
         QTest::newRow("second picture upload") << "picture" << "Картинка не загрузилась: не то";
         QTest::newRow("the ask") << "ask" << "нельзя";
@@ -136,7 +137,10 @@ private Q_SLOTS:
         if (step == QLatin1String("ask"))
             f.engine.route("POST", "/api/ask", vektest::Reply::json("{\"error\":\"нельзя\"}", 400));
         ChatView *view = f.open(QStringLiteral("ann"));
-        view->attachFile(PickedFile{QStringLiteral("отчёт.txt"), writeFile(f.env, "x"), qint64(1)});
+        const QString path = writeFile(f.env, "x");
+        view->attachFile(PickedFile{QStringLiteral("отчёт.txt"), path, qint64(1)});
+        if (step == QLatin1String("gone"))
+            QVERIFY(QFile::remove(path));
         QList<QByteArray> pics{chatkit::picture(Qt::red), chatkit::picture(Qt::green)};
         if (step == QLatin1String("bytes"))
             pics[1] = QByteArray("это не картинка вовсе");

@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include "vek_office/screens/chat/chat_view.h"
+#include "vek_office/screens/navigator.h"
 #include "vek_office/widgets/empty_state.h"
 #include "vek_office/widgets/theme.h"
 
@@ -292,25 +293,60 @@ private Q_SLOTS:
 
     // "Убрать отметку" sends needs only for an agent in "needs"; "Вернуть в команду" acts
     // at once; "Уволить" waits for its confirmation.
+    // Each menu item drives its store call, after a confirmation where one is asked.
+    void menuActions_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("fired");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("clear the mark") << "needs" << false << "Убрать отметку" << "" << "/api/errors/clear"
+                                        << "\"needs\":1";
+        QTest::newRow("fire") << "idle" << false << "Уволить" << "Уволить: Аня?" << "/api/fire" << "\"id\":\"ann\"";
+        QTest::newRow("new session") << "idle" << false << "Новая сессия" << "Начать новую сессию?" << "/api/reset"
+                                     << "\"agentId\":\"ann\"";
+        QTest::newRow("back to the team") << "idle" << true << "Вернуть в команду" << "" << "/api/hire"
+                                          << "\"id\":\"ann\"";
+    }
     void menuActions()
     {
+        QFETCH(QString, status);
+        QFETCH(bool, fired);
+        QFETCH(QString, item);
+        QFETCH(QString, question);
+        QFETCH(QString, path);
+        QFETCH(QString, body);
         chatkit::ChatFixture f;
-        f.engine.route("POST", "/api/errors/clear", vektest::Reply::json("{}"));
-        f.engine.route("POST", "/api/fire", vektest::Reply::json("{}"));
-        f.store->agent(QStringLiteral("ann")).status = QStringLiteral("needs");
+        f.engine.route("POST", path.toUtf8(), vektest::Reply::json("{}"));
+        f.store->agent(QStringLiteral("ann")).status = status;
+        if (fired)
+            f.store->fired.insert(QStringLiteral("ann"));
         ChatView *view = f.open(QStringLiteral("ann"));
-        view->runMenuItem(QStringLiteral("Убрать отметку"));
-        QVERIFY(f.engine.waitForRequests("/api/errors/clear", 1));
-        const QByteArray body = f.engine.requests("/api/errors/clear").first().body;
-        QVERIFY2(body.contains("\"needs\":1"), body.constData());
+        QVERIFY(view->menuItems().contains(item));
+        view->runMenuItem(item);
+        if (!question.isEmpty()) {
+            QDialog *dialog = view->findChild<QDialog *>(QStringLiteral("ChatConfirm"));
+            QVERIFY(dialog);
+            QVERIFY(labels(dialog).contains(question));
+            QCOMPARE(f.engine.count(path.toUtf8()), 0);
+            dialog->findChild<QPushButton *>(QStringLiteral("confirm"))->click();
+        }
+        QVERIFY(f.engine.waitForRequests(path.toUtf8(), 1));
+        const QByteArray sent = f.engine.requests(path.toUtf8()).first().body;
+        QVERIFY2(sent.contains(body.toUtf8()), sent.constData());
+    }
 
-        view->runMenuItem(QStringLiteral("Уволить"));
-        QDialog *dialog = view->findChild<QDialog *>(QStringLiteral("ChatConfirm"));
-        QVERIFY(dialog);
-        QVERIFY(labels(dialog).contains(QStringLiteral("Уволить: Аня?")));
-        QCOMPARE(f.engine.count("/api/fire"), 0);
-        dialog->findChild<QPushButton *>(QStringLiteral("confirm"))->click();
-        QVERIFY(f.engine.waitForRequests("/api/fire", 1));
+    // The office browser opens as a page named for the member.
+    void browserItem()
+    {
+        chatkit::ChatFixture f;
+        ChatView *view = f.open(QStringLiteral("ann"));
+        Navigator nav(new QWidget);
+        nav.push(view);
+        view->runMenuItem(QStringLiteral("Офисный браузер"));
+        QCOMPARE(nav.depth(), 2);
     }
 
     void strips()
@@ -551,6 +587,11 @@ private Q_SLOTS:
         QTest::keySequence(log, QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), answer);
         QCOMPARE(chatkit::ChatFixture::toastText(), QStringLiteral("Скопировано"));
+        // The confirmation stays for a second.
+        m_clock.advance(999);
+        QCOMPARE(chatkit::ChatFixture::toastText(), QStringLiteral("Скопировано"));
+        m_clock.advance(1);
+        QTRY_VERIFY(chatkit::ChatFixture::toastText().isEmpty());
 
         // Past the text's end the selection stops at its last letter; a drag back shortens it.
         drag(first.topLeft() + QPointF(1, 5), first.topLeft() + QPointF(60, 5));
