@@ -342,10 +342,7 @@ QWidget *ConnectSheet::links() const
     const QString address = textOf(m_provider, "install");
     if (address.isEmpty())
         return nullptr;
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *box = new WrapRow;
     auto *how = new SetupButton(QStringLiteral("Как поставить"), icons::link, "outlined");
     connect(how, &QPushButton::clicked, box, [address] {
         if (!openAddress(address))
@@ -356,9 +353,8 @@ QWidget *ConnectSheet::links() const
         QGuiApplication::clipboard()->setText(address);
         toast(QStringLiteral("Ссылка скопирована"));
     });
-    row->addWidget(how);
-    row->addWidget(copy);
-    row->addStretch(1);
+    box->add(how);
+    box->add(copy);
     return box;
 }
 

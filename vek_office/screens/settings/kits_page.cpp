@@ -320,8 +320,7 @@ QWidget *KitsPage::kitCard(const Json &kit) const
         failed->setObjectName(QStringLiteral("errors"));
         column->addWidget(failed);
     }
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(8);
+    auto *actions = new WrapRow;
     auto *self = const_cast<KitsPage *>(this);
     if (busy) {
         auto *progress = new QVBoxLayout;
@@ -334,7 +333,7 @@ QWidget *KitsPage::kitCard(const Json &kit) const
         auto *add = new SetupButton(QStringLiteral("Добавить отдел в офис"), icons::personPlus);
         add->setObjectName(QStringLiteral("hire"));
         connect(add, &QPushButton::clicked, self, [self, id] { self->install(id, true); });
-        actions->addWidget(add);
+        actions->add(add);
     } else {
         auto *deliver = new SetupButton(QStringLiteral("Доставить недостающее"), icons::refresh, "outlined");
         deliver->setObjectName(QStringLiteral("deliver"));
@@ -347,11 +346,10 @@ QWidget *KitsPage::kitCard(const Json &kit) const
         const QString dept = textOf(*hired, "dept");
         const QString name = textOf(*hired, "name");
         connect(remove, &QPushButton::clicked, self, [self, dept, name] { self->removeDept(dept, name); });
-        actions->addWidget(deliver);
-        actions->addWidget(remove);
+        actions->add(deliver);
+        actions->add(remove);
     }
-    actions->addStretch(1);
-    column->addLayout(actions);
+    column->addWidget(actions);
     auto *card = new VekCard(inner, QMargins(16, 16, 16, 16));
     card->setObjectName(QStringLiteral("kit-") + id);
     return card;

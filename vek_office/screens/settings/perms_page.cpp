@@ -4,7 +4,6 @@
 #include "vek_office/core/base/times.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/money/money_parts.h"
-#include "vek_office/screens/money/stats_page.h"
 #include "vek_office/screens/settings/settings_parts.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/staff_avatar.h"
@@ -208,7 +207,7 @@ void PermsPage::build()
     m_column->addWidget(all);
 
     m_column->addWidget(sectionHeader(QStringLiteral("Запрещено всегда")));
-    auto *denied = new FlowBox;
+    auto *denied = new WrapRow;
     for (const QString &rule : s.deny)
         denied->add(new Chip(rule, std::nullopt, false));
     m_column->addWidget(cardOf({setupLabel(QStringLiteral("Удаление файлов — только через корзину офиса, с твоим "
@@ -250,7 +249,7 @@ void PermsPage::build()
 
 QWidget *PermsPage::chips(const QString &agentId, const QStringList &rules)
 {
-    auto *flow = new FlowBox;
+    auto *flow = new WrapRow;
     for (const QString &rule : rules) {
         auto *chip = new Chip(rule, std::nullopt, true);
         chip->setObjectName(QStringLiteral("rule"));

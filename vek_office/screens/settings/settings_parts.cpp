@@ -295,6 +295,65 @@ void StepBadge::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
 }
 
+WrapRow::WrapRow(int gap, QWidget *parent)
+    : QWidget(parent), m_gap(gap)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void WrapRow::add(QWidget *child)
+{
+    child->setParent(this);
+    m_children << child;
+    if (isVisible())
+        child->show();
+    updateGeometry();
+}
+
+int WrapRow::place(int width, bool apply) const
+{
+    int x = 0, y = 0, line = 0;
+    for (QWidget *child : m_children) {
+        const QSize hint = child->sizeHint();
+        const int w = std::min(width, hint.width());
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += line + m_gap;
+            line = 0;
+        }
+        if (apply)
+            child->setGeometry(x, y, w, hint.height());
+        x += w + m_gap;
+        line = std::max(line, hint.height());
+    }
+    return m_children.isEmpty() ? 0 : y + line;
+}
+
+QSize WrapRow::sizeHint() const
+{
+    int w = 0, h = 0;
+    for (QWidget *child : m_children) {
+        w += child->sizeHint().width() + m_gap;
+        h = std::max(h, child->sizeHint().height());
+    }
+    return {w, width() > 0 ? place(width(), false) : h};
+}
+
+QSize WrapRow::minimumSizeHint() const
+{
+    return {0, width() > 0 ? place(width(), false) : 0};
+}
+
+void WrapRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int h = place(width(), true);
+    if (minimumHeight() != h)
+        setMinimumHeight(h);
+}
+
 QList<Json> mapsOf(const Json &map, const char *key)
 {
     QList<Json> out;

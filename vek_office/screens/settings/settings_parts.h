@@ -80,6 +80,29 @@ private:
     bool m_done;
 };
 
+// Children left to right, wrapped onto further lines when the width runs out (chips, a row
+// of buttons); the row keeps itself as tall as its lines.
+class WrapRow final : public QWidget {
+    Q_OBJECT
+public:
+    explicit WrapRow(int gap = 8, QWidget *parent = nullptr);
+    void add(QWidget *child);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int place(int width, bool apply) const;
+
+    int m_gap;
+    QList<QWidget *> m_children;
+};
+
 // The maps of a reply's list (entries of another kind are skipped; a missing or wrong list
 // gives none) and a reply's flags (only true counts).
 QList<Json> mapsOf(const Json &map, const char *key);

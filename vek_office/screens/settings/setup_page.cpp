@@ -32,6 +32,33 @@ QString staffName(const VekStore &store, const QString &agentId, bool sentenceSt
     return sentenceStart ? QStringLiteral("Сотрудник") : QStringLiteral("сотрудник");
 }
 
+// The needs colour's faint fill with a half-strength edge, behind a request.
+void paintNeedsBox(QWidget *box)
+{
+    QPainter p(box);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = VekTheme::vek(box).amber;
+    QColor edge = fill;
+    fill.setAlphaF(0.1);
+    edge.setAlphaF(0.5);
+    p.setPen(QPen(edge, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(box->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+class NeedsBox final : public QWidget {
+public:
+    explicit NeedsBox(QWidget *content)
+    {
+        auto *box = new QVBoxLayout(this);
+        box->setContentsMargins(12, 10, 12, 10);
+        box->addWidget(content);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { paintNeedsBox(this); }
+};
+
 // A line cut after lines lines.
 void clampLines(QLabel *label, int lines)
 {
@@ -196,13 +223,7 @@ QWidget *GuideSheet::build()
     if (m_request) {
         QLabel *asks = setupLabel(requester(true) + QStringLiteral(": ") + textOf(*m_request, "why"), 14, 700);
         asks->setObjectName(QStringLiteral("asks"));
-        asks->setContentsMargins(12, 10, 12, 10);
-        VekTheme::follow(asks, [asks] {
-            QColor fill = VekTheme::vek(asks).amber;
-            fill.setAlphaF(0.12);
-            asks->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 12px; }").arg(fill.name(QColor::HexArgb)));
-        });
-        column->addWidget(asks);
+        column->addWidget(new NeedsBox(asks));
         auto *chromeButton = new SetupButton(QStringLiteral("Пусть %1 сделает сам в Chrome").arg(requester(false)));
         chromeButton->setObjectName(QStringLiteral("chrome"));
         chromeButton->setAllowed(!m_busy);
@@ -236,8 +257,7 @@ QWidget *GuideSheet::build()
             QString label = textOf(*action, "label");
             if (label.isEmpty())
                 label = QStringLiteral("Открыть на компьютере");
-            auto *buttons = new QHBoxLayout;
-            buttons->setSpacing(8);
+            auto *buttons = new WrapRow;
             auto *act = new SetupButton(label,
                                         type == QLatin1String("helper") ? icons::chatDots
                                         : type == QLatin1String("keys") ? icons::key
@@ -256,7 +276,7 @@ QWidget *GuideSheet::build()
                 connect(act, &QPushButton::clicked, this, [this] { this->act(SetupStep(QStringLiteral("helper"))); });
             else
                 connect(act, &QPushButton::clicked, this, [this, i] { this->act(SetupStep(i)); });
-            buttons->addWidget(act);
+            buttons->add(act);
             if (type == QLatin1String("url")) {
                 const QString url = textOf(*action, "url");
                 auto *phone = new SetupButton(QStringLiteral("Открыть на телефоне"), std::nullopt, "text");
@@ -265,10 +285,9 @@ QWidget *GuideSheet::build()
                     if (!openAddress(url))
                         toast(QStringLiteral("Эту ссылку не открыть: нужен адрес http или https"));
                 });
-                buttons->addWidget(phone);
+                buttons->add(phone);
             }
-            buttons->addStretch(1);
-            texts->addLayout(buttons);
+            texts->addWidget(buttons);
         }
         line->addLayout(texts, 1);
         column->addWidget(row);
@@ -440,8 +459,7 @@ SetupRequestCard::SetupRequestCard(VekStore &store, Json request, bool compact, 
     m_why->setObjectName(QStringLiteral("why"));
     clampLines(m_why, compact ? 2 : 4);
     column->addWidget(m_why);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    auto *buttons = new WrapRow;
     auto *how = new SetupButton(QStringLiteral("Как подключить"), icons::plug);
     how->setObjectName(QStringLiteral("how"));
     connect(how, &QPushButton::clicked, this, [this] {
@@ -450,10 +468,9 @@ SetupRequestCard::SetupRequestCard(VekStore &store, Json request, bool compact, 
     auto *no = new SetupButton(QStringLiteral("Не нужно"), std::nullopt, "text");
     no->setObjectName(QStringLiteral("no"));
     connect(no, &QPushButton::clicked, this, [this] { m_store.setupDismiss(textOf(m_request, "id")); });
-    buttons->addWidget(how);
-    buttons->addWidget(no);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    buttons->add(how);
+    buttons->add(no);
+    column->addWidget(buttons);
     auto *outer = new QVBoxLayout(this);
     if (compact) {
         outer->setContentsMargins(12, 12, 12, 12);
@@ -480,17 +497,8 @@ void SetupRequestCard::setRequest(const Json &request)
 
 void SetupRequestCard::paintEvent(QPaintEvent *)
 {
-    if (!m_compact)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = VekTheme::vek(this).amber;
-    QColor edge = fill;
-    fill.setAlphaF(0.08);
-    edge.setAlphaF(0.5);
-    p.setPen(QPen(edge, 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    if (m_compact)
+        paintNeedsBox(this);
 }
 
 } // namespace vek
