@@ -181,12 +181,13 @@ KeyForm::KeyForm(VekStore &store, std::optional<Json> entry, QWidget *parent)
     column->addLayout(keyRow);
     const QString url = m_entry ? textOf(*m_entry, "url") : QString();
     if (!url.isEmpty()) {
-        auto *where = new QLabel(QStringLiteral("<a href=\"#\">Где взять ключ</a>"));
+        auto *where = new QLabel;
         where->setObjectName(QStringLiteral("where"));
         where->setTextFormat(Qt::RichText);
         where->setFont(nunito(14, 700));
         VekTheme::follow(where, [where] {
-            where->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(VekTheme::vek(where).accent.name()));
+            where->setText(QStringLiteral("<a href=\"#\" style=\"color:%1\">Где взять ключ</a>")
+                               .arg(VekTheme::vek(where).accent.name()));
         });
         connect(where, &QLabel::linkActivated, this, [url] {
             if (!openAddress(url))

@@ -33,7 +33,9 @@ public:
         setCursor(removable || icon ? Qt::PointingHandCursor : Qt::ArrowCursor);
         setFont(nunito(13.5, 700));
         setFlat(true);
-        setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+        setStyleSheet(QStringLiteral(
+            "QPushButton { border: none; background: transparent; min-height: 0px; min-width: 0px; padding: 0px; }"));
+        setFixedHeight(32);
     }
 
     QSize sizeHint() const override
