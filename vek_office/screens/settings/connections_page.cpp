@@ -141,20 +141,17 @@ ConnectionsPage::ConnectionsPage(VekStore &store, QWidget *parent)
 {
     setObjectName(QStringLiteral("ConnectionsPage"));
     QHBoxLayout *bar = nullptr;
-    QVBoxLayout *column = settingsFrame(this, QStringLiteral("Подключения"), 720, &bar);
+    const LoadedFrame frame = loadedFrame(
+        this, QStringLiteral("Подключения"),
+        QStringLiteral("Сотрудники работают на твоём ИИ и на твоём компьютере. Ты входишь в свою программу сам, офис её "
+                       "только запускает: паролей и ключей он не видит.\n\nClaude — основной. ChatGPT можно подключить "
+                       "дополнительно и дать отдельным сотрудникам: открой сотрудника и нажми на его модель."),
+        &bar);
     m_refresh = barButton(icons::refresh, QStringLiteral("Проверить снова"), QStringLiteral("refresh"));
     bar->addWidget(m_refresh);
     connect(m_refresh, &QPushButton::clicked, this, [this] { load(); });
 
-    auto *content = new QWidget;
-    auto *list = new QVBoxLayout(content);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(12);
-    list->addWidget(setupLabel(
-        QStringLiteral("Сотрудники работают на твоём ИИ и на твоём компьютере. Ты входишь в свою программу сам, офис её "
-                       "только запускает: паролей и ключей он не видит.\n\nClaude — основной. ChatGPT можно подключить "
-                       "дополнительно и дать отдельным сотрудникам: открой сотрудника и нажми на его модель."),
-        14.5, 600, Tone::muted));
+    QVBoxLayout *list = frame.list;
     m_cards = new QVBoxLayout;
     m_cards->setSpacing(12);
     list->addLayout(m_cards);
@@ -162,10 +159,8 @@ ConnectionsPage::ConnectionsPage(VekStore &store, QWidget *parent)
     m_error->setObjectName(QStringLiteral("error"));
     m_error->hide();
     list->addWidget(m_error);
-    m_view = new LoadView(content);
+    m_view = frame.view;
     connect(m_view, &LoadView::retry, this, [this] { load(); });
-    column->addWidget(m_view);
-    column->addStretch(1);
     load();
 }
 
@@ -540,11 +535,7 @@ QCoro::Task<> ConnectSheet::check(bool quiet)
 
 void ConnectSheet::close()
 {
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget())
-        if (auto *layer = qobject_cast<ModalLayer *>(up)) {
-            layer->finish(true);
-            return;
-        }
+    finishLayerOf(this, true);
 }
 
 QCoro::Task<> ConnectSheet::installHere()

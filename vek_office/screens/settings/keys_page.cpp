@@ -30,14 +30,11 @@ KeysPage::KeysPage(VekStore &store, QWidget *parent)
     : QWidget(parent), m_store(store)
 {
     setObjectName(QStringLiteral("KeysPage"));
-    QVBoxLayout *column = settingsFrame(this, QStringLiteral("Ключи API"), 720);
-    auto *content = new QWidget;
-    auto *list = new QVBoxLayout(content);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(14);
-    list->addWidget(setupLabel(QStringLiteral("Вставь ключ один раз, и сотрудники сами будут рисовать картинки, озвучивать, "
-                                              "делать аватары и музыку. Ключ хранится только на твоём Маке."),
-                               14.5, 600, Tone::muted));
+    const LoadedFrame frame = loadedFrame(this, QStringLiteral("Ключи API"),
+                                          QStringLiteral("Вставь ключ один раз, и сотрудники сами будут рисовать "
+                                                         "картинки, озвучивать, делать аватары и музыку. Ключ хранится "
+                                                         "только на твоём Маке."));
+    QVBoxLayout *list = frame.list;
     m_rows = new QVBoxLayout;
     m_rows->setContentsMargins(0, 0, 0, 0);
     list->addLayout(m_rows);
@@ -45,10 +42,8 @@ KeysPage::KeysPage(VekStore &store, QWidget *parent)
     other->setObjectName(QStringLiteral("other"));
     connect(other, &QPushButton::clicked, this, [this] { edit(std::nullopt); });
     list->addWidget(other);
-    m_view = new LoadView(content);
+    m_view = frame.view;
     connect(m_view, &LoadView::retry, this, [this] { load(); });
-    column->addWidget(m_view);
-    column->addStretch(1);
     load();
 }
 
@@ -295,11 +290,7 @@ QCoro::Task<> KeyForm::save()
     if (!self)
         co_return;
     if (!failure) {
-        for (QWidget *up = parentWidget(); up; up = up->parentWidget())
-            if (auto *layer = qobject_cast<ModalLayer *>(up)) {
-                layer->finish(true);
-                break;
-            }
+        finishLayerOf(this, true);
         co_return;
     }
     setBusy(false);

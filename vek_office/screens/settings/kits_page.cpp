@@ -169,22 +169,17 @@ KitsPage::KitsPage(VekStore &store, QWidget *parent)
     : QWidget(parent), m_store(store)
 {
     setObjectName(QStringLiteral("KitsPage"));
-    QVBoxLayout *column = settingsFrame(this, QStringLiteral("Готовые отделы"), 720);
-    auto *content = new QWidget;
-    auto *list = new QVBoxLayout(content);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(12);
-    list->addWidget(setupLabel(QStringLiteral("У каждого отдела проверенные роли и инструкция: что сотрудники делают сами, а "
-                                              "что только после твоего «да». «Добавить отдел» ставит в офис комнату с "
-                                              "людьми, а в папку отдела — инструкцию и инструменты."),
-                               14.5, 600, Tone::muted));
+    const LoadedFrame frame = loadedFrame(
+        this, QStringLiteral("Готовые отделы"),
+        QStringLiteral("У каждого отдела проверенные роли и инструкция: что сотрудники делают сами, а что только после "
+                       "твоего «да». «Добавить отдел» ставит в офис комнату с людьми, а в папку отдела — инструкцию и "
+                       "инструменты."));
+    QVBoxLayout *list = frame.list;
     list->addWidget(customCard());
     m_kits = new KeyedList(12);
     list->addWidget(m_kits);
-    m_view = new LoadView(content);
+    m_view = frame.view;
     connect(m_view, &LoadView::retry, this, [this] { load(); });
-    column->addWidget(m_view);
-    column->addStretch(1);
     load();
 }
 

@@ -278,7 +278,7 @@ QCoro::Task<> PermsPage::add(QString agentId)
     field->setPlaceholderText(QStringLiteral("Bash(fastlane:*)"));
     column->addWidget(field);
     column->addWidget(setupLabel(QStringLiteral("Команда: Bash(имя:*) — например Bash(fastlane:*).\nСервис: "
-                                                "mcp__claude_ai_Buffer — публикации в соцсетях.\nУдаление разрешить нельзя."),
+                                                "mcp__claude_ai_Buffer.\nУдаление разрешить нельзя."),
                                  13, 600, Tone::muted));
     AlertDialog *dialog = AlertDialog::open(this, QStringLiteral("Новое право — ") + who, body,
                                             {{QStringLiteral("Отмена"), AlertAction::text, false},

@@ -4,6 +4,7 @@
 #include "vek_office/screens/money/money_parts.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/empty_state.h"
+#include "vek_office/widgets/modal_layer.h"
 #include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/vek_card.h"
@@ -239,6 +240,29 @@ void LoadView::showContent()
 {
     m_failure.clear();
     setCurrentIndex(2);
+}
+
+LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intro, QHBoxLayout **bar)
+{
+    QVBoxLayout *column = settingsFrame(page, title, 720, bar);
+    auto *content = new QWidget;
+    auto *list = new QVBoxLayout(content);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(12);
+    list->addWidget(setupLabel(intro, 14.5, 600, Tone::muted));
+    auto *view = new LoadView(content);
+    column->addWidget(view);
+    column->addStretch(1);
+    return {view, list};
+}
+
+void finishLayerOf(QWidget *widget, const QVariant &value)
+{
+    for (QWidget *up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget())
+        if (auto *layer = qobject_cast<ModalLayer *>(up)) {
+            layer->finish(value);
+            return;
+        }
 }
 
 ToneMark::ToneMark(std::optional<IconData> icon, qreal size, Tone tone, QWidget *parent)

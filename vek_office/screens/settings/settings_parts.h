@@ -49,6 +49,17 @@ private:
     QString m_failure;
 };
 
+// A pushed page that loads a document of the engine: its frame, and under the bar the load
+// view over a column that starts with the page's muted intro. bar as for settingsFrame.
+struct LoadedFrame {
+    LoadView *view;
+    QVBoxLayout *list; // the content's column, after the intro
+};
+LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intro, QHBoxLayout **bar = nullptr);
+
+// Closes the sheet or dialog that holds widget with value.
+void finishLayerOf(QWidget *widget, const QVariant &value);
+
 // A stroke icon, or without one a round dot, in a tone of the palette in force.
 class ToneMark final : public QWidget {
     Q_OBJECT

@@ -320,11 +320,7 @@ QWidget *GuideSheet::build()
 
 void GuideSheet::close(const QVariant &value)
 {
-    for (QWidget *up = parentWidget(); up; up = up->parentWidget())
-        if (auto *layer = qobject_cast<ModalLayer *>(up)) {
-            layer->finish(value);
-            return;
-        }
+    finishLayerOf(this, value);
 }
 
 QCoro::Task<> GuideSheet::act(SetupStep step)
