@@ -5,6 +5,7 @@
 // after it failed: the reload only refreshes what the next event or reload brings anyway.
 
 #include "vek_office/core/store/store.h"
+#include "vek_office/core/store/setup_act.h"
 
 namespace vek {
 
@@ -398,18 +399,24 @@ QCoro::Task<CommandResult<QString>> VekStore::invitePerson(QString personId, boo
 // ---------------------------------------------------------------------------------------
 // Service setup
 
-QCoro::Task<QString> VekStore::setupAct(QString guideId, SetupStep step, std::optional<QString> requestId)
+QCoro::Task<SetupActReply> setupActReply(VekStore &store, QString guideId, SetupStep step, std::optional<QString> requestId)
 {
     Json body{{"guide", toStd(guideId)}, {"step", std::move(step.value)}};
     if (requestId)
         body["request"] = toStd(*requestId);
     try {
-        const Json reply = co_await postVia(api, QStringLiteral("/api/setup/act"), std::move(body));
+        const Json reply = co_await postVia(store.api, QStringLiteral("/api/setup/act"), std::move(body));
         const Json *message = member(objectReply(reply), "message");
-        co_return message ? textFormOf(*message) : QStringLiteral("Готово");
+        co_return SetupActReply{message ? textFormOf(*message) : QStringLiteral("Готово"), true};
     } catch (...) {
-        co_return errorText(std::current_exception());
+        co_return SetupActReply{VekStore::errorText(std::current_exception()), false};
     }
+}
+
+QCoro::Task<QString> VekStore::setupAct(QString guideId, SetupStep step, std::optional<QString> requestId)
+{
+    const SetupActReply reply = co_await setupActReply(*this, guideId, step, requestId);
+    co_return reply.text;
 }
 
 QCoro::Task<> VekStore::setupDismiss(QString requestId)

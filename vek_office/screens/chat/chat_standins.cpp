@@ -6,6 +6,7 @@
 #include "vek_office/screens/money/pay_card.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/placeholder_page.h"
+#include "vek_office/screens/settings/setup_page.h"
 
 namespace vek {
 
@@ -16,12 +17,7 @@ QWidget *chatPayCard(VekStore &store, const PayRequest &request, QWidget *parent
 
 QWidget *chatSetupCard(VekStore &store, const Json &request, QWidget *parent)
 {
-    const auto text = [&](const char *key) {
-        const auto it = request.find(key);
-        return it != request.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
-    };
-    return new StandInCard(store, store.staffName(text("agentId")) + QStringLiteral(" просит подключить: ") + text("title"),
-                           text("why"), parent);
+    return new SetupRequestCard(store, request, true, parent);
 }
 
 void openBrowser(QWidget *context, VekStore &, const QString &name)

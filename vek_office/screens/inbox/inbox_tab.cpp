@@ -7,6 +7,7 @@
 #include "vek_office/screens/inbox/approval_cards.h"
 #include "vek_office/screens/inbox/need_card.h"
 #include "vek_office/screens/inbox/stand_ins.h"
+#include "vek_office/screens/settings/setup_page.h"
 #include "vek_office/screens/money/pay_card.h"
 #include "vek_office/screens/inbox/work_cards.h"
 #include "vek_office/screens/navigator.h"
@@ -374,13 +375,9 @@ QList<KeyedList::Entry> InboxTab::needsEntries()
                     [request](QWidget *w) { static_cast<PayCard *>(w)->setRequest(request); }});
     for (const Json &request : setup) {
         const QString id = request.contains("id") ? textFormOf(request["id"]) : QString();
-        const QString agent = request.contains("agentId") ? textFormOf(request["agentId"]) : QString();
-        const QString title = s.staffName(agent) + QStringLiteral(" просит подключить: ") +
-                              (request.contains("title") ? textFormOf(request["title"]) : QString());
-        const QString text = request.contains("why") ? textFormOf(request["why"]) : QString();
         out.append({itemKey(QStringLiteral("setup"), id),
-                    [this, title, text](QWidget *parent) { return new StandInCard(store(), title, text, parent); },
-                    [title, text](QWidget *w) { static_cast<StandInCard *>(w)->set(title, text); }});
+                    [this, request](QWidget *parent) { return new SetupRequestCard(store(), request, false, parent); },
+                    [request](QWidget *w) { static_cast<SetupRequestCard *>(w)->setRequest(request); }});
     }
     for (const PermRequest &request : perms) {
         out.append({itemKey(QStringLiteral("p"), request.id),

@@ -10,9 +10,12 @@
 #include "vek_office/screens/partners/partners_page.h"
 #include "vek_office/screens/placeholder_page.h"
 #include "vek_office/screens/settings/connections_page.h"
+#include "vek_office/screens/settings/keys_page.h"
 #include "vek_office/screens/settings/kits_page.h"
+#include "vek_office/screens/settings/perms_page.h"
 #include "vek_office/screens/settings/pet_card.h"
 #include "vek_office/screens/settings/settings_parts.h"
+#include "vek_office/screens/settings/setup_page.h"
 #include "vek_office/screens/setup/auth_page.h"
 #include "vek_office/screens/setup/pair_qr_page.h"
 #include "vek_office/screens/setup/server_form.h"
@@ -163,10 +166,10 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     addRow(office, icons::plug, QStringLiteral("Подключения"),
            QStringLiteral("Claude для всех, ChatGPT дополнительно — отдельным сотрудникам"),
            [&store] { return new ConnectionsPage(store); });
-    addRow(office, icons::link, kServices, QString(), placeholder("SetupPage", kServices));
+    addRow(office, icons::link, kServices, QString(), [&store] { return new SetupPage(store); });
     addRow(office, icons::key, QStringLiteral("Ключи API"),
            QStringLiteral("Картинки, голос, аватары, музыка: Gemini, ChatGPT, ElevenLabs, HeyGen, Suno и любые другие"),
-           placeholder("KeysPage", QStringLiteral("Ключи API")));
+           [&store] { return new KeysPage(store); });
     addRow(office, icons::parcel, QStringLiteral("Готовые отделы"),
            QStringLiteral("Маркетинг, реклама, юристы и другие: роли, инструкции, инструменты"),
            [&store] { return new KitsPage(store); });
@@ -184,7 +187,7 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     card(autoRow);
     connect(m_auto, &VekSwitch::flipRequested, this, [this](bool on) { setAutoAllow(on); });
     QList<QWidget *> single;
-    card(addRow(single, icons::lock, kPerms, QString(), placeholder("PermsPage", kPerms)));
+    card(addRow(single, icons::lock, kPerms, QString(), [&store] { return new PermsPage(store); }));
     card(addRow(single, icons::coins, QStringLiteral("Бухгалтерия"), QStringLiteral("Доходы с приложений, расходы и прибыль"),
                 [&store] { return new MoneyPage(store); }));
     card(addRow(single, icons::card, kPayments, QString(), [&store] { return new PaymentsPage(store); }));

@@ -7,11 +7,15 @@
 #include "vek_office/gui/icons.h"
 #include "vek_office/screens/setup/setup_parts.h"
 
+#include "vek_office/core/base/json_read.h"
+
+#include <QStackedWidget>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -19,8 +23,103 @@ namespace vek {
 
 class AppIcon;
 
-// Makes page a pushed page titled title and gives the column its content goes into.
-QVBoxLayout *settingsFrame(QWidget *page, const QString &title, int maxWidth = 680);
+// Makes page a pushed page titled title and gives the column its content goes into; bar,
+// when given, receives the title bar's row (for buttons at its right end).
+QVBoxLayout *settingsFrame(QWidget *page, const QString &title, int maxWidth = 680, QHBoxLayout **bar = nullptr);
+
+// The three looks of a page that loads a document of the engine: a spinner until the first
+// answer, the failure with "Ещё раз" while nothing has loaded, then the content.
+class LoadView final : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit LoadView(QWidget *content, QWidget *parent = nullptr);
+
+    void showLoading();
+    void showFailure(const QString &text);
+    void showContent();
+    bool showsContent() const { return currentIndex() == 2; }
+    // The failure shown, or empty.
+    QString failure() const { return m_failure; }
+
+Q_SIGNALS:
+    void retry();
+
+private:
+    QWidget *m_failed;
+    QString m_failure;
+};
+
+// A pushed page that loads a document of the engine: its frame, and under the bar the load
+// view over a column that starts with the page's muted intro. bar as for settingsFrame.
+struct LoadedFrame {
+    LoadView *view;
+    QVBoxLayout *list; // the content's column, after the intro
+};
+LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intro, QHBoxLayout **bar = nullptr);
+
+// Closes the sheet or dialog that holds widget with value.
+void finishLayerOf(QWidget *widget, const QVariant &value);
+
+// A stroke icon, or without one a round dot, in a tone of the palette in force.
+class ToneMark final : public QWidget {
+    Q_OBJECT
+public:
+    ToneMark(std::optional<IconData> icon, qreal size, Tone tone, QWidget *parent = nullptr);
+    void setTone(Tone tone);
+    Tone tone() const { return m_tone; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<IconData> m_icon;
+    qreal m_size;
+    Tone m_tone;
+};
+
+// The numbered circle of a sheet's step, or its check mark once the step is done.
+class StepBadge final : public QWidget {
+    Q_OBJECT
+public:
+    StepBadge(int number, bool done, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_number;
+    bool m_done;
+};
+
+// Children left to right, wrapped onto further lines when the width runs out (chips, a row
+// of buttons); the row keeps itself as tall as its lines.
+class WrapRow final : public QWidget {
+    Q_OBJECT
+public:
+    explicit WrapRow(int gap = 8, QWidget *parent = nullptr);
+    void add(QWidget *child);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int place(int width, bool apply) const;
+
+    int m_gap;
+    QList<QWidget *> m_children;
+};
+
+// The maps of a reply's list (entries of another kind are skipped; a missing or wrong list
+// gives none) and a reply's flags (only true counts).
+QList<Json> mapsOf(const Json &map, const char *key);
+bool trueAt(const Json &map, const char *key);
+// The text with its first letter in upper case.
+QString capitalised(const QString &text);
 
 // A small bold muted header over a section.
 QLabel *sectionHeader(const QString &text);
