@@ -4,7 +4,10 @@
 #include "test_registry.h"
 #include "view_kit.h"
 
+#include "vek_office/widgets/bottom_sheet.h"
+
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 
 using viewkit::ViewRig;
@@ -207,6 +210,37 @@ private slots:
         }
         QCOMPARE(rig.store().officeName, QStringLiteral("Новое имя")); // the event stays
         QCOMPARE(rig.store().arrangeItem, std::optional<int>(1));   // the selection stays
+    }
+
+    void dragFromAboveTheSheetHidesThenClosesIt()
+    {
+        Arranging rig;
+        rig.office.engine.route("POST", "/api/furnish", vektest::Reply::json("{}"));
+        auto *content = new QLabel("Обстановка");
+        content->setMinimumHeight(200);
+        vek::BottomSheet *sheet = vek::BottomSheet::open(&rig.window, content, {.maxShare = 0.62});
+        QTest::qWait(400);
+        bool closed = false;
+        rig.store().furnishingDept = QStringLiteral("tumo");
+        rig.store().closeFurnish = [&] { closed = true; };
+        // A press on the sheet itself starts nothing.
+        const QWidget *panel = sheet->panel();
+        const QPoint onSheet = rig.view->mapFromGlobal(panel->mapToGlobal(panel->rect().center()));
+        QTest::mousePress(rig.view, Qt::LeftButton, {}, onSheet);
+        QVERIFY(!rig.store().dragItem);
+        QTest::mouseRelease(rig.view, Qt::LeftButton, {}, onSheet);
+        QVERIFY(!closed);
+        // A press on the armchair above it hides the sheet and drags the chair.
+        const QPointF chair = rig.screen(23, 3, 0.45);
+        QVERIFY(chair.y() < rig.view->mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))).y());
+        rig.drag(chair, QPointF(1, 0));
+        QVERIFY(rig.store().furnishHidden);
+        QCOMPARE(rig.itemAt(1).x(), 4.0);
+        rig.release(chair);
+        QVERIFY(closed);
+        QVERIFY(!rig.store().furnishHidden);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.office.engine.count("/api/furnish"), 1, 3000);
+        sheet->close();
     }
 
     void keysNudgeTurnRemoveAndFinish()

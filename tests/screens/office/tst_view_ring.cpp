@@ -85,6 +85,30 @@ private slots:
         QCOMPARE(rig.view->rig().targetPan, rig.view->camera().focus);
     }
 
+    void modeOrFloorChangeClosesTheRingInPlace_data()
+    {
+        QTest::addColumn<bool>("floor");
+        QTest::newRow("mode") << false;
+        QTest::newRow("floor") << true;
+    }
+    void modeOrFloorChangeClosesTheRingInPlace()
+    {
+        QFETCH(bool, floor);
+        ViewRig rig;
+        rig.settle();
+        rig.view->pick("ann");
+        rig.settle();
+        if (floor) {
+            rig.store().setFloorView(QStringLiteral("p1"));
+            rig.office.changed();
+        } else {
+            rig.view->setMode(vek::OfficeMode::top);
+        }
+        QVERIFY(!rig.view->picked());
+        QVERIFY(!rig.view->rig().flight); // no flight back
+        QVERIFY(!rig.view->findChild<QAbstractButton *>("ring:side/0"));
+    }
+
     void seatlessOrSizelessPicksAreIgnored()
     {
         ViewRig rig;

@@ -6,6 +6,7 @@
 #include "vek_office/office/painter.h"
 #include "vek_office/office/scene_state.h"
 #include "vek_office/screens/office/frame_ticker.h"
+#include "vek_office/widgets/bottom_sheet.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
 
@@ -325,6 +326,11 @@ OfficeView::OfficeView(VekStore &store, QWidget *parent)
             retarget(true);
             m_fitted = true;
         }
+        if (m_store.floorView != m_floorView) {
+            m_floorView = m_store.floorView;
+            unpick(false);
+        }
+        updateAccessibleName();
         if (m_picked && !m_store.deskSeats.contains(*m_picked))
             syncRing();
         markDirty();
@@ -359,6 +365,8 @@ void OfficeView::setMode(OfficeMode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
+    // The tab drops its pick with a mode change; the ring goes with it, in place.
+    unpick(false);
     retarget(false);
 }
 
@@ -551,6 +559,8 @@ void OfficeView::hideEvent(QHideEvent *event)
 
 bool OfficeView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched->isWidgetType() && sheetPointer(event))
+        return true;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
@@ -570,6 +580,54 @@ bool OfficeView::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Presses on the office while the furnishing sheet edits a department: a press on one of
+// the department's items (not on the sheet itself, by the sheet's own geometry) hides the
+// sheet, drags the item, and closes the sheet on release. Whether the event was taken.
+bool OfficeView::sheetPointer(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF at = mapFromGlobal(mouse->globalPosition());
+    if (m_sheetDrag) {
+        if (type == QEvent::MouseMove) {
+            dragMove(at);
+        } else if (type == QEvent::MouseButtonRelease) {
+            m_sheetDrag = false;
+            if (m_store.closeFurnish)
+                m_store.closeFurnish();
+            m_store.setFurnishHidden(false);
+            dragEnd();
+        }
+        return true;
+    }
+    const std::optional<QString> dept = m_store.furnishingDept;
+    if (type != QEvent::MouseButtonPress || mouse->button() != Qt::LeftButton || !dept || m_drag || !m_shown
+        || !rect().contains(at.toPoint()))
+        return false;
+    if (const BottomSheet *sheet = BottomSheet::topmost(this); sheet && sheet->panel()) {
+        const QWidget *panel = sheet->panel();
+        if (QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()).contains(mouse->globalPosition().toPoint()))
+            return false;
+    }
+    m_rig.cam.viewport = m_viewSize;
+    m_rig.cam.prep();
+    if (dept == m_store.arrangeDept && m_store.arrangeItem) {
+        const QList<QPointF> hands = handButtons(*dept, *m_store.arrangeItem);
+        for (int i = 1; i < hands.size(); ++i)
+            if (distance(hands[i], at) < 29)
+                return false;
+    }
+    const std::optional<int> n = itemAt(m_rig.cam, m_store, *dept, at);
+    if (!n)
+        return false;
+    m_sheetDrag = true;
+    m_store.setFurnishHidden(true);
+    grab(*dept, *n, at);
+    return true;
 }
 
 void OfficeView::paintEvent(QPaintEvent *)

@@ -157,6 +157,7 @@ private:
     void syncHands();
     // Arranging
     bool arrangePress(QPointF point);
+    bool sheetPointer(QEvent *event);
     void grab(const QString &deptId, int number, QPointF point);
     void dragMove(QPointF point);
     void dragEnd();
@@ -199,6 +200,7 @@ private:
 
     // Pick
     std::optional<QString> m_picked;
+    std::optional<QString> m_floorView;
     std::optional<QPointF> m_returnPan;
     double m_returnZoom = 10;
     QList<PieButton *> m_ring;
@@ -212,6 +214,7 @@ private:
     };
     std::optional<Drag> m_drag;
     bool m_keyNudge = false;
+    bool m_sheetDrag = false;
 };
 
 } // namespace vek
