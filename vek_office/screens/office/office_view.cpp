@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGestureEvent>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -725,6 +726,15 @@ void OfficeView::wheelEvent(QWheelEvent *event)
 
 bool OfficeView::event(QEvent *event)
 {
+    if (event->type() == QEvent::Gesture) {
+        auto *g = static_cast<QGestureEvent *>(event);
+        if (auto *pinch = static_cast<QPinchGesture *>(g->gesture(Qt::PinchGesture))) {
+            if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged)
+                zoomBy(mapFromGlobal(pinch->centerPoint()), pinch->scaleFactor());
+            g->accept(pinch);
+            return true;
+        }
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto *g = static_cast<QNativeGestureEvent *>(event);
         if (g->gestureType() == Qt::ZoomNativeGesture) {

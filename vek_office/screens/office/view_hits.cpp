@@ -6,6 +6,8 @@
 #include "vek_office/office/scene_office.h"
 #include "vek_office/office/scene_state.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -128,6 +130,27 @@ std::optional<QPointF> freeSpot(const VekStore &store, const QString &agentId, Q
     for (const QString &id : store.deskIds(dept->id))
         if (auto s = store.deskSeats.constFind(id); s != store.deskSeats.cend())
             desks.append(*s);
+    // The search walks the whole zone; its answer depends only on this layout, so it is
+    // kept per layout (the tiles ask on every repaint).
+    static QHash<QString, std::optional<QPointF>> found;
+    QString key = QStringLiteral("%1|%2,%3,%4,%5|%6,%7")
+                      .arg(agentId)
+                      .arg(dept->x)
+                      .arg(dept->y)
+                      .arg(dept->w)
+                      .arg(dept->h)
+                      .arg(seat->x())
+                      .arg(seat->y());
+    for (const QList<QPointF> *points : {&desks, &chosen})
+        for (const QPointF &p : *points)
+            key += QLatin1Char('|') + QString::number(p.x()) + QLatin1Char(',') + QString::number(p.y());
+    if (const auto hit = found.constFind(key); hit != found.cend()) {
+        if (*hit)
+            chosen.append(**hit);
+        return *hit;
+    }
+    if (found.size() > 64)
+        found.clear();
     const double margin = 0.35 + 0.7;
     const double near = 2.5999999999999996;
     const int nx = int(std::floor((dept->w - 2 * margin) / 0.25 + 1e-9));
@@ -152,6 +175,7 @@ std::optional<QPointF> freeSpot(const VekStore &store, const QString &agentId, Q
             }
         }
     }
+    found.insert(key, best);
     if (best)
         chosen.append(*best);
     return best;
