@@ -4,6 +4,7 @@
 #include "test_registry.h"
 #include "view_kit.h"
 
+#include "vek_office/core/records/furn_art.h"
 #include "vek_office/widgets/bottom_sheet.h"
 
 #include <QAbstractButton>
@@ -241,6 +242,57 @@ private slots:
         QVERIFY(!rig.store().furnishHidden);
         QTRY_COMPARE_WITH_TIMEOUT(rig.office.engine.count("/api/furnish"), 1, 3000);
         sheet->close();
+    }
+
+    void wallArt_data()
+    {
+        QTest::addColumn<bool>("plan");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("toBack");
+        QTest::addColumn<double>("toAt");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<double>("at");
+        QTest::newRow("iso, along the back wall") << false << QSize(1000, 700) << true << 5.04 << true << 5.0;
+        QTest::newRow("iso, onto the left wall") << false << QSize(1000, 700) << false << 6.26 << false << 6.3;
+        QTest::newRow("plan, past the end") << true << QSize(1000, 700) << true << 400.0 << true << 10.0;
+        QTest::newRow("plan, before the start") << true << QSize(1000, 700) << true << -3.0 << true << 0.1;
+        QTest::newRow("plan turned: the left wall only") << true << QSize(600, 1000) << true << 4.0 << false << 0.1;
+    }
+    void wallArt()
+    {
+        QFETCH(bool, plan);
+        QFETCH(QSize, size);
+        QFETCH(bool, toBack);
+        QFETCH(double, toAt);
+        QFETCH(bool, back);
+        QFETCH(double, at);
+        Json meta = arrangeMeta();
+        meta["style"] = Json{{"art", Json::array({"starry", "kiss"})}};
+        ViewRig rig(size, meta);
+        rig.office.engine.route("POST", "/api/furnish", vektest::Reply::json("{}"));
+        if (plan)
+            rig.view->setMode(vek::OfficeMode::top);
+        rig.settle();
+        vek::Cam &cam = rig.view->camera();
+        cam.prep();
+        const auto wall = [&](bool b, double a) { return b ? cam.p(a, 1.82, -0.672) : cam.p(-0.672, 1.82, a); };
+        const QPointF start = plan && size.height() > size.width() ? wall(false, 2) : wall(true, 2);
+        vek::sceneState().artHits = {{1, !(plan && size.height() > size.width()), 2, QRectF(start - QPointF(20, 15), QSizeF(40, 30))}};
+        rig.store().artMode = true;
+        QTest::mousePress(rig.view, Qt::LeftButton, {}, start.toPoint());
+        QCOMPARE(vek::sceneState().draggedArt, std::optional<QString>("kiss"));
+        QVERIFY(rig.store().furnishHidden);
+        const QPointF to = wall(toBack, toAt) + (QPointF(start.toPoint()) - start);
+        QMouseEvent move(QEvent::MouseMove, to, rig.view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(rig.view, &move);
+        const QList<Furn::ArtPin> pins = Furn::artPins(*rig.store().style());
+        QCOMPARE(pins.size(), 2);
+        QCOMPARE(pins[1].back, std::optional<bool>(back));
+        QVERIFY(pins[1].at && std::abs(*pins[1].at - at) < 1e-9);
+        QTest::mouseRelease(rig.view, Qt::LeftButton, {}, to.toPoint());
+        QVERIFY(!vek::sceneState().draggedArt);
+        QVERIFY(!rig.store().furnishHidden);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.office.engine.count("/api/furnish"), 1, 3000);
     }
 
     void keysNudgeTurnRemoveAndFinish()

@@ -1,5 +1,6 @@
 #include "vek_office/screens/office/office_view.h"
 
+#include "vek_office/core/records/furn_art.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/office/furniture.h"
@@ -593,6 +594,16 @@ bool OfficeView::sheetPointer(QEvent *event)
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
     const QPointF at = mapFromGlobal(mouse->globalPosition());
+    if (m_artDrag) {
+        if (type == QEvent::MouseMove)
+            artMove(at);
+        else if (type == QEvent::MouseButtonRelease)
+            artEnd();
+        return true;
+    }
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && m_store.artMode && m_shown
+        && !onSheet(mouse->globalPosition()) && artDown(at))
+        return true;
     if (m_sheetDrag) {
         if (type == QEvent::MouseMove) {
             dragMove(at);
@@ -609,11 +620,8 @@ bool OfficeView::sheetPointer(QEvent *event)
     if (type != QEvent::MouseButtonPress || mouse->button() != Qt::LeftButton || !dept || m_drag || !m_shown
         || !rect().contains(at.toPoint()))
         return false;
-    if (const BottomSheet *sheet = BottomSheet::topmost(this); sheet && sheet->panel()) {
-        const QWidget *panel = sheet->panel();
-        if (QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()).contains(mouse->globalPosition().toPoint()))
-            return false;
-    }
+    if (onSheet(mouse->globalPosition()))
+        return false;
     m_rig.cam.viewport = m_viewSize;
     m_rig.cam.prep();
     if (dept == m_store.arrangeDept && m_store.arrangeItem) {
@@ -629,6 +637,92 @@ bool OfficeView::sheetPointer(QEvent *event)
     m_store.setFurnishHidden(true);
     grab(*dept, *n, at);
     return true;
+}
+
+bool OfficeView::onSheet(QPointF global) const
+{
+    const BottomSheet *sheet = BottomSheet::topmost(this);
+    const QWidget *panel = sheet ? sheet->panel() : nullptr;
+    return panel && QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()).contains(global.toPoint());
+}
+
+// ---------------------------------------------------------------------------------------
+// Wall art: pictures hang at height 1.82 on the back wall (along x) or the left wall
+// (along z), 0.672 in front of the walls' inner faces.
+
+QPointF OfficeView::wallPoint(bool back, double at) const
+{
+    return back ? m_rig.cam.p(at, 1.82, -0.672) : m_rig.cam.p(-0.672, 1.82, at);
+}
+
+bool OfficeView::artDown(QPointF point)
+{
+    if (m_artDrag || !rect().contains(point.toPoint()))
+        return false;
+    const QList<ArtHit> &hits = sceneState().artHits;
+    for (auto it = hits.crbegin(); it != hits.crend(); ++it) {
+        if (!it->rect.adjusted(-8, -8, 8, 8).contains(point))
+            continue;
+        m_rig.cam.viewport = m_viewSize;
+        m_rig.cam.prep();
+        m_artDrag = ArtDrag{point - wallPoint(it->back, it->at), it->pin};
+        m_grabbed = true;
+        const QList<Furn::ArtPin> pins = Furn::artPins(m_office.style());
+        sceneState().draggedArt = it->pin < pins.size() ? std::optional<QString>(pins[it->pin].id) : std::nullopt;
+        m_store.artDragStart();
+        m_store.setFurnishHidden(true);
+        markDirty();
+        return true;
+    }
+    return false;
+}
+
+void OfficeView::artMove(QPointF point)
+{
+    if (!m_artDrag)
+        return;
+    m_rig.cam.viewport = m_viewSize;
+    m_rig.cam.prep();
+    const QPointF p = point - m_artDrag->offset;
+    const ArtWalls walls = sceneState().artWalls;
+    std::optional<std::pair<bool, double>> best;
+    double bestD = 0;
+    for (const bool back : {true, false}) {
+        if ((back ? m_rig.cam.cosYaw : m_rig.cam.sinYaw) <= 0.02)
+            continue;
+        const QPointF o = wallPoint(back, 0), v = wallPoint(back, 1) - o;
+        const double vv = QPointF::dotProduct(v, v);
+        if (vv < 0.000001)
+            continue;
+        const double h = std::clamp(QPointF::dotProduct(p - o, v) / vv, 0.1, back ? walls.back : walls.left);
+        const double d = distance(p, wallPoint(back, h));
+        if (!best || d < bestD) {
+            best = std::make_pair(back, h);
+            bestD = d;
+        }
+    }
+    if (!best)
+        return;
+    const double at = roundAway(10 * best->second) / 10;
+    const QList<Furn::ArtPin> pins = Furn::artPins(m_office.style());
+    if (m_artDrag->pin < 0 || m_artDrag->pin >= pins.size())
+        return;
+    const Furn::ArtPin &pin = pins[m_artDrag->pin];
+    if (pin.back == best->first && pin.at == at)
+        return;
+    m_store.dragArtTo(m_artDrag->pin, best->first, at);
+    markDirty();
+}
+
+void OfficeView::artEnd()
+{
+    if (!m_artDrag)
+        return;
+    m_artDrag.reset();
+    sceneState().draggedArt.reset();
+    m_store.setFurnishHidden(false);
+    markDirty();
+    toastError(this, m_store.dragArtEnd());
 }
 
 void OfficeView::paintEvent(QPaintEvent *)

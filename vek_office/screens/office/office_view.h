@@ -158,6 +158,11 @@ private:
     // Arranging
     bool arrangePress(QPointF point);
     bool sheetPointer(QEvent *event);
+    bool onSheet(QPointF global) const;
+    QPointF wallPoint(bool back, double at) const;
+    bool artDown(QPointF point);
+    void artMove(QPointF point);
+    void artEnd();
     void grab(const QString &deptId, int number, QPointF point);
     void dragMove(QPointF point);
     void dragEnd();
@@ -215,6 +220,11 @@ private:
     std::optional<Drag> m_drag;
     bool m_keyNudge = false;
     bool m_sheetDrag = false;
+    struct ArtDrag {
+        QPointF offset;
+        int pin = 0;
+    };
+    std::optional<ArtDrag> m_artDrag;
 };
 
 } // namespace vek
