@@ -132,6 +132,8 @@ void dragFrame(benchmark::State &state)
     vek::OfficeView view(office.store);
     view.resize(1280, 800);
     view.show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
     view.setAnimating(true);
     view.setFocusDept(QStringLiteral("dir"));
     qint64 t = 0;

@@ -269,6 +269,17 @@ std::optional<QRectF> deskScreen(const Cam &cam, const VekStore &store, const QS
                      cam.p(r->right(), 0, r->bottom()), cam.p(c.x(), 2, c.y())});
 }
 
+namespace {
+
+QRectF itemBox(const Cam &cam, QPointF c, const Footprint &f)
+{
+    const double hw = f.w / 2, hd = f.d / 2;
+    return boundsOf({cam.p(c.x() - hw, 0, c.y() - hd), cam.p(c.x() + hw, 0, c.y() - hd),
+                     cam.p(c.x() - hw, 0, c.y() + hd), cam.p(c.x() + hw, 0, c.y() + hd), cam.p(c.x(), f.h, c.y())});
+}
+
+} // namespace
+
 std::optional<QRectF> itemRect(const Cam &cam, const VekStore &store, const QString &deptId, int number)
 {
     if (number >= VekStore::kDeskHandle) {
@@ -279,11 +290,7 @@ std::optional<QRectF> itemRect(const Cam &cam, const VekStore &store, const QStr
     const QList<const Json *> items = store.deptItems(deptId);
     if (!dept || number < 0 || number >= items.size())
         return std::nullopt;
-    const Footprint f = itemSize(*items[number]).value_or(Footprint{});
-    const QPointF c = itemCentre(*dept, *items[number]);
-    const double hw = f.w / 2, hd = f.d / 2;
-    return boundsOf({cam.p(c.x() - hw, 0, c.y() - hd), cam.p(c.x() + hw, 0, c.y() - hd),
-                     cam.p(c.x() - hw, 0, c.y() + hd), cam.p(c.x() + hw, 0, c.y() + hd), cam.p(c.x(), f.h, c.y())});
+    return itemBox(cam, itemCentre(*dept, *items[number]), itemSize(*items[number]).value_or(Footprint{}));
 }
 
 std::optional<int> itemAt(const Cam &cam, const VekStore &store, const QString &deptId, QPointF point)
@@ -295,14 +302,14 @@ std::optional<int> itemAt(const Cam &cam, const VekStore &store, const QString &
     std::optional<int> found;
     const QList<const Json *> items = store.deptItems(deptId);
     for (int i = 0; i < items.size(); ++i) {
-        if (!itemSize(*items[i]))
-            continue;
-        const auto box = itemRect(cam, store, deptId, i);
-        if (!box || !box->adjusted(-6, -6, 6, 6).contains(point))
+        const std::optional<Footprint> size = itemSize(*items[i]);
+        if (!size)
             continue;
         const QPointF c = itemCentre(*dept, *items[i]);
+        if (!itemBox(cam, c, *size).adjusted(-6, -6, 6, 6).contains(point))
+            continue;
         double depth = cam.depth(c.x(), c.y());
-        if (itemSize(*items[i])->h < 0.2)
+        if (size->h < 0.2)
             depth -= 100;
         if (depth > best) {
             best = depth;
