@@ -148,7 +148,7 @@ void dragFrame(benchmark::State &state)
     QCoreApplication::sendEvent(&view, &press);
     int k = 0;
     for (auto _ : state) {
-        const QPointF to = from + cam.dir((++k % 2) * 0.5, 0, 0);
+        const QPointF to = from + cam.dir(state.range(1) ? (++k % 2) * 0.5 : 0.0, 0, 0);
         QMouseEvent move(QEvent::MouseMove, to, view.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&view, &move);
         ticker->fire(t += 16000);
@@ -157,7 +157,8 @@ void dragFrame(benchmark::State &state)
     state.counters["frames"] = view.frames();
     vek::FrameTicker::install({});
 }
-BENCHMARK(dragFrame)->Arg(40)->Unit(benchmark::kMillisecond);
+// Second argument 0: the pointer stays (the frame alone), 1: it moves the item.
+BENCHMARK(dragFrame)->Args({40, 0})->Args({40, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
