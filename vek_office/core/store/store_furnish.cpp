@@ -144,8 +144,21 @@ QCoro::Task<std::optional<QString>> VekStore::dragItemEnd(QString deptId)
     std::optional<Json> snapshot = std::exchange(metaSnapshot, std::nullopt);
     const Dept *dept = depts.find(deptId);
     Json body = {{"dept", toStd(deptId)}, {"style", dept ? dept->style : Json::object()}};
-    // On success the meta is not applied again: the items were edited in place.
-    co_return co_await postFurnish(std::move(body), std::move(snapshot));
+    // On success the meta is not applied again: the items were edited in place. On a
+    // refusal only this department's style goes back: meta events that came while the
+    // save ran stay.
+    std::optional<Json> before;
+    if (snapshot)
+        if (const auto all = snapshot->find("depts"); all != snapshot->end() && all->is_object())
+            if (const auto entry = all->find(toStd(deptId)); entry != all->end() && entry->is_object())
+                before = entry->contains("style") && (*entry)["style"].is_object() ? (*entry)["style"] : Json::object();
+    QPointer<VekStore> self(this);
+    std::optional<QString> error = co_await postFurnish(std::move(body), std::nullopt);
+    if (error && self && before) {
+        editDeptStyle(deptId, [&before](Json &style) { style = *before; });
+        notify();
+    }
+    co_return error;
 }
 
 QCoro::Task<std::optional<QString>> VekStore::removeItem(QString deptId, int item)

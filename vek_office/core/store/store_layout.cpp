@@ -5,6 +5,8 @@
 #include "vek_office/core/store/seat_layout.h"
 #include "vek_office/core/store/store.h"
 
+#include <QPointer>
+
 #include <utility>
 
 namespace vek {
@@ -109,7 +111,32 @@ QCoro::Task<std::optional<QString>> VekStore::deskEnd(QString staffId)
     Json body = Json::object();
     body["staff"] = toStd(staffId);
     body["furniture"] = std::move(furniture);
-    co_return co_await postFurnish(std::move(body), std::move(snapshot));
+    // On a refusal only this member's furniture goes back: meta events that came while the
+    // save ran stay.
+    std::optional<Json> before;
+    bool known = false;
+    if (snapshot)
+        if (const auto list = snapshot->find("staff"); list != snapshot->end() && list->is_array())
+            for (const Json &node : *list)
+                if (const auto id = node.is_object() ? node.find("id") : node.end();
+                    id != node.end() && id->is_string() && id->get<std::string>() == toStd(staffId)) {
+                    known = true;
+                    if (const auto f = node.find("furniture"); f != node.end())
+                        before = *f;
+                }
+    QPointer<VekStore> self(this);
+    std::optional<QString> error = co_await postFurnish(std::move(body), std::nullopt);
+    if (error && self && known) {
+        editStaffEntry(staffId, [&before](Json &node) {
+            if (before)
+                node["furniture"] = *before;
+            else
+                node.erase("furniture");
+        });
+        _applyMeta(Json(meta()));
+        notify();
+    }
+    co_return error;
 }
 
 QCoro::Task<std::optional<QString>> VekStore::rotateDesk(QString staffId)

@@ -1,27 +1,65 @@
 #pragma once
 
-// OfficeView: the painted office in the office tab.
+// OfficeView: the interactive painted office in the office tab.
 //
-// The view owns the camera and one frame image (ARGB32 premultiplied at the screen's
-// pixel ratio: the scene's blend modes need the raster engine). Each paint builds an
-// OfficePainter around the scene's read-only view of the store, draws the frame into the
-// image and shows it. It repaints when the store changes, when scene pictures arrive
-// (Furn::ready) and, while animating and shown, on a ticker of at most one frame per 15 ms.
-// For now the camera stays fitted to the whole house.
+// The view owns the camera (CameraRig), one frame image and a FrameTicker. The scene is
+// painted into the image only when the repaint counter rises; the overlays (floor tiles,
+// the ring menu, the arrange buttons) are child buttons above it, so they are reachable
+// with Tab and by their labels and their animation never paints the scene again.
+//
+// The frame loop has three regimes: running on every display frame (window focused, or the
+// camera moving), pulsing (window visible but not focused: one repaint, then a sleep of
+// 100 ms while someone works, else 250 ms), stopped (tab not selected, window hidden or
+// minimised). A store change or any input wakes it only while it may run.
+//
+// Input: mouse, touchpad pinch, wheel and keys become camera moves, picks, drags and the
+// callbacks below; what a tap means is the office tab's business.
 
 #include "vek_office/core/base/clock.h"
+#include "vek_office/core/records/models.h"
+#include "vek_office/gui/icons.h"
 #include "vek_office/office/camera.h"
 #include "vek_office/office/scene_office.h"
+#include "vek_office/screens/office/view_camera.h"
+#include "vek_office/screens/office/view_hits.h"
 
 #include <QImage>
+#include <QMarginsF>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+
+class QAbstractButton;
 
 namespace vek {
 
 class VekStore;
+class FrameTicker;
+class PieButton;
+class FloorTile;
+class HandButton;
+
+// The office tab's view mode; the view draws iso and top.
+enum class OfficeMode { iso, top, list };
+
+// One ring-menu button, made by the office tab.
+struct PieItem {
+    IconData icon;
+    QString label;
+    std::function<void()> action;
+    bool primary = false;
+    bool danger = false;
+};
+
+// Where one ring button stands (the layout, before its animation).
+struct RingSpot {
+    QPointF centre;
+    double width = 0;
+    int stagger = 0; // ms
+    QString key;     // group and position
+};
 
 class OfficeView final : public QWidget {
     Q_OBJECT
@@ -31,35 +69,162 @@ public:
 
     static constexpr int kTickMs = 15;
 
-    // Runs the ticker while on and shown.
+    // What the office tab gives the view; each callback may stay empty.
+    struct Hooks {
+        std::function<void(const QString &agentId)> onBubble;
+        std::function<void(const std::optional<QString> &deptId)> onFocus;
+        std::function<void(const QString &hotspotId)> onHotspot;
+        std::function<void(const Visitor &)> onGuest;
+        std::function<void(const QString &deptId)> onArrangeDone;
+        std::function<QList<PieItem>(const QString &staffId, std::function<void()> close)> ringItems;
+        std::function<void(const std::optional<QString> &staffId)> onPick;
+    };
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // Inputs; a change of mode, focus or insets, or a refit, fits the camera again.
+    void setMode(OfficeMode mode);
+    void setFocusDept(std::optional<QString> deptId);
+    void setInsets(QMarginsF insets);
+    void refit();
+    void setRingBottom(double px);
+    OfficeMode mode() const { return m_mode; }
+    const std::optional<QString> &focusDept() const { return m_focus; }
+
+    // The tab is selected: the loop may run.
     void setAnimating(bool on);
     bool animating() const { return m_animating; }
-    bool ticking() const { return m_alarm != nullptr; }
+    // The ticker runs (the loop is neither sleeping nor stopped).
+    bool ticking() const;
+    // A wake-up after an idle sleep is pending.
+    bool sleeping() const { return m_wakeAlarm != nullptr; }
 
-    Cam &camera() { return m_cam; }
-    // How many frames were painted (tests).
+    CameraRig &rig() { return m_rig; }
+    Cam &camera() { return m_rig.cam; }
+    // Scene repaints asked for, and frames painted (tests).
+    int repaints() const { return m_repaint; }
     int frames() const { return m_frames; }
-    // The last frame (tests).
     const QImage &frame() const { return m_frame; }
+
+    // Picking a staff member: the camera flies to the head and the ring opens.
+    const std::optional<QString> &picked() const { return m_picked; }
+    void pick(const QString &staffId);
+    void unpick(bool back = true);
+    // The ring's layout for the present camera (empty when nothing is picked).
+    QList<RingSpot> ringLayout(const QList<PieItem> &items) const;
+    QList<Hotspot> hotspots() const;
+    bool tilesShown() const;
+
+    // The dispatch of a tap at a view point (mouse: a mouse or touchpad click).
+    void tapAt(QPointF point, bool mouse);
+    // The desktop's application state changed (also called by the app's own signal).
+    void onLifecycle(Qt::ApplicationState state);
+
+    // Width of a one-line ring label (weight 800), measured once per label and size.
+    static double textWidth(const QString &label, double size);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fitCamera();
-    void tick();
-    void schedule();
+    CameraWorld world() const;
+    void retarget(bool snap);
+    void markDirty();
+    void wakeUp();
+    void sleepFor(std::optional<qint64> ms);
+    void updateShown();
+    void tick(qint64 elapsedUs);
+    void draw(qint64 elapsedUs);
+    bool busy() const;
+    void zoomBy(QPointF at, double factor);
+    void panBy(QPointF from, QPointF to);
+    void cameraTouched();
+    void updateCursor(QPointF at);
+    void updateAccessibleName();
+    void syncOverlays();
+    void syncRing();
+    void syncTiles();
+    void syncHands();
+    // Arranging
+    bool arrangePress(QPointF point);
+    bool sheetPointer(QEvent *event);
+    bool onSheet(QPointF global) const;
+    QPointF wallPoint(bool back, double at) const;
+    bool artDown(QPointF point);
+    void artMove(QPointF point);
+    void artEnd();
+    void grab(const QString &deptId, int number, QPointF point);
+    void dragMove(QPointF point);
+    void dragEnd();
+    QList<QPointF> handButtons(const QString &deptId, int number) const;
+    void nudge(QPointF by);
+    void arrangeAction(int index);
 
     VekStore &m_store;
     StoreOffice m_office;
-    Cam m_cam;
+    Hooks m_hooks;
+    CameraRig m_rig;
     QImage m_frame;
-    QPointer<Alarm> m_alarm;
+    FrameTicker *m_ticker;
+    QPointer<Alarm> m_wakeAlarm;
+
+    OfficeMode m_mode = OfficeMode::iso;
+    std::optional<QString> m_focus;
+    QMarginsF m_insets;
+    double m_ringBottom = 0;
+    QSizeF m_viewSize;
+    bool m_fitted = false;
+
     bool m_animating = false;
+    bool m_visible = true; // the application is not hidden or suspended
+    bool m_focused = true; // the window is active
+    bool m_shown = false;
+    bool m_dirty = true;
+    qint64 m_lastElapsed = 0;
+    qint64 m_lastDraw = 0;
+    int m_repaint = 0;
+    int m_painted = -1;
     int m_frames = 0;
+
+    // Gestures
+    std::optional<QPointF> m_downAt;
+    QPointF m_lastMove;
+    qint64 m_downTime = 0;
+    bool m_grabbed = false;
+    bool m_panning = false;
+
+    // Pick
+    std::optional<QString> m_picked;
+    std::optional<QString> m_floorView;
+    std::optional<QPointF> m_returnPan;
+    double m_returnZoom = 10;
+    QList<PieButton *> m_ring;
+
+    // Tiles and arranging
+    QList<FloorTile *> m_tiles;
+    QList<HandButton *> m_hands;
+    struct Drag {
+        QPointF offset;
+        int number = 0;
+    };
+    std::optional<Drag> m_drag;
+    bool m_keyNudge = false;
+    bool m_sheetDrag = false;
+    struct ArtDrag {
+        QPointF offset;
+        int pin = 0;
+    };
+    std::optional<ArtDrag> m_artDrag;
 };
 
 } // namespace vek

@@ -1,0 +1,173 @@
+// The office view's hot paths, at 1x in a 1280 × 800 view.
+//
+// Goals: a tap's dispatch over 120 staff, 20 bubbles, 10 visitors and 2 partner shapes
+// under 50 µs; the item under a press among 40 items and 20 desks under 20 µs; the floor
+// tiles' list (with its free-spot searches) under 0.2 ms; a drag step from the pointer's
+// move to the painted frame (N = 40) under 8 ms.
+
+#include "vek_office/core/base/clock.h"
+#include "vek_office/core/store/prefs.h"
+#include "vek_office/core/store/store.h"
+#include "vek_office/office/furniture.h"
+#include "vek_office/office/scene_state.h"
+#include "vek_office/screens/office/frame_ticker.h"
+#include "vek_office/screens/office/office_view.h"
+#include "vek_office/screens/office/view_hits.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using vek::Json;
+
+namespace {
+
+// 6 departments of 18 × 14, N staff spread over them; the first holds 40 items.
+Json officeMeta(int n)
+{
+    const char *const depts[] = {"dir", "dev", "crea", "sales", "ops", "tumo"};
+    const char *const things[] = {"bookcase", "coffee", "fridge", "plant", "sofa", "beanbag", "shelf", "monstera"};
+    Json all = Json::object();
+    for (int k = 0; k < 6; ++k) {
+        Json items = Json::array();
+        for (int i = 0; i < (k == 0 ? 40 : 6); ++i)
+            items.push_back({{"k", i % 9 == 0 ? "rug_round" : things[i % 8]}, {"x", 1 + (i % 8) * 2}, {"z", 1 + (i / 8) * 2.5}});
+        all[depts[k]] = {{"name", "Отдел"}, {"zone", {1 + (k % 3) * 19, 1 + (k / 3) * 15, 18, 14}}, {"stage", 4},
+                         {"style", {{"items", items}}}};
+    }
+    Json staff = Json::array();
+    for (int i = 0; i < n; ++i)
+        staff.push_back({{"id", "s" + std::to_string(i)}, {"name", "Сотрудник"}, {"dept", depts[i % 6]}});
+    staff.push_back({{"id", "buhgalter"}, {"name", "Бух"}, {"dept", "crea"}});
+    return {{"depts", all},       {"staff", staff},          {"actions", Json::object()},
+            {"director", "s0"},   {"size", {58, 31}},        {"features", Json::array({"studio"})},
+            {"appstatsAgent", "s2"}, {"style", {{"outside", "city"}}}};
+}
+
+class StillTicker final : public vek::FrameTicker {
+public:
+    using FrameTicker::FrameTicker;
+    void start() override { m_on = true; }
+    void stop() override { m_on = false; }
+    bool running() const override { return m_on; }
+    void fire(qint64 us) { Q_EMIT tick(us); }
+
+private:
+    bool m_on = false;
+};
+
+struct Office {
+    QTemporaryDir dir;
+    vek::Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    vek::VekStore store{prefs};
+    vek::StoreOffice scene{store};
+    vek::Cam cam;
+
+    explicit Office(int n)
+    {
+        store._applyMeta(officeMeta(n));
+        vek::resetScene();
+        cam.viewport = QSizeF(1280, 800);
+        const vek::Cam::Fit fit = vek::Cam::fit(QRectF(0, 0, 58, 31), cam.viewport, {}, cam.yaw, cam.pitch);
+        cam.focus = fit.focus;
+        cam.zoom = fit.zoom;
+        cam.prep();
+    }
+};
+
+void dispatch(benchmark::State &state)
+{
+    Office office(120);
+    vek::SceneState &hits = vek::sceneState();
+    for (int i = 0; i < 20; ++i)
+        hits.bubbleHits.append({QStringLiteral("s%1").arg(i), QStringLiteral("k"), QRectF(40 * i, 50, 120, 40),
+                                QPointF(40 * i + 110, 55)});
+    for (int i = 0; i < 10; ++i) {
+        vek::Visitor v;
+        v.id = QString::number(i);
+        hits.guestHits.append({QRectF(60 * i, 400, 20, 40), v});
+    }
+    for (int i = 0; i < 2; ++i) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF({QPointF(-300, 0), QPointF(-200, 0), QPointF(-200, 100), QPointF(-300, 100)}));
+        hits.partnerHits.append({path, QStringLiteral("partner:p%1").arg(i)});
+    }
+    // A point on the floor between desks: every list is walked, then the departments.
+    const QPointF at = office.cam.p(30, 0, 28);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vek::tapHit(office.cam, office.store, office.scene, hits, at, true, std::nullopt));
+}
+BENCHMARK(dispatch)->Unit(benchmark::kMicrosecond);
+
+void itemUnderPress(benchmark::State &state)
+{
+    Office office(120);
+    office.cam.zoom = 40;
+    office.cam.focus = QPointF(10, 8);
+    office.cam.prep();
+    const QPointF at = office.cam.p(9, 0.5, 6);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vek::itemAt(office.cam, office.store, QStringLiteral("dir"), at));
+}
+BENCHMARK(itemUnderPress)->Unit(benchmark::kMicrosecond);
+
+void tileList(benchmark::State &state)
+{
+    Office office(120);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vek::hotspots(office.store, false));
+}
+BENCHMARK(tileList)->Unit(benchmark::kMicrosecond);
+
+// One drag step: the pointer moves the item half a unit, the frame is painted.
+void dragFrame(benchmark::State &state)
+{
+    StillTicker *ticker = nullptr;
+    vek::FrameTicker::install([&ticker](QObject *parent) { return ticker = new StillTicker(parent); });
+    Office office(int(state.range(0)));
+    auto loading = Furn::load();
+    while (Furn::ready().value() == 0 || !loading.isReady())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    vek::OfficeView view(office.store);
+    view.resize(1280, 800);
+    view.show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    view.setAnimating(true);
+    view.setFocusDept(QStringLiteral("dir"));
+    qint64 t = 0;
+    for (int i = 0; i < 300 && !view.rig().settled(); ++i)
+        ticker->fire(t += 16000);
+    view.repaint();
+    office.store.setArrange(QStringLiteral("dir"));
+    vek::Cam &cam = view.camera();
+    cam.prep();
+    const QPointF from = cam.p(3, 0.5, 3.5);
+    QMouseEvent press(QEvent::MouseButtonPress, from, view.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    int k = 0;
+    for (auto _ : state) {
+        const QPointF to = from + cam.dir(state.range(1) ? (++k % 2) * 0.5 : 0.0, 0, 0);
+        QMouseEvent move(QEvent::MouseMove, to, view.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &move);
+        ticker->fire(t += 16000);
+        view.repaint();
+    }
+    state.counters["frames"] = view.frames();
+    vek::FrameTicker::install({});
+}
+// Second argument 0: the pointer stays (the frame alone), 1: it moves the item.
+BENCHMARK(dragFrame)->Args({40, 0})->Args({40, 1})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
