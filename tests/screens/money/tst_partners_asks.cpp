@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(!c.card->alwaysButton()->isHidden(), alwaysShown);
         QCOMPARE(c.card->alwaysButton()->isEnabled(), alwaysEnabled);
         if (alwaysShown)
-            QCOMPARE(c.card->alwaysButton()->text(),
+            QCOMPARE(c.card->alwaysText(),
                      QStringLiteral("Всегда разрешать: ") + c.card->addressee() + QStringLiteral(" выполняет всё, что просит «Колос»"));
     }
 

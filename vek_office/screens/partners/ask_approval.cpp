@@ -80,14 +80,16 @@ void AskApproval::showAsk()
     const QString route = QStringLiteral("Пойдёт ") + routeWords(m_partner.route);
     const bool director = m_ask.to == store().director;
     if (title == m_title->text() && m_ask.text == m_text->text() && route == m_route->text() &&
-        always == m_always->text() && director == m_always->isHidden())
+        always == m_alwaysText && director == m_always->isHidden())
         return;
     countRebuild();
     m_title->setText(title);
     m_text->setText(m_ask.text);
     m_text->setVisible(!m_ask.text.isEmpty());
     m_route->setText(route);
-    m_always->setText(always);
+    // One line, cut with "…" on a narrow card.
+    m_alwaysText = always;
+    setElidedText(m_always, always);
     m_always->setVisible(!director);
     setBusy(m_busy);
 }

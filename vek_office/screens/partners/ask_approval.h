@@ -44,6 +44,8 @@ public:
     QPushButton *allowButton() const { return m_allow; }
     // Hidden for an ask to the director.
     QPushButton *alwaysButton() const { return m_always; }
+    // Its whole text (the button cuts it to one line).
+    QString alwaysText() const { return m_alwaysText; }
 
     // The addressee's name: the own staff member's, else the id.
     QString addressee() const;
@@ -55,6 +57,7 @@ private:
     PartnerOffice m_partner;
     PartnerAsk m_ask;
     bool m_busy = false;
+    QString m_alwaysText;
     QLabel *m_title;
     QLabel *m_text;
     QLabel *m_route;

@@ -154,7 +154,7 @@ PartnerOfficePage::PartnerOfficePage(VekStore &store, QString partnerId, QWidget
     m_title = frame.title;
     m_closed->setObjectName(QStringLiteral("closed"));
     m_closed->setAlignment(Qt::AlignCenter);
-    frame.column->addStretch(1);
+    m_closed->setContentsMargins(0, 80, 0, 0);
     frame.column->addWidget(m_closed);
     frame.column->addWidget(m_body);
     frame.column->addStretch(1);
@@ -215,7 +215,7 @@ void PartnerOfficePage::refresh()
     const std::optional<PartnerOffice> found = partner();
     m_closed->setVisible(!found);
     m_body->setVisible(found.has_value());
-    m_title->setText(found ? found->name : QString());
+    static_cast<ElidedLabel *>(m_title)->setFullText(found ? found->name : QString());
     if (!found)
         return;
     const PartnerOffice &p = *found;
