@@ -113,6 +113,7 @@ private Q_SLOTS:
         QTest::newRow("trends") << QByteArray("/api/trends") << QByteArray("{}");
         QTest::newRow("money") << QByteArray("/api/money?refresh=1") << QByteArray(R"({"months":[]})");
         QTest::newRow("payments") << QByteArray("/api/pay") << QByteArray(R"({"items":[],"settings":{}})");
+        QTest::newRow("partners") << QByteArray("/api/partner") << QByteArray(R"({"cloud":true,"list":[],"visitors":[]})");
     }
     void answers()
     {

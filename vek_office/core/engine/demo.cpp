@@ -176,6 +176,8 @@ Json DemoOffice::get(const QUrl &url)
         return Json::object();
     if (path == QLatin1String("/api/money"))
         return data.value("money", Json{{"months", Json::array()}});
+    if (path == QLatin1String("/api/partner"))
+        return data.value("partner", Json{{"cloud", true}, {"list", Json::array()}, {"visitors", Json::array()}});
     if (path == QLatin1String("/api/pay")) {
         Json payments = data.value("payments", Json::object());
         payments["items"] = data["state"].value("pay", Json::array());

@@ -597,6 +597,16 @@ public:
     // the outbox when the office cannot be reached. The engine's refusal as text, or none.
     QCoro::Task<std::optional<QString>> ask(QString agentId, QString text, std::optional<QString> label = std::nullopt,
                                             std::optional<LogEntry> pending = std::nullopt);
+    // The same road, telling what became of the message: sent, queued in the outbox until
+    // the office can be reached, dropped (a blank text, or a repeat within 5 s), or refused
+    // by the engine with its text.
+    enum class AskFate { sent, queued, dropped, refused };
+    struct AskOutcome {
+        AskFate fate = AskFate::sent;
+        std::optional<QString> error; // the refusal's text
+    };
+    QCoro::Task<AskOutcome> askTold(QString agentId, QString text, std::optional<QString> label = std::nullopt,
+                                    std::optional<LogEntry> pending = std::nullopt);
     LogEntry addPending(const QString &agentId, const QString &text);
     // Removes that line (compared whole) from the agent's chat.
     void dropPending(const QString &agentId, const LogEntry &line);

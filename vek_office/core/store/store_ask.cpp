@@ -52,12 +52,20 @@ QString logCacheKey(const QString &agentId, const QString &owner)
 QCoro::Task<std::optional<QString>> VekStore::ask(QString agentId, QString text, std::optional<QString> label,
                                                   std::optional<LogEntry> pending)
 {
+    QCoro::Task<AskOutcome> sending = askTold(std::move(agentId), std::move(text), std::move(label), std::move(pending));
+    const AskOutcome outcome = co_await std::move(sending);
+    co_return outcome.error;
+}
+
+QCoro::Task<VekStore::AskOutcome> VekStore::askTold(QString agentId, QString text, std::optional<QString> label,
+                                                    std::optional<LogEntry> pending)
+{
     const qint64 startMs = Clock::get()->nowMs();
     const QString key = agentId + QLatin1Char('\n') + text;
     if (text.trimmed().isEmpty() || (lastAsk == key && startMs - lastAskAt < kRepeatMs)) {
         if (pending)
             dropPending(agentId, *pending);
-        co_return std::nullopt;
+        co_return AskOutcome{AskFate::dropped, std::nullopt};
     }
     if (pending) {
         if (auto chat = logs.find(agentId); chat != logs.end() && chat->removeOne(*pending))
@@ -85,7 +93,7 @@ QCoro::Task<std::optional<QString>> VekStore::ask(QString agentId, QString text,
         dropPending(agentId, line);
         _enqueue(agentId, text, label, owner);
         notify();
-        co_return std::nullopt;
+        co_return AskOutcome{AskFate::queued, std::nullopt};
     }
 
     notify();
@@ -105,19 +113,19 @@ QCoro::Task<std::optional<QString>> VekStore::ask(QString agentId, QString text,
     try {
         const Json reply = co_await client.post(QStringLiteral("/api/ask"), std::move(body));
         if (!self)
-            co_return std::nullopt;
+            co_return AskOutcome{};
         const auto duplicate = reply.is_object() ? reply.find("duplicate") : reply.end();
         if (reply.is_object() && duplicate != reply.end() && *duplicate == true)
             dropPending(agentId, line);
-        co_return std::nullopt;
+        co_return AskOutcome{};
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
-        co_return std::nullopt;
+        co_return AskOutcome{AskFate::queued, std::nullopt};
     dropPending(agentId, line);
     if (failureKind(failure) == FailureKind::refusal || demo)
-        co_return errorText(failure);
+        co_return AskOutcome{AskFate::refused, errorText(failure)};
     // The office could not be reached (or did not answer in time): the message waits, under
     // the id it was sent with, so a send that did arrive is not delivered twice. While the
     // store still counts as online, nothing else would send it before the next
@@ -128,7 +136,7 @@ QCoro::Task<std::optional<QString>> VekStore::ask(QString agentId, QString text,
         _checkLive();
         _flushLater(gen);
     }
-    co_return std::nullopt;
+    co_return AskOutcome{AskFate::queued, std::nullopt};
 }
 
 LogEntry VekStore::addPending(const QString &agentId, const QString &text)

@@ -9,6 +9,7 @@
 #include "vek_office/screens/inbox/stand_ins.h"
 #include "vek_office/screens/settings/setup_page.h"
 #include "vek_office/screens/money/pay_card.h"
+#include "vek_office/screens/partners/ask_approval.h"
 #include "vek_office/screens/inbox/work_cards.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/chat/open_chat.h"
@@ -360,15 +361,8 @@ QList<KeyedList::Entry> InboxTab::needsEntries()
                     [this](QWidget *w) { static_cast<BulkRow *>(w)->button->setEnabled(!m_closing); }});
     }
     for (const PartnerOffice &partner : s.partners) {
-        for (const PartnerAsk &ask : partner.asks) {
-            if (ask.dir != QLatin1String("in") || ask.status != QLatin1String("wait"))
-                continue;
-            const QString title = partner.name + QStringLiteral(" просит: ") + (ask.toName.isEmpty() ? ask.to : ask.toName);
-            const QString text = ask.text;
-            out.append({itemKey(QStringLiteral("pa"), ask.rid),
-                        [this, title, text](QWidget *parent) { return new StandInCard(store(), title, text, parent); },
-                        [title, text](QWidget *w) { static_cast<StandInCard *>(w)->set(title, text); }});
-        }
+        for (const PartnerAsk &ask : partner.waiting())
+            out.append(AskApproval::entry(s, partner, ask));
     }
     for (const PayRequest &request : pay)
         out.append({itemKey(QStringLiteral("pay"), request.id), [this, request](QWidget *parent) { return new PayCard(store(), request, parent); },

@@ -1,6 +1,6 @@
 #pragma once
 
-// Titled stand-ins for the cards of the partner and setup screens, which are
+// Titled stand-ins for the cards of the setup screens, which are
 // still to come. Each takes its neighbour's place in the inbox with the same identity and
 // order, and says what it stands for.
 
