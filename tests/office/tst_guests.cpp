@@ -533,7 +533,8 @@ private Q_SLOTS:
         };
         // The vector form until the pictures are loaded.
         QVERIFY(draw(QPointF(1, 0), false, false, 1).size() == 14);
-        vektest::settle(Furn::load(), 20000);
+        Furn::load();
+        QVERIFY(vektest::pumpUntil([] { return Furn::ready().value() > 0; }, 20000));
         QVERIFY(Furn::images().contains(QStringLiteral("client_c4")));
 
         // Standing: shadow, ring, the picture, its glow in the plus mode.
