@@ -3,6 +3,7 @@
 #include "async_wait.h"
 #include "scene_kit.h"
 
+#include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/office/cat.h"
@@ -184,7 +185,12 @@ private Q_SLOTS:
         Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
         VekStore store(prefs);
         store._applyMeta(doc.at("meta"));
-        store._applyState(doc.at("state"));
+        // The visitors' times count back from now, as the sample office gives them.
+        Json state = doc.at("state");
+        for (const char *channel : {"wa", "tg"})
+            for (Json &v : state[channel]["visitors"])
+                v["at"] = v["at"].get<qint64>() + Clock::get()->nowMs();
+        store._applyState(state);
         store.setNight(QStringLiteral("off"));
         StoreOffice office(store);
         const QSize wide(640, 400), narrow(300, 520);
@@ -503,8 +509,9 @@ private Q_SLOTS:
         };
         Furn::resetForTests();
         row(QStringLiteral("scene-visitors-figures"));
-        Furn::load();
-        QVERIFY(vektest::pumpUntil([] { return Furn::ready().value() > 0; }, 20000));
+        // Until the pass has finished, so that no event of it is left for a later test.
+        auto loading = Furn::load();
+        QVERIFY(vektest::pumpUntil([&] { return Furn::ready().value() > 0 && loading.isReady(); }, 20000));
         QVERIFY(Furn::images().contains(QStringLiteral("client_c0")));
         row(QStringLiteral("scene-visitors"));
     }

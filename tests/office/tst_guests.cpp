@@ -84,19 +84,6 @@ Cam closeCam()
     return cam;
 }
 
-// The colours of what was painted, alpha left out.
-QSet<QRgb> coloursOf(const QList<Stroke> &strokes)
-{
-    QSet<QRgb> out;
-    for (const Stroke &s : strokes) {
-        if (s.filled())
-            out.insert(s.fill.rgb());
-        if (s.stroked())
-            out.insert(s.pen.rgb());
-    }
-    return out;
-}
-
 } // namespace
 
 class GuestsTest : public QObject {
@@ -497,10 +484,12 @@ private Q_SLOTS:
         Cam cam = closeCam();
         const Visitor v = visitor(QStringLiteral("Дарья"), 0);
         const auto figure = [&](int i, int look, bool dark) {
-            QSet<QRgb> colours = coloursOf(record(
-                office, cam, [&](OfficePainter &p) { p._guest(v, 5, 5, QPointF(0, 1), i, 3.0, look, false, false); },
-                dark));
-            return colours;
+            // Alpha left out: the ring and the glow pulse by the visitor's index.
+            return vektest::coloursOf(
+                record(
+                    office, cam,
+                    [&](OfficePainter &p) { p._guest(v, 5, 5, QPointF(0, 1), i, 3.0, look, false, false); }, dark),
+                false);
         };
         QCOMPARE(figure(0, 1, false), figure(4, 7, false));
         QCOMPARE(figure(0, 1, true), figure(2, 3, true));
@@ -533,8 +522,9 @@ private Q_SLOTS:
         };
         // The vector form until the pictures are loaded.
         QVERIFY(draw(QPointF(1, 0), false, false, 1).size() == 14);
-        Furn::load();
-        QVERIFY(vektest::pumpUntil([] { return Furn::ready().value() > 0; }, 20000));
+        // Until the pass has finished, so that no event of it is left for a later test.
+        auto loading = Furn::load();
+        QVERIFY(vektest::pumpUntil([&] { return Furn::ready().value() > 0 && loading.isReady(); }, 20000));
         QVERIFY(Furn::images().contains(QStringLiteral("client_c4")));
 
         // Standing: shadow, ring, the picture, its glow in the plus mode.

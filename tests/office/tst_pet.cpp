@@ -13,6 +13,7 @@ using namespace vek;
 using vektest::RecordingDevice;
 using vektest::SceneFake;
 using vektest::Stroke;
+using vektest::coloursOf;
 
 namespace {
 
@@ -69,18 +70,6 @@ QList<Stroke> drawPet(SceneFake &office, bool dark, bool night, const CatPose &p
         painter._cat(p, office.t);
     }
     return device.strokes;
-}
-
-QSet<QRgb> coloursOf(const QList<Stroke> &strokes)
-{
-    QSet<QRgb> out;
-    for (const Stroke &s : strokes) {
-        if (s.filled())
-            out.insert(s.fill.rgba());
-        if (s.stroked())
-            out.insert(s.pen.rgba());
-    }
-    return out;
 }
 
 } // namespace

@@ -46,7 +46,7 @@ int steps(double span)
 {
     if (!(span >= 0))
         return 0;
-    return int(std::min(std::floor(span / 0.5 + 1e-9), 4000.0)) + 1;
+    return int(std::min(std::floor(span / 0.5 + 1e-9), 400.0)) + 1;
 }
 
 bool isSeat(const QString &id)
@@ -102,15 +102,9 @@ GuestSpots guestSpots(const SceneOffice &office, const Staff &staff, QPointF sea
 
     // What visitors keep clear of: the department's desks and its standing furniture.
     QList<Block> blocked;
-    const QHash<QString, QPointF> &seats = office.deskSeats();
-    for (const Staff &s : office.staff()) {
-        if (s.dept != staff.dept || office.isFired(s.id))
-            continue;
-        const auto at = seats.constFind(s.id);
-        if (at == seats.cend())
-            continue;
-        blocked.append(grown(seatRect(Seat{*at, office.turned().contains(s.id)}, office.deskHw(s.id)), 0.55));
-    }
+    for (const QString &id : office.deskIds(staff.dept))
+        blocked.append(grown(seatRect(Seat{office.deskSeats().value(id), office.turned().contains(id)}, office.deskHw(id)),
+                             0.55));
     QList<SeatItem> seatItems;
     for (const Json *entry : office.deptItems(staff.dept)) {
         const Json *kValue = member(*entry, "k");

@@ -58,14 +58,9 @@ std::shared_ptr<const GuestSpots> OfficePainter::_guestSpots(const Staff &staff,
         const std::string text = entry->dump();
         key.append(text.data(), qsizetype(text.size())).append('\n');
     }
-    const QHash<QString, QPointF> &seats = office.deskSeats();
-    for (const Staff &s : office.staff()) {
-        if (s.dept != staff.dept || office.isFired(s.id))
-            continue;
-        const auto at = seats.constFind(s.id);
-        if (at == seats.cend())
-            continue;
-        for (const double v : {at->x(), at->y(), double(office.turned().contains(s.id)), office.deskHw(s.id)})
+    for (const QString &id : office.deskIds(staff.dept)) {
+        const QPointF at = office.deskSeats().value(id);
+        for (const double v : {at.x(), at.y(), double(office.turned().contains(id)), office.deskHw(id)})
             addNumber(key, v);
     }
     auto &cache = sceneState().guestSpots;
