@@ -11,6 +11,11 @@
 //
 // desksWarm and desksCold: 20 desks in one status at level of detail 2, for the cost of
 // one desk and one speech bubble (see DeskRow).
+//
+// guestsWarm: a furnished 22 × 11 department of 6 desks with 0 or 6 visitors at one desk,
+// close up, as pictures or vector figures. guestSpotsCold and guestSpotsCached: the places
+// of those 6 visitors, worked out afresh and taken from the painter's cache. petFigure: the
+// parts of the walking dog, the largest figure.
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
@@ -45,6 +50,19 @@ Json deptItems(int k)
     for (int i = 0; i < count; ++i)
         items.push_back({{"k", things[(i + k) % 8]}, {"x", 1.5 + i * 2.1}, {"z", i % 2 ? 13 : 0.7}});
     return items;
+}
+
+// A fresh scene with the bundled pictures, or with none (vector shapes only).
+void loadPictures(bool images, const QTemporaryDir &dir)
+{
+    vek::resetScene();
+    Furn::setAssetRoot(images ? QStringLiteral(":/scene") : dir.filePath(QStringLiteral("none")));
+    // Until the load has finished, not only until ready rose: the wait is resumed by a
+    // posted event, and a task dropped before it runs leaves that event to a later case
+    // (which crashed on it).
+    auto loading = Furn::load();
+    while (Furn::ready().value() == 0 || !loading.isReady())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // 6 departments in two rows, N staff spread over them; 40 % working, 10 % needing the
@@ -124,15 +142,7 @@ struct Scene {
         store._applyMeta(officeMeta(n));
         store._applyState(officeState(n, vek::Clock::get()->nowMs()));
         store.setNight(QStringLiteral("off"));
-        vek::resetScene();
-        // The bundled pictures, or a folder without any: vector shapes only.
-        Furn::setAssetRoot(images ? QStringLiteral(":/scene") : dir.filePath(QStringLiteral("none")));
-        // Until the load has finished, not only until ready rose: the wait is resumed by a
-        // posted event, and a task dropped before it runs leaves that event to a later
-        // case (which crashed on it).
-        auto loading = Furn::load();
-        while (Furn::ready().value() == 0 || !loading.isReady())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        loadPictures(images, dir);
         frame = QImage(QSize(int(size.width() * ratio), int(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
         frame.setDevicePixelRatio(ratio);
         const QSizeF house = office.houseSize();
@@ -285,11 +295,7 @@ struct DeskRow {
         store._applyMeta(meta);
         store._applyState({{"runner", "cli"}, {"tasks", tasks}, {"agents", agents}});
         store.setNight(QStringLiteral("off"));
-        vek::resetScene();
-        Furn::setAssetRoot(dir.filePath(QStringLiteral("none")));
-        auto loading = Furn::load();
-        while (Furn::ready().value() == 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        loadPictures(false, dir);
         cam.focus = QPointF(12, 9);
         cam.zoom = 40;
     }
@@ -323,6 +329,109 @@ void desksCold(benchmark::State &state)
         row.paint();
     }
 }
+
+// One furnished department with six desks; visitors visitors of the first one.
+struct GuestRoom {
+    QTemporaryDir dir;
+    vek::Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    vek::VekStore store{prefs};
+    vek::StoreOffice office{store};
+    vek::Cam cam;
+    QImage frame{QSize(1280, 800), QImage::Format_ARGB32_Premultiplied};
+
+    GuestRoom(int visitors, bool images)
+    {
+        Json staff = Json::array();
+        for (int i = 0; i < 6; ++i)
+            staff.push_back({{"id", "s" + std::to_string(i)}, {"name", "Сотрудник " + std::to_string(i)}, {"dept", "dev"}});
+        const Json items = Json::parse(R"([{"k":"sofa","x":3,"z":9.5},{"k":"armchair","x":7,"z":9.5},)"
+                                       R"({"k":"sofa_boss","x":18,"z":9.5},{"k":"plant","x":21,"z":1},)"
+                                       R"({"k":"bookcase","x":11,"z":0.6},{"k":"rug_round","x":11,"z":8}])");
+        Json meta = {{"depts", {{"dev", {{"name", "Отдел"}, {"color", "#9cc5a1"}, {"zone", {1, 1, 22, 11}},
+                                         {"style", {{"items", items}}}}}}},
+                     {"staff", staff},
+                     {"actions", Json::object()},
+                     {"director", "boss"},
+                     {"size", {24, 13}},
+                     {"style", {{"floor", "oak"}, {"outside", "none"}}}};
+        const qint64 now = vek::Clock::get()->nowMs();
+        Json wa = Json::array();
+        for (int v = 0; v < visitors; ++v)
+            wa.push_back({{"id", "v" + std::to_string(v)}, {"ch", v % 2 ? "Telegram" : "WhatsApp"},
+                          {"name", "Клиент " + std::to_string(v)}, {"agent", "s0"}, {"at", now - 60000 + v}});
+        store._applyMeta(meta);
+        store._applyState({{"runner", "cli"}, {"tasks", Json::array()}, {"agents", Json::object()}, {"wa", wa}});
+        store.setNight(QStringLiteral("off"));
+        loadPictures(images, dir);
+        cam.focus = QPointF(12, 7);
+        cam.zoom = 50;
+        cam.viewport = QSizeF(1280, 800);
+        cam.prep();
+    }
+
+    void paint()
+    {
+        frame.fill(vek::VekColors::light().bg);
+        QPainter canvas(&frame);
+        vek::OfficePainter painter(cam, vek::VekColors::light(), std::nullopt, office);
+        painter.paint(canvas, QSizeF(1280, 800));
+    }
+
+    const vek::Staff &first() const { return office.staff().first(); }
+    QPointF seat() const { return office.deskSeats().value(first().id); }
+};
+
+void guestsWarm(benchmark::State &state)
+{
+    GuestRoom room(int(state.range(0)), state.range(1) != 0);
+    room.paint();
+    room.paint();
+    for (auto _ : state)
+        room.paint();
+}
+
+BENCHMARK(guestsWarm)
+    ->ArgNames({"visitors", "images"})
+    ->Args({0, 1})
+    ->Args({6, 0})
+    ->Args({6, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void guestSpotsCold(benchmark::State &state)
+{
+    GuestRoom room(6, false);
+    for (auto _ : state) {
+        const vek::GuestSpots spots = vek::guestSpots(room.office, room.first(), room.seat(), 20, room.cam.sinYaw,
+                                                      room.cam.cosYaw);
+        benchmark::DoNotOptimize(spots.spots.constData());
+    }
+}
+BENCHMARK(guestSpotsCold)->Unit(benchmark::kMicrosecond);
+
+void guestSpotsCached(benchmark::State &state)
+{
+    GuestRoom room(6, false);
+    QPainter canvas(&room.frame);
+    vek::OfficePainter painter(room.cam, vek::VekColors::light(), std::nullopt, room.office);
+    painter.c = &canvas;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(painter._guestSpots(room.first(), room.seat(), 20).get());
+}
+BENCHMARK(guestSpotsCached)->Unit(benchmark::kMicrosecond);
+
+void petFigure(benchmark::State &state)
+{
+    vek::Cam cam;
+    cam.zoom = 40;
+    cam.prep();
+    double t = 20;
+    for (auto _ : state) {
+        const vek::PetFigure figure = vek::petFigure(vek::Cat::at(t), t, false, true, false, cam);
+        benchmark::DoNotOptimize(figure.count);
+        t += 0.016;
+    }
+}
+BENCHMARK(petFigure)->Unit(benchmark::kMicrosecond);
 
 void deskCases(benchmark::internal::Benchmark *b)
 {

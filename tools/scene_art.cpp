@@ -4,8 +4,10 @@
 //
 //     vek_scene_art <output folder>
 //
-// writes furniture/floor_<id>.jpg, art/<id>.jpg, LICENSE.md and scene_art.qrc there.
+// writes furniture/floor_<id>.jpg, art/<id>.jpg, clients/c<look>.png (scene_clients.cpp),
+// LICENSE.md and scene_art.qrc there.
 
+#include "scene_clients.h"
 #include "vek_office/office/furniture.h"
 
 #include <QCoreApplication>
@@ -436,6 +438,8 @@ int main(int argc, char *argv[])
     for (const Furn::ArtEntry &a : Furn::art())
         if (!save(artPicture(a.id, i++), out + QStringLiteral("/art/") + a.id + QStringLiteral(".jpg"), files, out))
             return 1;
+    if (!paintClients(out, files))
+        return 1;
 
     QFile licence(out + QStringLiteral("/LICENSE.md"));
     if (!licence.open(QIODevice::WriteOnly | QIODevice::Truncate))

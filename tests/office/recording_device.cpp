@@ -221,4 +221,16 @@ QList<Stroke> RecordingDevice::filledWith(const QColor &colour) const
     return out;
 }
 
+QSet<QRgb> coloursOf(const QList<Stroke> &strokes, bool alpha)
+{
+    QSet<QRgb> out;
+    for (const Stroke &s : strokes) {
+        if (s.filled())
+            out.insert(alpha ? s.fill.rgba() : s.fill.rgb());
+        if (s.stroked())
+            out.insert(alpha ? s.pen.rgba() : s.pen.rgb());
+    }
+    return out;
+}
+
 } // namespace vektest

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QRectF>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QTransform>
@@ -42,6 +43,9 @@ struct Stroke {
     bool filled() const { return fill.isValid(); }
     bool stroked() const { return pen.isValid(); }
 };
+
+// The fill and pen colours of what was painted (with their alpha, or only red, green and blue).
+QSet<QRgb> coloursOf(const QList<Stroke> &strokes, bool alpha = true);
 
 class RecordingDevice final : public QPaintDevice {
 public:

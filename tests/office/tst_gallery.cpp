@@ -3,6 +3,7 @@
 #include "async_wait.h"
 #include "scene_kit.h"
 
+#include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/office/cat.h"
@@ -184,7 +185,12 @@ private Q_SLOTS:
         Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
         VekStore store(prefs);
         store._applyMeta(doc.at("meta"));
-        store._applyState(doc.at("state"));
+        // The visitors' times count back from now, as the sample office gives them.
+        Json state = doc.at("state");
+        for (const char *channel : {"wa", "tg"})
+            for (Json &v : state[channel]["visitors"])
+                v["at"] = v["at"].get<qint64>() + Clock::get()->nowMs();
+        store._applyState(state);
         store.setNight(QStringLiteral("off"));
         StoreOffice office(store);
         const QSize wide(640, 400), narrow(300, 520);
@@ -458,6 +464,88 @@ private Q_SLOTS:
         };
         saveRow(QStringLiteral("scene-floors"), {{QStringLiteral("светлая"), panel(false)},
                                                  {QStringLiteral("тёмная"), panel(true)}});
+    }
+
+    void visitors()
+    {
+        // Visitors of every channel sitting, standing and walking: the vector figures
+        // before the pictures are loaded, then the pictures.
+        SceneFake office;
+        office.ownSize = office.house = QSizeF(20, 12);
+        office.addDept(QStringLiteral("lounge"), 0xFFD9A066u, 1, 1, 18, 10);
+        office.deptMap.find(QStringLiteral("lounge"))->style["items"] = Json::parse(
+            R"([{"k":"sofa","x":4,"z":7.5},{"k":"armchair","x":14,"z":7.5},{"k":"plant","x":17,"z":1}])");
+        office.addStaff(QStringLiteral("host"), QStringLiteral("lounge"), 9, 3);
+        office.staffList.last().name = QStringLiteral("Лиза");
+        const std::pair<const char16_t *, const char16_t *> people[] = {
+            {u"Ирина", u"WhatsApp"}, {u"Павел", u"Telegram"}, {u"Кофейня «Зерно»", u"Партнёр"},
+            {u"Anna", u"Почта"},     {u"Олег", u"Telegram"},
+        };
+        for (int k = 0; k < 5; ++k) {
+            Visitor v;
+            v.name = QString::fromUtf16(people[k].first);
+            v.ch = QString::fromUtf16(people[k].second);
+            v.agent = QStringLiteral("host");
+            v.at = office.ms - (5 - k) * 60000;
+            office.visitorList.append(v);
+        }
+        office.visitorList.last().text = QStringLiteral("Можно заказать торт на субботу?");
+        office.visitorList.last().state = QStringLiteral("waiting");
+        const auto panel = [&](bool dark, bool night, double t, double zoom) {
+            SceneFake o = office;
+            o.t = t;
+            o.nightOn = night;
+            const QSize size(560, 380);
+            Cam cam = vektest::fittedCam(o, QSizeF(size));
+            cam.zoom = zoom;
+            cam.focus = QPointF(9, 6);
+            vektest::paintFrame(o, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+            return vektest::paintFrame(o, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+        };
+        const auto row = [&](const QString &name) {
+            saveRow(name, {{QStringLiteral("светлая, близко"), panel(false, false, 3, 48)},
+                           {QStringLiteral("тёмная, позже"), panel(true, false, 9, 48)},
+                           {QStringLiteral("ночь, издали"), panel(false, true, 15, 30)}});
+        };
+        Furn::resetForTests();
+        row(QStringLiteral("scene-visitors-figures"));
+        // Until the pass has finished, so that no event of it is left for a later test.
+        auto loading = Furn::load();
+        QVERIFY(vektest::pumpUntil([&] { return Furn::ready().value() > 0 && loading.isReady(); }, 20000));
+        QVERIFY(Furn::images().contains(QStringLiteral("client_c0")));
+        row(QStringLiteral("scene-visitors"));
+    }
+
+    void pet()
+    {
+        // The cat and the dog walking, seated and answering a tap, in each theme.
+        SceneFake office;
+        office.ownSize = office.house = QSizeF(30, 20);
+        const auto panel = [&](bool dog, double t, bool tapped, bool dark, bool night) {
+            SceneFake o = office;
+            o.dog = dog;
+            o.t = t;
+            o.meowAt = tapped ? t - 0.4 : -99;
+            o.nightOn = night;
+            const QSize size(200, 200);
+            const CatPose pose = Cat::at(t);
+            Cam cam = vektest::fittedCam(o, QSizeF(size));
+            cam.zoom = 90;
+            cam.focus = QPointF(pose.x, pose.z - 0.3);
+            vektest::paintFrame(o, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+            return vektest::paintFrame(o, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+        };
+        const auto row = [&](const QString &name, bool dark, bool night) {
+            saveRow(name, {{QStringLiteral("кот идёт"), panel(false, 20, false, dark, night)},
+                           {QStringLiteral("сидит"), panel(false, 2, false, dark, night)},
+                           {QStringLiteral("мяу"), panel(false, 2, true, dark, night)},
+                           {QStringLiteral("пёс идёт"), panel(true, 20.3, false, dark, night)},
+                           {QStringLiteral("сидит"), panel(true, 2, false, dark, night)},
+                           {QStringLiteral("гав"), panel(true, 2, true, dark, night)}});
+        };
+        row(QStringLiteral("scene-pet"), false, false);
+        row(QStringLiteral("scene-pet-dark"), true, false);
+        row(QStringLiteral("scene-pet-night"), false, true);
     }
 };
 

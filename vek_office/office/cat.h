@@ -4,11 +4,15 @@
 // resting places, a pure function of the time (no state, no randomness).
 
 #include <QList>
+#include <QtGlobal>
+
+#include <array>
 #include <utility>
 
 namespace vek {
 
 class SceneOffice;
+class Cam;
 
 struct CatPose {
     double x = 0;
@@ -34,5 +38,35 @@ public:
     static const QList<double> &_legTime();
     static double _cycle();
 };
+
+// The pet's figure as data: up to 15 parts, each a few balls and lines at world points,
+// ordered back to front for a camera. Nothing is allocated.
+struct PetPoint {
+    double x = 0, z = 0, y = 0; // floor position and height
+};
+
+struct PetShape {
+    enum Kind : quint8 { ball, line, polyline };
+    Kind kind = ball;
+    std::array<PetPoint, 3> points{}; // a ball's centre, a line's ends, a polyline's corners
+    double size = 0;                  // a ball's radius or a line's width, in units
+    quint32 colour = 0;
+};
+
+struct PetPart {
+    const char *name = ""; // "tail", "leg", "paw", "body", "haunch", "chest", "head", "ear", "face", "bow"
+    double depth = 0;
+    std::array<PetShape, 5> shapes{};
+    int count = 0;
+};
+
+struct PetFigure {
+    std::array<PetPart, 15> parts{};
+    int count = 0;
+};
+
+// The cat (or the dog) at pose for the camera, its parts sorted back to front; sound: the
+// pet made a sound less than 1.6 s ago; darkTheme: the painter's dark test.
+PetFigure petFigure(const CatPose &pose, double t, bool sound, bool dog, bool darkTheme, const Cam &cam);
 
 } // namespace vek

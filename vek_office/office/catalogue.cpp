@@ -3,6 +3,10 @@
 
 #include "vek_office/office/furniture.h"
 
+#include "vek_office/core/base/json_read.h"
+
+#include <cmath>
+
 #include <QSet>
 
 namespace Furn {
@@ -278,6 +282,15 @@ QSizeF rugSize(const QString &id, bool turned)
     if (id == QLatin1String("boss"))
         return {4.6, 4.6};
     return turned ? QSizeF(2.2, 3.0) : QSizeF(3.0, 2.2);
+}
+
+double itemNumber(const vek::Json &entry, const char *key)
+{
+    const vek::Json *v = vek::member(entry, key);
+    if (!v || !v->is_number())
+        return 1;
+    const double d = v->get<double>();
+    return std::isfinite(d) ? d : 1;
 }
 
 QString floorGroup(const FurnItem &floor)

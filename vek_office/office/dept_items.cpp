@@ -30,16 +30,6 @@ QColor mark(double alpha)
     return c;
 }
 
-// A number of an item entry; 1 for anything that is not a finite number.
-double coordinate(const Json &entry, const char *key)
-{
-    const Json *v = member(entry, key);
-    if (!v || !v->is_number())
-        return 1;
-    const double d = v->get<double>();
-    return std::isfinite(d) ? d : 1;
-}
-
 // The desk's floor rectangle of a seat.
 QRectF seatRect(QPointF seat, bool turned, double hw)
 {
@@ -98,7 +88,7 @@ void OfficePainter::_deptItems(Items &items, int lod)
             ++n;
             const Json *kValue = member(entry, "k");
             const QString kind = kValue ? textFormOf(*kValue) : QString();
-            const double px = dept.x + coordinate(entry, "x"), pz = dept.y + coordinate(entry, "z");
+            const double px = dept.x + Furn::itemNumber(entry, "x"), pz = dept.y + Furn::itemNumber(entry, "z");
             const Json *f = member(entry, "f");
             const bool turned = f && f->is_boolean() && f->get<bool>();
 

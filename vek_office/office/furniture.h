@@ -70,6 +70,8 @@ std::optional<FurnItem> decorItem(const QString &id);
 std::optional<FurnItem> find(const QString &rugId);
 // The wall style named by a style's "wall" value; the first ("plain") for anything else.
 const WallStyle &wall(const vek::Json &value);
+// A number of a department item entry ("x", "z"): 1 when missing or not a finite number.
+double itemNumber(const vek::Json &entry, const char *key);
 // Width and depth of a rug: 4.6 square for "boss", else 3.0 by 2.2 (2.2 by 3.0 turned).
 QSizeF rugSize(const QString &id, bool turned);
 // "Ковролин", "Плитка и камень" or "Дерево".

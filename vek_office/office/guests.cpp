@@ -1,20 +1,18 @@
-// Visitors at the staff members' desks (still to come) and their name tags: a pill in the
-// channel's colour, with a card of the visitor's words for the newest one up close.
+// The visitors at the staff members' desks: their places and routes (guest_places.cpp),
+// each drawn as its picture or as a small vector figure with a phone in the channel's
+// colour; and their name tags: a pill in the channel's colour, with a card of the visitor's
+// words for the newest one up close.
 
+#include "vek_office/office/furniture.h"
 #include "vek_office/office/painter.h"
+
+#include <QtMath>
+
+#include <cmath>
 
 namespace vek {
 
 namespace {
-
-QColor channelColour(const QString &channel)
-{
-    if (channel == QLatin1String("Telegram"))
-        return QColor::fromRgba(0xFF2AABEEu);
-    if (channel == u"Партнёр")
-        return QColor::fromRgba(0xFFFF6A2Bu);
-    return QColor::fromRgba(0xFF25D366u); // WhatsApp and any other
-}
 
 QString stateText(const QString &state)
 {
@@ -25,15 +23,158 @@ QString stateText(const QString &state)
     return {};
 }
 
+void addNumber(QByteArray &key, double v)
+{
+    key.append(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+// The vector figure's colours, chosen by the look hash.
+constexpr quint32 kClothes[6] = {0xFFE07A5Fu, 0xFF3D5A80u, 0xFF81B29Au, 0xFFF2CC8Fu, 0xFF9B5DE5u, 0xFF6D6875u};
+constexpr quint32 kHair[5] = {0xFF2A1A12u, 0xFF5B3A1Eu, 0xFFB07D48u, 0xFF1D1B18u, 0xFF8C5A3Cu};
+constexpr quint32 kSkin[4] = {0xFFF1C9A5u, 0xFFE0AC85u, 0xFFC68B63u, 0xFFF5D6BAu};
+constexpr quint32 kLegs = 0xFF2F3440u;
+constexpr quint32 kPhone = 0xFF1D1B18u;
+constexpr quint32 kShadow = 0x26000000u;
+
+// The visitor pictures: their foot point, and 142.22 picture pixels to 0.96 units.
+constexpr double kFootX = 160, kFootY = 387.4;
+constexpr double kPictureScale = 1.2 * 0.8 / 142.22;
+
 } // namespace
+
+std::shared_ptr<const GuestSpots> OfficePainter::_guestSpots(const Staff &staff, QPointF seat, int count)
+{
+    const Dept *dept = office.depts().find(staff.dept);
+    if (!dept)
+        return std::make_shared<const GuestSpots>(guestSpots(office, staff, seat, count, cam.sinYaw, cam.cosYaw));
+    // The key names everything the places read: the seat, the count, the yaw, the zone, the
+    // department's items and every desk of the department.
+    QByteArray key;
+    key.reserve(512);
+    for (const double v : {seat.x(), seat.y(), double(count), cam.sinYaw, cam.cosYaw, dept->x, dept->y, dept->w, dept->h})
+        addNumber(key, v);
+    key.append(staff.dept.toUtf8()).append('\n');
+    for (const Json *entry : office.deptItems(staff.dept)) {
+        const std::string text = entry->dump();
+        key.append(text.data(), qsizetype(text.size())).append('\n');
+    }
+    for (const QString &id : office.deskIds(staff.dept)) {
+        const QPointF at = office.deskSeats().value(id);
+        for (const double v : {at.x(), at.y(), double(office.turned().contains(id)), office.deskHw(id)})
+            addNumber(key, v);
+    }
+    auto &cache = sceneState().guestSpots;
+    const auto found = cache.constFind(key);
+    if (found != cache.cend())
+        return *found;
+    if (cache.size() > 200)
+        cache.clear();
+    auto spots = std::make_shared<const GuestSpots>(guestSpots(office, staff, seat, count, cam.sinYaw, cam.cosYaw));
+    cache.insert(key, spots);
+    return spots;
+}
 
 void OfficePainter::_guests(const Staff &staff, QPointF seat, Items &items, QList<GuestTag> &tags, double t)
 {
-    Q_UNUSED(staff);
-    Q_UNUSED(seat);
-    Q_UNUSED(items);
-    Q_UNUSED(tags);
-    Q_UNUSED(t);
+    QList<Visitor> visitors = office.visitorsOf(staff.id);
+    if (visitors.isEmpty())
+        return;
+    const int n = int(std::min<qsizetype>(kShownGuests, visitors.size()));
+    visitors.resize(n);
+    const std::shared_ptr<const GuestSpots> spots = _guestSpots(staff, seat, 2 * n + 8);
+    const int seated = spots->seated();
+    const int spotCount = int(spots->spots.size());
+    const QList<int> looks = guestLooks(visitors);
+    for (int i = 0; i < n; ++i) {
+        const Visitor &v = visitors.at(i);
+        const GuestPlace at = guestAt(*spots, guestRoute(i, n, seated, spotCount), i, v.name, t);
+        // Walking ahead, else facing the staff member.
+        QPointF facing = at.heading ? *at.heading : QPointF(seat.x() - at.x, seat.y() + 0.3 - at.z);
+        facing /= std::max(0.001, std::hypot(facing.x(), facing.y()));
+        const double depth = at.seated ? spots->depth.value(at.spot) : cam.depth(at.x, at.z);
+        // The newest shown visitor carries the full tag, whatever the depth order draws last.
+        const bool last = i == n - 1;
+        items.append({depth, QStringLiteral("guest:") + staff.id,
+                      [this, v, at, facing, i, t, look = looks.at(i), last, &tags] {
+                          _guest(v, at.x, at.z, facing, i, t, look, at.seated, at.heading.has_value());
+                          tags.append({P(at.x, at.z, 1.95), v, last});
+                      }});
+    }
+}
+
+void OfficePainter::_guest(const Visitor &visitor, double x, double z, QPointF f, int i, double t, int look,
+                           bool seated, bool walking)
+{
+    const auto picture = Furn::images().constFind(QStringLiteral("client_c") + QString::number(look));
+    if (picture != Furn::images().cend()) {
+        _guestSticker(visitor, *picture, f, i, seated, x, z, t, walking);
+        return;
+    }
+    // The vector figure, one standing pose: seated and walking look the same.
+    const int a = lookHash(visitor.name);
+    const QColor channel = channelColour(visitor.ch);
+    const QColor clothes = k(kClothes[a % 6]), hair = k(kHair[(a >> 3) % 5]), skin = k(kSkin[(a >> 6) % 4]);
+    const QColor legs = k(kLegs);
+    const QPointF s = QPointF(-f.y(), f.x()) * 0.12; // sideways
+    const double b = 0.02 * std::sin(1.6 * t + 2 * i), T = 1.32 + b;
+    const auto at = [&](QPointF q, double y) { return P(x + q.x(), z + q.y(), y); };
+    const double zoom = cam.zoom;
+
+    _floorCircle(x, z, QColor::fromRgba(kShadow), 0.42, 0.04);
+    _floorCircle(x, z, withAlpha(channel, 0.5 + 0.3 * std::sin(3 * t + i)), 0.5, 0.05, 0.07);
+    _limb(at(-s, 0.05), at(-s, 0.72), legs, 0.17);
+    _limb(at(s, 0.05), at(s, 0.72), legs, 0.17);
+    _limb(at({}, 0.74), at({}, T), clothes, 0.42);
+    _limb(at(-1.6 * s, T), at(1.6 * s, T), clothes, 0.3);
+    _limb(at(-2 * s, T - 0.02), at(-2.2 * s, 0.82), clothes, 0.12);
+    const QPointF hand = at(1.5 * s + 0.22 * f, 1.08);
+    _limb(at(2 * s, T - 0.02), hand, clothes, 0.12);
+    fill(skin);
+    c->drawEllipse(hand, zoom * 0.065, zoom * 0.065);
+    const QPointF phone = at(1.5 * s + 0.253 * f, 1.16);
+    _softDot(phone, withAlpha(channel, 0.35 + 0.2 * std::sin(4 * t + i)), zoom * 0.2, zoom * 0.08);
+    const QRectF body(phone.x() - zoom * 0.065, phone.y() - zoom * 0.11, zoom * 0.13, zoom * 0.22);
+    fill(QColor::fromRgba(kPhone));
+    c->drawRoundedRect(body, zoom * 0.03, zoom * 0.03);
+    const double inset = zoom * 0.018;
+    fill(channel);
+    c->drawRoundedRect(body.adjusted(inset, inset, -inset, -inset), zoom * 0.02, zoom * 0.02);
+    _ball(x, z, skin, 1.58 + b, 0.19);
+    _ball(x - 0.03 * f.x(), z - 0.03 * f.y(), hair, 1.66 + b, 0.2, 0.72);
+}
+
+void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture, QPointF f, int i, bool seated,
+                                  double x, double z, double t, bool walking)
+{
+    const QColor channel = channelColour(visitor.ch);
+    const double zoom = cam.zoom;
+    if (!seated) {
+        _floorCircle(x, z, QColor::fromRgba(kShadow), 0.42, 0.04);
+        _floorCircle(x, z, withAlpha(channel, 0.5 + 0.3 * std::sin(3 * t + i)), 0.52, 0.05, 0.07);
+    }
+    // A seated picture sits on the seat; a walking one hops and rocks, a standing one sways.
+    const QPointF A = P(x, z, seated ? 0.2 : 0);
+    const double lift = seated    ? 0
+                        : walking ? zoom * 0.06 * std::abs(std::sin(9 * t + i))
+                                  : zoom * 0.03 * (0.5 + 0.5 * std::sin(2.2 * t + 1.7 * i));
+    const double tilt = seated ? 0 : walking ? 0.06 * std::sin(9 * t + i) : 0.025 * std::sin(1.6 * t + 2 * i);
+    const bool mirrored = P(x + f.x(), z + f.y(), 0).x() - A.x() < 0;
+    const double q = zoom * kPictureScale;
+    const QRectF R(-kFootX * q, -kFootY * q, picture.width() * q, picture.height() * q);
+
+    c->save();
+    c->translate(A.x(), A.y() - lift);
+    c->rotate(qRadiansToDegrees(tilt));
+    if (mirrored)
+        c->scale(-1, 1);
+    c->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    c->drawImage(R, pictureFor(picture));
+    // The tap target leaves the rocking and the mirroring out.
+    sceneState().guestHits.append({R.translated(A.x(), A.y() - lift), visitor});
+    _softDot(QPointF(R.left() + 0.5 * R.width(), R.top() + 0.7 * R.height()),
+             withAlpha(channel, 0.3 + 0.2 * std::sin(4 * t + i)), zoom * 0.09, zoom * 0.06,
+             QPainter::CompositionMode_Plus);
+    c->restore();
 }
 
 void OfficePainter::_guestTags(const QList<GuestTag> &tags, int lod)

@@ -32,12 +32,17 @@ void OfficePainter::paint(QPainter &canvas, QSizeF size)
 void OfficePainter::sortByDepth(Items &items)
 {
     // A total order: NaN depths go last, equal depths keep their order.
-    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
-        const bool an = std::isnan(a.depth), bn = std::isnan(b.depth);
-        if (an || bn)
-            return !an && bn;
-        return a.depth < b.depth;
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item &a, const Item &b) { return partOrder(a.depth, b.depth) < 0; });
+}
+
+int OfficePainter::partOrder(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return int(std::isnan(a)) - int(std::isnan(b));
+    if (a != b)
+        return a < b ? -1 : 1;
+    return int(std::signbit(b)) - int(std::signbit(a)); // −0 before +0
 }
 
 void OfficePainter::beginNight(QSizeF size)

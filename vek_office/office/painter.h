@@ -18,6 +18,7 @@
 #include "vek_office/gui/palette.h"
 #include "vek_office/office/camera.h"
 #include "vek_office/office/cat.h"
+#include "vek_office/office/guest_places.h"
 #include "vek_office/office/laid_text.h"
 #include "vek_office/office/scene_office.h"
 #include "vek_office/office/scene_state.h"
@@ -124,8 +125,6 @@ public:
     bool night = false;
     QPainterPath scratch;
     QList<QPointF> headlights;
-    QHash<int, double> spotDepth;
-    QHash<int, QPointF> spotFoot;
 
     // -----------------------------------------------------------------------------------
     // Colours and projection (primitives.cpp)
@@ -216,12 +215,23 @@ public:
     void _station(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels, double t);
     // guests.cpp: the visitors at a staff member and their tags.
     void _guests(const Staff &staff, QPointF seat, Items &items, QList<GuestTag> &tags, double t);
+    // The places of a staff member's visitors, kept while the department's furniture and
+    // desks, the seat, the count and the yaw stay the same.
+    std::shared_ptr<const GuestSpots> _guestSpots(const Staff &staff, QPointF seat, int count);
+    // One visitor: its picture when loaded, else the vector figure holding a phone.
+    void _guest(const Visitor &visitor, double x, double z, QPointF facing, int i, double t, int look, bool seated,
+                bool walking);
+    void _guestSticker(const Visitor &visitor, const QImage &picture, QPointF facing, int i, bool seated, double x,
+                       double z, double t, bool walking);
     void _guestTag(QPointF at, const Visitor &visitor, int detail, int more = 0);
     // The frame's visitor tags: from zoom 45 every visitor (the newest in full), below it
     // one short tag a staff member with the count of the others.
     void _guestTags(const QList<GuestTag> &tags, int lod);
     // cat.cpp: the pet and its bubble.
     void _cat(const CatPose &pose, double t);
+    void _dog(const CatPose &pose, double t);
+    // Draws a figure's parts in order, 1.5 times its size about the pet's floor point.
+    void _pet(const CatPose &pose, const PetFigure &figure, const QColor &shadow, double shadowR);
     void _catBubble(const CatPose &pose, double t);
     // overlays.cpp: night lights, hand-off flights, labels and speech bubbles.
     void _nightLights(double w, double d);
@@ -300,6 +310,9 @@ public:
 
     // Sorts items by depth, stably and totally (NaN depths last).
     static void sortByDepth(Items &items);
+    // The order of two depths: negative, zero or positive; NaN after every number, −0
+    // before +0. Parts of a small figure sorted by it (stably) are drawn back to front.
+    static int partOrder(double a, double b);
 
 private:
     void _paint(QPainter &canvas, QSizeF size);

@@ -6,8 +6,10 @@
 // sceneState() is the one instance; resetScene() empties it (tests start from it).
 
 #include "vek_office/core/records/partner_models.h"
+#include "vek_office/office/guest_places.h"
 #include "vek_office/office/laid_text.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -100,6 +102,8 @@ struct SceneState {
     QHash<QString, std::shared_ptr<const LaidText>> texts;
     // Night-tinted and darkened copies of pictures, by picture and filter.
     QHash<QString, QImage> filtered;
+    // Visitor places by everything they depend on (guests.cpp); emptied whole past 200.
+    QHash<QByteArray, std::shared_ptr<const GuestSpots>> guestSpots;
     // Wall pattern paths by pattern and face length; emptied whole past 40 entries.
     QHash<QString, QPainterPath> patterns;
 };
