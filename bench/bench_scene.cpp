@@ -260,11 +260,10 @@ void cold(benchmark::State &state)
 
 // The background drawn afresh (as when the cached picture is made): ground layer, textured
 // floors, patterned walls with their windows and pictures, zones and their names.
-void backRecord(benchmark::State &state)
+// The background picture made afresh from scene's office: the ground layer, and the
+// building too when base is set.
+void recordBack(benchmark::State &state, Scene &scene, bool base)
 {
-    Scene scene(state);
-    scene.paint();
-    scene.paint();
     for (auto _ : state) {
         QPainter canvas(&scene.frame);
         vek::OfficePainter painter(scene.cam, vek::VekColors::light(), std::nullopt, scene.office);
@@ -274,10 +273,19 @@ void backRecord(benchmark::State &state)
         const QSizeF house = scene.office.houseSize();
         const QImage picture = painter._render(scene.size, scene.frame.devicePixelRatio(), [&] {
             painter._outsideBack(house.width(), house.height());
-            painter._base(1, house, nullptr, house.width(), house.height());
+            if (base)
+                painter._base(1, house, nullptr, house.width(), house.height());
         });
         benchmark::DoNotOptimize(picture.constBits());
     }
+}
+
+void backRecord(benchmark::State &state)
+{
+    Scene scene(state);
+    scene.paint();
+    scene.paint();
+    recordBack(state, scene, true);
 }
 
 // One department of 20 desks all in one status, seen at zoom 40 (level of detail 2):
@@ -415,17 +423,7 @@ void groundRecord(benchmark::State &state)
 {
     Scene scene(state, int(state.range(4)));
     scene.paint();
-    for (auto _ : state) {
-        QPainter canvas(&scene.frame);
-        vek::OfficePainter painter(scene.cam, vek::VekColors::light(), std::nullopt, scene.office);
-        painter.c = &canvas;
-        scene.cam.viewport = scene.size;
-        scene.cam.prep();
-        const QSizeF house = scene.office.houseSize();
-        const QImage picture = painter._render(scene.size, scene.frame.devicePixelRatio(),
-                                               [&] { painter._outsideBack(house.width(), house.height()); });
-        benchmark::DoNotOptimize(picture.constBits());
-    }
+    recordBack(state, scene, false);
 }
 
 BENCHMARK(outsideWarm)->Apply(outsideCases);

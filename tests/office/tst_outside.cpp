@@ -247,6 +247,28 @@ private slots:
         QVERIFY(count(tags, QStringLiteral("car:0:2")) == 1); // the city's near layer
     }
 
+    // Partners beside us move the edge rocks left; the meadow stays where it was.
+    void shiftMovesTheRows()
+    {
+        Outside o(QStringLiteral("park"), 2);
+        o.p()._outsideBack(41, 29);
+        const QList<Stroke> alone = o.device.filledWith(QColor::fromRgba(0xFF9A9A94u));
+        const QPolygonF meadow = o.device.strokes.first().points;
+        o.office.sides = {partner(QStringLiteral("a"), 41, 29), partner(QStringLiteral("b"), 30, 20)};
+        o.p()._outsideBack(41, 29);
+        QCOMPARE(o.device.strokes.first().points, meadow);
+        const QList<Stroke> shifted = o.device.filledWith(QColor::fromRgba(0xFF9A9A94u));
+        QCOMPARE(shifted.size(), alone.size());
+        int moved = 0;
+        for (const Stroke &rock : alone) {
+            bool kept = false;
+            for (const Stroke &other : shifted)
+                kept = kept || other.bounds == rock.bounds;
+            moved += !kept;
+        }
+        QCOMPARE(moved, 4); // the four beside the left edge; the three behind stay
+    }
+
     void laneDashesSkipTheCrossing()
     {
         Outside o(QStringLiteral("city"), 2);
