@@ -3,7 +3,9 @@
 // frame), rotating, at night and cold (every cache empty).
 //
 // Goals at 1x: warm N=40 under 4 ms and N=120 under 8 ms; zooming N=40 under 12 ms; night
-// warm N=40 under 6 ms. The counter "per_desk" is the frame's time divided by N.
+// warm N=40 under 6 ms; the same for every kind of surroundings (outsideWarm); warm N=40 with
+// partner offices (one full and one plan beside us, or one on the floor below; 40 staff
+// each) under 8 ms. The counter "per_desk" is the frame's time divided by N.
 // backRecord: one re-record of the background picture, apart from the frames.
 //
 // Arguments of every case: N, pixel ratio, images (0 vector shapes, 1 the bundled pictures),
@@ -104,6 +106,30 @@ Json officeMeta(int n)
               {"art", Json::array({"starry", "kiss", "wave"})}}}};
 }
 
+// A partner office of n staff in two departments; rich shares its departments (drawn in
+// full), else only the record's staff and zones are known (drawn as a plan).
+Json partnerRecord(const std::string &id, int n, bool rich, bool floor)
+{
+    Json depts = Json::array({{{"id", "a"}, {"name", "Цех"}, {"color", "#e0b070"}, {"zone", {1, 1, 18, 14}}},
+                              {{"id", "b"}, {"name", "Склад"}, {"color", "#9cc5e1"}, {"zone", {20, 1, 18, 14}}}});
+    Json staff = Json::array();
+    for (int i = 0; i < n; ++i)
+        staff.push_back({{"id", id + std::to_string(i)},
+                         {"name", "Сосед " + std::to_string(i)},
+                         {"dept", i % 2 ? "b" : "a"},
+                         {"status", i % 3 ? "idle" : "working"},
+                         {"director", i == 0}});
+    Json theirs = {{"t", 1}, {"size", {39, 16}}, {"staff", staff}, {"style", {{"wall", "brick"}}}};
+    theirs["depts"] = rich ? depts : Json::array();
+    if (!rich)
+        for (Json &member : theirs["staff"])
+            member["dept"] = "a";
+    Json record = {{"id", id}, {"name", "Партнёр " + id}, {"state", "on"}, {"theirs", theirs}};
+    if (floor)
+        record["layout"] = "floor";
+    return record;
+}
+
 Json officeState(int n, qint64 nowMs)
 {
     Json agents = Json::object();
@@ -133,14 +159,24 @@ struct Scene {
     QSizeF size{1280, 800};
     int n = 0;
 
-    Scene(const benchmark::State &state)
+    // extra: the surroundings (0 city, 1 towers, 2 cottages, 3 park) or partners (4 one full
+    // and one plan beside us, 5 a floor partner below).
+    explicit Scene(const benchmark::State &state, int extra = 0)
     {
         n = int(state.range(0));
         const double ratio = double(state.range(1));
         const bool images = state.range(2) != 0;
         const bool close = state.range(3) != 0;
-        store._applyMeta(officeMeta(n));
-        store._applyState(officeState(n, vek::Clock::get()->nowMs()));
+        Json meta = officeMeta(n);
+        const char *const kinds[] = {"city", "towers", "cottages", "park"};
+        meta["style"]["outside"] = kinds[extra < 4 ? extra : 0];
+        store._applyMeta(meta);
+        Json doc = officeState(n, vek::Clock::get()->nowMs());
+        if (extra == 4)
+            doc["partner"] = {{"list", {partnerRecord("full", 40, true, false), partnerRecord("plan", 40, false, false)}}};
+        else if (extra == 5)
+            doc["partner"] = {{"list", {partnerRecord("below", 40, true, true)}}};
+        store._applyState(doc);
         store.setNight(QStringLiteral("off"));
         loadPictures(images, dir);
         frame = QImage(QSize(int(size.width() * ratio), int(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
@@ -234,11 +270,10 @@ void cold(benchmark::State &state)
 
 // The background drawn afresh (as when the cached picture is made): ground layer, textured
 // floors, patterned walls with their windows and pictures, zones and their names.
-void backRecord(benchmark::State &state)
+// The background picture made afresh from scene's office: the ground layer, and the
+// building too when base is set.
+void recordBack(benchmark::State &state, Scene &scene, bool base)
 {
-    Scene scene(state);
-    scene.paint();
-    scene.paint();
     for (auto _ : state) {
         QPainter canvas(&scene.frame);
         vek::OfficePainter painter(scene.cam, vek::VekColors::light(), std::nullopt, scene.office);
@@ -248,10 +283,19 @@ void backRecord(benchmark::State &state)
         const QSizeF house = scene.office.houseSize();
         const QImage picture = painter._render(scene.size, scene.frame.devicePixelRatio(), [&] {
             painter._outsideBack(house.width(), house.height());
-            painter._base(1, house, nullptr, house.width(), house.height());
+            if (base)
+                painter._base(1, house, nullptr, house.width(), house.height());
         });
         benchmark::DoNotOptimize(picture.constBits());
     }
+}
+
+void backRecord(benchmark::State &state)
+{
+    Scene scene(state);
+    scene.paint();
+    scene.paint();
+    recordBack(state, scene, true);
 }
 
 // One department of 20 desks all in one status, seen at zoom 40 (level of detail 2):
@@ -461,6 +505,42 @@ BENCHMARK(nightWarm)->Apply(cases);
 BENCHMARK(zooming)->Apply(cases);
 BENCHMARK(rotating)->Apply(cases);
 BENCHMARK(cold)->Apply(cases);
+// The surroundings of every kind, and partner offices, on a warm frame.
+void outsideWarm(benchmark::State &state)
+{
+    Scene scene(state, int(state.range(4)));
+    scene.paint();
+    scene.paint();
+    for (auto _ : state)
+        scene.paint();
+    scene.finish(state);
+}
+
+void outsideCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"N", "ratio", "images", "close", "kind"});
+    for (int kind : {0, 1, 2, 3})
+        for (int n : {40, 120})
+            b->Args({n, 1, 1, 0, kind});
+    b->Args({40, 1, 1, 0, 4});
+    b->Args({40, 1, 1, 0, 5});
+    b->Unit(benchmark::kMillisecond);
+}
+
+// The ground layer alone re-recorded: the park with its river, the cottage village.
+void groundRecord(benchmark::State &state)
+{
+    Scene scene(state, int(state.range(4)));
+    scene.paint();
+    recordBack(state, scene, false);
+}
+
+BENCHMARK(outsideWarm)->Apply(outsideCases);
+BENCHMARK(groundRecord)
+    ->ArgNames({"N", "ratio", "images", "close", "kind"})
+    ->Args({40, 1, 1, 0, 3})
+    ->Args({40, 1, 1, 0, 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(backRecord)->ArgNames({"N", "ratio", "images", "close"})->Args({40, 1, 1, 0})->Args({40, 2, 1, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,9 +5,11 @@
 //     vek_scene_art <output folder>
 //
 // writes furniture/floor_<id>.jpg, art/<id>.jpg, clients/c<look>.png (scene_clients.cpp),
-// LICENSE.md and scene_art.qrc there.
+// the surroundings' pictures under outside/ (scene_art_outside.cpp), LICENSE.md and
+// scene_art.qrc there.
 
 #include "scene_clients.h"
+#include "tools/art_kit.h"
 #include "vek_office/office/furniture.h"
 
 #include <QCoreApplication>
@@ -25,68 +27,10 @@
 
 namespace {
 
+using namespace art;
+
 constexpr int kTex = 256;  // floor textures: 256 px, tiling
 constexpr int kArtW = 256; // wall art: 256 × 192
-
-// A small integer hash: the same numbers on every machine.
-std::uint32_t mix(std::uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
-double rnd(std::uint32_t seed, std::uint32_t n)
-{
-    return double(mix(seed * 0x9E3779B9U + n) & 0xFFFFFF) / double(0x1000000);
-}
-
-std::uint32_t seedOf(const QString &id)
-{
-    std::uint32_t h = 2166136261U;
-    for (const QChar ch : id)
-        h = (h ^ ch.unicode()) * 16777619U;
-    return h;
-}
-
-// Value noise on a lattice that wraps around every `cells` cells: tileable.
-double noise(std::uint32_t seed, double x, double y, int cells)
-{
-    const double fx = x * cells, fy = y * cells;
-    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-    const double tx = fx - x0, ty = fy - y0;
-    auto at = [&](int i, int j) {
-        i = ((i % cells) + cells) % cells;
-        j = ((j % cells) + cells) % cells;
-        return rnd(seed, std::uint32_t(i * 7919 + j));
-    };
-    const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-    const double a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-    const double b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-    return a + (b - a) * sy;
-}
-
-QColor tone(const QColor &c, double f)
-{
-    return QColor(std::clamp(int(c.red() * f), 0, 255), std::clamp(int(c.green() * f), 0, 255),
-                  std::clamp(int(c.blue() * f), 0, 255));
-}
-
-// Grain and speckle over a finished texture, tileable.
-void grain(QImage &img, std::uint32_t seed, double amount, int cells, bool stretched)
-{
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const double u = double(x) / img.width(), v = double(y) / img.height();
-            double n = stretched ? noise(seed, u, v * 0.125 + 0.0, cells) * 0.6 + noise(seed + 1, u * 1, v, cells * 4) * 0.4
-                                 : noise(seed, u, v, cells) * 0.5 + noise(seed + 1, u, v, cells * 4) * 0.5;
-            const double f = 1 + (n - 0.5) * amount;
-            img.setPixelColor(x, y, tone(img.pixelColor(x, y), f));
-        }
-}
 
 struct Wood {
     QColor base;
@@ -439,6 +383,9 @@ int main(int argc, char *argv[])
         if (!save(artPicture(a.id, i++), out + QStringLiteral("/art/") + a.id + QStringLiteral(".jpg"), files, out))
             return 1;
     if (!paintClients(out, files))
+        return 1;
+
+    if (!paintOutside(out, files))
         return 1;
 
     QFile licence(out + QStringLiteral("/LICENSE.md"));

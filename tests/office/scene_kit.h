@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace vektest {
 
@@ -48,11 +49,22 @@ public:
     QList<vek::Visitor> visitorList;
     bool dog = false;
     double meowAt = -99;
+    // A partner's office as its mirror (another fake), the viewed partner floor, and a size
+    // read that fails (a drawing that throws).
+    const vek::SceneOffice *mirror = nullptr;
+    QString mirrorBoss;
+    std::optional<vek::PartnerOffice> viewed;
+    bool brokenSize = false;
 
     double now() const override { return t; }
     qint64 nowMs() const override { return ms; }
     bool isNight() const override { return nightOn; }
-    QSizeF size() const override { return ownSize; }
+    QSizeF size() const override
+    {
+        if (brokenSize)
+            throw std::runtime_error("size");
+        return ownSize;
+    }
     QSizeF houseSize() const override { return house; }
     const QList<vek::Staff> &staff() const override { return staffList; }
     const vek::OrderedMap<vek::Dept> &depts() const override { return deptMap; }
@@ -120,9 +132,9 @@ public:
         return out;
     }
     const vek::PartnerOffice *floorPartner() const override { return floorOne ? &*floorOne : nullptr; }
-    const vek::PartnerOffice *viewedPartner() const override { return nullptr; }
-    const vek::SceneOffice *mirrorOf(const vek::PartnerOffice &) const override { return nullptr; }
-    QString mirrorDirector() const override { return {}; }
+    const vek::PartnerOffice *viewedPartner() const override { return viewed ? &*viewed : nullptr; }
+    const vek::SceneOffice *mirrorOf(const vek::PartnerOffice &) const override { return mirror; }
+    QString mirrorDirector() const override { return mirrorBoss; }
     bool petIsDog() const override { return dog; }
     QString petName() const override { return dog ? QStringLiteral("Снежок") : QStringLiteral("Томас"); }
     double lastMeowAt() const override { return meowAt; }

@@ -58,6 +58,51 @@ QImage framed(const SceneOffice &office, bool dark, QSize size, std::optional<QS
     return vektest::paintFrame(office, cam, size, dark, 2, focus, VekColors::of(dark).bg);
 }
 
+// A frame fitted to the floor rectangle rect (partners beside the office included).
+QImage framedOn(const SceneOffice &office, bool dark, QSize size, const QRectF &rect)
+{
+    Cam cam;
+    const Cam::Fit fit = Cam::fit(rect, QSizeF(size), QMarginsF(), cam.yaw, cam.pitch);
+    cam.focus = fit.focus;
+    cam.zoom = fit.zoom;
+    vektest::paintFrame(office, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+    return vektest::paintFrame(office, cam, size, dark, 2, std::nullopt, VekColors::of(dark).bg);
+}
+
+// A partner office of 28 by 20 with two departments and four staff.
+PartnerOffice galleryPartner(const QString &id, bool floor)
+{
+    PartnerOffice p;
+    p.id = id;
+    p.name = QStringLiteral("Пекарня «Колос»");
+    p.state = QStringLiteral("on");
+    p.layout = floor ? QStringLiteral("floor") : QStringLiteral("side");
+    p.size = QSizeF(28, 20);
+    p.style = Json::parse(R"({"wall":"brick","floor":"oak"})");
+    PartnerDept bake, shop;
+    bake.id = QStringLiteral("bake");
+    bake.name = QStringLiteral("Пекарня");
+    bake.color = 0xFFE0B070u;
+    bake.zone = QRectF(1, 1, 15, 11);
+    shop.id = QStringLiteral("shop");
+    shop.name = QStringLiteral("Магазин");
+    shop.color = 0xFF9CC5E1u;
+    shop.zone = QRectF(17, 1, 10, 11);
+    p.depts = {bake, shop};
+    const char *names[4] = {"Павел", "Лев", "Нина", "Рита"};
+    for (int i = 0; i < 4; ++i) {
+        PartnerStaff s;
+        s.id = QStringLiteral("k%1").arg(i);
+        s.name = QString::fromUtf8(names[i]);
+        s.dept = i < 2 ? QStringLiteral("bake") : QStringLiteral("shop");
+        s.status = i % 2 ? QStringLiteral("idle") : QStringLiteral("working");
+        s.director = i == 0;
+        p.staff.append(s);
+    }
+    p.lentToMe = {QStringLiteral("k2")};
+    return p;
+}
+
 void sampleOffice(SceneFake &office)
 {
     office.ownSize = office.house = QSizeF(36, 26);
@@ -198,6 +243,75 @@ private Q_SLOTS:
                                                  {QStringLiteral("тёмная"), framed(office, true, wide)},
                                                  {QStringLiteral("ближе"), framed(office, false, wide, std::nullopt, 2.2)},
                                                  {QStringLiteral("узкое окно"), framed(office, false, narrow)}});
+        // The sample partner stands beside the office.
+        saveRow(QStringLiteral("scene-sample-partner"),
+                {{QStringLiteral("с партнёром"), framedOn(office, false, wide, QRectF(-37, 0, 73, 27))},
+                 {QStringLiteral("тёмная"), framedOn(office, true, wide, QRectF(-37, 0, 73, 27))}});
+    }
+
+    void outside()
+    {
+        const QSize wide(640, 400);
+        for (const char *kind : {"city", "towers", "cottages", "park"}) {
+            SceneFake office;
+            sampleOffice(office);
+            office.styleMap["outside"] = kind;
+            SceneFake night = office;
+            night.nightOn = true;
+            const QRectF around(-30, -30, 96, 86);
+            saveRow(QStringLiteral("scene-outside-") + QLatin1String(kind),
+                    {{QLatin1String(kind), framed(office, false, wide)},
+                     {QStringLiteral("тёмная"), framed(office, true, wide)},
+                     {QStringLiteral("ночь"), framed(night, false, wide)},
+                     {QStringLiteral("дальше"), framedOn(office, false, wide, around)}});
+        }
+        SceneFake blocks;
+        sampleOffice(blocks);
+        blocks.art = false;
+        blocks.styleMap["outside"] = "park";
+        saveRow(QStringLiteral("scene-outside-blocks"),
+                {{QStringLiteral("парк без картинок"), framed(blocks, false, wide)},
+                 {QStringLiteral("тёмная"), framed(blocks, true, wide)}});
+    }
+
+    void partners()
+    {
+        const QSize wide(640, 400);
+        // Beside us: the plan (no mirror) and the full office (the mirror is another office).
+        SceneFake mirror;
+        sampleOffice(mirror);
+        mirror.ownSize = mirror.house = QSizeF(28, 20);
+        mirror.mirrorBoss = QStringLiteral("vera");
+        SceneFake office;
+        sampleOffice(office);
+        office.sides = {galleryPartner(QStringLiteral("plan"), false)};
+        SceneFake full = office;
+        full.mirror = &mirror;
+        SceneFake night = office;
+        night.nightOn = true;
+        const QRectF both(-33, 0, 70, 27);
+        saveRow(QStringLiteral("scene-partners"), {{QStringLiteral("план"), framedOn(office, false, wide, both)},
+                                                   {QStringLiteral("тёмная"), framedOn(office, true, wide, both)},
+                                                   {QStringLiteral("ночь"), framedOn(night, false, wide, both)},
+                                                   {QStringLiteral("целиком"), framedOn(full, false, wide, both)}});
+        // A storey: a larger partner below us, and its floor viewed with our office as the
+        // storey under it.
+        SceneFake upper;
+        sampleOffice(upper);
+        PartnerOffice below = galleryPartner(QStringLiteral("below"), true);
+        below.size = QSizeF(44, 30);
+        upper.floorOne = below;
+        upper.house = QSizeF(44, 30);
+        SceneFake viewed;
+        sampleOffice(viewed);
+        viewed.viewed = galleryPartner(QStringLiteral("up"), true);
+        SceneFake upperNight = upper;
+        upperNight.nightOn = true;
+        const QRectF house(0, 0, 44, 30);
+        saveRow(QStringLiteral("scene-storey"), {{QStringLiteral("мы сверху"), framedOn(upper, false, wide, house)},
+                                                 {QStringLiteral("тёмная"), framedOn(upper, true, wide, house)},
+                                                 {QStringLiteral("ночь"), framedOn(upperNight, false, wide, house)},
+                                                 {QStringLiteral("этаж партнёра"), framedOn(viewed, false, wide, house)}});
     }
 
     void desks()

@@ -27,16 +27,6 @@ QString num(double v)
     return QString::number(v, 'g', 17);
 }
 
-// The room that partner offices beside the building take on its left.
-double leftShift(const SceneOffice &office)
-{
-    double shift = 0;
-    for (const PartnerOffice *p : office.sidePartners())
-        if (p->size)
-            shift += p->size->width() + 5;
-    return shift;
-}
-
 // The departments' names (written on their floors).
 QString deptNames(const SceneOffice &office)
 {
@@ -64,6 +54,26 @@ QString OfficePainter::_deptsStamp() const
     return parts.join(QLatin1Char('|'));
 }
 
+QString OfficePainter::_partnersStamp(const PartnerOffice *floor) const
+{
+    QList<const PartnerOffice *> all = office.sidePartners();
+    if (floor)
+        all.append(floor);
+    QStringList parts;
+    for (const PartnerOffice *p : std::as_const(all)) {
+        QStringList statuses;
+        for (const PartnerStaff &member : p->staff)
+            statuses.append(member.id + QLatin1Char('=') + member.status);
+        const QSizeF size = p->size.value_or(QSizeF());
+        parts.append(QStringList{p->id, p->name, p->state, p->layout, num(size.width()), num(size.height()),
+                                 QString::number(qHash(QByteArray::fromStdString(p->style.dump()))),
+                                 QString::number(p->theirs ? qHash(QByteArray::fromStdString(p->theirs->dump())) : 0),
+                                 p->lentToMe.join(QLatin1Char(';')), statuses.join(QLatin1Char(';'))}
+                         .join(QLatin1Char(',')));
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
 QString OfficePainter::_viewKey(const QString &contentKey) const
 {
     static const QRegularExpression lodField(QStringLiteral("\\|[012]\\|"));
@@ -76,7 +86,7 @@ QString OfficePainter::_viewKey(const QString &contentKey) const
         num(cam.yaw), num(cam.pitch), num(cam.lift), num(cam.viewport.width()), num(cam.viewport.height()),
         num(pixelRatio()), dark() ? QStringLiteral("1") : QStringLiteral("0"),
         night ? QStringLiteral("1") : QStringLiteral("0"), QString::number(Furn::images().size()),
-        num(leftShift(office)), num(house.width()), num(house.height()), toQString(office.style().dump()),
+        num(_leftShift()), num(house.width()), num(house.height()), toQString(office.style().dump()),
         office.shortName(), office.directorName(), deptNames(office),
     };
     return content + QLatin1Char('|') + view.join(QLatin1Char(','));

@@ -21,10 +21,11 @@ const QColor kDarkTarget = QColor::fromRgba(0xFF13151Bu);
 
 void OfficePainter::_base(int lod, QSizeF house, const PartnerOffice *lower, double a, double b)
 {
-    Q_UNUSED(house);
-    // The storey below is drawn by the partner storey once it exists; until then a
-    // lower partner shows only through the lift of our own office.
-    Q_UNUSED(lower);
+    // A lower partner shows as the storey under our floor.
+    if (lower) {
+        const Json *wallId = member(lower->style, "wall");
+        _storey(house, QColor::fromRgba(Furn::wall(wallId ? *wallId : Json()).color), lower->name);
+    }
     const QColor floorColour = k(kFloor);
     _box(k(kSlab), a / 2, b / 2, a + 2, 0.5, b + 2, -0.25);
     _floorQuad(-0.7, -0.7, a + 0.7, b + 0.7, floorColour, 0);

@@ -84,8 +84,14 @@ void OfficePainter::_nightLights(double w, double d)
         else
             _glow(seat->x(), seat->y(), QColor::fromRgba(0xFFB8D4FFu), 0.9, 1.1, 0.2);
     }
-    for (const QPointF &at : std::as_const(headlights))
-        _glow(at.x(), at.y(), QColor::fromRgba(0xFFFFF0C8u), -0.47, 1.9, 0.55);
+    // Each glow lies on the road at the lift its car was drawn at (one storey lower while
+    // our office stands on a partner's floor).
+    const double lift = cam.lift;
+    for (const Headlight &light : std::as_const(headlights)) {
+        cam.lift = light.lift;
+        _glow(light.at.x(), light.at.y(), QColor::fromRgba(0xFFFFF0C8u), -0.47, 1.9, 0.55);
+    }
+    cam.lift = lift;
 }
 
 void OfficePainter::_flights(double t)

@@ -92,7 +92,7 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     cam.prep();
     const double t = office.now();
     m_t = t;
-    const QSizeF house = office.houseSize();
+    const QSizeF house = saneHouse(office.houseSize());
     const double W = house.width(), D = house.height();
     const double threshold = focus ? 11.5 : 16;
     m_lod = cam.zoom < threshold ? 0 : cam.zoom < 30 ? 1 : 2;
@@ -138,8 +138,11 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     beginNight(size);
 
     // 5. Background
+    // The ground, the partner offices beside us and our building come from one picture;
+    // the partners' tap targets are made afresh every frame. With the picture tab open the
+    // building is drawn live (the pictures are dragged).
     const QList<const PartnerOffice *> side = office.sidePartners();
-    if (!side.isEmpty() || floor || office.artMode()) {
+    if (office.artMode()) {
         cam.lift = lift;
         _cached(size, QStringLiteral("back"), [this, W, D] { _outsideBack(W, D); });
         _sideOffices(t);
@@ -148,16 +151,23 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     } else {
         const QString key = QStringLiteral("all|") + (focus ? *focus : QStringLiteral("null")) + QLatin1Char('|')
                             + QString::number(lod) + QLatin1Char('|') + QString::number(colors.accent.rgba())
-                            + QLatin1Char('|') + _deptsStamp();
+                            + QLatin1Char('|') + _deptsStamp() + QLatin1Char('|') + _partnersStamp(floor);
         _cached(
             size, key,
-            [this, lift, lod, house, W, D] {
+            [this, lift, lod, house, W, D, floor, t] {
                 cam.lift = lift;
                 _outsideBack(W, D);
+                _sideOffices(t);
                 cam.lift = 0;
-                _base(lod, house, nullptr, W, D);
+                _base(lod, house, floor, W, D);
             },
             true);
+        g.partnerHits.clear();
+        hitsOnly = true;
+        cam.lift = lift;
+        _sideOffices(t);
+        cam.lift = 0;
+        hitsOnly = false;
     }
 
     // 6. Item pass

@@ -124,7 +124,13 @@ public:
     bool compact = false;
     bool night = false;
     QPainterPath scratch;
-    QList<QPointF> headlights;
+    // A car's headlight: its floor point and the lift it was drawn at.
+    struct Headlight {
+        Headlight(QPointF at = {}, double lift = 0) : at(at), lift(lift) {}
+        QPointF at;
+        double lift = 0;
+    };
+    QList<Headlight> headlights;
 
     // -----------------------------------------------------------------------------------
     // Colours and projection (primitives.cpp)
@@ -178,6 +184,9 @@ public:
     void _cached(QSizeF size, const QString &contentKey, const std::function<void()> &draw, bool hits = false);
     void _rough(QSizeF size, const std::function<void()> &draw, double ratio);
     QString _deptsStamp() const;
+    // Everything of the partner offices beside us (and of a floor partner) that their
+    // pixels depend on.
+    QString _partnersStamp(const PartnerOffice *floor) const;
     // draw on a fresh transparent picture of size at ratio (c points at it meanwhile).
     QImage _render(QSizeF size, double ratio, const std::function<void()> &draw);
     // The view key of a content key: its level-of-detail field dropped, the view added.
@@ -206,6 +215,84 @@ public:
     void _sideOffices(double t);
     void _partnerFloorScene(const PartnerOffice &partner, double t);
     void _lifted(Items &items, qsizetype from, double lift);
+    bool _partnerRich(const PartnerOffice &partner, double x0, double t, std::optional<QSizeF> shell = std::nullopt);
+    void _partnerPlan(const PartnerOffice &partner, double x0, double t, std::optional<QSizeF> shell = std::nullopt);
+    void _partnerDesk(const PartnerOffice &partner, const PartnerStaff &member, double x, double z, double t);
+    void _storey(QSizeF size, const QColor &wall, const QString &name);
+    // The room the partner offices beside the building take on its left.
+    double _leftShift() const;
+    // The tap targets of a partner office and of one of its staff.
+    void partnerHit(const PartnerOffice &partner, double x0, QSizeF size);
+    void staffHit(const PartnerOffice &partner, const QString &deskKey, QPointF at);
+    // Set while the partner offices only publish their tap targets (their pixels come from
+    // the background picture).
+    bool hitsOnly = false;
+    // A building size held to what the scene can lay out (1 .. 400 each way).
+    static QSizeF saneHouse(QSizeF size);
+
+    // -----------------------------------------------------------------------------------
+    // The surroundings (outside_gen.cpp: placements, pure and computed once per key)
+
+    struct ParkTree {
+        double x = 0, z = 0, s = 1;
+        qint64 seed = 0;
+    };
+    // A house, a tower or (height -1) a lawn, centred on (x, z) with a w by d footprint.
+    struct Block {
+        double x = 0, z = 0, w = 0, d = 0, height = 0;
+        qint64 seed = 0;
+    };
+    // code = side + 4·ring (side 0 behind, 1 left, 2 in front, 3 right of the building).
+    struct Plot {
+        int code = 0;
+        double centre = 0;
+        int index = 0;
+    };
+    struct PlotPlan {
+        double F = 13, p0 = 4, p1 = 10.5, s = 1;
+    };
+    // S is the left shift.
+    static const QList<ParkTree> &_parkTrees(bool back, double W, double D, double S);
+    static const QList<Block> &_cityFill(bool towers, bool back, double W, double D, double S);
+    // The far rows behind and left of the building: houses, or towers.
+    static const QList<Block> &_farRows(bool towers, double W, double D, double S);
+    static const QList<QPointF> &_river(double W);
+    static const QList<Plot> &_plots(double W, double D, double S);
+    static QPointF _plotPt(int code, double centre, double u, double t, double W, double D, double S);
+    static PlotPlan _plotPlan(int code);
+
+    // outside.cpp: shared routines, ground and near layer
+    bool _seen(double x, double z, double r, double top) const;
+    bool _outArt(const QString &name, double x, double z, double w, double d, bool flip = false, double squash = 1,
+                 const std::function<void(bool, double)> &under = {});
+    void _ground(const QString &image, double x0, double z0, double x1, double z1, double y, double tile, quint32 flat,
+                 bool circle = false);
+    void _groundBand(const QString &image, const QList<QPointF> &points, quint32 flat, double half, double y,
+                     double tile);
+    void _tree(double x, double z, double s, qint64 seed);
+    void _pine(double x, double z, double s, qint64 seed);
+    void _house(qint64 seed, double x, double z, double w, double d, double H);
+    void _tower(qint64 seed, double x, double z, double w, double d, double H);
+    void _rock(double x, double z, double s);
+    // Kerbs and lane markings of the two roads that cross at the front right corner.
+    void _roadMarks(double W, double D);
+    // A still object of the surroundings: through the still pictures, key naming it whole.
+    void _stillOut(const QString &key, double x, double z, double r, double top, const std::function<void()> &draw);
+    // cottages.cpp: the village
+    void _cottagesBack(double W, double D);
+    QRectF _plotRect(int code, double centre, double u0, double t0, double u1, double t1, double W, double D) const;
+    bool _plotSeen(int code, double centre, double W, double D) const;
+    using PlotItems = QList<std::pair<double, std::function<void()>>>;
+    void _plotItems(PlotItems &list, int code, double centre, int index, double W, double D);
+    // traffic.cpp: the lanes' car positions advanced to t (process-wide), and one car.
+    using Lanes = QList<QList<double>>;
+    static Lanes _traffic(int n, double W, double D, double t);
+    // n cars per lane as items of the pass.
+    void _cars(Items &items, int n, double W, double D, double t);
+    void _car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p);
+    // One wheel of a car picture, and its rim, in the picture's pixels (box: cx, cy, rx, ry).
+    void _wheel(const double *box, bool model3, bool dark, double slope, double spin);
+    void _wheelRim(const double *box, bool model3, bool dark, double slope, double spin);
     // decor.cpp: decorations and plants.
     void _decor(Items &items, int lod);
     // dept_items.cpp: department furniture items and personal items beside desks.

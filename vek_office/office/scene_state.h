@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -85,6 +86,13 @@ struct StillCache {
     QSet<QString> used;
 };
 
+// The cars: the lanes' positions by size and cars per lane, and the scene time of the last
+// step. Only the first painter at a new scene time moves them.
+struct TrafficState {
+    QHash<QString, QList<QList<double>>> lanes;
+    double t = std::numeric_limits<double>::quiet_NaN();
+};
+
 struct SceneState {
     // Tap targets of the last frame, read by the office view between frames.
     QList<BubbleHit> bubbleHits;
@@ -106,6 +114,7 @@ struct SceneState {
     QHash<QByteArray, std::shared_ptr<const GuestSpots>> guestSpots;
     // Wall pattern paths by pattern and face length; emptied whole past 40 entries.
     QHash<QString, QPainterPath> patterns;
+    TrafficState traffic;
 };
 
 SceneState &sceneState();

@@ -177,7 +177,7 @@ Json DemoOffice::get(const QUrl &url)
     if (path == QLatin1String("/api/money"))
         return data.value("money", Json{{"months", Json::array()}});
     if (path == QLatin1String("/api/partner"))
-        return data.value("partner", Json{{"cloud", true}, {"list", Json::array()}, {"visitors", Json::array()}});
+        return data["state"].value("partner", Json{{"cloud", true}, {"list", Json::array()}, {"visitors", Json::array()}});
     if (path == QLatin1String("/api/pay")) {
         Json payments = data.value("payments", Json::object());
         payments["items"] = data["state"].value("pay", Json::array());

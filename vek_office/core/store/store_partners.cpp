@@ -3,6 +3,7 @@
 // mirror store, built from the partner's shared block and rebuilt only when its "t" moves.
 
 #include "vek_office/core/account/img_cache.h"
+#include "vek_office/core/records/director_guard.h"
 #include "vek_office/core/store/partner_mirror.h"
 #include "vek_office/core/store/store.h"
 
@@ -13,19 +14,6 @@ namespace vek {
 namespace {
 
 constexpr qint64 kPartnerCallTimeoutMs = 30'000;
-
-// Building a mirror applies a partner's meta, which sets the process-wide director id.
-// This puts our own back on every way out, a failed build included.
-class DirectorGuard {
-public:
-    DirectorGuard() : m_saved(Staff::directorId()) {}
-    ~DirectorGuard() { Staff::setDirectorId(m_saved); }
-    DirectorGuard(const DirectorGuard &) = delete;
-    DirectorGuard &operator=(const DirectorGuard &) = delete;
-
-private:
-    QString m_saved;
-};
 
 const Json &sharedAvatars(const PartnerOffice &partner)
 {
@@ -69,6 +57,7 @@ VekStore *VekStore::mirrorOf(const PartnerOffice &partner)
         // until its "t" moves, instead of being built again on every frame.
         std::shared_ptr<VekStore> mirror = std::make_shared<VekStore>(prefs);
         {
+            // Building a mirror applies a partner's meta, which sets the director id.
             const DirectorGuard guard;
             try {
                 const Json meta = mirrorMeta(partner);

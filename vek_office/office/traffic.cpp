@@ -1,0 +1,235 @@
+// Traffic on the two roads that cross at the building's front right corner: one lane per
+// direction, cars that keep their distance, stop at the light and wrap round at the ends.
+// The lanes are process-wide: only the first painter at a new scene time moves them.
+
+#include "vek_office/office/car_wheels.h"
+#include "vek_office/office/painter.h"
+
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace vek {
+
+namespace {
+
+QColor rgba(quint32 argb)
+{
+    return QColor::fromRgba(argb);
+}
+
+const quint32 kCarColours[6] = {0xFFE0533D, 0xFF3D7BE0, 0xFFF2C14E, 0xFFF5F5F2, 0xFF2E3138, 0xFF4CB28A};
+
+double laneLength(int lane, double W, double D)
+{
+    return lane < 2 ? W + 240 : D + 240;
+}
+
+} // namespace
+
+OfficePainter::Lanes OfficePainter::_traffic(int n, double W, double D, double t)
+{
+    TrafficState &state = sceneState().traffic;
+    const QString key = QStringLiteral("%1|%2|%3").arg(std::llround(W)).arg(std::llround(D)).arg(n);
+    auto lanes = state.lanes.find(key);
+    if (lanes == state.lanes.end()) {
+        Lanes start;
+        for (int i = 0; i < 4; ++i) {
+            const double len = laneLength(i, W, D);
+            QList<double> cars;
+            for (int j = 0; j < n; ++j) {
+                const double p = std::fmod(j * len / n + 17 * i, len);
+                cars.append(p < 0 ? p + len : p);
+            }
+            start.append(cars);
+        }
+        lanes = state.lanes.insert(key, start);
+    }
+    if (t == state.t)
+        return *lanes;
+    const double dt = std::isnan(state.t) ? 0 : std::clamp(t - state.t, 0.0, 0.1);
+    state.t = t;
+
+    double phase = std::fmod(t, 16);
+    if (phase < 0)
+        phase += 16;
+    const bool greenX = phase < 4.2, greenZ = phase >= 8 && phase < 12.2;
+    for (int i = 0; i < 4; ++i) {
+        QList<double> &pos = (*lanes)[i];
+        const double len = laneLength(i, W, D);
+        const double stop = i == 0 ? 121.6 + W : i == 2 ? 121.6 + D : 106.6;
+        const bool red = !(i < 2 ? greenX : greenZ);
+        QList<int> order(pos.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return pos[a] > pos[b]; });
+        for (qsizetype r = 0; r < order.size(); ++r) {
+            const int j = order[r];
+            const double p = pos[j];
+            double v = p + (3.2 + 2.2 * _h(10 * i + j)) * dt;
+            if (red && p <= stop + 0.01 && v > stop)
+                v = stop;
+            if (order.size() > 1) {
+                const double ahead = r == 0 ? pos[order.last()] : pos[order[r - 1]];
+                const double a = r == 0 || ahead < p ? ahead + len : ahead;
+                if (v > a - 5.5)
+                    v = std::max(p, a - 5.5);
+            }
+            if (v >= len)
+                v -= len;
+            pos[j] = v;
+        }
+    }
+    return *lanes;
+}
+
+void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
+{
+    const Lanes lanes = _traffic(n, W, D, t);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < n && j < lanes[i].size(); ++j) {
+            const double p = lanes[i][j];
+            const int number = 3 * i + j;
+            const double x = i == 0 ? p - 120 : i == 1 ? W + 120 - p : i == 2 ? W + 5.8 : W + 9.2;
+            const double z = i == 0 ? D + 5.8 : i == 1 ? D + 9.2 : i == 2 ? p - 120 : D + 120 - p;
+            const QColor colour = rgba(kCarColours[number % 6]);
+            const int model = number % 3 + 1;
+            items.append({cam.depth(x, z), QStringLiteral("car:%1:%2").arg(i).arg(j),
+                          [this, i, colour, model, x, z, p] { _car(i < 2, colour, i % 2 == 0, model, x, z, p); }});
+        }
+}
+
+void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p)
+{
+    const double a = alongX ? 4.6 : 1.9, b = alongX ? 1.9 : 4.6;
+    QColor shadow = Qt::black;
+    shadow.setAlphaF(0.18f);
+    _floorQuad(x - a / 2, z - b / 2, x + a / 2, z + b / 2, shadow, -0.47);
+    if (night) {
+        const double ahead = forward ? 3.9 : -3.9;
+        headlights.append({alongX ? QPointF(x + ahead, z) : QPointF(x, z + ahead), cam.lift});
+    }
+    const QString name = QStringLiteral("out_car%1_%2").arg(model).arg(forward ? QLatin1Char('f') : QLatin1Char('b'));
+    const QPointF o = cam.p(x, -0.5, z), along = alongX ? cam.p(x + 1, -0.5, z) : cam.p(x, -0.5, z + 1);
+    const double dx = along.x() - o.x(), dy = along.y() - o.y();
+    const double slope = std::abs(dx) < 0.001 ? 0 : std::abs(dy / dx);
+    const CarPicture *picture = carPicture(name);
+    double squash = 1;
+    if (slope > 0 && picture)
+        squash = std::clamp(slope / picture->slope, 0.6, 1.0);
+    const double spin = forward ? p / 0.33 : -p / 0.33;
+    const auto rims = [this, picture, model, spin](bool dk, double width) {
+        if (!picture)
+            return;
+        c->save();
+        c->scale(width / picture->refWidth, width / picture->refWidth);
+        for (const auto &box : picture->wheels)
+            _wheel(box, model == 3, dk, picture->slope, spin);
+        c->restore();
+    };
+    if (_outArt(name, x, z, a, b, alongX, squash, rims))
+        return;
+    _box(k(colour), x, z, a, 0.8, b, 0.15);
+    const double A = alongX ? 2.3 : 1.634, B = alongX ? 1.634 : 2.3;
+    _box(k(rgba(0xFF9FC6E0u)), x, z, A, 0.6, B, 0.85);
+    _box(k(shade(colour, 0.95)), x, z, 0.96 * A, 0.06, 0.96 * B, 1.18);
+}
+
+namespace {
+
+QColor wheelInk(quint32 argb, bool dk)
+{
+    const QColor c = QColor::fromRgba(argb);
+    return dk ? lerp(c, QColor::fromRgba(0xFF000000u), 0.33) : c;
+}
+
+// The wheel's ellipse: a unit circle in (u, v) onto the picture, sheared by the road's slope.
+QTransform wheelFrame(const double *box, double slope, double shift)
+{
+    const double cx = box[0], cy = box[1], rx = box[2], ry = box[3];
+    return QTransform(rx, -slope * rx, 0, -ry, cx - rx * shift, cy - slope * rx * shift);
+}
+
+} // namespace
+
+void OfficePainter::_wheel(const double *box, bool model3, bool dk, double slope, double spin)
+{
+    const auto disc = [this](double r, const QBrush &brush) {
+        c->setPen(Qt::NoPen);
+        c->setBrush(brush);
+        c->drawEllipse(QPointF(0, 0), r, r);
+    };
+    const auto face = [&](double s, const std::function<void()> &draw) {
+        c->save();
+        c->setTransform(wheelFrame(box, slope, s), true);
+        draw();
+        c->restore();
+    };
+    // The tread: the face repeated back to front.
+    for (int i = 6; i >= 1; --i)
+        face(i / 6.0, [&] { disc(1.62, ink(wheelInk(0xFF1F1F21, dk))); });
+    face(0, [&] {
+        QRadialGradient tyre(QPointF(-0.3, 0.35), 1.944);
+        tyre.setColorAt(0, ink(wheelInk(0xFF4A4A4D, dk)));
+        tyre.setColorAt(1, ink(wheelInk(0xFF26262A, dk)));
+        disc(1.62, tyre);
+        QPen pen(ink(wheelInk(0xFF161618, dk)), 0.05);
+        c->setPen(pen);
+        c->setBrush(Qt::NoBrush);
+        c->drawEllipse(QPointF(0, 0), 1.5714, 1.5714);
+        disc(1.1, ink(wheelInk(0xFF1B1B1D, dk)));
+    });
+    _wheelRim(box, model3, dk, slope, spin);
+}
+
+void OfficePainter::_wheelRim(const double *box, bool model3, bool dk, double slope, double spin)
+{
+    const auto colour = [&](quint32 argb) { return ink(wheelInk(argb, dk)); };
+    const auto disc = [this](QPointF at, double r, const QBrush &brush) {
+        c->setPen(Qt::NoPen);
+        c->setBrush(brush);
+        c->drawEllipse(at, r, r);
+    };
+    const auto ring = [this](double r, const QColor &col, double width) {
+        c->setPen(QPen(col, width));
+        c->setBrush(Qt::NoBrush);
+        c->drawEllipse(QPointF(0, 0), r, r);
+    };
+    c->save();
+    c->setTransform(wheelFrame(box, slope, 0), true);
+    QRadialGradient rim(QPointF(0, 0), 1.05);
+    rim.setColorAt(0, colour(0xFFD6D2CA));
+    rim.setColorAt(0.75, colour(0xFFA8A39A));
+    rim.setColorAt(1, colour(0xFF6E6A64));
+    disc(QPointF(0, 0), 1.05, rim);
+    if (model3) {
+        ring(0.74, colour(0xFF8E8981), 0.07);
+        for (int k = 0; k < 6; ++k) {
+            const double a = k * M_PI / 3 + spin;
+            disc(QPointF(0.87 * std::cos(a), 0.87 * std::sin(a)), 0.11, colour(0xFF2B2A2A));
+        }
+        disc(QPointF(0, 0), 0.5, colour(0xFFC9C5BD));
+        disc(QPointF(-0.12, 0.15), 0.22, colour(0x55FFFFFF));
+    } else {
+        for (int k = 0; k < 5; ++k) {
+            const double a = 2 * M_PI * k / 5 + spin;
+            const auto at = [](double r, double th) { return QPointF(r * std::cos(th), r * std::sin(th)); };
+            QPainterPath opening(at(0.4, a - 0.198));
+            // The outer arc as a polyline, angles measured as in the wheel's own frame.
+            for (int s = 0; s <= 8; ++s)
+                opening.lineTo(at(0.86, a - 0.36 + 0.72 * s / 8));
+            opening.lineTo(at(0.4, a + 0.198));
+            opening.closeSubpath();
+            c->setPen(Qt::NoPen);
+            c->setBrush(colour(0xFF2B2A2A));
+            c->drawPath(opening);
+        }
+        disc(QPointF(0, 0), 0.3, colour(0xFFBDB8B0));
+        disc(QPointF(0, 0), 0.12, colour(0xFF77736C));
+    }
+    ring(1.0, colour(0xFF5A5650), 0.06);
+    c->restore();
+}
+
+} // namespace vek
