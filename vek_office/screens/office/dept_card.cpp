@@ -202,6 +202,8 @@ DeptCard::DeptCard(VekStore &store, Actions actions, QWidget *parent)
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_strip->viewport()->setAutoFillBackground(false);
+    m_strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget "
+                                          "{background: transparent;}"));
     column->addWidget(m_strip);
     VekTheme::follow(this, [this] {
         const VekColors &c = VekTheme::vek(this);

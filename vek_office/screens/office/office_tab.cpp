@@ -36,7 +36,8 @@ QScrollArea *sidewaysScroll(int height, QHBoxLayout *&row)
     scroll->setFixedHeight(height);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget "
+                                         "{background: transparent;}"));
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
@@ -438,8 +439,9 @@ void OfficeTab::sync()
     QWidget *content = list ? static_cast<QWidget *>(m_list) : m_view;
     if (m_content->currentWidget() != content)
         m_content->setCurrentWidget(content);
+    // The list starts under the header, the counters and the banner, whichever is taller.
     if (list)
-        m_list->set(m_state->focus, topInset, chipRow);
+        m_list->set(m_state->focus, std::max(topInset, m_top->sizeHint().height()), chipRow);
     m_switch->setMode(m_state->mode);
     syncHeader();
     syncCounters();
@@ -646,12 +648,21 @@ void OfficeTab::place()
     const int topHeight = m_top->sizeHint().height();
     m_top->setGeometry(0, 0, w, topHeight);
     m_bottom->setFixedWidth(w);
-    const int bottomHeight = m_bottom->layout()->totalHeightForWidth(w);
+    QLayout *stack = m_bottom->layout();
+    stack->activate();
+    const int bottomHeight =
+        stack->hasHeightForWidth() ? stack->totalHeightForWidth(w) : stack->totalSizeHint().height();
     m_bottom->setGeometry(0, h - bottomHeight, w, bottomHeight);
     m_hint->setGeometry(14, h - 18 - 52, std::max(0, w - 28), 52);
     m_top->raise();
     m_bottom->raise();
     m_hint->raise();
+}
+
+void OfficeTab::paintEvent(QPaintEvent *)
+{
+    // The list mode's backdrop; the scene paints its own.
+    QPainter(this).fillRect(rect(), VekTheme::vek(this).bg);
 }
 
 void OfficeTab::resizeEvent(QResizeEvent *event)

@@ -159,6 +159,7 @@ StaffList::StaffList(VekStore &store, std::function<void(const QString &)> onOpe
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QScrollArea#staffList, QScrollArea#staffList > QWidget {background: transparent;}"));
     VekTheme::follow(this, [this] { refresh(); });
 }
 
@@ -199,7 +200,8 @@ void StaffList::build()
     m_rows.clear();
     m_deptIds.clear();
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
+    content->setObjectName(QStringLiteral("staffListContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#staffListContent {background: transparent;}"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(14, m_top, 14, m_bottom + 10);
     column->setSpacing(8);
