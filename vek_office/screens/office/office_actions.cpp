@@ -7,7 +7,13 @@
 #include "vek_office/screens/money/stats_page.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/placeholder_page.h"
+#include "vek_office/office/furniture.h"
+#include "vek_office/screens/office/floor_plan_page.h"
+#include "vek_office/screens/office/style_swatch.h"
 #include "vek_office/widgets/toast.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
 
 namespace vek {
 
@@ -143,10 +149,40 @@ void _partnerTap(QWidget *context, VekStore &store, const QString &path)
         openPartnerOffice(context, store, office->id);
 }
 
-void showStyleSheet(QWidget *context, VekStore &, std::optional<QString> deptId,
+void showStyleSheet(QWidget *context, VekStore &store, std::optional<QString> deptId,
                     std::function<void(std::optional<QString>)>)
 {
-    pushPlaceholder(context, deptId ? "FurnishSheet.dept" : "FurnishSheet.office", QStringLiteral("Стиль офиса"));
+    if (deptId) {
+        showFurnishDept(context, store, *deptId);
+        return;
+    }
+    // Until the furnishing sheet comes: the office's choices as swatches, and the floor plan.
+    struct StylePage final : PlaceholderPage {
+        using PlaceholderPage::body;
+        using PlaceholderPage::PlaceholderPage;
+    };
+    auto *page = new StylePage(QStringLiteral("Стиль офиса"),
+                               QStringLiteral("Обстановка офиса появится в следующей версии."), true);
+    page->setObjectName(QStringLiteral("FurnishSheet.office"));
+    auto *plan = new QPushButton(QStringLiteral("План комнат"));
+    plan->setObjectName(QStringLiteral("floorPlan"));
+    QObject::connect(plan, &QPushButton::clicked, page, [page, &store] { push(page, new FloorPlanPage(store)); });
+    page->body()->addWidget(plan, 0, Qt::AlignLeft);
+    const std::pair<const char *, QStringList> kinds[] = {
+        {"wall", {}}, {"window", {"classic", "panorama", "loft", "arch", "round", "none"}},
+        {"outside", {"city", "park", "towers", "cottages", "none"}}};
+    for (const auto &[kind, values] : kinds) {
+        QStringList ids = values;
+        if (ids.isEmpty())
+            for (const Furn::WallStyle &wall : Furn::walls())
+                ids.append(wall.id);
+        auto *row = new QHBoxLayout;
+        for (const QString &id : std::as_const(ids))
+            row->addWidget(new StyleSwatch(QString::fromLatin1(kind), id));
+        row->addStretch(1);
+        page->body()->addLayout(row);
+    }
+    push(context, page);
 }
 
 void showFurnishDept(QWidget *context, VekStore &, const QString &)

@@ -528,6 +528,14 @@ QList<CounterPill *> OfficeTab::counterPills() const
     return out;
 }
 
+QList<QWidget *> OfficeTab::counterButtons() const
+{
+    QList<QWidget *> out;
+    for (CounterPill *pill : counterPills())
+        out.append(pill);
+    return out;
+}
+
 void OfficeTab::syncBanner()
 {
     const std::optional<OfficeBanner> banner = officeBanner(store());

@@ -71,7 +71,8 @@ public:
     QString headerName() const;
     QString dotTooltip() const;
     QList<OfficeCounter> shownCounters() const { return m_counters; }
-    QList<CounterPill *> counterPills() const;
+    // The counter pills, in their order.
+    QList<QWidget *> counterButtons() const;
     std::optional<OfficeBanner> shownBanner() const { return m_banner; }
     QWidget *bannerWidget() const;
     // The feed toast's text while it shows, else empty.
@@ -105,6 +106,7 @@ private:
     void syncChips();
     void place();
     void chipTapped(int index);
+    QList<CounterPill *> counterPills() const;
 
     OpenInbox m_openInbox;
     OpenStudio m_openStudio;
