@@ -36,6 +36,19 @@ QString textOf(const Json &entry, const char *key)
     return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
+// Posts body and expects an object back: the answer, or the owner's text of the failure.
+QCoro::Task<std::pair<Json, std::optional<QString>>> postForObject(VekApi api, QString path, Json body, qint64 ms)
+{
+    try {
+        Json answer = co_await api.post(path, body, ms);
+        if (!answer.is_object())
+            throw VekApiError(QStringLiteral("Сервер ответил непонятно"));
+        co_return std::pair<Json, std::optional<QString>>{std::move(answer), std::nullopt};
+    } catch (...) {
+        co_return std::pair<Json, std::optional<QString>>{Json::object(), failureText(std::current_exception())};
+    }
+}
+
 QLabel *fieldLabel(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -206,15 +219,8 @@ QCoro::Task<> CustomDeptPage::_propose()
     QPointer<CustomDeptPage> self(this);
     const VekApi api = m_store.api;
     const Json body{{"name", toStd(name)}, {"about", toStd(m_about->toPlainText().trimmed())}};
-    std::optional<QString> failure;
-    Json answer;
-    try {
-        answer = co_await api.post(QStringLiteral("/api/dept/propose"), body, proposeMs);
-        if (!answer.is_object())
-            throw VekApiError(QStringLiteral("Сервер ответил непонятно"));
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+    const QString path = QStringLiteral("/api/dept/propose");
+    const auto [answer, failure] = co_await postForObject(api, path, body, proposeMs);
     if (!self)
         co_return;
     if (failure) {
@@ -247,15 +253,8 @@ QCoro::Task<> CustomDeptPage::_create()
     for (const Json &entry : std::as_const(m_roles))
         roles.push_back(entry);
     const Json body{{"name", toStd(name)}, {"about", toStd(m_about->toPlainText().trimmed())}, {"roles", roles}};
-    std::optional<QString> failure;
-    Json answer;
-    try {
-        answer = co_await api.post(QStringLiteral("/api/dept/add"), body, createMs);
-        if (!answer.is_object())
-            throw VekApiError(QStringLiteral("Сервер ответил непонятно"));
-    } catch (...) {
-        failure = failureText(std::current_exception());
-    }
+    const QString path = QStringLiteral("/api/dept/add");
+    const auto [answer, failure] = co_await postForObject(api, path, body, createMs);
     if (!self)
         co_return;
     if (failure) {

@@ -1,6 +1,7 @@
 #include "vek_office/screens/office/names_page.h"
 
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/office/office_parts.h"
 #include "vek_office/screens/settings/settings_parts.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/staff_avatar.h"
@@ -41,28 +42,6 @@ QWidget *labelled(const QString &label, QLineEdit *edit)
     return box;
 }
 
-class Dot final : public QWidget {
-public:
-    explicit Dot(QColor colour)
-        : m_colour(colour)
-    {
-        setFixedSize(12, 12);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_colour);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_colour;
-};
-
 } // namespace
 
 NamesPage::NamesPage(VekStore &store, QWidget *parent)
@@ -85,7 +64,7 @@ NamesPage::NamesPage(VekStore &store, QWidget *parent)
     for (const auto &[id, dept] : store.depts) {
         column->addSpacing(14);
         auto *head = new QHBoxLayout;
-        head->addWidget(new Dot(QColor::fromRgba(dept.color)));
+        head->addWidget(new ColourMark(QColor::fromRgba(dept.color), 12, false));
         QLineEdit *deptEdit = input(QStringLiteral("Отдел"), dept.name);
         deptEdit->setFont(nunito(16, 800));
         m_depts.insert(id, deptEdit);

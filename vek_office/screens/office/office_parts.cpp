@@ -33,10 +33,15 @@ bool Frost::refresh()
     const qint64 now = Clock::get()->nowMs();
     if (m_takenAt >= 0 && now - m_takenAt < refreshMs)
         return false;
+    return take();
+}
+
+bool Frost::take()
+{
     const QImage &frame = m_frame();
     if (frame.isNull())
         return false;
-    m_takenAt = now;
+    m_takenAt = Clock::get()->nowMs();
     const QSize small = (QSizeF(frame.size()) * frostScale).toSize().expandedTo({1, 1});
     m_image = blurred(frame.scaled(small, Qt::IgnoreAspectRatio, Qt::FastTransformation), frostSigma);
     ++m_copies;
@@ -196,6 +201,25 @@ void DeptChip::paintEvent(QPaintEvent *)
         p.setBrush(c.accent);
         p.drawEllipse(QPointF(x + textWidth + 10, mid), 4, 4);
     }
+}
+
+ColourMark::ColourMark(QColor colour, int side, bool square, QWidget *parent)
+    : QWidget(parent)
+    , m_colour(colour)
+    , m_square(square)
+{
+    setFixedSize(side, side);
+}
+
+void ColourMark::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(m_square ? QPen(QColor(0, 0, 0, 90), 0.8) : Qt::NoPen);
+    p.setBrush(m_colour);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = m_square ? width() / 4.0 : width() / 2.0;
+    p.drawRoundedRect(r, radius, radius);
 }
 
 namespace {

@@ -29,6 +29,8 @@ public:
 
     // Takes a new copy when the last one is older than refreshMs; true when it did.
     bool refresh();
+    // Takes a new copy now; false without a frame.
+    bool take();
     // Paints the part of the frosted copy behind rect of widget (nothing without a copy).
     void paintBehind(QPainter &painter, const QWidget *widget, const QRectF &rect) const;
     const QImage &image() const { return m_image; }
@@ -110,6 +112,19 @@ private:
 // A colour name of the office tab ("working", "needs", "error", "done", "accent",
 // "muted") in the palette.
 QColor officeColour(const VekColors &c, const QString &name);
+
+// A small mark in a department's colour: a dot, or a rounded square with a thin dark border.
+class ColourMark final : public QWidget {
+public:
+    ColourMark(QColor colour, int side, bool square, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_colour;
+    bool m_square;
+};
 
 // The three-segment view switch in one frosted pill.
 class ModeSwitch final : public QWidget {

@@ -1,5 +1,6 @@
 #include "vek_office/screens/office/staff_list.h"
 
+#include "vek_office/screens/office/office_parts.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/product_icon.h"
 #include "vek_office/widgets/staff_avatar.h"
@@ -28,29 +29,6 @@ QString statusLabel(const QString &status)
                                                 {QStringLiteral("done"), QStringLiteral("готово")}};
     return labels.value(status, status);
 }
-
-// The department's colour square with a thin dark border.
-class Swatch final : public QWidget {
-public:
-    explicit Swatch(QColor colour)
-        : m_colour(colour)
-    {
-        setFixedSize(14, 14);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0, 0, 0, 90), 0.8));
-        p.setBrush(m_colour);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3.5, 3.5);
-    }
-
-private:
-    QColor m_colour;
-};
 
 } // namespace
 
@@ -212,7 +190,7 @@ void StaffList::build()
         auto *head = new QHBoxLayout;
         head->setContentsMargins(4, 10, 0, 0);
         head->setSpacing(8);
-        head->addWidget(new Swatch(QColor::fromRgba(dept.color)));
+        head->addWidget(new ColourMark(QColor::fromRgba(dept.color), 14, true));
         auto *name = new QLabel(dept.name);
         name->setTextFormat(Qt::PlainText);
         name->setFont(nunito(15, 800));
