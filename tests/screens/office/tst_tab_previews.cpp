@@ -7,6 +7,7 @@
 #include "test_registry.h"
 
 #include "vek_office/screens/office/desk_scene_view.h"
+#include "vek_office/screens/office/office_parts.h"
 #include "vek_office/screens/office/style_swatch.h"
 
 #include <QPainter>
@@ -116,6 +117,28 @@ private Q_SLOTS:
         paintRoom(p, idle.wall, true, room.size());
         p.end();
         QCOMPARE(QColor(room.pixel(int(0.74 * 400), int(0.2 * 200))).rgb(), QRgb(0xFF22304Fu)); // a night window
+    }
+
+    void frostTakesChangedFramesOnly()
+    {
+        Desk d; // the manual clock
+        QWidget scene;
+        scene.resize(200, 100);
+        QImage frame(200, 100, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::red);
+        Frost frost(&scene, [&]() -> const QImage & { return frame; });
+        int refreshed = 0;
+        connect(&frost, &Frost::refreshed, this, [&] { ++refreshed; });
+        QVERIFY(frost.refresh());
+        QVERIFY(!frost.refresh()); // at most one copy per 100 ms
+        d.office.clock.advance(Frost::refreshMs);
+        QVERIFY(!frost.refresh()); // the same picture: the pills stay as they are
+        QCOMPARE(refreshed, 1);
+        frame.fill(Qt::blue);
+        d.office.clock.advance(Frost::refreshMs);
+        QVERIFY(frost.refresh());
+        QCOMPARE(refreshed, 2);
+        QCOMPARE(frost.image().size(), QSize(50, 25));
     }
 
     void sceneStates()

@@ -43,8 +43,13 @@ bool Frost::take()
         return false;
     m_takenAt = Clock::get()->nowMs();
     const QSize small = (QSizeF(frame.size()) * frostScale).toSize().expandedTo({1, 1});
-    m_image = blurred(frame.scaled(small, Qt::IgnoreAspectRatio, Qt::FastTransformation), frostSigma);
+    QImage next = blurred(frame.scaled(small, Qt::IgnoreAspectRatio, Qt::FastTransformation), frostSigma);
     ++m_copies;
+    // A still scene gives the same copy: the pills are not repainted, so their repaint
+    // never makes the scene paint (and the frost refresh) again.
+    if (next == m_image)
+        return false;
+    m_image = std::move(next);
     Q_EMIT refreshed();
     return true;
 }

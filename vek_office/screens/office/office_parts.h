@@ -27,9 +27,9 @@ public:
     // frame gives the scene's last frame; scene is the widget it fills.
     Frost(QWidget *scene, std::function<const QImage &()> frame, QObject *parent = nullptr);
 
-    // Takes a new copy when the last one is older than refreshMs; true when it did.
+    // Takes a new copy when the last one is older than refreshMs; true when it changed.
     bool refresh();
-    // Takes a new copy now; false without a frame.
+    // Takes a new copy now; true when it differs from the last one.
     bool take();
     // Paints the part of the frosted copy behind rect of widget (nothing without a copy).
     void paintBehind(QPainter &painter, const QWidget *widget, const QRectF &rect) const;
