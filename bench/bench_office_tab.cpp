@@ -111,16 +111,34 @@ void BM_FrostedOverlays2x(benchmark::State &state)
     QList<vek::FrostPill *> pills = tab->findChildren<vek::FrostPill *>();
     QImage target(QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(2);
+    int n = 0;
     for (auto _ : state) {
+        frame.fill(QColor(0x80, 0x70, n++ % 200)); // a moving scene: every frame differs
         frost.take();
         QPainter painter(&target);
         for (vek::FrostPill *pill : pills)
             if (pill->isVisible())
-                pill->render(&painter, pill->mapTo(tab.get(), QPoint(0, 0)), QRegion(), QWidget::DrawChildren);
+                pill->render(&painter, pill->mapTo(tab.get(), QPoint(0, 0)), QRegion(), QWidget::RenderFlags());
     }
     state.counters["pills"] = double(pills.size());
 }
 BENCHMARK(BM_FrostedOverlays2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The frosted copy alone: what a frame of a moving scene costs at most every 100 ms.
+void BM_FrostCopy2x(benchmark::State &state)
+{
+    QWidget scene;
+    scene.resize(1200, 800);
+    QImage frame(QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    vek::Frost frost(&scene, [&]() -> const QImage & { return frame; });
+    int n = 0;
+    for (auto _ : state) {
+        frame.fill(QColor(0x80, 0x70, n++ % 200));
+        frost.take();
+    }
+}
+BENCHMARK(BM_FrostCopy2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ListBuild120(benchmark::State &state)
 {
