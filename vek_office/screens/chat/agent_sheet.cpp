@@ -4,6 +4,7 @@
 #include "vek_office/gui/palette.h"
 #include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/office/desk_scene_view.h"
 #include "vek_office/screens/placeholder_page.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/clamp_text.h"
@@ -14,12 +15,14 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <qcorosignal.h>
 
@@ -298,9 +301,9 @@ AgentSheet::AgentSheet(VekStore &store, const QString &agentId, Navigator *nav, 
     column->setSpacing(12);
 
     // The desk scene of a member with a sticker; its header row lies over it.
-    m_scene = new QWidget;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    m_scene = new DeskScene(store, agentId, screen ? std::min(260, int(0.3 * screen->size().height())) : 200);
     m_scene->setObjectName(QStringLiteral("deskScene"));
-    m_scene->setMinimumHeight(140);
     m_scene->hide();
     column->addWidget(m_scene);
 

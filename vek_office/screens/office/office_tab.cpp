@@ -1,61 +1,277 @@
 #include "vek_office/screens/office/office_tab.h"
 
+#include "vek_office/screens/chat/agent_sheet.h"
+#include "vek_office/screens/chat/open_chat.h"
+#include "vek_office/screens/dialogs/limits.h"
+#include "vek_office/screens/dialogs/model_picker.h"
+#include "vek_office/screens/navigator.h"
+#include "vek_office/screens/office/dept_card.h"
+#include "vek_office/screens/office/office_parts.h"
 #include "vek_office/screens/office/office_view.h"
-
-#include "vek_office/core/store/store.h"
-
-#include "vek_office/gui/palette.h"
+#include "vek_office/screens/office/staff_list.h"
+#include "vek_office/screens/settings/settings_page.h"
+#include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
 
+#include <QBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextLayout>
 
 namespace vek {
 
-// The sample office's banner: a wrapped line on the accent colour; a click anywhere on it
-// leaves the sample office.
-class DemoBanner final : public QLabel {
-public:
-    explicit DemoBanner(std::function<void()> onClick)
-        : QLabel(OfficeTab::demoBannerText())
-        , m_onClick(std::move(onClick))
-    {
-        setObjectName(QStringLiteral("demoBanner"));
-        setWordWrap(true);
-        setCursor(Qt::PointingHandCursor);
-        setContentsMargins(14, 10, 14, 10);
-        setAutoFillBackground(false);
-        VekTheme::follow(this, [this] {
-            setFont(nunito(14, 700));
-            QPalette pal = palette();
-            pal.setColor(QPalette::WindowText, VekTheme::vek(this).onAccent);
-            setPalette(pal);
-        });
+namespace {
+
+// A scroll area that shows its row sideways and lets the scene show through.
+QScrollArea *sidewaysScroll(int height, QHBoxLayout *&row)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedHeight(height);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget "
+                                         "{background: transparent;}"));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    row = new QHBoxLayout(content);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+// text laid out at width in at most lines lines, the last one cut with an ellipsis.
+QStringList clampLines(const QString &text, const QFont &font, qreal width, int lines)
+{
+    QStringList out;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (out.size() == lines - 1) {
+            out.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            break;
+        }
+        out.append(text.mid(line.textStart(), line.textLength()).trimmed());
     }
+    layout.endLayout();
+    return out;
+}
+
+} // namespace
+
+// One counter: a dot in its colour, "<label>: <number>"; lit ones are tinted.
+class CounterPill final : public FrostPill {
+public:
+    CounterPill(const Frost *frost, std::function<void()> onTap)
+        : FrostPill(new QLabel, 21, QMargins(30, 0, 14, 0), frost, std::move(onTap))
+        , m_label(findChild<QLabel *>())
+    {
+        m_label->setFont(nunito(14, 800));
+        setFixedHeight(42);
+    }
+    void set(const OfficeCounter &counter)
+    {
+        m_counter = counter;
+        m_label->setText(counter.text());
+        setAccessibleName(counter.text());
+        const VekColors &c = VekTheme::vek(this);
+        const QColor colour = officeColour(c, counter.colour);
+        setTint(counter.lit ? std::optional<QColor>(c.dark ? lerp(withAlpha(Qt::white, 0.08), colour, 0.22)
+                                                            : lerp(withAlpha(Qt::white, 0.5), colour, 0.5))
+                            : std::nullopt);
+        update();
+    }
+    const OfficeCounter &counter() const { return m_counter; }
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        FrostPill::paintEvent(event);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(VekTheme::vek(this).accent);
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
-        p.end();
-        QLabel::paintEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick();
+        p.setBrush(officeColour(VekTheme::vek(this), m_counter.colour));
+        p.drawEllipse(QPointF(17, height() / 2.0), 5, 5);
     }
 
 private:
-    std::function<void()> m_onClick;
+    QLabel *m_label;
+    OfficeCounter m_counter;
 };
+
+// The banner under the counters: a surface box with a border, an icon and the text in
+// the banner's colour; the sample office's banner leaves it on a tap.
+class OfficeBannerBox final : public QWidget {
+public:
+    explicit OfficeBannerBox(std::function<void()> onTap)
+        : m_onTap(std::move(onTap))
+        , m_text(new QLabel)
+    {
+        setObjectName(QStringLiteral("banner"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(44, 10, 14, 10);
+        m_text->setWordWrap(true);
+        m_text->setTextFormat(Qt::PlainText);
+        m_text->setFont(nunito(13.5, 700));
+        row->addWidget(m_text);
+    }
+    void set(const std::optional<OfficeBanner> &banner)
+    {
+        setVisible(banner.has_value());
+        if (!banner)
+            return;
+        m_banner = *banner;
+        m_text->setText(banner->text);
+        setCursor(banner->leavesDemo ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update();
+    }
+    QString text() const { return m_text->text(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const VekColors &c = VekTheme::vek(this);
+        const QColor colour = officeColour(c, m_banner.colour);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(colour, 1.5));
+        p.setBrush(c.surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
+        const IconData icon = m_banner.leavesDemo             ? icons::building
+                              : m_banner.colour == u"muted"   ? icons::refresh
+                              : m_banner.colour == u"needs"   ? icons::pauseCircle
+                                                              : icons::netLost;
+        paintIcon(p, icon, QRectF(14, height() / 2.0 - 10, 20, 20), colour);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_banner.leavesDemo && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+    QLabel *m_text;
+    OfficeBanner m_banner;
+};
+
+// The newest feed line in inverted colours, two lines at most; a line about an agent
+// opens its sheet on a tap.
+class FeedToast final : public QWidget {
+public:
+    explicit FeedToast(std::function<void(const QString &)> onAgent)
+        : m_onAgent(std::move(onAgent))
+    {
+        setObjectName(QStringLiteral("feedToast"));
+        setFont(nunito(13.5, 700));
+    }
+    void set(const std::optional<FeedEvent> &event)
+    {
+        if (event && m_event && event->at == m_event->at && event->text == m_event->text)
+            return;
+        m_event = event;
+        setCursor(event && event->agentId ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        updateGeometry();
+        update();
+    }
+    QString text() const { return m_event ? m_event->text : QString(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int lines = m_event ? int(clampLines(m_event->text, font(), width - 28, 2).size()) : 1;
+        return 20 + lines * QFontMetrics(font()).lineSpacing();
+    }
+    QSize sizeHint() const override { return {300, heightForWidth(width() > 0 ? width() : 300)}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_event)
+            return;
+        const VekColors &c = VekTheme::vek(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.ink);
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+        p.setPen(c.surface);
+        p.setFont(font());
+        const int step = QFontMetrics(font()).lineSpacing();
+        int y = 10;
+        for (const QString &line : clampLines(m_event->text, font(), width() - 28, 2)) {
+            p.drawText(QRect(14, y, width() - 28, step), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += step;
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_event && m_event->agentId && event->button() == Qt::LeftButton)
+            m_onAgent(*m_event->agentId);
+    }
+
+private:
+    std::function<void(const QString &)> m_onAgent;
+    std::optional<FeedEvent> m_event;
+};
+
+namespace {
+
+// The connection dot: 9 px in its colour, with its tooltip.
+class ConnDot final : public QWidget {
+public:
+    ConnDot() { setFixedSize(13, 13); }
+    QString colour;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(officeColour(VekTheme::vek(this), colour));
+        p.drawEllipse(QRectF(2, 2, 9, 9));
+    }
+};
+
+// A round frosted icon button of the header.
+FrostPill *iconPill(IconData icon, const QString &tooltip, const Frost *frost, std::function<void()> onTap)
+{
+    auto *pill = new FrostPill(new AppIcon(icon, 20), 23, QMargins(13, 13, 13, 13), frost, std::move(onTap));
+    pill->setToolTip(tooltip);
+    pill->setAccessibleName(tooltip);
+    pill->setFixedSize(46, 46);
+    return pill;
+}
+
+// The header's pills are buttons to tests and to accessibility: a button standing in the
+// pill that clicks through to its action.
+QAbstractButton *asButton(FrostPill *pill, std::function<void()> onTap)
+{
+    auto *button = new QPushButton(pill);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+    button->setGeometry(0, 0, 46, 46);
+    button->setToolTip(pill->toolTip());
+    button->setAccessibleName(pill->accessibleName());
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QPushButton::clicked, pill, onTap);
+    return button;
+}
+
+} // namespace
 
 QString OfficeTab::demoBannerText()
 {
@@ -63,29 +279,147 @@ QString OfficeTab::demoBannerText()
 }
 
 OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio, QWidget *parent)
-    : PlaceholderPage(QString(), QString(), false, parent)
+    : QWidget(parent)
     , StoreView(store)
     , m_openInbox(std::move(openInbox))
     , m_openStudio(std::move(openStudio))
-    , m_banner(new DemoBanner([this] { this->store().leaveDemo(); }))
-    , m_needs(new QPushButton)
+    , m_state(new OfficeTabState(store, this))
+    , m_content(new QStackedWidget(this))
     , m_view(new OfficeView(store))
+    , m_list(new StaffList(store, [this](const QString &id) { openAgentSheet(this, this->store(), id); }))
+    , m_frost(new Frost(m_view, [this]() -> const QImage & { return m_view->frame(); }, this))
 {
     setObjectName(QStringLiteral("OfficeTab"));
-    // The banner is the only way out of the sample office.
-    body()->addWidget(m_banner);
-
-    m_needs->setObjectName(QStringLiteral("needsShortcut"));
-    m_needs->setFlat(true);
-    connect(m_needs, &QPushButton::clicked, this, [this] {
-        if (m_openInbox)
-            m_openInbox(QStringLiteral("needs"));
+    m_content->addWidget(m_view);
+    m_content->addWidget(m_list);
+    m_view->installEventFilter(this);
+    connect(m_frost, &Frost::refreshed, this, [this] {
+        for (FrostPill *pill : findChildren<FrostPill *>())
+            if (pill->isVisible())
+                pill->update();
     });
-    body()->addWidget(m_needs, 0, Qt::AlignLeft);
-    body()->addWidget(m_view, 1);
-    fillBody();
+
+    // The top overlay: header, counters, banner.
+    m_top = new QWidget(this);
+    auto *top = new QVBoxLayout(m_top);
+    top->setContentsMargins(0, 10, 0, 14);
+    top->setSpacing(6);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 0, 12, 0);
+    header->setSpacing(8);
+    m_name = new QLabel;
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setFont(nunito(15, 900, 0.8));
+    m_name->setMinimumWidth(30);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header->addWidget(m_name, 1);
+    m_dot = new ConnDot;
+    header->addWidget(m_dot);
+    header->addSpacing(4);
+    m_switch = new ModeSwitch(m_frost, [this](OfficeMode mode) { m_state->setMode(mode); });
+    header->addWidget(m_switch);
+    auto *limits = new LimitsButton(store, [this](QWidget *content, std::function<void()> onTap) {
+        auto *wrap = new QWidget;
+        auto *row = new QHBoxLayout(wrap);
+        row->setContentsMargins(0, 0, 8, 0);
+        auto *pill = new FrostPill(content, 23, QMargins(12, 0, 12, 0), m_frost, std::move(onTap));
+        pill->setFixedHeight(46);
+        row->addWidget(pill);
+        return wrap;
+    });
+    header->addWidget(limits);
+    const auto openStyle = [this] {
+        if (m_state->mode == OfficeMode::list)
+            m_state->setMode(OfficeMode::iso);
+        showStyleSheet(this, this->store(), m_state->focus,
+                       [this](std::optional<QString> id) { m_state->_setFocus(std::move(id)); });
+    };
+    FrostPill *palette = iconPill(icons::palette, QStringLiteral("Стиль офиса"), m_frost, {});
+    m_palette = asButton(palette, openStyle);
+    header->addWidget(palette);
+    const auto openSettings = [this] {
+        if (Navigator *nav = navigatorFor(this))
+            nav->push(new SettingsPage(this->store()));
+    };
+    FrostPill *gear = iconPill(icons::gear, QStringLiteral("Настройки"), m_frost, {});
+    m_gear = asButton(gear, openSettings);
+    header->addWidget(gear);
+    top->addLayout(header);
+    m_counterScroll = sidewaysScroll(58, m_counterRow);
+    top->addWidget(m_counterScroll);
+    m_bannerBox = new OfficeBannerBox([this] { this->store().leaveDemo(); });
+    auto *bannerRow = new QHBoxLayout;
+    bannerRow->setContentsMargins(12, 0, 12, 0);
+    bannerRow->addWidget(m_bannerBox);
+    top->addLayout(bannerRow);
+
+    // The bottom overlay: feed toast, department card, chips.
+    m_bottom = new QWidget(this);
+    auto *bottom = new QVBoxLayout(m_bottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(8);
+    m_toast = new FeedToast([this](const QString &id) { openAgentSheet(this, this->store(), id); });
+    auto *toastRow = new QHBoxLayout;
+    toastRow->setContentsMargins(12, 0, 12, 0);
+    toastRow->addWidget(m_toast);
+    bottom->addLayout(toastRow);
+    DeptCard::Actions actions;
+    actions.previous = [this] { m_state->_step(-1); };
+    actions.next = [this] { m_state->_step(+1); };
+    actions.hide = [this] { m_state->_toggleCard(false); };
+    actions.openStaff = [this](const QString &id) { openAgentSheet(this, this->store(), id); };
+    actions.more = [this](const QString &value) {
+        const Dept *dept = m_state->focusedDept();
+        if (!dept)
+            return;
+        if (value == u"furnish") {
+            showFurnishDept(this, this->store(), dept->id);
+        } else if (value == u"arrange") {
+            this->store().setArrange(dept->id);
+        } else if (value == u"remove") {
+            const QString id = dept->id;
+            const QString name = dept->name;
+            confirmRemoveDept(this, this->store(), id, name);
+        }
+    };
+    m_card = new DeptCard(store, std::move(actions));
+    auto *cardRow = new QHBoxLayout;
+    cardRow->setContentsMargins(12, 0, 12, 0);
+    cardRow->addWidget(m_card);
+    bottom->addLayout(cardRow);
+    m_chipScroll = sidewaysScroll(66, m_chipRow);
+    bottom->addWidget(m_chipScroll);
+
+    // The arrange hint.
+    auto *hintBody = new QWidget;
+    auto *hintRow = new QHBoxLayout(hintBody);
+    hintRow->setContentsMargins(0, 0, 0, 0);
+    auto *hintText = new QLabel(QStringLiteral("Возьми вещь пальцем и тащи"));
+    hintText->setWordWrap(true);
+    hintText->setFont(nunito(14, 700));
+    hintRow->addWidget(hintText, 1);
+    auto *done = new QPushButton(QStringLiteral("Готово"));
+    done->setObjectName(QStringLiteral("arrangeDone"));
+    connect(done, &QPushButton::clicked, this, [this] { this->store().setArrange(std::nullopt); });
+    hintRow->addWidget(done);
+    m_hint = new FrostPill(hintBody, 26, QMargins(16, 6, 8, 6), m_frost, {}, this);
+    m_hint->setFixedHeight(52);
+    VekTheme::follow(this, [this, done] {
+        const VekColors &c = VekTheme::vek(this);
+        done->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:18px;"
+                                           "padding:8px 16px;font-weight:800;}")
+                                .arg(c.accent.name(), c.onAccent.name()));
+        m_counters.clear(); // the tints follow the palette
+        m_banner.reset();
+        if (m_state)
+            sync();
+    });
+
+    connect(m_state, &OfficeTabState::changed, this, &OfficeTab::sync);
     followStore(this);
 }
+
+OfficeTab::~OfficeTab() = default;
 
 void OfficeTab::setAnimating(bool on)
 {
@@ -95,14 +429,326 @@ void OfficeTab::setAnimating(bool on)
 
 void OfficeTab::refresh()
 {
-    setTitle(store().officeName);
-    m_banner->setVisible(store().isDemo());
-    const int working = store().count(QStringLiteral("working"));
-    setNote(working > 0 ? QStringLiteral("Сотрудников: %1 · в работе: %2").arg(store().staff.size()).arg(working)
-                        : QStringLiteral("Сотрудников: %1 · сейчас никто не занят").arg(store().staff.size()));
-    const int waiting = store().count(QStringLiteral("needs"));
-    m_needs->setText(QStringLiteral("Ждут тебя: %1").arg(waiting));
-    m_needs->setVisible(waiting > 0);
+    m_state->_onStore();
+    sync();
+}
+
+void OfficeTab::sync()
+{
+    const bool list = m_state->mode == OfficeMode::list;
+    QWidget *content = list ? static_cast<QWidget *>(m_list) : m_view;
+    if (m_content->currentWidget() != content)
+        m_content->setCurrentWidget(content);
+    // The list starts under the header, the counters and the banner, whichever is taller.
+    if (list)
+        m_list->set(m_state->focus, std::max(topInset, m_top->sizeHint().height()), chipRow);
+    m_switch->setMode(m_state->mode);
+    syncHeader();
+    syncCounters();
+    syncBanner();
+    syncToast();
+    const bool card = m_state->cardShown();
+    const QString cardKey = card ? m_state->focusedDept()->id : QString();
+    if (card)
+        m_card->setDept(cardKey);
+    if (card != !m_card->isHidden() || cardKey != m_cardKey) {
+        m_cardKey = cardKey;
+        m_card->setVisible(card);
+        ++m_updates;
+    }
+    syncChips();
+    const bool hint = store().arrangeDept && !store().arrangeItem;
+    if (hint == m_hint->isHidden()) {
+        m_hint->setVisible(hint);
+        ++m_updates;
+    }
+    place();
+}
+
+void OfficeTab::syncHeader()
+{
+    const QString name = store().shortName.toUpper();
+    if (name != m_nameText || m_name->property("w").toInt() != m_name->width()) {
+        m_nameText = name;
+        m_name->setProperty("w", m_name->width());
+        m_name->setText(QFontMetrics(m_name->font()).elidedText(name, Qt::ElideRight, std::max(30, m_name->width())));
+        ++m_updates;
+    }
+    const auto [colour, tip] = connectionDot(store().conn);
+    if (colour != m_dotColour) {
+        m_dotColour = colour;
+        static_cast<ConnDot *>(m_dot)->colour = colour;
+        m_dot->setToolTip(tip);
+        m_dot->setAccessibleName(tip);
+        m_dot->update();
+        ++m_updates;
+    }
+}
+
+void OfficeTab::syncCounters()
+{
+    const QList<OfficeCounter> counters = officeCounters(store());
+    if (counters == m_counters)
+        return;
+    ++m_updates;
+    QList<CounterPill *> pills = counterPills();
+    const bool sameSet = pills.size() == counters.size() &&
+                         std::equal(pills.cbegin(), pills.cend(), counters.cbegin(),
+                                    [](CounterPill *p, const OfficeCounter &c) { return p->counter().label == c.label; });
+    if (!sameSet) {
+        for (CounterPill *pill : pills)
+            pill->deleteLater();
+        pills.clear();
+        for (const OfficeCounter &counter : counters) {
+            const QString inbox = counter.inbox;
+            auto *pill = new CounterPill(m_frost, [this, inbox] {
+                if (inbox.isEmpty()) {
+                    if (m_openStudio)
+                        m_openStudio(0);
+                } else if (m_openInbox) {
+                    m_openInbox(inbox);
+                }
+            });
+            m_counterRow->insertWidget(m_counterRow->count() - 1, pill);
+            pills.append(pill);
+        }
+    }
+    for (int i = 0; i < counters.size(); ++i)
+        if (i >= m_counters.size() || !(m_counters.at(i) == counters.at(i)) || !sameSet)
+            pills.at(i)->set(counters.at(i));
+    m_counters = counters;
+}
+
+QList<CounterPill *> OfficeTab::counterPills() const
+{
+    QList<CounterPill *> out;
+    for (int i = 0; i < m_counterRow->count(); ++i)
+        if (auto *pill = dynamic_cast<CounterPill *>(m_counterRow->itemAt(i)->widget()))
+            out.append(pill);
+    return out;
+}
+
+QList<QWidget *> OfficeTab::counterButtons() const
+{
+    QList<QWidget *> out;
+    for (CounterPill *pill : counterPills())
+        out.append(pill);
+    return out;
+}
+
+void OfficeTab::syncBanner()
+{
+    const std::optional<OfficeBanner> banner = officeBanner(store());
+    if (banner == m_banner && m_bannerBox->isHidden() == !banner)
+        return;
+    m_banner = banner;
+    m_bannerBox->set(banner);
+    ++m_updates;
+}
+
+void OfficeTab::syncToast()
+{
+    const bool shown = m_state->shownEvent && m_state->mode != OfficeMode::list;
+    const QString before = m_toast->text();
+    const bool wasShown = !m_toast->isHidden();
+    if (shown)
+        m_toast->set(m_state->shownEvent);
+    if (shown != wasShown)
+        m_toast->setVisible(shown);
+    if (shown != wasShown || (shown && before != m_toast->text()))
+        ++m_updates;
+}
+
+void OfficeTab::syncChips()
+{
+    VekStore &s = store();
+    struct Chip {
+        QString label;
+        std::optional<QColor> colour;
+        std::optional<IconData> icon;
+        bool selected = false;
+        bool dot = false;
+        ChipTarget target;
+    };
+    QList<Chip> chips;
+    if (const PartnerOffice *partner = s.floorPartner()) {
+        const bool ownFirst = partner->upperThan(s.size);
+        Chip own{QString(), std::nullopt, std::nullopt, !s.floorView && !m_state->focus, false,
+                 {ChipTarget::floor, std::nullopt}};
+        Chip theirs{QString(), std::nullopt, std::nullopt, s.floorView == partner->id, false,
+                    {ChipTarget::floor, partner->id}};
+        own.label = QString::number(ownFirst ? 1 : 2) + QStringLiteral(" этаж · ") + s.shortName;
+        theirs.label = QString::number(ownFirst ? 2 : 1) + QStringLiteral(" этаж · ") + partner->name;
+        own.icon = ownFirst ? icons::arrowDown : icons::arrowUp;
+        theirs.icon = ownFirst ? icons::arrowUp : icons::arrowDown;
+        chips << (ownFirst ? own : theirs) << (ownFirst ? theirs : own);
+    }
+    chips.append({QStringLiteral("Весь офис"), std::nullopt, icons::building, !m_state->focus && !s.viewedPartner(),
+                  false, {ChipTarget::office, std::nullopt}});
+    for (const auto &[id, dept] : s.depts) {
+        bool dot = false;
+        for (const Staff &member : s.deptStaff(id)) {
+            const QString status = s.statusOf(member.id);
+            dot = dot || status == u"needs" || status == u"error";
+        }
+        chips.append({shortDeptName(dept.name), QColor::fromRgba(dept.color), std::nullopt, m_state->focus == id, dot,
+                      {ChipTarget::dept, id}});
+    }
+    QStringList keys;
+    for (const Chip &chip : chips)
+        keys.append(chip.label + (chip.target.id ? *chip.target.id : QString()));
+    if (keys != m_chipKeys) {
+        m_chipKeys = keys;
+        for (DeptChip *chip : this->chips())
+            chip->deleteLater();
+        m_chipTargets.clear();
+        for (int i = 0; i < chips.size(); ++i) {
+            auto *chip = new DeptChip;
+            connect(chip, &QAbstractButton::clicked, this, [this, i] { chipTapped(i); });
+            m_chipRow->insertWidget(m_chipRow->count() - 1, chip);
+        }
+        ++m_updates;
+    }
+    m_chipTargets.clear();
+    const QList<DeptChip *> widgets = this->chips();
+    for (int i = 0; i < chips.size() && i < widgets.size(); ++i) {
+        const Chip &chip = chips.at(i);
+        widgets.at(i)->set(chip.label, chip.colour, chip.icon, chip.selected, chip.dot);
+        m_chipTargets.append(chip.target);
+    }
+}
+
+QList<DeptChip *> OfficeTab::chips() const
+{
+    QList<DeptChip *> out;
+    for (int i = 0; i < m_chipRow->count(); ++i)
+        if (auto *chip = qobject_cast<DeptChip *>(m_chipRow->itemAt(i)->widget()))
+            out.append(chip);
+    return out;
+}
+
+void OfficeTab::chipTapped(int index)
+{
+    if (index < 0 || index >= m_chipTargets.size())
+        return;
+    const ChipTarget target = m_chipTargets.at(index);
+    switch (target.kind) {
+    case ChipTarget::floor:
+        m_state->_showFloor(target.id);
+        break;
+    case ChipTarget::office:
+        m_state->_setFocus(std::nullopt);
+        break;
+    case ChipTarget::dept:
+        if (m_state->focus == target.id)
+            m_state->_toggleCard(!m_state->cardOpen);
+        else
+            m_state->_setFocus(target.id);
+        break;
+    }
+}
+
+void OfficeTab::place()
+{
+    const int w = width();
+    const int h = height();
+    m_content->setGeometry(rect());
+    const int topHeight = m_top->sizeHint().height();
+    m_top->setGeometry(0, 0, w, topHeight);
+    m_bottom->setFixedWidth(w);
+    QLayout *stack = m_bottom->layout();
+    stack->activate();
+    const int bottomHeight =
+        stack->hasHeightForWidth() ? stack->totalHeightForWidth(w) : stack->totalSizeHint().height();
+    m_bottom->setGeometry(0, h - bottomHeight, w, bottomHeight);
+    m_hint->setGeometry(14, h - 18 - 52, std::max(0, w - 28), 52);
+    m_top->raise();
+    m_bottom->raise();
+    m_hint->raise();
+}
+
+void OfficeTab::paintEvent(QPaintEvent *)
+{
+    // The list mode's backdrop; the scene paints its own.
+    QPainter(this).fillRect(rect(), VekTheme::vek(this).bg);
+}
+
+void OfficeTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    syncHeader();
+    place();
+}
+
+bool OfficeTab::eventFilter(QObject *watched, QEvent *event)
+{
+    // After the scene paints a frame, the frosting may take a new copy of it (at most every
+    // 100 ms), once the paint is over.
+    if (watched == m_view && event->type() == QEvent::Paint)
+        QMetaObject::invokeMethod(m_frost, &Frost::refresh, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+QMargins OfficeTab::viewInsets() const
+{
+    const int card = m_state->focusedDept() && m_state->cardOpen ? cardSpace : 0;
+    const int bottom = store().sheetInset > 0 ? int(store().sheetInset) + 10 : card + chipRow + 6;
+    return {10, topInset, 10, bottom};
+}
+
+QList<PieItem> OfficeTab::ringItems(const QString &staffId, std::function<void()> close)
+{
+    return ringItemsFor(this, store(), staffId, std::move(close));
+}
+
+void OfficeTab::onPick(std::optional<QString> staffId)
+{
+    m_state->setPicked(std::move(staffId));
+}
+
+void OfficeTab::onBubble(const QString &staffId)
+{
+    openChat(this, store(), staffId);
+}
+
+void OfficeTab::onGuest(const Visitor &visitor)
+{
+    showGuestSheet(this, store(), visitor);
+}
+
+void OfficeTab::onHotspot(const QString &id)
+{
+    routeHotspot(this, store(), id, m_openStudio);
+}
+
+void OfficeTab::onArrangeDone(const QString &deptId)
+{
+    showFurnishDept(this, store(), deptId);
+}
+
+QString OfficeTab::headerName() const
+{
+    return m_nameText;
+}
+
+QString OfficeTab::dotTooltip() const
+{
+    return m_dot->toolTip();
+}
+
+QWidget *OfficeTab::bannerWidget() const
+{
+    return m_bannerBox;
+}
+
+QString OfficeTab::toastText() const
+{
+    return m_toast->isHidden() ? QString() : m_toast->text();
+}
+
+bool OfficeTab::cardVisible() const
+{
+    return !m_card->isHidden();
 }
 
 } // namespace vek

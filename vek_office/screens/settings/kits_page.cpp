@@ -5,8 +5,7 @@
 #include "vek_office/screens/dialogs/model_picker.h"
 #include "vek_office/screens/inbox/keyed_list.h"
 #include "vek_office/screens/money/money_parts.h"
-#include "vek_office/screens/navigator.h"
-#include "vek_office/screens/placeholder_page.h"
+#include "vek_office/screens/office/custom_dept_page.h"
 #include "vek_office/screens/settings/settings_parts.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/theme.h"
@@ -195,15 +194,8 @@ QWidget *KitsPage::customCard()
                                  14, 600, Tone::muted));
     auto *create = new SetupButton(QStringLiteral("Создать свой отдел"), icons::plus);
     create->setObjectName(QStringLiteral("custom"));
-    connect(create, &QPushButton::clicked, this, [this] {
-        auto *page = new PlaceholderPage(QStringLiteral("Свой отдел"),
-                                         QStringLiteral("Эта страница появится в следующей версии."), true);
-        page->setObjectName(QStringLiteral("CustomDeptPage"));
-        if (Navigator *nav = Navigator::of(this))
-            nav->push(page);
-        else
-            delete page;
-    });
+    // A new department shows among the kits' hired departments once the list reloads.
+    connect(create, &QPushButton::clicked, this, [this] { openCustomDept(this, m_store, [this] { load(); }); });
     column->addWidget(create, 0, Qt::AlignLeft);
     auto *card = new VekCard(inner, QMargins(16, 16, 16, 16));
     card->setObjectName(QStringLiteral("customCard"));

@@ -7,6 +7,7 @@
 #include "vek_office/screens/money/payments_page.h"
 #include "vek_office/screens/money/stats_page.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/office/names_page.h"
 #include "vek_office/screens/partners/partners_page.h"
 #include "vek_office/screens/placeholder_page.h"
 #include "vek_office/screens/settings/connections_page.h"
@@ -161,7 +162,7 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     addRow(office, icons::phone, QStringLiteral("Подключить телефон"), QStringLiteral("QR-код для приложения на телефоне"),
            [&store] { return new PairQrPage(store, false); });
     addRow(office, icons::edit, QStringLiteral("Офис и имена"), QStringLiteral("Название офиса, отделов и имена сотрудников"),
-           placeholder("NamesPage", QStringLiteral("Офис и имена")));
+           [&store] { return new NamesPage(store); });
     addRow(office, icons::people, kPartners, QString(), [&store] { return new PartnersPage(store); });
     addRow(office, icons::plug, QStringLiteral("Подключения"),
            QStringLiteral("Claude для всех, ChatGPT дополнительно — отдельным сотрудникам"),

@@ -1,0 +1,337 @@
+// The office tab's department parts and actions on a fake engine: the card's subtitle, its
+// "Ещё" entries and swipes, the chip row (toggle, floor order), the list mode's status
+// lines and in-place updates, the ring items and where floor tiles and partner paths lead.
+
+#include "tab_kit.h"
+#include "test_registry.h"
+
+#include "vek_office/screens/chat/chat_view.h"
+#include "vek_office/screens/money/money_page.h"
+#include "vek_office/screens/money/stats_page.h"
+#include "vek_office/screens/office/dept_card.h"
+#include "vek_office/screens/office/office_parts.h"
+#include "vek_office/screens/office/office_tab.h"
+#include "vek_office/screens/office/staff_list.h"
+
+#include <QPushButton>
+
+using namespace vek;
+using namespace tabkit;
+
+namespace {
+
+// The tab on the desk's page stack, recording where it sent the owner.
+struct Tab {
+    Desk desk;
+    OfficeTab *tab = nullptr;
+    QStringList inbox;
+    QList<int> studio;
+
+    Tab()
+    {
+        tab = new OfficeTab(
+            desk.store(), [this](const QString &f) { inbox << f; }, [this](int s) { studio << s; });
+        desk.nav->push(tab);
+        QTest::qWait(20);
+    }
+    VekStore &store() { return desk.store(); }
+    QString top() const { return desk.nav->top()->objectName(); }
+    DeptChip *chip(const QString &label) const
+    {
+        for (DeptChip *c : tab->chips())
+            if (c->text() == label)
+                return c;
+        return nullptr;
+    }
+};
+
+Json withHall(Json meta)
+{
+    meta["depts"]["hall"] = {{"name", "Зал · гости"}, {"zone", {0, 10, 10, 8}}};
+    return meta;
+}
+
+} // namespace
+
+class TestTabParts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void subtitles_data()
+    {
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("quiet") << "bar" << "" << "2 чел. · ур. 1";
+        QTest::newRow("working and waiting") << "bar" << "busy" << "2 чел. · ур. 1 · в работе 1 · ждут 1";
+        QTest::newRow("only member fired") << "dir" << "fired" << "0 чел. · ур. 1";
+        QTest::newRow("no staff records") << "hall" << "" << "общая комната · ур. 1";
+    }
+    void subtitles()
+    {
+        QFETCH(QString, dept);
+        QFETCH(QString, setup);
+        QFETCH(QString, subtitle);
+        Office office;
+        office.store->_applyMeta(withHall(inboxkit::officeMeta()));
+        if (setup == u"busy") {
+            office.status(QStringLiteral("ann"), QStringLiteral("queued"));
+            office.status(QStringLiteral("bo"), QStringLiteral("error"));
+        } else if (setup == u"fired") {
+            office.status(QStringLiteral("tavo"), QStringLiteral("working"));
+            office.store->fired.insert(QStringLiteral("tavo"));
+        }
+        QCOMPARE(deptSubtitle(*office.store, dept).text(), subtitle);
+    }
+
+    void cardMenuAndSwipes()
+    {
+        Tab t;
+        t.chip(QStringLiteral("Бар"))->click();
+        DeptCard *card = t.tab->card();
+        QVERIFY(t.tab->cardVisible());
+        QCOMPARE(card->titleText(), QStringLiteral("Бар")); // the name up to " · "
+        QCOMPARE(card->tileText(), QStringLiteral("Б"));
+        QCOMPARE(card->tiles().size(), 2);
+        QStringList values;
+        for (const auto &[label, value] : card->moreEntries())
+            values << value;
+        QCOMPARE(values, (QStringList{"furnish", "arrange", "remove"}));
+        QCOMPARE(deptMoreEntries(t.store(), QStringLiteral("dir")).size(), 2); // the director's department stays
+
+        // 150 px/s changes nothing; 250 px/s to the left goes on, wrapping to the first.
+        card->swipe(-30, 200);
+        QCOMPARE(t.tab->state().focus, std::optional<QString>(QStringLiteral("bar")));
+        card->swipe(-50, 200);
+        QCOMPARE(t.tab->state().focus, std::optional<QString>(QStringLiteral("dir")));
+        card->swipe(50, 200);
+        QCOMPARE(t.tab->state().focus, std::optional<QString>(QStringLiteral("bar")));
+
+        // "Переставить вещи пальцем" starts arranging: the hint shows, "Готово" ends it.
+        const auto entry = card->moreEntries().at(1);
+        QCOMPARE(entry.first, QStringLiteral("Переставить вещи пальцем"));
+        t.store().setArrange(QStringLiteral("bar"));
+        t.desk.office.changed();
+        QVERIFY(!t.tab->arrangeHint()->isHidden());
+        t.tab->arrangeHint()->findChild<QPushButton *>(QStringLiteral("arrangeDone"))->click();
+        t.desk.office.changed();
+        QVERIFY(!t.store().arrangeDept);
+        QVERIFY(t.tab->arrangeHint()->isHidden());
+    }
+
+    void chipToggleAndFloors()
+    {
+        Tab t;
+        DeptChip *bar = t.chip(QStringLiteral("Бар"));
+        bar->click();
+        QVERIFY(bar->selected() && t.tab->cardVisible());
+        bar->click();
+        QVERIFY(!t.tab->cardVisible());
+        bar->click();
+        QVERIFY(t.tab->cardVisible());
+        t.chip(QStringLiteral("Дирекция"))->click();
+        QCOMPARE(t.tab->card()->titleText(), QStringLiteral("Дирекция"));
+        t.chip(QStringLiteral("Весь офис"))->click();
+        QVERIFY(!t.tab->cardVisible());
+
+        // A smaller partner on the same floor goes upstairs: the own office is floor 1.
+        t.store().partners = {partner(QStringLiteral("p1"), QStringLiteral("Юристы"), {10, 10})};
+        t.desk.office.changed();
+        QStringList labels;
+        for (DeptChip *c : t.tab->chips())
+            labels << c->text();
+        QCOMPARE(labels.mid(0, 3), (QStringList{"1 этаж · Зерно", "2 этаж · Юристы", "Весь офис"}));
+        QVERIFY(t.tab->chips().at(0)->selected());
+        t.tab->chips().at(1)->click();
+        QCOMPARE(t.store().floorView, std::optional<QString>(QStringLiteral("p1")));
+        QVERIFY(t.tab->chips().at(1)->selected() && !t.tab->chips().at(0)->selected());
+        // A larger partner stands below.
+        t.store().partners = {partner(QStringLiteral("p1"), QStringLiteral("Юристы"), {90, 90})};
+        t.desk.office.changed();
+        QCOMPARE(t.tab->chips().at(0)->text(), QStringLiteral("1 этаж · Юристы"));
+        // Needs and errors put a dot on their department's chip.
+        t.desk.office.status(QStringLiteral("bo"), QStringLiteral("error"));
+        t.desk.office.changed();
+        QVERIFY(t.chip(QStringLiteral("Бар"))->dot());
+        QVERIFY(!t.chip(QStringLiteral("Дирекция"))->dot());
+    }
+
+    void statusLines_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("activity");
+        QTest::addColumn<bool>("fired");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("fired") << "working" << "варит" << true << "уволен(а) · можно вернуть";
+        QTest::newRow("working with a step") << "working" << "варит латте" << false << "варит латте";
+        QTest::newRow("working, no step") << "working" << "" << false << "работает · Бариста";
+        QTest::newRow("idle") << "idle" << "" << false << "Бариста";
+        QTest::newRow("needs") << "needs" << "" << false << "ждёт твоего «да» · Бариста";
+        QTest::newRow("unknown") << "paused" << "" << false << "paused · Бариста";
+    }
+    void statusLines()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, activity);
+        QFETCH(bool, fired);
+        QFETCH(QString, line);
+        Office office;
+        office.status(QStringLiteral("ann"), status, activity);
+        if (fired)
+            office.store->fired.insert(QStringLiteral("ann"));
+        QCOMPARE(StaffList::_line(*office.store, *office.store->staffById(QStringLiteral("ann"))), line);
+    }
+
+    void listUpdatesOneRow()
+    {
+        Tab t;
+        t.tab->state().setMode(OfficeMode::list);
+        StaffList *list = t.tab->staffList();
+        QCOMPARE(list->rowIds(), (QStringList{"tavo", "ann", "bo"}));
+        QVERIFY(t.tab->toastText().isEmpty());
+        const int builds = list->builds();
+        const int annUpdates = list->row(QStringLiteral("ann"))->updates();
+        const int boUpdates = list->row(QStringLiteral("bo"))->updates();
+        t.desk.office.status(QStringLiteral("ann"), QStringLiteral("working"), QStringLiteral("варит"));
+        t.desk.office.changed();
+        QCOMPARE(list->builds(), builds);
+        QCOMPARE(list->row(QStringLiteral("ann"))->updates(), annUpdates + 1);
+        QCOMPARE(list->row(QStringLiteral("bo"))->updates(), boUpdates);
+        QCOMPARE(list->row(QStringLiteral("ann"))->lineText(), QStringLiteral("варит"));
+        // With a focus only that department is listed.
+        t.tab->state()._setFocus(QStringLiteral("bar"));
+        QCOMPARE(list->deptIds(), QStringList{"bar"});
+        QVERIFY(!t.tab->cardVisible()); // no card in list mode
+    }
+
+    void ringItems_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("fired") << "fired" << QStringList{"Вернуть", "Подробнее"};
+        QTest::newRow("idle") << "idle" << QStringList{"Чат", "Голосовое", "Подробнее", "Обставить"};
+        QTest::newRow("working") << "working" << QStringList{"Чат", "Голосовое", "Стоп", "Подробнее", "Обставить"};
+        QTest::newRow("three next steps")
+            << "next" << QStringList{"Чат", "Голосовое", "Подробнее", "Обставить", "Шаг 0", "Шаг 1"};
+    }
+    void ringItems()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, labels);
+        Tab t;
+        if (setup == u"fired")
+            t.store().fired.insert(QStringLiteral("ann"));
+        else if (setup == u"working")
+            t.desk.office.status(QStringLiteral("ann"), QStringLiteral("working"));
+        else if (setup == u"next")
+            for (int i = 0; i < 3; ++i)
+                t.store().agents[QStringLiteral("ann")].next.append(
+                    QuickAction(QStringLiteral("Шаг %1").arg(i), QStringLiteral("Сделай %1").arg(i),
+                                QStringLiteral("next")));
+        int closed = 0;
+        const QList<PieItem> items = t.tab->ringItems(QStringLiteral("ann"), [&] { ++closed; });
+        QStringList shown;
+        for (const PieItem &item : items)
+            shown << item.label;
+        QCOMPARE(shown, labels);
+        QVERIFY(items.first().primary);
+        for (const PieItem &item : items)
+            QCOMPARE(item.danger, item.label == u"Стоп");
+    }
+
+    void quickActionRuns()
+    {
+        Tab t;
+        t.desk.office.engine.route("POST", "/api/ask", vektest::Reply::json(R"({"error":"Офис занят"})", 400));
+        t.store().agents[QStringLiteral("ann")].next = {
+            QuickAction(QStringLiteral("Дальше"), QStringLiteral("Сделай дальше"), QStringLiteral("next"))};
+        int closed = 0;
+        QList<PieItem> items = t.tab->ringItems(QStringLiteral("ann"), [&] { ++closed; });
+        items.last().action();
+        QCOMPARE(closed, 1);
+        QVERIFY(qobject_cast<ChatView *>(t.desk.nav->top()));
+        QVERIFY(QTest::qWaitFor([&] { return Office::toastText() == QStringLiteral("Офис занят"); }));
+        const Json body = Json::parse(t.desk.office.engine.requests("/api/ask").last().body.toStdString());
+        QCOMPARE(toQString(body.value("text", std::string())), QStringLiteral("Сделай дальше"));
+        QVERIFY(!body.contains("label"));
+
+        // The owner leaves the tab before the answer: nothing is shown.
+        vek::Toast::hide();
+        QTest::qWait(400);
+        t.desk.office.engine.route("POST", "/api/ask",
+                                   [] {
+                                       vektest::Reply r = vektest::Reply::json(R"({"error":"Поздно"})", 400);
+                                       r.delayHeadMs = 150;
+                                       return r;
+                                   }());
+        t.store().lastAsk.reset();
+        items = t.tab->ringItems(QStringLiteral("ann"), [] {});
+        items.last().action();
+        delete t.tab;
+        QVERIFY(t.desk.office.engine.waitForRequests("/api/ask", 2));
+        QTest::qWait(400);
+        QVERIFY(Office::toastText().isEmpty());
+    }
+
+    void routes_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("studio");
+        QTest::newRow("money") << "money" << "MoneyPage" << -1;
+        QTest::newRow("stats") << "stats" << "StatsPage" << -1;
+        QTest::newRow("videos") << "videos" << "" << 0;
+        QTest::newRow("hooks") << "hooks" << "" << 1;
+        QTest::newRow("trends") << "trends" << "" << 2;
+        QTest::newRow("partner office") << "partner:p1" << "PartnerOfficePage" << -1;
+        QTest::newRow("partner's member") << "pstaff:p1:kim" << "PartnerAsk" << -1;
+        QTest::newRow("member id with a colon") << "pstaff:p1:a:b" << "PartnerAsk" << -1;
+        QTest::newRow("unknown member") << "pstaff:p1:nobody" << "PartnerOfficePage" << -1;
+        QTest::newRow("unknown office") << "pstaff:zz:kim" << "" << -1;
+    }
+    void routes()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, page);
+        QFETCH(int, studio);
+        Tab t;
+        t.store().partners = {partner(QStringLiteral("p1"), QStringLiteral("Юристы"), {10, 10},
+                                      QStringLiteral("side"), {QStringLiteral("kim"), QStringLiteral("a:b")})};
+        const int depth = t.desk.nav->depth();
+        t.tab->onHotspot(id);
+        if (page.isEmpty()) {
+            QCOMPARE(t.desk.nav->depth(), depth);
+        } else {
+            QCOMPARE(t.desk.nav->depth(), depth + 1);
+            const QString name = t.top();
+            QVERIFY2(name == page || (page == u"MoneyPage" && qobject_cast<MoneyPage *>(t.desk.nav->top())) ||
+                         (page == u"StatsPage" && qobject_cast<StatsPage *>(t.desk.nav->top())),
+                     qPrintable(name));
+        }
+        QCOMPARE(t.studio, studio < 0 ? QList<int>() : QList<int>{studio});
+    }
+
+    void countersOpenTheInbox()
+    {
+        Tab t;
+        const QList<QWidget *> pills = t.tab->counterButtons();
+        QCOMPARE(pills.size(), 3);
+        for (const OfficeCounter &c : t.tab->shownCounters())
+            QVERIFY(!c.inbox.isEmpty());
+        QTest::mouseClick(pills.at(1), Qt::LeftButton);
+        QCOMPARE(t.inbox, QStringList{"needs"});
+        // A notification that changes nothing shown changes nothing.
+        t.desk.office.changed();
+        const int updates = t.tab->overlayUpdates();
+        t.desk.office.changed();
+        t.desk.office.changed();
+        QCOMPARE(t.tab->overlayUpdates(), updates);
+        // One counter changed: that one pill.
+        t.desk.office.status(QStringLiteral("ann"), QStringLiteral("working"));
+        t.desk.office.changed();
+        QCOMPARE(t.tab->overlayUpdates(), updates + 1);
+        QCOMPARE(t.tab->shownCounters().first().number, 1);
+    }
+};
+
+VEK_TEST(TestTabParts)
+#include "tst_tab_parts.moc"

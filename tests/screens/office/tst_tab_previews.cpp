@@ -1,0 +1,186 @@
+// The desk scene and the style swatches read as shapes: the lit key, the steam only while
+// working, the label for a yes, the dark colours, the figure box; brick joints by the
+// wall's luminance, the window's "none" band; and the scene's loop on the clock, never
+// while hidden.
+
+#include "tab_kit.h"
+#include "test_registry.h"
+
+#include "vek_office/screens/office/desk_scene_view.h"
+#include "vek_office/screens/office/office_parts.h"
+#include "vek_office/screens/office/style_swatch.h"
+
+#include <QPainter>
+
+using namespace vek;
+using namespace tabkit;
+
+namespace {
+
+QImage swatch(const QString &kind, const QString &value)
+{
+    QImage image(72, 66, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintSwatch(p, kind, value, image.size());
+    return image;
+}
+
+QImage desk(const DeskLook &look, QSize size = {400, 200})
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintDesk(p, look, size);
+    return image;
+}
+
+} // namespace
+
+class TestTabPreviews : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void brickJoints_data()
+    {
+        QTest::addColumn<QString>("wall");
+        QTest::addColumn<QRgb>("joints");
+        QTest::newRow("whitebrick: dark joints") << "whitebrick" << QRgb(0xFF9F968Au);
+        QTest::newRow("brick: light joints") << "brick" << QRgb(0xFFEDE3D6u);
+        QTest::newRow("greybrick: light joints") << "greybrick" << QRgb(0xFFEDE3D6u);
+    }
+    void brickJoints()
+    {
+        QFETCH(QString, wall);
+        QFETCH(QRgb, joints);
+        const QImage image = swatch(QStringLiteral("wall"), wall);
+        // A course line runs along y = 9 (its antialiased middle leans to the joint colour).
+        const QRgb other = joints == 0xFF9F968Au ? 0xFFEDE3D6u : 0xFF9F968Au;
+        const auto distance = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        };
+        const QRgb line = image.pixel(30, 9);
+        QVERIFY(distance(line, joints) < distance(line, other));
+        QVERIFY(distance(image.pixel(6, 4), joints) > distance(line, joints)); // a brick's middle is the wall
+    }
+
+    void wallsAndWindows()
+    {
+        QVERIFY(relativeLuminance(QColor(0xED, 0xE7, 0xDE)) > 0.75);
+        const QImage white = swatch(QStringLiteral("wall"), QStringLiteral("white"));
+        QCOMPARE(white.pixel(10, 9), white.pixel(36, 33)); // nothing but the colour
+        const QImage unknown = swatch(QStringLiteral("wall"), QStringLiteral("no-such-wall"));
+        QCOMPARE(unknown, swatch(QStringLiteral("wall"), QStringLiteral("plain")));
+        const QImage none = swatch(QStringLiteral("window"), QStringLiteral("none"));
+        QVERIFY(QColor(none.pixel(36, 62)).lightness() < QColor(none.pixel(36, 30)).lightness()); // the shaded band
+        QCOMPARE(QColor(none.pixel(36, 30)).rgb(), QRgb(0xFFF3ECE1u)); // no glass
+        const QImage round = swatch(QStringLiteral("window"), QStringLiteral("round"));
+        QCOMPARE(QColor(round.pixel(26, 33)).rgb(), QRgb(0xFFBFE2FFu)); // glass left of the bar
+        QCOMPARE(QColor(swatch(QStringLiteral("outside"), QStringLiteral("none")).pixel(3, 3)).rgb(), QRgb(0xFFEDE6DAu));
+        const QImage blank = swatch(QStringLiteral("floor"), QStringLiteral("x"));
+        QCOMPARE(qAlpha(blank.pixel(36, 33)), 0);
+    }
+
+    void deskShapes()
+    {
+        DeskLook idle;
+        idle.wall = QColor(0xE9, 0xD8, 0xB4);
+        QVERIFY(!idle.litKey());
+        DeskLook working = idle;
+        working.working = true;
+        working.phase = 2 * std::numbers::pi * 0.5; // half way: key floor(4π mod 24) = 12
+        QCOMPARE(working.litKey(), std::optional<int>(12));
+        QCOMPARE(working.bob(), std::sin(6 * working.phase) * 2.2);
+        // The lit key: first key of the second row is orange.
+        const QImage shown = desk(working);
+        const qreal k = 200, left = 200 - k / 2, pitch = (k - 20) / 12;
+        QCOMPARE(QColor(shown.pixel(int(left + 10 + 2), int(0.7 * 200 + 26 - 15 + 6 + 10 + 3))).rgb(), QRgb(0xFFFF7A2Fu));
+        // Steam rises above the mug only while working.
+        const QRect steam(int(0.82 * 400 - 12), int(0.7 * 200 - 38), 30, 34);
+        const auto lit = [&](const QImage &image) {
+            for (int y = steam.top(); y < steam.bottom(); ++y)
+                for (int x = steam.left(); x < steam.right(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 0)
+                        return true;
+            return false;
+        };
+        working.phase = 1;
+        QVERIFY(lit(desk(working)));
+        QVERIFY(!lit(desk(idle)));
+        Q_UNUSED(pitch);
+        // Dark colours: the desk front.
+        DeskLook dark = idle;
+        dark.dark = true;
+        QCOMPARE(QColor(desk(dark).pixel(5, 195)).rgb(), QRgb(0xFF6B4E34u));
+        QCOMPARE(QColor(desk(idle).pixel(5, 195)).rgb(), QRgb(0xFFD7B48Au));
+        QImage room(400, 200, QImage::Format_ARGB32);
+        QPainter p(&room);
+        paintRoom(p, idle.wall, true, room.size());
+        p.end();
+        QCOMPARE(QColor(room.pixel(int(0.74 * 400), int(0.2 * 200))).rgb(), QRgb(0xFF22304Fu)); // a night window
+    }
+
+    void frostTakesChangedFramesOnly()
+    {
+        Desk d; // the manual clock
+        QWidget scene;
+        scene.resize(200, 100);
+        QImage frame(200, 100, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::red);
+        Frost frost(&scene, [&]() -> const QImage & { return frame; });
+        int refreshed = 0;
+        connect(&frost, &Frost::refreshed, this, [&] { ++refreshed; });
+        QVERIFY(frost.refresh());
+        QVERIFY(!frost.refresh()); // at most one copy per 100 ms
+        d.office.clock.advance(Frost::refreshMs);
+        QVERIFY(!frost.refresh()); // the same picture: the pills stay as they are
+        QCOMPARE(refreshed, 1);
+        frame.fill(Qt::blue);
+        d.office.clock.advance(Frost::refreshMs);
+        QVERIFY(frost.refresh());
+        QCOMPARE(refreshed, 2);
+        QCOMPARE(frost.image().size(), QSize(50, 25));
+    }
+
+    void sceneStates()
+    {
+        Desk d;
+        d.office.status(QStringLiteral("ann"), QStringLiteral("needs"));
+        DeskScene scene(d.store(), QStringLiteral("ann"), 200);
+        QCOMPARE(scene.status(), QStringLiteral("needs"));
+        QVERIFY(scene.showsLabel());
+        d.store().fired.insert(QStringLiteral("ann"));
+        d.office.changed();
+        QCOMPARE(scene.status(), QStringLiteral("idle")); // fired: room and desk only
+        QVERIFY(!scene.showsLabel() && !scene.showsFigure());
+        DeskScene gone(d.store(), QStringLiteral("left-long-ago"), 200);
+        QVERIFY(!gone.known() && !gone.showsFigure());
+        QCOMPARE(gone.wall().rgb(), QRgb(0xFFE9D8B4u));
+    }
+
+    void sceneLoopsOnlyWhileShown()
+    {
+        Desk d;
+        auto *scene = new DeskScene(d.store(), QStringLiteral("ann"), 200, &d.office.window);
+        scene->resize(400, 200);
+        scene->show();
+        QTRY_VERIFY(scene->paints() > 0);
+        QVERIFY(scene->ticking());
+        const int paints = scene->paints();
+        const qreal t0 = scene->t();
+        d.office.clock.advance(DeskScene::frameMs);
+        QTRY_COMPARE(scene->paints(), paints + 1); // one repaint a frame
+        QVERIFY(scene->t() > t0);
+        d.office.clock.advance(DeskScene::loopMs);
+        QCOMPARE(scene->t(), std::fmod(t0 + double(DeskScene::frameMs) / DeskScene::loopMs, 1.0)); // a loop later
+        scene->hide();
+        QVERIFY(!scene->ticking());
+        const int hidden = scene->paints();
+        d.office.clock.advance(1000);
+        QTest::qWait(50);
+        QCOMPARE(scene->paints(), hidden);
+        delete scene;
+    }
+};
+
+VEK_TEST(TestTabPreviews)
+#include "tst_tab_previews.moc"

@@ -1,0 +1,218 @@
+#include "vek_office/screens/office/office_actions.h"
+
+#include "vek_office/core/store/store.h"
+#include "vek_office/screens/chat/agent_sheet.h"
+#include "vek_office/screens/chat/open_chat.h"
+#include "vek_office/screens/money/money_page.h"
+#include "vek_office/screens/money/stats_page.h"
+#include "vek_office/screens/navigator.h"
+#include "vek_office/screens/placeholder_page.h"
+#include "vek_office/office/furniture.h"
+#include "vek_office/screens/office/floor_plan_page.h"
+#include "vek_office/screens/office/style_swatch.h"
+#include "vek_office/widgets/toast.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+namespace vek {
+
+namespace {
+
+void push(QWidget *context, QWidget *page)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(page);
+    else
+        delete page;
+}
+
+// A page of a later screen: its placeholder under the page's own name.
+void pushPlaceholder(QWidget *context, const char *name, const QString &title)
+{
+    auto *page = new PlaceholderPage(title, QStringLiteral("Эта страница появится в следующей версии."), true);
+    page->setObjectName(QString::fromLatin1(name));
+    push(context, page);
+}
+
+// Closes the ring, opens the chat and sends the quick task; a refusal is toasted only
+// while the tab is still there.
+QCoro::Task<> runQuick(QPointer<QWidget> context, VekStore &store, QString staffId, QuickAction action,
+                       std::function<void()> close)
+{
+    close();
+    if (context)
+        openChat(context, store, staffId);
+    std::optional<QString> label;
+    if (action.kind != u"next")
+        label = action.label;
+    const std::optional<QString> error = co_await store.ask(staffId, action.prompt, label);
+    if (error && context)
+        toast(*error);
+}
+
+IconData quickIcon(const QString &kind)
+{
+    if (kind == u"next")
+        return icons::arrowRight;
+    if (kind == u"recent")
+        return icons::clock;
+    return icons::turn;
+}
+
+} // namespace
+
+QList<PieItem> ringItemsFor(QWidget *context, VekStore &store, const QString &staffId, std::function<void()> close)
+{
+    QPointer<QWidget> alive(context);
+    VekStore *office = &store;
+    const QString id = staffId;
+    const auto then = [close, alive, office, id](std::function<void(QWidget *, VekStore &, const QString &)> act) {
+        return [close, alive, office, id, act] {
+            close();
+            if (alive)
+                act(alive, *office, id);
+        };
+    };
+    const auto sheet = [](QWidget *w, VekStore &s, const QString &i) { openAgentSheet(w, s, i); };
+    QList<PieItem> items;
+    if (store.isFired(staffId)) {
+        items.append({icons::personPlus, QStringLiteral("Вернуть"),
+                      [close, office, id] {
+                          close();
+                          office->hire(id);
+                      },
+                      true});
+        items.append({icons::dots, QStringLiteral("Подробнее"), then(sheet)});
+        return items;
+    }
+    items.append({icons::chatDots, QStringLiteral("Чат"),
+                  then([](QWidget *w, VekStore &s, const QString &i) { openChat(w, s, i); }), true});
+    items.append({icons::mic, QStringLiteral("Голосовое"),
+                  then([](QWidget *w, VekStore &s, const QString &i) { openChat(w, s, i, true); }), true});
+    const QString status = store.agent(staffId).status;
+    if (status == u"working" || status == u"queued")
+        items.append({icons::stopCircle, QStringLiteral("Стоп"),
+                      [close, office, id] {
+                          close();
+                          office->stop(id);
+                      },
+                      false, true});
+    items.append({icons::dots, QStringLiteral("Подробнее"), then(sheet)});
+    items.append({icons::armchair, QStringLiteral("Обставить"), [alive, office, id] {
+                      if (alive)
+                          showFurnishStaff(alive, *office, id);
+                  }});
+    const QList<QuickAction> quick = store.optionsFor(staffId);
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, quick.size()); ++i) {
+        const QuickAction action = quick.at(i);
+        items.append({quickIcon(action.kind), action.label,
+                      [alive, office, id, action, close] { runQuick(alive, *office, id, action, close); }});
+    }
+    return items;
+}
+
+void routeHotspot(QWidget *context, VekStore &store, const QString &id, const std::function<void(int)> &openStudio)
+{
+    if (id.startsWith(u"partner:") || id.startsWith(u"pstaff:")) {
+        _partnerTap(context, store, id);
+    } else if (id == u"money") {
+        push(context, new MoneyPage(store));
+    } else if (id == u"stats") {
+        push(context, new StatsPage(store));
+    } else if (openStudio) {
+        openStudio(id == u"videos" ? 0 : id == u"hooks" ? 1 : 2);
+    }
+}
+
+void _partnerTap(QWidget *context, VekStore &store, const QString &path)
+{
+    const QStringList parts = path.split(u':');
+    if (parts.size() < 2)
+        return;
+    const PartnerOffice *office = nullptr;
+    for (const PartnerOffice &p : store.partners) {
+        if (p.id == parts.at(1)) {
+            office = &p;
+            break;
+        }
+    }
+    if (!office)
+        return;
+    // A staff id may itself hold ":": everything after the office id is the staff id.
+    const QString staffId = parts.size() >= 3 ? parts.mid(2).join(u':') : QString();
+    const bool known = !staffId.isEmpty() && std::any_of(office->staff.cbegin(), office->staff.cend(),
+                                                         [&](const PartnerStaff &s) { return s.id == staffId; });
+    if (known)
+        askPartner(context, store, office->id, staffId);
+    else
+        openPartnerOffice(context, store, office->id);
+}
+
+void showStyleSheet(QWidget *context, VekStore &store, std::optional<QString> deptId,
+                    std::function<void(std::optional<QString>)>)
+{
+    if (deptId) {
+        showFurnishDept(context, store, *deptId);
+        return;
+    }
+    // Until the furnishing sheet comes: the office's choices as swatches, and the floor plan.
+    struct StylePage final : PlaceholderPage {
+        using PlaceholderPage::body;
+        using PlaceholderPage::PlaceholderPage;
+    };
+    auto *page = new StylePage(QStringLiteral("Стиль офиса"),
+                               QStringLiteral("Обстановка офиса появится в следующей версии."), true);
+    page->setObjectName(QStringLiteral("FurnishSheet.office"));
+    auto *plan = new QPushButton(QStringLiteral("План комнат"));
+    plan->setObjectName(QStringLiteral("floorPlan"));
+    QObject::connect(plan, &QPushButton::clicked, page, [page, &store] { push(page, new FloorPlanPage(store)); });
+    page->body()->addWidget(plan, 0, Qt::AlignLeft);
+    const std::pair<const char *, QStringList> kinds[] = {
+        {"wall", {}}, {"window", {"classic", "panorama", "loft", "arch", "round", "none"}},
+        {"outside", {"city", "park", "towers", "cottages", "none"}}};
+    for (const auto &[kind, values] : kinds) {
+        QStringList ids = values;
+        if (ids.isEmpty())
+            for (const Furn::WallStyle &wall : Furn::walls())
+                ids.append(wall.id);
+        auto *row = new QHBoxLayout;
+        for (const QString &id : std::as_const(ids))
+            row->addWidget(new StyleSwatch(QString::fromLatin1(kind), id));
+        row->addStretch(1);
+        page->body()->addLayout(row);
+    }
+    push(context, page);
+}
+
+void showFurnishDept(QWidget *context, VekStore &, const QString &)
+{
+    pushPlaceholder(context, "FurnishSheet.dept", QStringLiteral("Обставить отдел"));
+}
+
+void showFurnishStaff(QWidget *context, VekStore &, const QString &)
+{
+    pushPlaceholder(context, "FurnishSheet.staff", QStringLiteral("Обставить место"));
+}
+
+void openPartnerOffice(QWidget *context, VekStore &, const QString &)
+{
+    pushPlaceholder(context, "PartnerOfficePage", QStringLiteral("Офис партнёра"));
+}
+
+void askPartner(QWidget *context, VekStore &store, const QString &officeId, const QString &staffId)
+{
+    QString name = staffId;
+    for (const PartnerOffice &p : store.partners)
+        for (const PartnerStaff &s : p.staff)
+            if (p.id == officeId && s.id == staffId)
+                name = s.name;
+    pushPlaceholder(context, "PartnerAsk", QStringLiteral("Попросить: ") + name);
+}
+
+void showGuestSheet(QWidget *context, VekStore &, const Visitor &visitor)
+{
+    pushPlaceholder(context, "GuestSheet", visitor.name);
+}
+
+} // namespace vek

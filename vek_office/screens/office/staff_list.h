@@ -1,0 +1,85 @@
+#pragma once
+
+// The office tab's list mode: the departments (or only the focused one), each with its
+// header and a card of its staff rows; a row opens the member's agent sheet. The list is
+// built once per set of departments and members; a store change updates the rows in place.
+
+#include "vek_office/core/store/store.h"
+
+#include <QHash>
+#include <QScrollArea>
+
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace vek {
+
+class ProductIcon;
+class StaffAvatar;
+class StaffRow;
+
+class StaffList final : public QScrollArea {
+    Q_OBJECT
+public:
+    StaffList(VekStore &store, std::function<void(const QString &staffId)> onOpen, QWidget *parent = nullptr);
+
+    // The focus, the top inset and the bottom reserve; rebuilds only when what is listed
+    // changes, else updates the rows.
+    void set(const std::optional<QString> &focus, int topInset, int bottomReserve);
+    void refresh();
+
+    // The status line of a member, and whether it is muted.
+    static QString _line(VekStore &store, const Staff &staff);
+    static bool lineMuted(VekStore &store, const Staff &staff);
+
+    // Listed departments' ids and staff rows, in order.
+    QStringList deptIds() const { return m_deptIds; }
+    QStringList rowIds() const;
+    StaffRow *row(const QString &staffId) const { return m_rows.value(staffId); }
+    // How many times the list was built (tests: a status change does not rebuild).
+    int builds() const { return m_builds; }
+
+private:
+    void build();
+
+    VekStore &m_store;
+    std::function<void(const QString &)> m_onOpen;
+    std::optional<QString> m_focus;
+    int m_top = 0;
+    int m_bottom = 0;
+    QString m_key;
+    QStringList m_deptIds;
+    QHash<QString, StaffRow *> m_rows;
+    int m_builds = 0;
+};
+
+// One member's row: avatar, product tile, name over the status line, chevron.
+class StaffRow final : public QWidget {
+    Q_OBJECT
+public:
+    StaffRow(VekStore &store, const Staff &staff, std::function<void()> onTap, QWidget *parent = nullptr);
+    // Reads the status line, the fading and the pictures again; true when anything changed.
+    bool refresh();
+    QString lineText() const;
+    bool faded() const { return m_faded; }
+    int updates() const { return m_updates; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    VekStore &m_store;
+    QString m_id;
+    std::function<void()> m_onTap;
+    StaffAvatar *m_avatar;
+    ProductIcon *m_product;
+    QLabel *m_name;
+    QLabel *m_line;
+    QString m_lineKey;
+    bool m_faded = false;
+    int m_updates = 0;
+};
+
+} // namespace vek
