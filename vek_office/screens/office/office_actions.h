@@ -3,7 +3,7 @@
 // What a tap in the office means: the ring menu's items around a picked staff member, the
 // floor tiles' and partner offices' routes, and the furnishing sheet's openers.
 
-#include "vek_office/gui/icons.h"
+#include "vek_office/screens/office/office_kinds.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,15 +16,6 @@ namespace vek {
 
 class VekStore;
 struct Visitor;
-
-// One ring-menu button: the office view lays it out and runs its action.
-struct PieItem {
-    IconData icon;
-    QString label;
-    std::function<void()> action;
-    bool primary = false;
-    bool danger = false;
-};
 
 // The ring around a staff member: close closes the ring (and drops the pick); alive says
 // whether the tab is still shown when a quick task's answer comes back.

@@ -415,6 +415,17 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
             sync();
     });
 
+    // What a tap in the scene does is the tab's to decide.
+    OfficeView::Hooks hooks;
+    hooks.onBubble = [this](const QString &id) { onBubble(id); };
+    hooks.onFocus = [this](const std::optional<QString> &id) { m_state->_setFocus(id); };
+    hooks.onHotspot = [this](const QString &id) { onHotspot(id); };
+    hooks.onGuest = [this](const Visitor &visitor) { onGuest(visitor); };
+    hooks.onArrangeDone = [this](const QString &id) { onArrangeDone(id); };
+    hooks.ringItems = [this](const QString &id, std::function<void()> close) { return ringItems(id, std::move(close)); };
+    hooks.onPick = [this](const std::optional<QString> &id) { onPick(id); };
+    m_view->setHooks(std::move(hooks));
+
     connect(m_state, &OfficeTabState::changed, this, &OfficeTab::sync);
     followStore(this);
 }
@@ -443,6 +454,7 @@ void OfficeTab::sync()
     if (list)
         m_list->set(m_state->focus, std::max(topInset, m_top->sizeHint().height()), chipRow);
     m_switch->setMode(m_state->mode);
+    syncView();
     syncHeader();
     syncCounters();
     syncBanner();
@@ -463,6 +475,22 @@ void OfficeTab::sync()
         ++m_updates;
     }
     place();
+}
+
+void OfficeTab::syncView()
+{
+    if (m_state->mode == OfficeMode::list)
+        return;
+    m_view->setMode(m_state->mode);
+    m_view->setFocusDept(m_state->focus);
+    const QMargins insets = viewInsets();
+    m_view->setInsets(QMarginsF(insets));
+    // The ring stays above the card and the chips.
+    m_view->setRingBottom(insets.bottom());
+    if (m_state->refit != m_refitSeen) {
+        m_refitSeen = m_state->refit;
+        m_view->refit();
+    }
 }
 
 void OfficeTab::syncHeader()

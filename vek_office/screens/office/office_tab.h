@@ -99,6 +99,7 @@ protected:
 
 private:
     void sync();
+    void syncView();
     void syncHeader();
     void syncCounters();
     void syncBanner();
@@ -148,6 +149,7 @@ private:
     QString m_cardKey;
     bool m_animating = false;
     int m_updates = 0;
+    int m_refitSeen = 0;
 };
 
 } // namespace vek

@@ -6,6 +6,7 @@
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/screens/office/office_kinds.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,9 +14,6 @@
 #include <optional>
 
 namespace vek {
-
-// The office tab's view: the painted scene at an angle, from above, or the staff list.
-enum class OfficeMode { iso, top, list };
 
 // "OfficeMode.iso", "OfficeMode.top", "OfficeMode.list".
 QString officeModeText(OfficeMode mode);

@@ -20,6 +20,7 @@
 #include "vek_office/gui/icons.h"
 #include "vek_office/office/camera.h"
 #include "vek_office/office/scene_office.h"
+#include "vek_office/screens/office/office_kinds.h"
 #include "vek_office/screens/office/view_camera.h"
 #include "vek_office/screens/office/view_hits.h"
 
@@ -40,18 +41,6 @@ class FrameTicker;
 class PieButton;
 class FloorTile;
 class HandButton;
-
-// The office tab's view mode; the view draws iso and top.
-enum class OfficeMode { iso, top, list };
-
-// One ring-menu button, made by the office tab.
-struct PieItem {
-    IconData icon;
-    QString label;
-    std::function<void()> action;
-    bool primary = false;
-    bool danger = false;
-};
 
 // Where one ring button stands (the layout, before its animation).
 struct RingSpot {
