@@ -1,8 +1,8 @@
 #pragma once
 
-// The chat's parts that other screens provide: the payment card, and titled stand-ins for
-// those not in the app yet (the service-setup card and the office's remote browser), each
-// saying what it stands for and doing the least that keeps the chat usable.
+// The chat's parts that other screens provide: the payment card, the office's remote
+// browser, and a titled stand-in for the service-setup card (not in the app yet), saying
+// what it stands for and doing the least that keeps the chat usable.
 
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/core/records/partner_models.h"
