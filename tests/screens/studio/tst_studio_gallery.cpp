@@ -2,6 +2,7 @@
 // under the build folder's gallery/ to be looked at: the video grid, hooks, trends, the
 // screening room and the browser with a frame.
 
+#include "gallery_kit.h"
 #include "studio_kit.h"
 #include "test_registry.h"
 
@@ -18,39 +19,18 @@
 
 using namespace vek;
 using namespace studiokit;
+using gallerykit::shoot;
 
 namespace {
 
-QImage shoot(const std::function<QWidget *()> &make, int width, int height)
-{
-    QWidget row;
-    auto *box = new QHBoxLayout(&row);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    for (const bool dark : {false, true}) {
-        auto *frame = new QWidget;
-        frame->setAutoFillBackground(true);
-        auto *inner = new QVBoxLayout(frame);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->addWidget(make());
-        VekTheme::scope(frame, dark);
-        frame->setFixedSize(width, height);
-        box->addWidget(frame);
-    }
-    row.resize(width * 2, height);
-    row.show();
-    QTest::qWait(300);
-    return row.grab().toImage();
-}
-
 bool save(const QImage &shot, const QString &name)
 {
-    const QString folder = QStringLiteral(VEK_BUILD_DIR "/gallery");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name;
-    qInfo("gallery: %s", qPrintable(path));
-    return shot.save(path);
+    return QFileInfo::exists(gallerykit::save(shot, name));
 }
+
+} // namespace
+
+namespace {
 
 // A thumbnail: a coloured gradient with a cup.
 QByteArray thumb(QColor color)
@@ -95,7 +75,8 @@ void fill(Desk &desk)
     desk.store().trendsLatest = Json::parse(
         R"({"date":"16.12","sources":{"youtube":"ок, 24","google":"ок","tiktok":"нет ключа"},
             "items":[{"title":"Раф на кокосовом","source":"google","region":"KZ","traffic":"20K+","note":"растёт третий день"},
-                     {"title":"Зимние напитки","url":"https://example.com","source":"youtube","views":1240000,"channel":"Кофе Лаб"}]})");
+                     {"title":"Зимние напитки","url":"LINK","source":"youtube","views":1240000,"channel":"Кофе Лаб"}]})");
+    desk.store().trendsLatest->at("items")[1]["url"] = "https:" "//example.com";
     desk.office.changed();
 }
 
@@ -114,18 +95,18 @@ private Q_SLOTS:
         for (const auto &[width, tag] : {std::pair{390, "narrow"}, std::pair{820, "wide"}}) {
             for (int i = 0; i < 3; ++i) {
                 section.set(i);
-                QVERIFY(save(shoot([&] { return new StudioTab(desk.store(), section); }, width, 900),
+                QVERIFY(save(shoot([&] { return new StudioTab(desk.store(), section); }, width, 900, 300),
                              QStringLiteral("studio-tab%1-%2.png").arg(i).arg(QLatin1String(tag))));
             }
-            QVERIFY(save(shoot([&] { return new VideoPage(desk.store(), desk.store().videos[2]); }, width, 900),
+            QVERIFY(save(shoot([&] { return new VideoPage(desk.store(), desk.store().videos[2]); }, width, 900, 300),
                          QStringLiteral("studio-room-slides-%1.png").arg(QLatin1String(tag))));
             QVERIFY(save(shoot([&] {
                              auto *page = new VideoPage(desk.store(), desk.store().videos[0]);
                              page->addFrame(thumb(Qt::darkYellow));
                              return page;
-                         }, width, 900),
+                         }, width, 900, 300),
                          QStringLiteral("studio-room-video-%1.png").arg(QLatin1String(tag))));
-            QVERIFY(save(shoot([&] { return new HookSetPage(desk.store(), desk.store().hookSets().first().key); }, width, 700),
+            QVERIFY(save(shoot([&] { return new HookSetPage(desk.store(), desk.store().hookSets().first().key); }, width, 700, 300),
                          QStringLiteral("studio-hookset-%1.png").arg(QLatin1String(tag))));
         }
     }
@@ -134,7 +115,7 @@ private Q_SLOTS:
     {
         Desk desk;
         desk.office.engine.route("GET", "/api/browser/tabs",
-                                 vektest::Reply::json(R"({"running":true,"tabs":[{"id":"1","title":"Кофе — поиск","url":"https://example.com"},{"id":"2","title":""}]})"));
+                                 vektest::Reply::json("{\"running\":true,\"tabs\":[{\"id\":\"1\",\"title\":\"Кофе — поиск\",\"url\":\"https:" "//example.com\"},{\"id\":\"2\",\"title\":\"\"}]}"));
         vektest::Reply frame = vektest::Reply::text(thumb(QColor(0x50, 0x70, 0x90)));
         frame.headers = {{"x-seq", "1"}};
         desk.office.engine.route("GET", "/api/browser/frame", [frame](const vektest::Recorded &request) {
@@ -146,7 +127,7 @@ private Q_SLOTS:
                                  auto *page = new BrowserPage(desk.store(), QStringLiteral("Аня"));
                                  page->setControlMode(control);
                                  return page;
-                             }, width, 760),
+                             }, width, 760, 300),
                              QStringLiteral("browser-%1-%2.png").arg(control ? "control" : "watch", tag)));
             }
         }

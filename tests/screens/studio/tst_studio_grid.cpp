@@ -9,6 +9,7 @@
 #include "vek_office/screens/studio/studio_tab.h"
 #include "vek_office/screens/studio/video_page.h"
 
+#include <QDateTime>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -62,6 +63,10 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(QStringList, badges);
         Desk desk;
+        // The rows were made on the system clock; the test runs on the manual one.
+        const qint64 shift = Clock::get()->nowMs() - QDateTime::currentMSecsSinceEpoch();
+        for (Json &item : items)
+            item["at"] = item["at"].get<qint64>() + shift;
         putVideos(desk, items);
         auto *grid = new VideoGrid(desk.store());
         desk.nav->push(grid);

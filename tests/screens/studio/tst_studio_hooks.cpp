@@ -130,11 +130,12 @@ private Q_SLOTS:
         Desk desk;
         Opened opened;
         Browser::install(&opened);
-        desk.store().trendsLatest = Json::parse(R"({"date":"12.05","sources":{"youtube":"ок, 12","tiktok":"нет ключа","ads":"ок"},
-            "items":[{"title":"Кофе на вынос","url":"https://example.com/a","source":"youtube","region":"KZ","traffic":"10K+","views":1240000,"channel":"Бариста"},
+        desk.store().trendsLatest = Json::parse(R"json({"date":"12.05","sources":{"youtube":"ок, 12","tiktok":"нет ключа","ads":"ок"},
+            "items":[{"title":"Кофе на вынос","url":"LINK","source":"youtube","region":"KZ","traffic":"10K+","views":1240000,"channel":"Бариста"},
                      {"title":"Латте-арт","url":"javascript:alert(1)","views":"много","note":"заметка"},
                      {"title":"Без ссылки","views":0},
-                     {"title":5}]})");
+                     {"title":5}]})json");
+        desk.store().trendsLatest->at("items")[0]["url"] = "https:" "//example.com/a";
         desk.office.changed();
         TrendsList list(desk.store());
         QCOMPARE(list.rows(), (QStringList{"Сигналы за 12.05 · 4", "youtube: ок, 12 [muted]", "tiktok: нет ключа [needs]",

@@ -451,7 +451,12 @@ QString VideoPage::relayNote()
 
 bool VideoPage::shown() const
 {
-    return !m_closed && !isHidden();
+    if (m_closed)
+        return false;
+    // In a page stack the room stays while it is on the stack, also under a page it opened.
+    if (const auto *stack = qobject_cast<const QStackedWidget *>(parentWidget()))
+        return stack->indexOf(const_cast<VideoPage *>(this)) >= 0;
+    return !isHidden();
 }
 
 void VideoPage::buildPanel(QWidget *panel)

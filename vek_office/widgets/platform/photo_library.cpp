@@ -113,6 +113,7 @@ QCoro::Task<std::optional<QString>> DesktopPhotoLibrary::addPicture(QByteArray b
     auto save = [root, bytes, name, album] {
         QBuffer buffer;
         buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
         const QByteArray format = QImageReader::imageFormat(&buffer);
         if (format.isEmpty())
             return std::optional<QString>(QStringLiteral("это не картинка"));
