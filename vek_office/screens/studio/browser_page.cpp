@@ -162,7 +162,7 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     , m_agentName(std::move(agentName))
 {
     setObjectName(QStringLiteral("BrowserPage"));
-    setAutoFillBackground(true);
+    fillWithPageColour(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);

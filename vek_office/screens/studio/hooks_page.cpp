@@ -57,6 +57,8 @@ QVBoxLayout *scrollColumn(QWidget *page, QVBoxLayout *outer)
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(10);
     scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
     return column;
 }
@@ -241,7 +243,7 @@ HookSetPage::HookSetPage(VekStore &store, QString key, QWidget *parent)
     , m_key(std::move(key))
 {
     setObjectName(QStringLiteral("HookSetPage"));
-    setAutoFillBackground(true);
+    fillWithPageColour(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QHBoxLayout;

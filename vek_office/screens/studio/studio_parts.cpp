@@ -6,6 +6,7 @@
 #include "vek_office/widgets/theme.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -115,7 +116,7 @@ StudioChip::StudioChip(const QString &text, QWidget *parent, int maxWidth)
 
 QSize StudioChip::sizeHint() const
 {
-    const int width = fontMetrics().horizontalAdvance(text()) + 28;
+    const int width = QFontMetrics(nunito(13, 700)).horizontalAdvance(text()) + 30;
     return {m_maxWidth > 0 ? std::min(width, m_maxWidth) : width, 32};
 }
 
@@ -134,9 +135,33 @@ void StudioChip::paintEvent(QPaintEvent *)
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 7, 7);
     }
     p.setPen(isEnabled() ? c.ink : c.muted);
-    p.setFont(font());
-    const QRect inner = rect().adjusted(14, 0, -14, 0);
-    p.drawText(inner, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
+    const QFont font = nunito(13, 700);
+    p.setFont(font);
+    const QRect inner = rect().adjusted(12, 0, -12, 0);
+    p.drawText(inner, Qt::AlignCenter, QFontMetrics(font).elidedText(text(), Qt::ElideRight, inner.width()));
+}
+
+namespace {
+
+class PageFill final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *page = static_cast<QWidget *>(watched);
+            QPainter(page).fillRect(static_cast<QPaintEvent *>(event)->rect(), VekTheme::vek(page).bg);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void fillWithPageColour(QWidget *page)
+{
+    page->setAttribute(Qt::WA_StyledBackground, false);
+    page->installEventFilter(new PageFill(page));
 }
 
 QRectF paintBadge(QPainter &painter, const QPointF &at, const QString &text, const QColor &fill, const QColor &ink)

@@ -61,6 +61,10 @@ private:
     int m_maxWidth;
 };
 
+// Fills page with the palette's background before it paints (a page's own palette does
+// not follow the theme's scopes; VekTheme::vek does).
+void fillWithPageColour(QWidget *page);
+
 // A small rounded badge with text at a point (its top left), in fill with text colour ink;
 // returns its rectangle.
 QRectF paintBadge(QPainter &painter, const QPointF &at, const QString &text, const QColor &fill, const QColor &ink);

@@ -341,7 +341,7 @@ VideoPage::VideoPage(VekStore &store, VideoItem item, QWidget *parent)
     , m_item(std::move(item))
 {
     setObjectName(QStringLiteral("VideoPage"));
-    setAutoFillBackground(true);
+    fillWithPageColour(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
