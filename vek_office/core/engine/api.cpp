@@ -964,6 +964,8 @@ struct VekApi::Ops {
             std::optional<QByteArray> got;
             for (int tries = 0; tries < triesPerPart && !got && stillWanted(); ++tries)
                 got = co_await api.bytes(url, partRelayLimitMs);
+            if (!got && !stillWanted())
+                throw cancelled();
             if (!got)
                 throw VekApiError(QStringLiteral("Связь оборвалась на загрузке"));
             part.write(*got);

@@ -504,6 +504,8 @@ void VideoPage::buildPanel(QWidget *panel)
     frameScroll->setFixedHeight(84);
     frameScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frameScroll->setWidget(m_frameRow);
+    frameScroll->viewport()->setAutoFillBackground(false);
+    m_frameRow->setAutoFillBackground(false);
     box->addWidget(frameScroll);
     connect(this, &VideoPage::changed, frameScroll, [this, frameScroll] { frameScroll->setVisible(!m_frames.isEmpty()); });
     frameScroll->hide();
