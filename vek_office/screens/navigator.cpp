@@ -54,6 +54,12 @@ void Navigator::pop()
         page.onClosed();
 }
 
+void Navigator::replace(QWidget *page)
+{
+    pop();
+    push(page);
+}
+
 void Navigator::popToFirst()
 {
     while (!m_pages.isEmpty())

@@ -50,6 +50,8 @@ public:
     void push(QWidget *page, std::function<void()> onClosed = {});
     // Removes the top page (never the first).
     void pop();
+    // Puts page in the place of the top page (above the first one when none is pushed).
+    void replace(QWidget *page);
     // Removes every page above the first one, top first.
     void popToFirst();
 

@@ -280,11 +280,15 @@ private Q_SLOTS:
         QCOMPARE(s.feedTop(), QStringLiteral("Утверждён без публикации: Утро"));
         QCOMPARE(s.store->videos.first().status, QStringLiteral("approved"));
 
-        // A failed review post still hands on, and the failure becomes a feed line.
+        // A refused review post gives its error, puts the mark back, asks nobody, and the
+        // failure becomes a feed line.
         s.engine.route("POST", "/api/videos/review", vektest::Reply::json(R"({"error":"занято"})", 409));
-        QCoro::waitFor(s.store->reviewVideo(s.store->videos.first(), "new", ""));
-        QVERIFY(!s.store->videos.first().status);
+        QCOMPARE(QCoro::waitFor(s.store->reviewVideo(s.store->videos.first(), "new", "")), QStringLiteral("занято"));
+        QCOMPARE(s.store->videos.first().status, QStringLiteral("approved"));
         QCOMPARE(s.feedTop(), QStringLiteral("Не получилось: занято"));
+        QCoro::waitFor(s.store->reviewVideo(s.store->videos.first(), "rework", "звук"));
+        QCOMPARE(s.store->videos.first().status, QStringLiteral("approved"));
+        QCOMPARE(s.engine.requests("/api/ask").size(), 1);
     }
 
     void loadingVideosAndTrends()

@@ -10,7 +10,6 @@
 #include "vek_office/screens/inbox/inbox_tab.h"
 #include "vek_office/screens/inbox/keyed_list.h"
 #include "vek_office/screens/inbox/need_card.h"
-#include "vek_office/screens/inbox/stand_ins.h"
 #include "vek_office/screens/inbox/work_cards.h"
 #include "vek_office/widgets/md.h"
 #include "vek_office/widgets/status_pill.h"

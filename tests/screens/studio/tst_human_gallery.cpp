@@ -2,6 +2,7 @@
 // the build folder's gallery/ to be looked at: the request list with every kind of card
 // and the people page.
 
+#include "gallery_kit.h"
 #include "human_kit.h"
 #include "test_registry.h"
 
@@ -17,6 +18,8 @@
 
 using namespace vek;
 using namespace humankit;
+using gallerykit::save;
+using gallerykit::shoot;
 
 namespace {
 
@@ -44,39 +47,6 @@ void fill(Desk &desk)
                       {{"title", "Субтитры"}, {"personName", "Олег"}, {"price", "3 000 ₸"}, {"round", 2},
                        {"updatedAt", now - 5 * 86400000LL}}),
               request(QStringLiteral("r6"), QStringLiteral("cancelled"), {{"title", "Старая заявка"}})});
-}
-
-// One screen per palette side by side at a width.
-QImage shoot(const std::function<QWidget *()> &make, int width, int height)
-{
-    QWidget row;
-    auto *box = new QHBoxLayout(&row);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    for (const bool dark : {false, true}) {
-        auto *frame = new QWidget;
-        frame->setAutoFillBackground(true);
-        auto *inner = new QVBoxLayout(frame);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->addWidget(make());
-        VekTheme::scope(frame, dark);
-        frame->setFixedSize(width, height);
-        box->addWidget(frame);
-    }
-    row.resize(width * 2, height);
-    row.show();
-    QTest::qWait(30);
-    return row.grab().toImage();
-}
-
-QString save(const QImage &shot, const QString &name)
-{
-    const QString folder = QStringLiteral(VEK_BUILD_DIR "/gallery");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name;
-    shot.save(path);
-    qInfo("gallery: %s", qPrintable(path));
-    return path;
 }
 
 } // namespace

@@ -908,8 +908,11 @@ struct VekApi::Ops {
         co_return done;
     }
 
-    static QCoro::Task<QString> liteVideo(VekApi api, Query query, StillWanted stillWanted, LiteStatus status)
+    static QCoro::Task<QString> liteVideo(VekApi api, Query query, StillWanted stillWanted, LiteStatus status,
+                                          LiteTexts texts)
     {
+        static constexpr qint64 maxParts = 100'000;
+        static constexpr qint64 maxSize = qint64(64) << 30;
         static constexpr int maxPolls = 300;
         static constexpr qint64 pollLimitMs = 25'000;
         static constexpr qint64 pollPauseMs = 3'000;
@@ -921,7 +924,8 @@ struct VekApi::Ops {
         if (!status)
             status = [](const QString &, std::optional<double>) {};
 
-        status(QStringLiteral("Готовлю ролик для просмотра…"), std::nullopt);
+        const auto cancelled = [] { return VekApiError(QStringLiteral("отменено")); };
+        status(texts.preparing, std::nullopt);
         std::optional<Json> ready;
         for (int poll = 0, waiting = 0; poll < maxPolls && stillWanted(); ++poll) {
             Json reply = co_await api.get(QStringLiteral("/api/lite"), query, pollLimitMs);
@@ -930,15 +934,19 @@ struct VekApi::Ops {
                 break;
             }
             if (++waiting == 6)
-                status(QStringLiteral("Готовлю ролик для просмотра. Длинное видео занимает пару минут…"), std::nullopt);
+                status(texts.longWait, std::nullopt);
             co_await Clock::get()->sleep(pollPauseMs);
         }
+        if (!stillWanted())
+            throw cancelled();
         if (!ready)
-            throw VekApiError(QStringLiteral("Компьютер не успел подготовить ролик"));
+            throw VekApiError(texts.tooLong);
 
         const JsonReader reader(*ready, "lite");
         const qint64 parts = reader.whole("parts");
         const qint64 size = reader.whole("size");
+        if (parts < 0 || parts > maxParts || size < 0 || size > maxSize)
+            throw NetError(QStringLiteral("ответ не того вида"));
         const QString target = privateDir(privateTempDir()) + QStringLiteral("/vek-lite-%1-%2.mp4")
                                                                    .arg(liteKey(*ready, query))
                                                                    .arg(size);
@@ -956,12 +964,17 @@ struct VekApi::Ops {
             std::optional<QByteArray> got;
             for (int tries = 0; tries < triesPerPart && !got && stillWanted(); ++tries)
                 got = co_await api.bytes(url, partRelayLimitMs);
+            if (!got && !stillWanted())
+                throw cancelled();
             if (!got)
                 throw VekApiError(QStringLiteral("Связь оборвалась на загрузке"));
             part.write(*got);
         }
         if (!stillWanted())
-            throw VekApiError(QStringLiteral("отменено"));
+            throw cancelled();
+        // A copy shorter or longer than announced would be taken for the finished one.
+        if (part.written() != size)
+            throw VekApiError(QStringLiteral("Связь оборвалась на загрузке"));
         co_return part.commit();
     }
 
@@ -1081,9 +1094,9 @@ QCoro::Task<Json> VekApi::fileInfo(QString enginePath) const
     return Ops::fileInfo(*this, std::move(enginePath));
 }
 
-QCoro::Task<QString> VekApi::liteVideo(Query query, StillWanted stillWanted, LiteStatus status) const
+QCoro::Task<QString> VekApi::liteVideo(Query query, StillWanted stillWanted, LiteStatus status, LiteTexts texts) const
 {
-    return Ops::liteVideo(*this, std::move(query), std::move(stillWanted), std::move(status));
+    return Ops::liteVideo(*this, std::move(query), std::move(stillWanted), std::move(status), std::move(texts));
 }
 
 QCoro::Task<std::optional<BrowserFrame>> VekApi::browserFrame(QString tab, qint64 after) const

@@ -99,6 +99,15 @@ struct BrowserFrame {
     qint64 seq = 0;
 };
 
+// The texts of a light video copy (VekApi::liteVideo): the first status, the status after
+// the sixth reply that is not ready, and the failure after the last poll. Screens may
+// pass their own.
+struct LiteTexts {
+    QString preparing = QStringLiteral("Готовлю ролик для просмотра…");
+    QString longWait = QStringLiteral("Готовлю ролик для просмотра. Длинное видео занимает пару минут…");
+    QString tooLong = QStringLiteral("Компьютер не успел подготовить ролик");
+};
+
 // The engine client. A VekApi is a cheap handle to an immutable connection: copies share
 // it, and an operation in flight keeps its connection alive even after the store has
 // replaced its own handle. Bound at construction to one of three back-ends:
@@ -190,8 +199,10 @@ public:
     QCoro::Task<> reveal(QString enginePath, bool open) const;
     QCoro::Task<Json> fileInfo(QString enginePath) const;
     // A light copy of a video, prepared by the engine and fetched in parts; the local
-    // path. A finished copy is reused.
-    QCoro::Task<QString> liteVideo(Query query, StillWanted stillWanted, LiteStatus status) const;
+    // path. A finished copy is reused. A copy whose length differs from the announced
+    // size is never kept ("Связь оборвалась на загрузке"); a cancel throws "отменено".
+    QCoro::Task<QString> liteVideo(Query query, StillWanted stillWanted, LiteStatus status,
+                                   LiteTexts texts = LiteTexts()) const;
     // A frame of a browser tab newer than `after`, or none.
     QCoro::Task<std::optional<BrowserFrame>> browserFrame(QString tab, qint64 after) const;
     // The bytes of a picture for an image view; throws VekApiError "картинка не пришла"

@@ -139,6 +139,9 @@ Json &DemoOffice::_load()
     for (const char *channel : {"wa", "tg"})
         if (state.contains(channel) && state[channel].is_object() && state[channel].contains("visitors"))
             shiftList(state[channel]["visitors"], {"at"}, now);
+    // So are the studio's items.
+    if (data.contains("videos") && data["videos"].is_array())
+        shiftList(data["videos"], {"at"}, now);
     // The figures' times are offsets too.
     for (const auto &[section, key] : {std::pair{"money", "updated"}, std::pair{"appstats", "mtime"}})
         if (data.contains(section) && data[section].is_object() && data[section].value(key, Json()).is_number())
@@ -164,7 +167,7 @@ Json DemoOffice::get(const QUrl &url)
         return it != logs.end() ? *it : Json::array();
     }
     if (path == QLatin1String("/api/videos"))
-        return Json::array();
+        return data.value("videos", Json::array());
     if (path == QLatin1String("/api/perms"))
         return {{"requests", Json::array()}, {"agents", Json::object()}, {"staff", Json::array()},
                 {"director", Json::array()}, {"deny", Json::array()}};
@@ -173,7 +176,7 @@ Json DemoOffice::get(const QUrl &url)
     if (path == QLatin1String("/api/appstats"))
         return data.value("appstats", Json::object());
     if (path == QLatin1String("/api/trends"))
-        return Json::object();
+        return data.value("trends", Json::object());
     if (path == QLatin1String("/api/money"))
         return data.value("money", Json{{"months", Json::array()}});
     if (path == QLatin1String("/api/partner"))

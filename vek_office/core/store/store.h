@@ -805,8 +805,9 @@ public:
     // Records the owner's pick with the engine and hands it to the set's agent.
     QCoro::Task<> pickHook(HookSet set, Hook hook);
     // Records the review ("approved", "rework" or "new") and hands the video on: to
-    // publishing when approved with publish, to editing for rework.
-    QCoro::Task<> reviewVideo(VideoItem video, QString status, QString note, bool publish = true);
+    // publishing when approved with publish, to editing for rework. A refused post puts
+    // the old mark back, asks nobody and gives its error text.
+    QCoro::Task<std::optional<QString>> reviewVideo(VideoItem video, QString status, QString note, bool publish = true);
     QCoro::Task<> loadVideos();
     QCoro::Task<> loadTrends();
     QCoro::Task<> refreshTrends();

@@ -78,20 +78,41 @@ QCoro::Task<> VekStore::pickHook(HookSet set, Hook hook)
     co_await std::move(posted);
 }
 
-QCoro::Task<> VekStore::reviewVideo(VideoItem video, QString status, QString note, bool publish)
+QCoro::Task<std::optional<QString>> VekStore::reviewVideo(VideoItem video, QString status, QString note, bool publish)
 {
     Json body = Json::object();
     body["f"] = toStd(video.file);
     body["status"] = toStd(status);
     body["note"] = toStd(note);
-    // The review shows and is handed on whether the post succeeds or not.
-    QCoro::Task<> posted = _post(QStringLiteral("/api/videos/review"), std::move(body));
 
-    const std::optional<QString> shown = status == QLatin1String("new") ? std::nullopt : std::optional(status);
-    for (VideoItem &item : videos)
+    // The mark shows at once; it goes back, and nobody is asked, when the engine refuses it.
+    const auto setMark = [this, &video](const std::optional<QString> &mark) {
+        for (VideoItem &item : videos)
+            if (item.file == video.file)
+                item.status = mark;
+    };
+    std::optional<QString> before;
+    for (const VideoItem &item : videos)
         if (item.file == video.file)
-            item.status = shown;
+            before = item.status;
+    setMark(status == QLatin1String("new") ? std::nullopt : std::optional(status));
+    notify();
+
     QPointer<VekStore> self(this);
+    const VekApi client = api;
+    try {
+        co_await client.post(QStringLiteral("/api/videos/review"), std::move(body));
+    } catch (...) {
+        const QString error = errorText(std::current_exception());
+        if (self) {
+            setMark(before);
+            _feed(QStringLiteral("Не получилось: ") + error);
+            notify();
+        }
+        co_return error;
+    }
+    if (!self)
+        co_return std::nullopt;
     if (const std::optional<ReviewHandOff> handOff = reviewHandOff(video, status, note, publish)) {
         if (!handOff->askAgent.isEmpty())
             co_await ask(handOff->askAgent, handOff->askText, handOff->askLabel);
@@ -100,7 +121,7 @@ QCoro::Task<> VekStore::reviewVideo(VideoItem video, QString status, QString not
     }
     if (self)
         notify();
-    co_await std::move(posted);
+    co_return std::nullopt;
 }
 
 QCoro::Task<> VekStore::loadVideos()

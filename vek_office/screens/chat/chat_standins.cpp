@@ -2,11 +2,10 @@
 
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/chat/open_chat.h"
-#include "vek_office/screens/inbox/stand_ins.h"
 #include "vek_office/screens/money/pay_card.h"
 #include "vek_office/screens/navigator.h"
-#include "vek_office/screens/placeholder_page.h"
 #include "vek_office/screens/settings/setup_page.h"
+#include "vek_office/screens/studio/browser_page.h"
 
 namespace vek {
 
@@ -20,11 +19,10 @@ QWidget *chatSetupCard(VekStore &store, const Json &request, QWidget *parent)
     return new SetupRequestCard(store, request, true, parent);
 }
 
-void openBrowser(QWidget *context, VekStore &, const QString &name)
+void openBrowser(QWidget *context, VekStore &store, const QString &name)
 {
     if (Navigator *nav = navigatorFor(context))
-        nav->push(new PlaceholderPage(QStringLiteral("Офисный браузер"), QStringLiteral("Смотришь, что делает ") + name,
-                                      true));
+        nav->push(new BrowserPage(store, name));
 }
 
 } // namespace vek

@@ -1,8 +1,7 @@
 #pragma once
 
 // The chat's parts that other screens provide: the payment card, the service-setup card
-// (compact), and a titled stand-in for the office's remote browser, which is not in the app
-// yet: it says what it stands for and does the least that keeps the chat usable.
+// (compact) and the office's remote browser.
 
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/core/records/partner_models.h"

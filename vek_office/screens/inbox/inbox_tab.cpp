@@ -6,7 +6,6 @@
 #include "vek_office/screens/human/people_page.h"
 #include "vek_office/screens/inbox/approval_cards.h"
 #include "vek_office/screens/inbox/need_card.h"
-#include "vek_office/screens/inbox/stand_ins.h"
 #include "vek_office/screens/settings/setup_page.h"
 #include "vek_office/screens/money/pay_card.h"
 #include "vek_office/screens/partners/ask_approval.h"

@@ -1,23 +1,177 @@
 #pragma once
 
-#include "vek_office/screens/placeholder_page.h"
+// The screening room: one studio item watched and reviewed. A video plays straight from
+// the engine (through a loopback relay that adds the engine's authorisation) or, over the
+// cloud relay, as a light copy fetched in parts; one still being written waits for a
+// reload every 15 s. Slides show one at a time with zoom. Under the media the review
+// panel: the note, frames taken from the video and marked up, approve, rework, the
+// hand-off to a contractor; the bar saves the item's files to the photo library.
+
 #include "vek_office/core/records/video_item.h"
+#include "vek_office/widgets/platform/media_player.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <qcorotask.h>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QHBoxLayout;
 
 namespace vek {
 
+class LoopbackRelay;
+class Repeater;
+class Spinner;
 class VekStore;
+class VoiceTextField;
 
-// One studio item with its review.
-class VideoPage final : public PlaceholderPage {
+class VideoPage final : public QWidget {
     Q_OBJECT
 public:
     VideoPage(VekStore &store, VideoItem item, QWidget *parent = nullptr);
+    ~VideoPage() override;
 
     const VideoItem &item() const { return m_item; }
 
+    // What the media area shows, in the order the room decides it.
+    enum class Media { building, preparing, failed, playing, loading, slides };
+    Media media() const;
+    std::optional<QString> status() const { return m_status; }
+    std::optional<double> progress() const { return m_progress; }
+    // The preparing line as shown ("Загружаю ролик · 25%").
+    QString statusLine() const;
+    // The failure as shown, and whether the retry button shows.
+    QString failureText() const;
+    bool retryShown() const;
+    MediaPlayer *player() const { return m_player; }
+    bool building() const { return m_building; }
+
+    // Slides.
+    int slide() const { return m_slide; }
+    void showSlide(int index);
+    QString counter() const;
+    double zoom() const;
+
+    // The review panel.
+    VoiceTextField *note() const { return m_note; }
+    QList<QByteArray> frames() const { return m_frames; }
+    void addFrame(QByteArray png);
+    void removeFrame(int index);
+    bool busy() const { return m_busy; }
+    QString saveTooltip() const;
+    QString infoLine() const;
+    QString keyChip() const;
+    QPushButton *button(const QString &name) const;
+
+    // The actions: review ("approved", "rework" or "new"), the hand-off, a frame, saving.
+    QCoro::Task<> set(QString status);
+    QCoro::Task<> toHuman();
+    QCoro::Task<> grab();
+    QCoro::Task<> download();
+    // Starts the light copy again after a failure.
+    void retry();
+    void openFullScreen();
+
+    static QString relayNote();
+
+Q_SIGNALS:
+    void changed();
+
 private:
+    class Slides;
+    class Screen;
+
+    void buildPanel(QWidget *panel);
+    void rebuild();
+    void openVideo();
+    void openDirect();
+    void openLite();
+    void play(const QUrl &source);
+    void releasePlayer();
+    void checkBuilt();
+    void rebuildFrames();
+    bool shown() const;
+
     VekStore &m_store;
     VideoItem m_item;
+    bool m_building = false;
+    Repeater *m_reload = nullptr;
+    QPointer<MediaPlayer> m_player;
+    QPointer<LoopbackRelay> m_relay;
+    bool m_ready = false; // the player has loaded
+    std::optional<QString> m_status;
+    std::optional<double> m_progress;
+    bool m_failed = false;
+    std::optional<QString> m_error;
+    int m_attempt = 0;
+    int m_slide = 0;
+
+    QList<QByteArray> m_frames;
+    bool m_busy = false;
+    bool m_grabbing = false;
+    bool m_saving = false;
+    bool m_closed = false;
+
+    QLabel *m_title;
+    QPushButton *m_save;
+    Spinner *m_saveSpin;
+    QStackedWidget *m_stack;
+    QLabel *m_statusLabel;
+    Spinner *m_ring;
+    QLabel *m_errorLabel;
+    QPushButton *m_retry;
+    Screen *m_screen;
+    Slides *m_slides;
+    QLabel *m_info;
+    QLabel *m_chip;
+    VoiceTextField *m_note;
+    QPushButton *m_grab;
+    QWidget *m_frameRow;
+    QHBoxLayout *m_frameBox;
+    QPushButton *m_approve;
+    QPushButton *m_rework;
+    QPushButton *m_human;
+    QPushButton *m_unmark;
+};
+
+// The player on the whole screen: a tap plays or pauses, the cross or Esc or a quick
+// drag downwards closes. It never owns the player.
+class FullVideoPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit FullVideoPage(MediaPlayer *player, QWidget *parent = nullptr);
+    ~FullVideoPage() override;
+    bool controlsShown() const { return m_controls; }
+    // Whether the controls layer is visible now (shown, or the video not playing).
+    bool controlsVisible() const;
+    void tap();
+    void leave();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void layoutChildren();
+
+    QPointer<MediaPlayer> m_player;
+    QWidget *m_view = nullptr;
+    QWidget *m_layer;
+    bool m_controls = true;
+    QPointF m_pressAt;
+    qint64 m_pressMs = 0;
+    bool m_wasFull = false;
 };
 
 } // namespace vek

@@ -3,6 +3,9 @@
 #include "vek_office/core/base/gate.h"
 #include "vek_office/gui/picture_fit.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <stdexcept>
 
 namespace vek {
@@ -44,6 +47,25 @@ QCoro::Task<std::optional<QByteArray>> FakePhotoLibrary::imageData(PhotoItem ite
         co_return std::nullopt;
     co_return request.fill ? picture::coverJpeg(bytes, request.side, request.quality)
                            : picture::fitJpeg(bytes, request.side, request.quality);
+}
+
+QCoro::Task<std::optional<QString>> FakePhotoLibrary::addVideo(QString path, QString album)
+{
+    if (refuseAdd)
+        co_return refuseAdd;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        co_return QStringLiteral("нет файла");
+    added.append({QStringLiteral("video"), album, QFileInfo(path).fileName(), file.readAll()});
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> FakePhotoLibrary::addPicture(QByteArray bytes, QString name, QString album)
+{
+    if (refuseAdd)
+        co_return refuseAdd;
+    added.append({QStringLiteral("picture"), album, name, bytes});
+    co_return std::nullopt;
 }
 
 } // namespace vek

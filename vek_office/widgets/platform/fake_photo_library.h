@@ -25,6 +25,15 @@ public:
     int accessRequests = 0;
     int lookups = 0;
     QList<PhotoRequest> requests;
+    // What was added: "video" or "picture", the album, the name and the bytes.
+    struct Added {
+        QString kind;
+        QString album;
+        QString name;
+        QByteArray bytes;
+    };
+    QList<Added> added;
+    std::optional<QString> refuseAdd; // every add fails with this text
 
     // Puts a picture on top of the library (the newest one).
     void addNewest(const QString &id, const QByteArray &bytes);
@@ -33,6 +42,8 @@ public:
     QCoro::Task<PhotoAccess> requestAccess() override;
     QCoro::Task<std::optional<PhotoItem>> newestImage() override;
     QCoro::Task<std::optional<QByteArray>> imageData(PhotoItem item, PhotoRequest request) override;
+    QCoro::Task<std::optional<QString>> addVideo(QString path, QString album) override;
+    QCoro::Task<std::optional<QString>> addPicture(QByteArray bytes, QString name, QString album) override;
 };
 
 } // namespace vek

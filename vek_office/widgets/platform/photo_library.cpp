@@ -3,7 +3,9 @@
 #include "vek_office/core/base/worker.h"
 #include "vek_office/gui/picture_fit.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +51,79 @@ DesktopPhotoLibrary::DesktopPhotoLibrary(QString folder) : m_folder(std::move(fo
 {
     if (m_folder.isEmpty())
         m_folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    m_videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+}
+
+QString safeFileName(const QString &name, const QString &fallback)
+{
+    QString out;
+    for (const QChar ch : name)
+        out += (ch == u'/' || ch == u'\\' || ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format)
+            ? QChar(u'_')
+            : ch;
+    out = out.trimmed();
+    while (out.startsWith(u'.'))
+        out.remove(0, 1);
+    out = out.left(120).trimmed();
+    return out.isEmpty() ? fallback : out;
+}
+
+QString freePath(const QString &folder, const QString &name)
+{
+    const QFileInfo info(name);
+    const QString base = info.completeBaseName();
+    const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString path = folder + QLatin1Char('/') + name;
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = folder + QLatin1Char('/') + base + QStringLiteral(" (%1)").arg(n) + ext;
+    return path;
+}
+
+namespace {
+
+// Writes into <root>/<album>/ under a free name; the error text or none.
+std::optional<QString> saveInto(const QString &root, const QString &album, const QString &name,
+                                const std::function<bool(const QString &)> &write)
+{
+    if (root.isEmpty())
+        return QStringLiteral("нет папки для сохранения");
+    const QString folder = root + QLatin1Char('/') + safeFileName(album, QStringLiteral("Vekmora"));
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("не удалось создать папку «%1»").arg(folder);
+    const QString path = freePath(folder, safeFileName(name, QStringLiteral("file")));
+    if (!write(path))
+        return QStringLiteral("не удалось записать файл «%1»").arg(path);
+    return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> DesktopPhotoLibrary::addVideo(QString path, QString album)
+{
+    const QString root = m_videos;
+    auto save = [root, path, album] {
+        return saveInto(root, album, QFileInfo(path).fileName(), [&](const QString &target) { return QFile::copy(path, target); });
+    };
+    co_return co_await onWorker(std::move(save));
+}
+
+QCoro::Task<std::optional<QString>> DesktopPhotoLibrary::addPicture(QByteArray bytes, QString name, QString album)
+{
+    const QString root = m_folder;
+    auto save = [root, bytes, name, album] {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QByteArray format = QImageReader::imageFormat(&buffer);
+        if (format.isEmpty())
+            return std::optional<QString>(QStringLiteral("это не картинка"));
+        const QString file = safeFileName(name, QStringLiteral("picture")) + QLatin1Char('.') + QString::fromLatin1(format);
+        return saveInto(root, album, file, [&](const QString &target) {
+            QFile out(target);
+            return out.open(QIODevice::NewOnly) && out.write(bytes) == bytes.size();
+        });
+    };
+    co_return co_await onWorker(std::move(save));
 }
 
 QCoro::Task<PhotoAccess> DesktopPhotoLibrary::requestAccess()

@@ -55,6 +55,11 @@ public:
     // PictureError (gui/picture_fit.h) for a picture that cannot be used.
     virtual QCoro::Task<std::optional<QByteArray>> imageData(PhotoItem item, PhotoRequest request) = 0;
 
+    // Adds a video file (copied; the file stays) or a picture's bytes to the album of that
+    // name; the error text, or none when it was added. Nothing already there is replaced.
+    virtual QCoro::Task<std::optional<QString>> addVideo(QString path, QString album) = 0;
+    virtual QCoro::Task<std::optional<QString>> addPicture(QByteArray bytes, QString name, QString album) = 0;
+
     // The installed library, or the desktop one.
     static PhotoLibrary &get();
     // Installs a library (nullptr returns to the desktop one). The caller keeps ownership.
@@ -82,8 +87,21 @@ public:
     // The file an item of this library stands for.
     static QString pathOf(const PhotoItem &item);
 
+    // An album is a folder of that name under Pictures (pictures) or Videos (videos); a
+    // name taken gets " (2)", " (3)" ... before its extension.
+    QCoro::Task<std::optional<QString>> addVideo(QString path, QString album) override;
+    QCoro::Task<std::optional<QString>> addPicture(QByteArray bytes, QString name, QString album) override;
+    void setVideoFolder(QString folder) { m_videos = std::move(folder); }
+
 private:
     QString m_folder;
+    QString m_videos;
 };
+
+// A name from outside as one safe file name: no folder separators, control characters or
+// leading dots, at most 120 characters; fallback when nothing is left.
+QString safeFileName(const QString &name, const QString &fallback);
+// A path in folder for name that no file holds yet: "name", else "name (2).ext", ...
+QString freePath(const QString &folder, const QString &name);
 
 } // namespace vek
