@@ -12,6 +12,7 @@
 #include "vek_office/screens/office/office_parts.h"
 #include "vek_office/screens/office/office_tab.h"
 #include "vek_office/screens/office/staff_list.h"
+#include "vek_office/widgets/alert_dialog.h"
 
 #include <QPushButton>
 
@@ -283,8 +284,8 @@ private Q_SLOTS:
         QTest::newRow("hooks") << "hooks" << "" << 1;
         QTest::newRow("trends") << "trends" << "" << 2;
         QTest::newRow("partner office") << "partner:p1" << "PartnerOfficePage" << -1;
-        QTest::newRow("partner's member") << "pstaff:p1:kim" << "PartnerAsk" << -1;
-        QTest::newRow("member id with a colon") << "pstaff:p1:a:b" << "PartnerAsk" << -1;
+        QTest::newRow("partner's member") << "pstaff:p1:kim" << "ask" << -1;
+        QTest::newRow("member id with a colon") << "pstaff:p1:a:b" << "ask" << -1;
         QTest::newRow("unknown member") << "pstaff:p1:nobody" << "PartnerOfficePage" << -1;
         QTest::newRow("unknown office") << "pstaff:zz:kim" << "" << -1;
     }
@@ -298,7 +299,13 @@ private Q_SLOTS:
                                       QStringLiteral("side"), {QStringLiteral("kim"), QStringLiteral("a:b")})};
         const int depth = t.desk.nav->depth();
         t.tab->onHotspot(id);
-        if (page.isEmpty()) {
+        if (page == u"ask") {
+            // Asking a partner's member is a dialog over the tab, titled with the member.
+            QCOMPARE(t.desk.nav->depth(), depth);
+            auto *dialog = t.tab->window()->findChild<AlertDialog *>();
+            QVERIFY(dialog);
+            QVERIFY(dialog->isVisible());
+        } else if (page.isEmpty()) {
             QCOMPARE(t.desk.nav->depth(), depth);
         } else {
             QCOMPARE(t.desk.nav->depth(), depth + 1);

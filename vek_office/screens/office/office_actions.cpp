@@ -10,6 +10,7 @@
 #include "vek_office/office/furniture.h"
 #include "vek_office/screens/office/floor_plan_page.h"
 #include "vek_office/screens/office/style_swatch.h"
+#include "vek_office/screens/partners/partner_office_page.h"
 #include "vek_office/widgets/toast.h"
 
 #include <QBoxLayout>
@@ -195,24 +196,19 @@ void showFurnishStaff(QWidget *context, VekStore &, const QString &)
     pushPlaceholder(context, "FurnishSheet.staff", QStringLiteral("Обставить место"));
 }
 
-void openPartnerOffice(QWidget *context, VekStore &, const QString &)
+void openPartnerOffice(QWidget *context, VekStore &store, const QString &officeId)
 {
-    pushPlaceholder(context, "PartnerOfficePage", QStringLiteral("Офис партнёра"));
+    push(context, new PartnerOfficePage(store, officeId));
 }
 
 void askPartner(QWidget *context, VekStore &store, const QString &officeId, const QString &staffId)
 {
-    QString name = staffId;
     for (const PartnerOffice &p : store.partners)
         for (const PartnerStaff &s : p.staff)
-            if (p.id == officeId && s.id == staffId)
-                name = s.name;
-    pushPlaceholder(context, "PartnerAsk", QStringLiteral("Попросить: ") + name);
-}
-
-void showGuestSheet(QWidget *context, VekStore &, const Visitor &visitor)
-{
-    pushPlaceholder(context, "GuestSheet", visitor.name);
+            if (p.id == officeId && s.id == staffId) {
+                PartnerOfficePage::ask(context, store, p, s);
+                return;
+            }
 }
 
 } // namespace vek

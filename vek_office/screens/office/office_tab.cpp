@@ -9,6 +9,7 @@
 #include "vek_office/screens/office/office_parts.h"
 #include "vek_office/screens/office/office_view.h"
 #include "vek_office/screens/office/staff_list.h"
+#include "vek_office/screens/partners/guest_sheet.h"
 #include "vek_office/screens/settings/settings_page.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
