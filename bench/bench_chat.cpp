@@ -207,13 +207,3 @@ static void BM_ThumbnailsBack(benchmark::State &state)
     state.counters["fetches_after"] = again;
 }
 BENCHMARK(BM_ThumbnailsBack)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
