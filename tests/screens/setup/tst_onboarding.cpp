@@ -162,8 +162,8 @@ private Q_SLOTS:
         e.setProviders(provider(true, true, false));
         e.setOnboard("{\"status\":\"error\",\"error\":\"Claude: NOT LOGGED IN, run /login\"}");
         vektest::settle(page.refresh());
-        QVERIFY(QTest::qWaitFor([&] { return page.phase() == Phase::login; }));
-        QCOMPARE(*page.error(), QStringLiteral("Claude: NOT LOGGED IN, run /login"));
+        QVERIFY(QTest::qWaitFor([&] { return page.phase() == Phase::login && page.error(); }));
+        QCOMPARE(page.error().value_or(QString()), QStringLiteral("Claude: NOT LOGGED IN, run /login"));
         // Not ready: checked again every 3 s until signed in.
         QCOMPARE(e.o.clock.nextIn(), 3000);
         e.setProviders(kReady);
