@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -219,6 +220,27 @@ private Q_SLOTS:
             QVERIFY(labels(view).contains(QStringLiteral("Бо уволен(а) и не получает задач.")));
     }
 
+    // Under the app's style sheet (padding and border around every field) the composer
+    // still shows a whole line of text.
+    void composerUnderTheAppStyle()
+    {
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QGuiApplication::palette();
+        VekTheme::get()->apply(false);
+        {
+            chatkit::ChatFixture f;
+            ChatView *view = f.open(QStringLiteral("ann"), {700, 600});
+            QPlainTextEdit *field = view->composer();
+            const int line = QFontMetrics(field->font()).lineSpacing();
+            QVERIFY(field->viewport()->height() >= line);
+            field->setPlainText(QStringLiteral("один\nдва\nтри"));
+            QCoreApplication::processEvents();
+            QVERIFY(field->viewport()->height() >= 3 * line);
+        }
+        qApp->setStyleSheet(sheet);
+        QGuiApplication::setPalette(palette);
+    }
+
     // The cards above the composer take what they need up to 45 % of the chat, then scroll:
     // a card is never squeezed below its own height.
     void cardShelf_data()
@@ -252,6 +274,8 @@ private Q_SLOTS:
         }
         if (!scrolls)
             QCOMPARE(shelf->height(), shelf->widget()->height());
+        // The composer below keeps its whole line.
+        QVERIFY(view->composer()->height() >= view->composer()->sizeHint().height());
     }
 
     void headerAndMenu_data()

@@ -78,6 +78,15 @@ void ComposerField::fit()
     }
 }
 
+bool ComposerField::event(QEvent *event)
+{
+    const bool done = QPlainTextEdit::event(event);
+    // A style sheet brings its padding and border with the polish: the height follows.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        fit();
+    return done;
+}
+
 void ComposerField::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -30,6 +30,7 @@ Q_SIGNALS:
     void sendRequested();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
