@@ -1,5 +1,8 @@
 #include "vek_office/screens/navigator.h"
 
+#include "vek_office/gui/icons.h"
+#include "vek_office/widgets/app_icon.h"
+
 #include <algorithm>
 
 namespace vek {
@@ -96,6 +99,16 @@ Navigator *Navigator::app()
 void Navigator::setApp(Navigator *navigator)
 {
     appNavigator() = navigator;
+}
+
+QPushButton *backButton(QWidget *page)
+{
+    QPushButton *back = barButton(icons::chevronLeft, QStringLiteral("Назад"), QStringLiteral("back"));
+    QObject::connect(back, &QPushButton::clicked, page, [page] {
+        if (Navigator *nav = Navigator::of(page))
+            nav->pop();
+    });
+    return back;
 }
 
 } // namespace vek

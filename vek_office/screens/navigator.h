@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class QPushButton;
+
 namespace vek {
 
 // Counts pages pushed minus pages popped, for a native tab bar that hides while a page
@@ -80,5 +82,8 @@ private:
     QList<Page> m_pages;
     QList<QPointer<StackObserver>> m_observers;
 };
+
+// A page bar's back button ("Назад"): pops the page from its navigator.
+QPushButton *backButton(QWidget *page);
 
 } // namespace vek

@@ -88,11 +88,7 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
     bar->setSpacing(4);
-    QPushButton *back = barButton(icons::chevronLeft, QStringLiteral("Назад"), QStringLiteral("back"));
-    connect(back, &QPushButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->pop();
-    });
+    QPushButton *back = backButton(this);
     bar->addWidget(back);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setTextFormat(Qt::PlainText);

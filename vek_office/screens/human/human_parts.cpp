@@ -188,11 +188,7 @@ PageFrame buildPageFrame(QWidget *page, const QString &title)
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 12, 8);
     bar->setSpacing(4);
-    QPushButton *back = barButton(icons::chevronLeft, QStringLiteral("Назад"), QStringLiteral("back"));
-    QObject::connect(back, &QPushButton::clicked, page, [page] {
-        if (Navigator *nav = Navigator::of(page))
-            nav->pop();
-    });
+    QPushButton *back = backButton(page);
     bar->addWidget(back);
     auto *label = new ElidedLabel;
     label->setObjectName(QStringLiteral("title"));

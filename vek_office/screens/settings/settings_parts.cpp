@@ -55,11 +55,7 @@ QVBoxLayout *settingsFrame(QWidget *page, const QString &title, int maxWidth, QH
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
     bar->setSpacing(4);
-    QPushButton *back = barButton(icons::chevronLeft, QStringLiteral("Назад"), QStringLiteral("back"));
-    QObject::connect(back, &QPushButton::clicked, page, [page] {
-        if (Navigator *nav = Navigator::of(page))
-            nav->pop();
-    });
+    QPushButton *back = backButton(page);
     bar->addWidget(back);
     auto *heading = new QLabel(title);
     heading->setObjectName(QStringLiteral("title"));

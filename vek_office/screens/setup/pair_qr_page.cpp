@@ -108,11 +108,7 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
     bar->setSpacing(4);
-    QPushButton *back = barButton(icons::chevronLeft, QStringLiteral("Назад"), QStringLiteral("back"));
-    connect(back, &QPushButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->pop();
-    });
+    QPushButton *back = backButton(this);
     bar->addWidget(back);
     auto *title = new QLabel(QStringLiteral("Подключить телефон"));
     title->setFont(nunito(19, 800));
