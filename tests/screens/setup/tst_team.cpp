@@ -36,9 +36,13 @@ Json proposal()
                   {{"name", "Бухгалтерия"}, {"kit", "books"}, {"kitFolder", "books"}, {"staff", {{{"id", "dan"}, {"name", "Дэн"}, {"role", "Бухгалтер"}}}}}}}};
 }
 
+// A loaded machine answers slowly; the waits below only end early.
+constexpr int slowMs = 30'000;
+
 struct Review {
     Office o;
     std::unique_ptr<OnboardingPage> page;
+    bool opened = false; // both opening requests answered: the proposal and the AI check
 
     explicit Review(const Json &offer = proposal(), const Json &history = Json())
     {
@@ -50,7 +54,9 @@ struct Review {
         o.engine.route("GET", "/api/providers", vektest::Reply::json(kReady));
         o.engine.route("POST", "/api/onboard/install", vektest::Reply::json("{\"ok\":true}"));
         page = std::make_unique<OnboardingPage>(*o.store);
-        (void)QTest::qWaitFor([this] { return page->phase() == OnboardingPage::Phase::review; }, 3000);
+        // The two replies come in either order; the phase after the review depends on both.
+        opened = QTest::qWaitFor(
+            [this] { return page->phase() == OnboardingPage::Phase::review && page->aiReady().has_value(); }, slowMs);
     }
     QCheckBox *extra(const QString &tool) const
     {
@@ -85,6 +91,7 @@ private Q_SLOTS:
     void removingEveryoneDisablesTheButton()
     {
         Review r;
+        QVERIFY(r.opened);
         QCOMPARE(r.page->phase(), OnboardingPage::Phase::review);
         QCOMPARE(r.page->people(), (QStringList{"ann", "bo", "cam", "dan"}));
         QCOMPARE(r.build()->label(), QStringLiteral("Собрать офис · 5 сотрудников"));
@@ -100,6 +107,7 @@ private Q_SLOTS:
     void kitNotesAndTheirTools()
     {
         Review r;
+        QVERIFY(r.opened);
         const QList<QLabel *> texts = r.page->findChildren<QLabel *>(QStringLiteral("kitText"));
         QCOMPARE(texts.size(), 2);
         QCOMPARE(texts[0]->text(), QStringLiteral("Готовый отдел: инструкция и инструменты с GitHub (3) встанут сами в папку «studio»"));
@@ -119,13 +127,14 @@ private Q_SLOTS:
     void installSendsTheChoicesThenReconnects()
     {
         Review r;
+        QVERIFY(r.opened);
         r.o.answerAsOffice();
         r.extra(QStringLiteral("tesseract"))->click();
         r.extra(QStringLiteral("skills"))->click();
         r.page->toggle(QStringLiteral("bo"));
         r.page->toggle(QStringLiteral("cam"));
         const int metas = r.o.engine.count("/api/meta");
-        vektest::settle(r.page->install(), 10000);
+        vektest::settle(r.page->install(), slowMs);
         const Json body = Json::parse(r.o.engine.requests("/api/onboard/install").last().body.toStdString());
         QCOMPARE(QString::fromStdString((body).dump()), QString::fromStdString((Json{{"staff", {"ann", "dan"}}, {"extras", {"tesseract", "skills"}}}).dump()));
         QCOMPARE(r.o.engine.count("/api/meta"), metas + 1);
@@ -135,10 +144,11 @@ private Q_SLOTS:
     void aFailedInstallKeepsTheChoices()
     {
         Review r;
+        QVERIFY(r.opened);
         r.o.engine.route("POST", "/api/onboard/install", vektest::Reply::json("{\"error\":\"Диск заполнен\"}", 507));
         r.page->toggle(QStringLiteral("bo"));
         r.extra(QStringLiteral("skills"))->click();
-        vektest::settle(r.page->install());
+        vektest::settle(r.page->install(), slowMs);
         QCOMPARE(r.page->phase(), OnboardingPage::Phase::review);
         QCOMPARE(*r.page->error(), QStringLiteral("Диск заполнен"));
         QVERIFY(r.page->findChild<QLabel *>(QStringLiteral("teamError"))->isVisibleTo(r.page.get()));
@@ -163,6 +173,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, history);
         Review r(proposal(), Json::parse(history.toStdString()));
+        QVERIFY(r.opened);
         auto *row = r.page->findChild<QLabel *>(QStringLiteral("history"));
         QTEST(row != nullptr, "shown");
         if (row)
@@ -182,6 +193,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, offer);
         Review r(Json::parse(offer.toStdString()));
+        QVERIFY(r.opened);
         QCOMPARE(r.page->phase(), OnboardingPage::Phase::review);
         QTEST(int(r.page->people().size()), "people");
         QVERIFY(r.page->findChild<QLabel *>(QStringLiteral("incomplete")));

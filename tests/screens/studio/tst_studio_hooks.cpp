@@ -58,10 +58,15 @@ private Q_SLOTS:
         QCOMPARE(list->rows()[1], QStringLiteral("Архив · 1 ▼"));
 
         const HookSet set = desk.store().hookSets().first();
+        const int alarms = desk.office.clock.pending();
         list->close(set);
         desk.office.changed();
         QCOMPARE(list->snackText(), QStringLiteral("«Кофе утром» — в архиве"));
         QCOMPARE(list->rows(), (QStringList{"Ждущих наборов нет", "Архив · 2 ▼"}));
+        // The closing is answered before the clock moves on: its time limit lives on the
+        // same clock and would cut a request still on its way.
+        QTRY_COMPARE(desk.office.engine.count("/api/hooks/done"), 1);
+        QTRY_COMPARE(desk.office.clock.pending(), alarms);
         desk.office.clock.advance(60'000);
         desk.settle();
         QCOMPARE(list->snackText(), QStringLiteral("«Кофе утром» — в архиве")); // stays until dismissed
