@@ -1,10 +1,12 @@
 // The remote browser: which tab it follows, frames (stale, broken, too large, 410), the
-// pause after an empty reply, input in frame units, the text bar, failures, and a slow
-// link where requests never pile up.
+// pause after an empty reply, input in frame units, the text bar, failures, a slow link
+// where requests never pile up, and the frame pacing over the cloud relay.
 
+#include "fake_rtdb.h"
 #include "studio_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/core/engine/relay.h"
 #include "vek_office/screens/studio/browser_page.h"
 
 #include <QApplication>
@@ -26,19 +28,67 @@ QByteArray tabsJson(const QList<std::pair<const char *, const char *>> &tabs, bo
     return QByteArray::fromStdString(Json{{"running", running}, {"tabs", list}}.dump());
 }
 
+using FrameRoute = std::function<Reply(const Recorded &)>;
+
+// The page on a fake engine; opened at once unless told otherwise.
 struct Browsing {
     Desk desk;
     BrowserPage *page = nullptr;
-    explicit Browsing(const QByteArray &tabs, std::function<Reply(const Recorded &)> frame =
-                                                  [](const Recorded &) { return Reply::text("", 204); })
+    explicit Browsing(const QByteArray &tabs, FrameRoute frame = [](const Recorded &) { return Reply::text("", 204); },
+                      bool openNow = true)
     {
         desk.office.engine.route("GET", "/api/browser/tabs", Reply::json(tabs));
         desk.office.engine.route("GET", "/api/browser/frame", frame);
         desk.office.engine.route("POST", "/api/browser/input", Reply::json(R"({"ok":true})"));
+        if (openNow)
+            open();
+    }
+    void open()
+    {
         page = new BrowserPage(desk.store(), QStringLiteral("Аня"));
         desk.nav->push(page);
     }
     QList<Json> inputs() const { return bodies(desk, "/api/browser/input"); }
+};
+
+// The same page over the cloud relay: its requests are records in a fake database, which
+// a bot answers from the fake engine.
+struct RelayBrowsing {
+    Browsing b;
+    vektest::FakeRtdb db;
+    std::unique_ptr<vektest::EngineBot> bot;
+    std::shared_ptr<Relay> relay;
+    static constexpr int slowMs = 15'000; // a relay round trip under a loaded machine
+
+    RelayBrowsing(const QByteArray &tabs, FrameRoute frame)
+        : b(tabs, std::move(frame), false)
+    {
+        const QString token = QStringLiteral("tok-browser");
+        bot = std::make_unique<vektest::EngineBot>(db, token, b.desk.office.engine.baseUrl());
+        Relay::setDatabaseUrl(db.baseUrl());
+        relay = std::make_shared<Relay>(token);
+        b.desk.store().api = VekApi(VekApi::relayBase(), token, relay);
+        b.open();
+    }
+    ~RelayBrowsing()
+    {
+        b.desk.nav->popToFirst();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        relay->close();
+        Relay::setDatabaseUrl({});
+    }
+    // The requests for an engine path written to the relay so far, answered or not.
+    QStringList asked(const QString &path) const
+    {
+        QStringList out;
+        for (const Recorded &r : db.requests("PUT", bot->path(QStringLiteral("req/")))) {
+            const Json record = Json::parse(r.body.toStdString(), nullptr, false);
+            const QString pq = record.is_object() ? toQString(record.value("p", std::string())) : QString();
+            if (pq.startsWith(path))
+                out << pq;
+        }
+        return out;
+    }
 };
 
 Reply frameReply(const QByteArray &picture, int seq, int delayMs = 0)
@@ -275,6 +325,60 @@ private Q_SLOTS:
         b.page->send(Json{{"type", "key"}, {"key", "Tab"}});
         QTRY_COMPARE(b.inputs().size(), 1);
         QCOMPARE(engine.count("/api/browser/frame"), 3);
+    }
+
+    // Over the relay the newest frame is fetched without a wait at the engine, and the
+    // next request goes out 900 ms after the reply.
+    void relayPacing()
+    {
+        RelayBrowsing r(tabsJson({{"a", ""}}), [](const Recorded &) { return frameReply(png(40, 30), 1); });
+        Browsing &b = r.b;
+        const QString frames = QStringLiteral("/api/browser/frame");
+        for (int n = 1; n <= 3; ++n) {
+            // The reply was taken: the loop waits on the clock now.
+            QTRY_COMPARE_WITH_TIMEOUT(b.page->framesTaken(), n, r.slowMs);
+            b.desk.office.clock.advance(899);
+            b.desk.settle(100);
+            QCOMPARE(r.asked(frames).size(), n);
+            b.desk.office.clock.advance(1);
+            QTRY_COMPARE_WITH_TIMEOUT(r.asked(frames).size(), n + 1, r.slowMs);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(b.page->shown(), QStringLiteral("frame"), r.slowMs);
+        QCOMPARE(r.asked(frames).first(), QStringLiteral("/api/browser/frame?tab=a&after=0&wait=0"));
+    }
+
+    // A relay that holds every answer: one frame request waits, timed tab loads do not
+    // pile up, input goes out at once, and the last picture stays without a spinner.
+    void relaySlowLink()
+    {
+        RelayBrowsing r(tabsJson({{"a", ""}}), [](const Recorded &) { return frameReply(png(40, 30), 1); });
+        Browsing &b = r.b;
+        const QString frames = QStringLiteral("/api/browser/frame");
+        const QString tabs = QStringLiteral("/api/browser/tabs");
+        QTRY_COMPARE_WITH_TIMEOUT(b.page->shown(), QStringLiteral("frame"), r.slowMs);
+        QTRY_COMPARE_WITH_TIMEOUT(b.page->framesTaken(), 1, r.slowMs);
+        r.bot->hold(true);
+        b.desk.office.clock.advance(900);
+        QTRY_COMPARE_WITH_TIMEOUT(r.asked(frames).size(), 2, r.slowMs);
+        const qsizetype tabLoads = r.asked(tabs).size();
+        b.desk.office.clock.advance(3'000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.asked(tabs).size(), tabLoads + 1, r.slowMs);
+        for (int i = 0; i < 2; ++i) {
+            b.desk.office.clock.advance(3'000);
+            b.desk.settle(100);
+        }
+        QCOMPARE(r.asked(tabs).size(), tabLoads + 1);
+        QCOMPARE(r.asked(frames).size(), 2);
+        QCOMPARE(b.page->tabLoadsRunning(), 1);
+        QCOMPARE(b.page->shown(), QStringLiteral("frame"));
+        b.page->setControlMode(true);
+        b.page->send(Json{{"type", "key"}, {"key", "Tab"}});
+        QTRY_COMPARE_WITH_TIMEOUT(r.asked(QStringLiteral("/api/browser/input")).size(), 1, r.slowMs);
+        r.bot->hold(false);
+        QTRY_COMPARE_WITH_TIMEOUT(b.inputs().size(), 1, r.slowMs);
+        QVERIFY(b.inputs().first() == Json::parse(R"({"tab":"a","type":"key","key":"Tab"})"));
+        QTRY_COMPARE_WITH_TIMEOUT(b.page->tabLoadsRunning(), 0, r.slowMs);
+        QCOMPARE(b.page->shown(), QStringLiteral("frame"));
     }
 };
 

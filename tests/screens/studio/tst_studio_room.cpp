@@ -149,6 +149,78 @@ private Q_SLOTS:
         QCOMPARE(desk.office.engine.count("/api/videos"), 2); // the timer stopped
     }
 
+    // The full-screen player: opened from the room on the whole screen; the first tap
+    // pauses with the controls shown, the next plays and hides them; Space taps, Esc and
+    // the cross close; only a quick swipe downwards closes, and a swipe is never a tap.
+    // The player outlives every closing.
+    void fullScreen()
+    {
+        Desk desk;
+        FakePlayers players;
+        desk.office.engine.route("GET", "/media", Reply::text("VIDEO"));
+        VideoPage *page = open(desk, video("ready/a.mp4", "Утро"));
+        QTRY_COMPARE(page->media(), VideoPage::Media::playing);
+        QPointer<FakeMediaPlayer> player = players.last();
+        const auto openFull = [&] {
+            page->button(QStringLiteral("full"))->click();
+            auto *full = qobject_cast<FullVideoPage *>(desk.nav->top());
+            if (full)
+                full->resize(800, 600);
+            return full;
+        };
+        const auto closed = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return desk.nav->top() == page && !desk.office.window.isFullScreen() && player
+                   && page->player() == player;
+        };
+        // From one point to another in ms on the clock, as the mouse does it.
+        const auto swipe = [&](FullVideoPage *full, QPoint from, QPoint to, qint64 ms) {
+            QWidget *under = full->childAt(from);
+            QTest::mousePress(under, Qt::LeftButton, {}, under->mapFrom(full, from));
+            desk.office.clock.advance(ms);
+            QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(full, to));
+        };
+
+        FullVideoPage *full = openFull();
+        QVERIFY(full);
+        QVERIFY(desk.office.window.isFullScreen());
+        QVERIFY(full->controlsShown());
+        full->tap();
+        QCOMPARE(player->state(), MediaPlayer::State::paused);
+        QVERIFY(full->controlsShown());
+        QVERIFY(full->controlsVisible());
+        full->tap();
+        QCOMPARE(player->state(), MediaPlayer::State::playing);
+        QVERIFY(!full->controlsVisible());
+        QVERIFY(!full->findChild<QPushButton *>(QStringLiteral("collapse"))->isVisibleTo(full));
+        QTest::keyClick(full, Qt::Key_Space);
+        QCOMPARE(player->state(), MediaPlayer::State::paused);
+        QVERIFY(full->controlsVisible());
+        QTest::keyClick(full, Qt::Key_Escape);
+        QVERIFY(closed());
+
+        full = openFull();
+        const int plays = player->plays;
+        const int pauses = player->pauses;
+        swipe(full, QPoint(400, 200), QPoint(400, 300), 1'000); // 100 px a second: too slow
+        swipe(full, QPoint(400, 300), QPoint(400, 100), 100);   // upwards
+        swipe(full, QPoint(400, 200), QPoint(404, 230), 10);    // too short
+        QCOMPARE(desk.nav->top(), full);
+        QCOMPARE(player->plays, plays);
+        QCOMPARE(player->pauses, pauses);
+        swipe(full, QPoint(400, 200), QPoint(400, 300), 200); // 500 px a second
+        QVERIFY(closed());
+        QCOMPARE(player->state(), MediaPlayer::State::paused);
+
+        // A press that stays put is a tap: it plays. The cross closes.
+        swipe(openFull(), QPoint(400, 300), QPoint(400, 300), 0);
+        QCOMPARE(player->state(), MediaPlayer::State::playing);
+        static_cast<FullVideoPage *>(desk.nav->top())->findChild<QPushButton *>(QStringLiteral("collapse"))->click();
+        QVERIFY(closed());
+        QCOMPARE(player->state(), MediaPlayer::State::playing);
+        QCOMPARE(page->media(), VideoPage::Media::playing);
+    }
+
     // The light copy: progress by parts, the cache by id and size, one byte off, a part
     // that never comes and the retry, and a copy shorter than announced.
     void relayCopy()

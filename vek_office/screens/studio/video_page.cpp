@@ -31,6 +31,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <utility>
+
 namespace vek {
 
 namespace {
@@ -85,6 +88,8 @@ public:
         connect(player, &MediaPlayer::durationChanged, this, follow);
     }
     std::function<void()> onTap;
+    // A press that travelled before its release is a swipe, never a tap: how far, in how long.
+    std::function<void(QPointF moved, qint64 ms)> onSwipe;
     bool barShown = true;
     void setBarShown(bool shown)
     {
@@ -138,6 +143,8 @@ private:
         }
         void mousePressEvent(QMouseEvent *event) override
         {
+            m_pressAt = event->position();
+            m_pressMs = Clock::get()->nowMs();
             m_seeking = m_surface->barShown && bar().contains(event->position());
             if (m_seeking)
                 seekTo(event->position().x());
@@ -149,9 +156,16 @@ private:
         }
         void mouseReleaseEvent(QMouseEvent *event) override
         {
-            if (!m_seeking && rect().contains(event->position().toPoint()) && m_surface->onTap)
+            const QPointF moved = event->position() - m_pressAt;
+            const bool seeking = std::exchange(m_seeking, false);
+            if (seeking)
+                return;
+            if (moved.manhattanLength() > tapSlop) {
+                if (m_surface->onSwipe)
+                    m_surface->onSwipe(moved, Clock::get()->nowMs() - m_pressMs);
+            } else if (rect().contains(event->position().toPoint()) && m_surface->onTap) {
                 m_surface->onTap();
-            m_seeking = false;
+            }
         }
 
     private:
@@ -160,8 +174,11 @@ private:
             if (MediaPlayer *player = m_surface->m_player)
                 player->seek(qint64(std::clamp(x / std::max(1, width()), 0.0, 1.0) * player->duration()));
         }
+        static constexpr qreal tapSlop = 12;
         PlayerSurface *m_surface;
         bool m_seeking = false;
+        QPointF m_pressAt;
+        qint64 m_pressMs = 0;
     };
 
     QPointer<MediaPlayer> m_player;
@@ -1095,6 +1112,11 @@ FullVideoPage::FullVideoPage(MediaPlayer *player, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     auto *surface = new PlayerSurface(player, 80, this);
     surface->onTap = [this] { tap(); };
+    surface->onSwipe = [this](QPointF moved, qint64 ms) {
+        // A quick swipe downwards closes.
+        if (moved.y() > 40 && moved.y() * 1000 / std::max<qint64>(1, ms) > 300)
+            leave();
+    };
     m_view = surface;
     m_layer = iconButton(icons::close, QStringLiteral("Свернуть"), QStringLiteral("collapse"));
     m_layer->setParent(this);
@@ -1137,21 +1159,6 @@ void FullVideoPage::keyPressEvent(QKeyEvent *event)
         tap();
     else
         QWidget::keyPressEvent(event);
-}
-
-void FullVideoPage::mousePressEvent(QMouseEvent *event)
-{
-    m_pressAt = event->position();
-    m_pressMs = Clock::get()->nowMs();
-}
-
-void FullVideoPage::mouseReleaseEvent(QMouseEvent *event)
-{
-    // A quick drag downwards closes, as a swipe would.
-    const qreal dy = event->position().y() - m_pressAt.y();
-    const qint64 ms = std::max<qint64>(1, Clock::get()->nowMs() - m_pressMs);
-    if (dy > 40 && dy * 1000 / ms > 300)
-        leave();
 }
 
 void FullVideoPage::showEvent(QShowEvent *)

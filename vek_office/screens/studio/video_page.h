@@ -156,8 +156,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -169,8 +167,6 @@ private:
     QWidget *m_view = nullptr;
     QWidget *m_layer;
     bool m_controls = true;
-    QPointF m_pressAt;
-    qint64 m_pressMs = 0;
     bool m_wasFull = false;
 };
 
