@@ -14,7 +14,9 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace vek;
@@ -109,6 +111,50 @@ private Q_SLOTS:
             QVERIFY(save(shoot([&] { return new HookSetPage(desk.store(), desk.store().hookSets().first().key); }, width, 700, 300),
                          QStringLiteral("studio-hookset-%1.png").arg(QLatin1String(tag))));
         }
+    }
+
+    // The frames row lies on the panel's colour in both palettes, with one frame and with
+    // more than fit: nothing of a default grey behind the frames.
+    void framesRow_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("frames");
+        for (const bool dark : {false, true})
+            for (const int frames : {1, 9})
+                QTest::addRow("%s, %d", dark ? "dark" : "light", frames) << dark << frames;
+    }
+    void framesRow()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, frames);
+        Desk desk;
+        mediatest::FakePlayers players;
+        desk.office.engine.route("GET", "/media", vektest::Reply::text("VIDEO"));
+        QWidget frame;
+        auto *box = new QVBoxLayout(&frame);
+        box->setContentsMargins(0, 0, 0, 0);
+        auto *page = new VideoPage(desk.store(), VideoItem::fromJson(video("ready/a.mp4", "Утро")));
+        box->addWidget(page);
+        VekTheme::scope(&frame, dark);
+        frame.resize(390, 900);
+        frame.show();
+        for (int i = 0; i < frames; ++i)
+            page->addFrame(thumb(Qt::darkYellow));
+        QTRY_COMPARE(page->media(), VideoPage::Media::playing);
+        QScrollArea *row = nullptr;
+        for (QScrollArea *scroll : page->findChildren<QScrollArea *>())
+            if (scroll->widget() && scroll->widget()->findChild<QLabel *>())
+                row = scroll;
+        QVERIFY(row);
+        QTRY_VERIFY(row->isVisible());
+        const QImage shot = page->QWidget::grab().toImage();
+        const QColor panel = shot.pixelColor(row->mapTo(page, QPoint(-6, row->height() / 2)));
+        QCOMPARE(panel, VekTheme::vek(page).bg);
+        // The row's far end when it is not full, and the strip under the frames.
+        const QList<QPoint> behind{{row->width() - 4, row->height() / 2}, {row->width() / 2, row->height() - 3}};
+        for (const QPoint &at : behind)
+            if (frames == 1 || at.y() > row->height() / 2)
+                QCOMPARE(shot.pixelColor(row->mapTo(page, at)), panel);
     }
 
     void browser()
