@@ -139,6 +139,8 @@ private Q_SLOTS:
         quick->click();
         QTRY_COMPARE(desk.toastText(), QStringLiteral("нет файла"));
         QCOMPARE(desk.store().videos.first().status, QStringLiteral("approved"));
+        // The tile follows the store's coalesced signal: it shows the mark back before the next click.
+        QTRY_COMPARE(grid->tiles().first()->approval()->toolTip(), QStringLiteral("Утверждён · снять отметку"));
 
         desk.office.engine.route("POST", "/api/videos/review", vektest::Reply::json(R"({"ok":true})"));
         grid->tiles().first()->approval()->click();
@@ -157,21 +159,28 @@ private Q_SLOTS:
         for (int i = 0; i < 300; ++i)
             items.append(video(QStringLiteral("v%1.mp4").arg(i), QStringLiteral("Ролик %1").arg(i), {}, 100 * 60 + i));
         putVideos(desk, items);
+        // Every thumbnail request holds its time limit on the clock until it is answered:
+        // the counts below are read once the grid has none on its way.
+        const int alarms = desk.office.clock.pending();
+        const auto answered = [&] {
+            return QTest::qWaitFor([&] { return desk.office.clock.pending() == alarms; }, 15'000);
+        };
         auto *grid = new VideoGrid(desk.store());
         desk.office.window.resize(820, 700);
         desk.nav->push(grid);
         grid->choose(QStringLiteral("all"));
         QTRY_VERIFY(desk.office.engine.count("/api/thumb") > 0);
-        desk.settle(100);
+        QVERIFY(answered());
         const int first = desk.office.engine.count("/api/thumb");
         QVERIFY2(first <= 16, qPrintable(QString::number(first)));
         QScrollArea *scroll = grid->findChild<QScrollArea *>();
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        desk.settle(100);
+        QTRY_VERIFY(desk.office.engine.count("/api/thumb") > first);
+        QVERIFY(answered());
         const int afterBottom = desk.office.engine.count("/api/thumb");
-        QVERIFY(afterBottom > first);
         scroll->verticalScrollBar()->setValue(0);
         desk.settle(100);
+        QVERIFY(answered());
         QCOMPARE(desk.office.engine.count("/api/thumb"), afterBottom);
 
         items[0]["at"] = Clock::get()->nowMs();
