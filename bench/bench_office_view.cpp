@@ -32,6 +32,12 @@
 
 using vek::Json;
 
+// The sample office's assets live in a static library: registered only when asked for.
+static void initSample()
+{
+    Q_INIT_RESOURCE(demo);
+}
+
 namespace {
 
 // 6 departments of 18 × 14, N staff spread over them; the first holds 40 items.
@@ -131,27 +137,46 @@ void tileList(benchmark::State &state)
 }
 BENCHMARK(tileList)->Unit(benchmark::kMicrosecond);
 
+// The office of N staff in a 1280 × 800 view on the still ticker, pictures loaded, the
+// camera settled on the focus (none: the whole office).
+struct ViewBench {
+    StillTicker *ticker = nullptr;
+    Office office;
+    std::unique_ptr<vek::OfficeView> view;
+    qint64 t = 0;
+
+    ViewBench(int n, std::optional<QString> focus)
+        : office((vek::FrameTicker::install([this](QObject *parent) { return ticker = new StillTicker(parent); }), n))
+    {
+        auto loading = Furn::load();
+        while (Furn::ready().value() == 0 || !loading.isReady())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        view = std::make_unique<vek::OfficeView>(office.store);
+        view->resize(1280, 800);
+        view->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        view->setAnimating(true);
+        view->setFocusDept(std::move(focus));
+        for (int i = 0; i < 300 && !view->rig().settled(); ++i)
+            ticker->fire(t += 16000);
+        view->repaint();
+    }
+    ~ViewBench() { vek::FrameTicker::install({}); }
+    // One display frame, painted.
+    void frame()
+    {
+        ticker->fire(t += 16000);
+        view->repaint();
+    }
+};
+
 // One drag step: the pointer moves the item half a unit, the frame is painted.
 void dragFrame(benchmark::State &state)
 {
-    StillTicker *ticker = nullptr;
-    vek::FrameTicker::install([&ticker](QObject *parent) { return ticker = new StillTicker(parent); });
-    Office office(int(state.range(0)));
-    auto loading = Furn::load();
-    while (Furn::ready().value() == 0 || !loading.isReady())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    vek::OfficeView view(office.store);
-    view.resize(1280, 800);
-    view.show();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    view.setAnimating(true);
-    view.setFocusDept(QStringLiteral("dir"));
-    qint64 t = 0;
-    for (int i = 0; i < 300 && !view.rig().settled(); ++i)
-        ticker->fire(t += 16000);
-    view.repaint();
-    office.store.setArrange(QStringLiteral("dir"));
+    ViewBench bench(int(state.range(0)), QStringLiteral("dir"));
+    vek::OfficeView &view = *bench.view;
+    bench.office.store.setArrange(QStringLiteral("dir"));
     vek::Cam &cam = view.camera();
     cam.prep();
     const QPointF from = cam.p(3, 0.5, 3.5);
@@ -162,14 +187,39 @@ void dragFrame(benchmark::State &state)
         const QPointF to = from + cam.dir(state.range(1) ? (++k % 2) * 0.5 : 0.0, 0, 0);
         QMouseEvent move(QEvent::MouseMove, to, view.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&view, &move);
-        ticker->fire(t += 16000);
-        view.repaint();
+        bench.frame();
     }
     state.counters["frames"] = view.frames();
-    vek::FrameTicker::install({});
 }
 // Second argument 0: the pointer stays (the frame alone), 1: it moves the item.
 BENCHMARK(dragFrame)->Args({40, 0})->Args({40, 1})->Unit(benchmark::kMillisecond);
+
+// One step of a wall picture's drag (the picture tab open, the building drawn live): the
+// picture moves a tenth along the back wall, the frame is painted. Goal: under 14 ms.
+void artDragFrame(benchmark::State &state)
+{
+    ViewBench bench(40, std::nullopt);
+    vek::VekStore &store = bench.office.store;
+    Json style = *store.style();
+    style["art"] = Json::array();
+    for (int i = 0; i < 3; ++i)
+        style["art"].push_back({{"id", vek::toStd(Furn::art().at(i).id)}, {"w", "b"}, {"at", 3 + 4 * i}});
+    Json meta = officeMeta(40);
+    meta["style"] = style;
+    store._applyMeta(meta);
+    store.artMode = true;
+    store.artDragStart();
+    bench.frame();
+    int k = 0;
+    for (auto _ : state) {
+        store.dragArtTo(0, true, 3 + (++k % 2) * 0.1);
+        store.notify();
+        store.flushChanges();
+        bench.frame();
+    }
+    state.counters["frames"] = bench.view->frames();
+}
+BENCHMARK(artDragFrame)->Unit(benchmark::kMillisecond);
 
 // A clock that stands still: the scene's time does not pass and no alarm rings.
 class StillClock final : public vek::Clock {
@@ -192,6 +242,7 @@ double cpuSeconds()
 // surroundings.
 Json sampleDoc(bool rest)
 {
+    initSample();
     QFile file(QStringLiteral(":/assets/demo/office.json"));
     file.open(QIODevice::ReadOnly);
     Json doc = Json::parse(file.readAll().toStdString());
