@@ -84,6 +84,7 @@ struct Office {
     explicit Office(int n)
     {
         store._applyMeta(officeMeta(n));
+        store.setNight(QStringLiteral("off")); // the day's frame, whatever the hour
         vek::resetScene();
         cam.viewport = QSizeF(1280, 800);
         const vek::Cam::Fit fit = vek::Cam::fit(QRectF(0, 0, 58, 31), cam.viewport, {}, cam.yaw, cam.pitch);
