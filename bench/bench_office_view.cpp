@@ -4,10 +4,15 @@
 // under 50 µs; the item under a press among 40 items and 20 desks under 20 µs; the floor
 // tiles' list (with its free-spot searches) under 0.2 ms; a drag step from the pointer's
 // move to the painted frame (N = 40) under 8 ms.
+//
+// The frame loop's cost over 10 s on the sample office with the real ticker (cpuWindow):
+// at rest no wakeups and no CPU; pulsing (window unfocused) under 3 % of a core; focused
+// under 30 %.
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/office/cat.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/scene_state.h"
 #include "vek_office/screens/office/frame_ticker.h"
@@ -15,11 +20,23 @@
 #include "vek_office/screens/office/view_hits.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 using vek::Json;
+
+// The sample office's assets live in a static library: registered only when asked for.
+static void initSample()
+{
+    Q_INIT_RESOURCE(demo);
+}
 
 namespace {
 
@@ -67,6 +84,7 @@ struct Office {
     explicit Office(int n)
     {
         store._applyMeta(officeMeta(n));
+        store.setNight(QStringLiteral("off")); // the day's frame, whatever the hour
         vek::resetScene();
         cam.viewport = QSizeF(1280, 800);
         const vek::Cam::Fit fit = vek::Cam::fit(QRectF(0, 0, 58, 31), cam.viewport, {}, cam.yaw, cam.pitch);
@@ -120,27 +138,46 @@ void tileList(benchmark::State &state)
 }
 BENCHMARK(tileList)->Unit(benchmark::kMicrosecond);
 
+// The office of N staff in a 1280 × 800 view on the still ticker, pictures loaded, the
+// camera settled on the focus (none: the whole office).
+struct ViewBench {
+    StillTicker *ticker = nullptr;
+    Office office;
+    std::unique_ptr<vek::OfficeView> view;
+    qint64 t = 0;
+
+    ViewBench(int n, std::optional<QString> focus)
+        : office((vek::FrameTicker::install([this](QObject *parent) { return ticker = new StillTicker(parent); }), n))
+    {
+        auto loading = Furn::load();
+        while (Furn::ready().value() == 0 || !loading.isReady())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        view = std::make_unique<vek::OfficeView>(office.store);
+        view->resize(1280, 800);
+        view->show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        view->setAnimating(true);
+        view->setFocusDept(std::move(focus));
+        for (int i = 0; i < 300 && !view->rig().settled(); ++i)
+            ticker->fire(t += 16000);
+        view->repaint();
+    }
+    ~ViewBench() { vek::FrameTicker::install({}); }
+    // One display frame, painted.
+    void frame()
+    {
+        ticker->fire(t += 16000);
+        view->repaint();
+    }
+};
+
 // One drag step: the pointer moves the item half a unit, the frame is painted.
 void dragFrame(benchmark::State &state)
 {
-    StillTicker *ticker = nullptr;
-    vek::FrameTicker::install([&ticker](QObject *parent) { return ticker = new StillTicker(parent); });
-    Office office(int(state.range(0)));
-    auto loading = Furn::load();
-    while (Furn::ready().value() == 0 || !loading.isReady())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    vek::OfficeView view(office.store);
-    view.resize(1280, 800);
-    view.show();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    view.setAnimating(true);
-    view.setFocusDept(QStringLiteral("dir"));
-    qint64 t = 0;
-    for (int i = 0; i < 300 && !view.rig().settled(); ++i)
-        ticker->fire(t += 16000);
-    view.repaint();
-    office.store.setArrange(QStringLiteral("dir"));
+    ViewBench bench(int(state.range(0)), QStringLiteral("dir"));
+    vek::OfficeView &view = *bench.view;
+    bench.office.store.setArrange(QStringLiteral("dir"));
     vek::Cam &cam = view.camera();
     cam.prep();
     const QPointF from = cam.p(3, 0.5, 3.5);
@@ -151,13 +188,136 @@ void dragFrame(benchmark::State &state)
         const QPointF to = from + cam.dir(state.range(1) ? (++k % 2) * 0.5 : 0.0, 0, 0);
         QMouseEvent move(QEvent::MouseMove, to, view.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&view, &move);
-        ticker->fire(t += 16000);
-        view.repaint();
+        bench.frame();
     }
     state.counters["frames"] = view.frames();
-    vek::FrameTicker::install({});
 }
 // Second argument 0: the pointer stays (the frame alone), 1: it moves the item.
 BENCHMARK(dragFrame)->Args({40, 0})->Args({40, 1})->Unit(benchmark::kMillisecond);
+
+// One step of a wall picture's drag (the picture tab open, the building drawn live): the
+// picture moves a tenth along the back wall, the frame is painted. Goal: under 14 ms.
+void artDragFrame(benchmark::State &state)
+{
+    ViewBench bench(40, std::nullopt);
+    vek::VekStore &store = bench.office.store;
+    Json style = *store.style();
+    style["art"] = Json::array();
+    for (int i = 0; i < 3; ++i)
+        style["art"].push_back({{"id", vek::toStd(Furn::art().at(i).id)}, {"w", "b"}, {"at", 3 + 4 * i}});
+    Json meta = officeMeta(40);
+    meta["style"] = style;
+    store._applyMeta(meta);
+    store.artMode = true;
+    store.artDragStart();
+    bench.frame();
+    int k = 0;
+    for (auto _ : state) {
+        store.dragArtTo(0, true, 3 + (++k % 2) * 0.1);
+        store.notify();
+        store.flushChanges();
+        bench.frame();
+    }
+    state.counters["frames"] = bench.view->frames();
+}
+BENCHMARK(artDragFrame)->Unit(benchmark::kMillisecond);
+
+// A clock that stands still: the scene's time does not pass and no alarm rings.
+class StillClock final : public vek::Clock {
+public:
+    qint64 nowMs() const override { return m_now; }
+    vek::Alarm *alarm(qint64, QObject *context) override { return new vek::Alarm(context ? context : this); }
+
+private:
+    qint64 m_now = QDateTime::currentMSecsSinceEpoch();
+};
+
+double cpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// The sample office of the app's assets; at rest: everyone idle, no visitors, no
+// surroundings.
+Json sampleDoc(bool rest)
+{
+    initSample();
+    QFile file(QStringLiteral(":/assets/demo/office.json"));
+    file.open(QIODevice::ReadOnly);
+    Json doc = Json::parse(file.readAll().toStdString());
+    for (const char *channel : {"wa", "tg"})
+        for (Json &v : doc["state"][channel]["visitors"])
+            v["at"] = v["at"].get<qint64>() + vek::Clock::get()->nowMs();
+    if (rest) {
+        doc["meta"]["style"]["outside"] = "none";
+        for (auto &[id, agent] : doc["state"]["agents"].items())
+            agent["status"] = "idle";
+        for (const char *channel : {"wa", "tg"})
+            doc["state"][channel]["visitors"] = Json::array();
+    }
+    return doc;
+}
+
+// 10 s of the frame loop on the sample office in a 1280 × 800 window with the real ticker:
+// 0 at rest (nothing moves: the scene's clock stands while the pet rests), 1 pulsing (the
+// live office, window unfocused), 2 focused, 3 another tab selected.
+void cpuWindow(benchmark::State &state)
+{
+    const int regime = int(state.range(0));
+    StillClock still;
+    if (regime == 0)
+        vek::Clock::install(&still);
+    int ticks = 0;
+    vek::FrameTicker::install([&ticks](QObject *parent) {
+        auto *ticker = new vek::TimerFrameTicker(parent);
+        QObject::connect(ticker, &vek::FrameTicker::tick, [&ticks] { ++ticks; });
+        return ticker;
+    });
+    {
+        QTemporaryDir dir;
+        vek::Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
+        vek::VekStore store(prefs);
+        const Json doc = sampleDoc(regime == 0);
+        store._applyMeta(doc.at("meta"));
+        store._applyState(doc.at("state"));
+        store.setNight(QStringLiteral("off"));
+        vek::resetScene();
+        auto loading = Furn::load();
+        while (Furn::ready().value() == 0 || !loading.isReady())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // At rest the pet sits out its first pause.
+        if (regime == 0)
+            while (!vek::Cat::at(store.now()).resting)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        vek::OfficeView view(store);
+        view.resize(1280, 800);
+        view.show();
+        view.setAnimating(regime != 3);
+        view.onLifecycle(regime == 1 ? Qt::ApplicationInactive : Qt::ApplicationActive);
+        // The first fit and frames settle before the window opens.
+        QEventLoop settle;
+        QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+        settle.exec();
+        for (auto _ : state) {
+            const int ticks0 = ticks, frames0 = view.frames();
+            const double cpu0 = cpuSeconds();
+            QElapsedTimer wall;
+            wall.start();
+            QEventLoop loop;
+            QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+            loop.exec();
+            const double cpu = cpuSeconds() - cpu0;
+            state.counters["ticks"] = ticks - ticks0;
+            state.counters["frames"] = view.frames() - frames0;
+            state.counters["cpu%"] = 100 * cpu / (double(wall.nsecsElapsed()) / 1e9);
+            state.SetIterationTime(cpu);
+        }
+    }
+    vek::FrameTicker::install({});
+    vek::Clock::install(nullptr);
+}
+BENCHMARK(cpuWindow)->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

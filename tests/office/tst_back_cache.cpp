@@ -255,6 +255,13 @@ private Q_SLOTS:
         // Names and stages are not part of it.
         office.deptMap.find(QStringLiteral("dev"))->name = QStringLiteral("Другое имя");
         QCOMPARE(painter._deptsStamp(), before);
+        // Nor the furniture and desks, which stand in the item pass; the floor is.
+        office.deptMap.find(QStringLiteral("dev"))->style =
+            Json::parse(R"({"floor":"oak","items":[{"k":"plant","x":2,"z":3}],"desk":"glass"})");
+        QCOMPARE(painter._deptsStamp(), before);
+        office.deptMap.find(QStringLiteral("dev"))->style = Json::parse(R"({"floor":"marble"})");
+        QVERIFY(painter._deptsStamp() != before);
+        office.deptMap.find(QStringLiteral("dev"))->style = Json::parse(R"({"floor":"oak"})");
         office.deptMap.find(QStringLiteral("dev"))->w = 5;
         QVERIFY(painter._deptsStamp() != before);
         // The view key drops the level of detail and nothing else of the content.

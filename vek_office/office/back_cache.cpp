@@ -46,11 +46,15 @@ double OfficePainter::pixelRatio() const
 
 QString OfficePainter::_deptsStamp() const
 {
+    // Of a department's style the building reads only its floor: the furniture and the desks
+    // stand in the item pass, so moving them keeps the background picture.
     QStringList parts;
-    for (const auto &[id, d] : office.depts())
+    for (const auto &[id, d] : office.depts()) {
+        const Json *floor = member(d.style, "floor");
         parts.append(QStringList{id, num(d.x), num(d.y), num(d.w), num(d.h), QString::number(d.color),
-                                 toQString(d.style.dump())}
+                                 floor ? toQString(floor->dump()) : QString()}
                          .join(QLatin1Char(',')));
+    }
     return parts.join(QLatin1Char('|'));
 }
 

@@ -38,6 +38,7 @@ CatPose resting(int i, double phase)
     pose.dirZ = kSitZ;
     pose.resting = true;
     pose.phase = phase;
+    pose.restLeft = kRoute[i].pause - phase;
     return pose;
 }
 

@@ -22,6 +22,8 @@ struct CatPose {
     bool resting = true;
     // Walking: the distance along the current leg; resting: the seconds of the pause so far.
     double phase = 0;
+    // Resting: the seconds until it walks on.
+    double restLeft = 0;
 };
 
 class Cat {

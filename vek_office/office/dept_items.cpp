@@ -1,7 +1,9 @@
 // The furniture the owner placed in each department (the department style's "items"),
 // the marks that show what can be picked while a department is being arranged, and the
-// personal items beside each desk. Rugs and marks lie flat and are painted at once; what
-// stands becomes an item of the depth-sorted pass, drawn from the still-item pictures.
+// personal items beside each desk. Rugs, the grid and the marks lie flat and are painted at
+// once (rugs and the grid from the still-item pictures, the marks live: they pulse and
+// follow a drag); what stands becomes an item of the depth-sorted pass, drawn from the
+// still-item pictures.
 //
 // Selection numbers: the n-th map entry of a department's items has number n (entries
 // that are not maps are not counted, unknown ids keep theirs); the desk of the j-th staff
@@ -72,13 +74,17 @@ void OfficePainter::_deptItems(Items &items, int lod)
         if (!list || !list->is_array())
             continue;
         const bool isArranged = arranged && *arranged == deptId;
-        // The half-unit grid while something is picked.
+        // The half-unit grid while something is picked: one picture while the camera stays.
         if (isArranged && picked) {
-            stroke(mark(0.45), 1);
-            for (double J = 0.5; J < dept.w; J += 0.5)
-                c->drawLine(P(dept.x + J, dept.y, 0.03), P(dept.x + J, dept.y + dept.h, 0.03));
-            for (double J = 0.5; J < dept.h; J += 0.5)
-                c->drawLine(P(dept.x, dept.y + J, 0.03), P(dept.x + dept.w, dept.y + J, 0.03));
+            const QString key = QStringLiteral("grid|") + num(dept.x) + QLatin1Char(',') + num(dept.y)
+                                + QLatin1Char(',') + num(dept.w) + QLatin1Char(',') + num(dept.h);
+            _still(key, _screenBox(dept.x + dept.w / 2, dept.y + dept.h / 2, dept.w, dept.h, 0.03, 0.03), [&] {
+                stroke(mark(0.45), 1);
+                for (double J = 0.5; J < dept.w; J += 0.5)
+                    c->drawLine(P(dept.x + J, dept.y, 0.03), P(dept.x + J, dept.y + dept.h, 0.03));
+                for (double J = 0.5; J < dept.h; J += 0.5)
+                    c->drawLine(P(dept.x, dept.y + J, 0.03), P(dept.x + dept.w, dept.y + J, 0.03));
+            });
         }
         const QColor deptColour = QColor::fromRgba(dept.color);
         int n = -1;

@@ -713,6 +713,7 @@ void OfficePainter::_station(const Staff &staff, QPointF seat, int index, int lo
 
     for (int i = 0; i < n;) {
         if (steps[size_t(i)].second) {
+            motion.move();
             ws.draw(steps[size_t(i)].first);
             ++i;
             continue;

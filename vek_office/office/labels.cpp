@@ -173,6 +173,7 @@ void OfficePainter::_bubbles(const QList<Label> &labels, int lod)
                    && last->outcome == QLatin1String("result")) {
             text = VekStore::oneLine(last->result.value_or(QString()));
             key = QStringLiteral("done:") + last->id;
+            motion.changeAfter(double(kDoneShownMs - msSince(last->finishedAt.value_or(last->createdAt), now)) / 1000);
         } else {
             continue;
         }

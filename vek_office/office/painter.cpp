@@ -101,12 +101,14 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     g.artHits.clear();
     headlights.clear();
     m_tags.clear();
+    motion = {};
     m_mainFrame = true;
     const int lod = m_lod;
 
     // 2. A viewed partner floor is the whole frame.
     if (const PartnerOffice *viewed = office.viewedPartner()) {
         m_mainFrame = false;
+        motion.move(); // the partner's floor is not followed part by part
         _partnerFloorScene(*viewed, t);
         return;
     }
@@ -183,6 +185,7 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     const CatPose pose = Cat::at(office, t);
     items.append({cam.depth(pose.x, pose.z), QStringLiteral("cat"), [this, pose, t] { _cat(pose, t); }});
     itemPass(items);
+    _motion(pose, t);
 
     // 7. Overlays, in their own colours.
     endNight();

@@ -60,6 +60,24 @@ struct SpriteOpts {
     double y0 = 0;
 };
 
+// What of a frame changes by itself, filled while the frame is painted: moving when
+// something drawn changes with the scene time alone (a working desk, the walking pet, a car,
+// a visitor, a flight, a pulsing mark); else, when known, in how many seconds the picture
+// next changes by itself (the resting pet's next leg, the end of a bubble or of a meow).
+// A still frame with no next change stays as it is until the office or the camera changes.
+struct FrameMotion {
+    bool moving = false;
+    std::optional<double> changeIn; // seconds after the frame's scene time
+
+    void move() { moving = true; }
+    void changeAfter(double seconds)
+    {
+        seconds = seconds > 0 ? seconds : 0;
+        if (!changeIn || seconds < *changeIn)
+            changeIn = seconds;
+    }
+};
+
 class OfficePainter {
 public:
     // One entry of the depth-sorted pass. depth is x·sinYaw + z·cosYaw of the thing's
@@ -131,6 +149,9 @@ public:
         double lift = 0;
     };
     QList<Headlight> headlights;
+    // What of the last frame changes by itself (frame_motion.cpp adds what the parts do not
+    // report themselves).
+    FrameMotion motion;
 
     // -----------------------------------------------------------------------------------
     // Colours and projection (primitives.cpp)
@@ -400,6 +421,10 @@ public:
     // The order of two depths: negative, zero or positive; NaN after every number, −0
     // before +0. Parts of a small figure sorted by it (stably) are drawn back to front.
     static int partOrder(double a, double b);
+
+    // frame_motion.cpp: the frame's motion from the office (flights, the pet, visitors in
+    // view, the furnishing marks).
+    void _motion(const CatPose &pose, double t);
 
 private:
     void _paint(QPainter &canvas, QSizeF size);

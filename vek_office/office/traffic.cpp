@@ -93,6 +93,8 @@ void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
             const int number = 3 * i + j;
             const double x = i == 0 ? p - 120 : i == 1 ? W + 120 - p : i == 2 ? W + 5.8 : W + 9.2;
             const double z = i == 0 ? D + 5.8 : i == 1 ? D + 9.2 : i == 2 ? p - 120 : D + 120 - p;
+            if (_seen(x, z, 2.5, 2))
+                motion.move();
             const QColor colour = rgba(kCarColours[number % 6]);
             const int model = number % 3 + 1;
             items.append({cam.depth(x, z), QStringLiteral("car:%1:%2").arg(i).arg(j),

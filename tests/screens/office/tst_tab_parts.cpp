@@ -13,7 +13,9 @@
 #include "vek_office/screens/office/office_tab.h"
 #include "vek_office/screens/office/staff_list.h"
 #include "vek_office/widgets/alert_dialog.h"
+#include "vek_office/widgets/theme.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 using namespace vek;
@@ -315,6 +317,37 @@ private Q_SLOTS:
                      qPrintable(name));
         }
         QCOMPARE(t.studio, studio < 0 ? QList<int>() : QList<int>{studio});
+    }
+
+    // The office's name stands on the scene: at night it takes the dark palette's ink, over
+    // the list the theme's own.
+    void nameReadableAtNight_data()
+    {
+        QTest::addColumn<QString>("night");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<bool>("light");
+        QTest::newRow("day on the scene") << "off" << false << false;
+        QTest::newRow("night on the scene") << "on" << false << true;
+        QTest::newRow("night over the list") << "on" << true << false;
+    }
+    void nameReadableAtNight()
+    {
+        QFETCH(QString, night);
+        QFETCH(bool, list);
+        QFETCH(bool, light);
+        Tab t;
+        t.store().setNight(night);
+        t.tab->state().setMode(list ? OfficeMode::list : OfficeMode::iso);
+        t.desk.office.changed();
+        QTest::qWait(20);
+        QLabel *name = nullptr;
+        for (QLabel *label : t.tab->findChildren<QLabel *>())
+            if (!label->text().isEmpty() && label->text() == t.store().shortName.toUpper())
+                name = label;
+        QVERIFY(name);
+        QLabel probe;
+        VekTheme::setTextColor(&probe, (light ? VekColors::night() : VekTheme::vek(name)).ink);
+        QCOMPARE(name->styleSheet(), probe.styleSheet());
     }
 
     void countersOpenTheInbox()

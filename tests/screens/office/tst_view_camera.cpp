@@ -5,6 +5,7 @@
 
 #include "vek_office/screens/office/view_camera.h"
 
+#include <QMarginsF>
 #include <QTest>
 
 #include <cmath>
@@ -133,6 +134,34 @@ private slots:
         QCOMPARE_NE(rig.targetPan, pan);
         rig.retarget(world, QSizeF(1000, 700), {}, false, false);
         QCOMPARE(rig.targetPan, pan);
+    }
+
+    // The fitted house stands in the middle across the view whatever its shape (the tab's
+    // side insets are even); top and bottom insets only shrink it.
+    void houseFitIsCentredAcross_data()
+    {
+        QTest::addColumn<QSizeF>("floor");
+        QTest::addColumn<QSizeF>("view");
+        QTest::addColumn<QMarginsF>("insets");
+        QTest::newRow("sample, narrow window") << QSizeF(36, 26) << QSizeF(1019, 742) << QMarginsF(10, 190, 10, 66);
+        QTest::newRow("sample, wide window") << QSizeF(36, 26) << QSizeF(790, 842) << QMarginsF(10, 190, 10, 66);
+        QTest::newRow("long office") << QSizeF(58, 12) << QSizeF(1280, 800) << QMarginsF(10, 120, 10, 60);
+    }
+    void houseFitIsCentredAcross()
+    {
+        QFETCH(QSizeF, floor);
+        QFETCH(QSizeF, view);
+        QFETCH(QMarginsF, insets);
+        CameraWorld world = house(floor.width(), floor.height());
+        CameraRig rig;
+        rig.retarget(world, view, insets, false, true);
+        rig.cam.viewport = view;
+        rig.cam.prep();
+        const double left = rig.cam.p(-1, 0, floor.height() + 1).x();
+        const double right = rig.cam.p(floor.width() + 1, 0, -1).x();
+        QCOMPARE_LE(std::abs((left + right) / 2 - view.width() / 2), 1e-6);
+        QCOMPARE_GE(left, insets.left());
+        QCOMPARE_LE(right, view.width() - insets.right());
     }
 
     void sheetShiftsTheFitIntoTheFreePart()

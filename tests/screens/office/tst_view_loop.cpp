@@ -4,9 +4,49 @@
 #include "test_registry.h"
 #include "view_kit.h"
 
+#include "vek_office/office/cat.h"
+
 #include <QTest>
 
+#include <cmath>
+
 using viewkit::ViewRig;
+
+namespace {
+
+// The office on a plain lot (or in the city), everyone idle.
+vek::Json lotMeta(const char *outside = "none")
+{
+    vek::Json meta = viewkit::viewMeta();
+    meta["style"] = {{"outside", outside}};
+    return meta;
+}
+
+// Moves the clock to the start of the pet's 5-second rest in front of the office, far
+// below the bar's fitted view.
+void toPetRestInFront(ViewRig &rig)
+{
+    const double cycle = vek::Cat::_cycle();
+    double start = 0;
+    for (double u = 0; u < cycle; u += 0.01) {
+        const vek::CatPose pose = vek::Cat::at(u);
+        if (pose.resting && pose.z > 28) {
+            start = u;
+            break;
+        }
+    }
+    const double ahead = std::fmod(start + 0.05 - rig.store().now() + 10 * cycle, cycle);
+    rig.office.clock.advance(qint64(std::ceil(ahead * 1000)));
+}
+
+// One display frame at elapsedUs, painted at once.
+void frame(ViewRig &rig, qint64 elapsedUs)
+{
+    rig.ticker().fire(elapsedUs);
+    static_cast<QWidget *>(rig.view)->grab();
+}
+
+} // namespace
 
 class TestViewLoop : public QObject {
     Q_OBJECT
@@ -125,6 +165,105 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&rig.window, &move);
         QVERIFY(rig.ticker().running());
+    }
+
+    // What the painted frame reports decides whether the loop goes on: a frame with
+    // nothing moving in it stops the ticker until it changes by itself.
+    void stillSceneStopsTheTicker_data()
+    {
+        QTest::addColumn<QString>("outside");
+        QTest::addColumn<QString>("working");
+        QTest::addColumn<bool>("walk");
+        QTest::addColumn<bool>("still");
+        QTest::newRow("nothing moves") << "none" << QString() << false << true;
+        QTest::newRow("cars out of view") << "city" << QString() << false << true;
+        QTest::newRow("someone works") << "none" << "ann" << false << false;
+        QTest::newRow("the pet walks") << "none" << QString() << true << false;
+    }
+    void stillSceneStopsTheTicker()
+    {
+        QFETCH(QString, outside);
+        QFETCH(QString, working);
+        QFETCH(bool, walk);
+        QFETCH(bool, still);
+        ViewRig rig(QSize(1000, 700), lotMeta(outside.toUtf8().constData()));
+        rig.view->setFocusDept(QStringLiteral("bar"));
+        toPetRestInFront(rig);
+        if (walk)
+            rig.office.clock.advance(6000);
+        if (!working.isEmpty())
+            rig.office.status(working, QStringLiteral("working"));
+        rig.settle();
+        qint64 t = 0;
+        for (int i = 0; i < 3 && rig.ticker().running(); ++i)
+            frame(rig, t += 16'000);
+        QCOMPARE(rig.view->still(), still);
+        QCOMPARE(rig.ticker().running(), !still);
+        // Over 2 s of frames: a still office paints nothing, a moving one every other 10 ms frame.
+        const int before = rig.view->repaints();
+        for (int i = 0; i < 200; ++i) {
+            rig.office.clock.advance(10);
+            frame(rig, t += 10'000);
+        }
+        if (still)
+            QCOMPARE(rig.view->repaints(), before);
+        else
+            QCOMPARE_GE(rig.view->repaints() - before, 99);
+    }
+
+    void stillOfficeSleepsUntilThePetWalksOn()
+    {
+        ViewRig rig(QSize(1000, 700), lotMeta());
+        rig.view->setFocusDept(QStringLiteral("bar"));
+        toPetRestInFront(rig);
+        rig.settle();
+        qint64 t = 0;
+        for (int i = 0; i < 3 && rig.ticker().running(); ++i)
+            frame(rig, t += 16'000);
+        QVERIFY(!rig.ticker().running());
+        QVERIFY(rig.view->sleeping());
+        // Woken when the rest ends, not before; unfocused it does not pulse either.
+        const qint64 left = rig.office.clock.nextIn();
+        QCOMPARE_GE(left, 4900);
+        QCOMPARE_LE(left, 4960);
+        rig.view->onLifecycle(Qt::ApplicationInactive);
+        for (int i = 0; i < 3 && rig.ticker().running(); ++i)
+            frame(rig, t += 16'000);
+        const int before = rig.view->repaints();
+        rig.office.clock.advance(rig.office.clock.nextIn() - 10);
+        QVERIFY(!rig.ticker().running());
+        QCOMPARE(rig.view->repaints(), before);
+        rig.office.clock.advance(10);
+        QVERIFY(rig.ticker().running());
+        frame(rig, 16'000);
+        QCOMPARE(rig.view->repaints(), before + 1);
+        QVERIFY(!rig.view->still());
+    }
+
+    void storeChangeWakesAStillOfficeForOneFrame()
+    {
+        ViewRig rig(QSize(1000, 700), lotMeta());
+        rig.view->setFocusDept(QStringLiteral("bar"));
+        toPetRestInFront(rig);
+        rig.settle();
+        qint64 t = 0;
+        for (int i = 0; i < 3 && rig.ticker().running(); ++i)
+            frame(rig, t += 16'000);
+        QVERIFY(!rig.ticker().running());
+        const int before = rig.view->repaints();
+        rig.office.changed();
+        QVERIFY(rig.ticker().running());
+        for (int i = 0; i < 5 && rig.ticker().running(); ++i)
+            frame(rig, t += 16'000);
+        QCOMPARE(rig.view->repaints(), before + 1);
+        QVERIFY(!rig.ticker().running());
+        // A working staff member keeps it going.
+        rig.office.status(QStringLiteral("bo"), QStringLiteral("working"));
+        rig.office.changed();
+        for (int i = 0; i < 5; ++i)
+            frame(rig, t += 16'000);
+        QVERIFY(rig.ticker().running());
+        QVERIFY(!rig.view->still());
     }
 
     void aZeroSizedViewFitsNothing()

@@ -230,6 +230,14 @@ private:
 
 namespace {
 
+// The office's name stands on the scene itself: at night the scene is dark whatever the
+// theme, so the name takes the dark palette's ink there (the list keeps the theme's).
+void inkName(QLabel *name, const VekStore &store, OfficeMode mode)
+{
+    const bool dark = mode != OfficeMode::list && store.isNight();
+    VekTheme::setTextColor(name, (dark ? VekColors::night() : VekTheme::vek(name)).ink);
+}
+
 // The connection dot: 9 px in its colour, with its tooltip.
 class ConnDot final : public QWidget {
 public:
@@ -314,6 +322,7 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     m_name->setMinimumWidth(30);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->addWidget(m_name, 1);
+    VekTheme::follow(m_name, [this] { inkName(m_name, this->store(), m_state->mode); });
     m_dot = new ConnDot;
     header->addWidget(m_dot);
     header->addSpacing(4);
@@ -496,6 +505,7 @@ void OfficeTab::syncView()
 
 void OfficeTab::syncHeader()
 {
+    inkName(m_name, store(), m_state->mode);
     const QString name = store().shortName.toUpper();
     if (name != m_nameText || m_name->property("w").toInt() != m_name->width()) {
         m_nameText = name;

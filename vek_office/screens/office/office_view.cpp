@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QFontMetricsF>
 #include <QGestureEvent>
 #include <QGuiApplication>
@@ -338,6 +339,8 @@ OfficeView::OfficeView(VekStore &store, QWidget *parent)
         markDirty();
     });
     connect(&Furn::ready(), &Notifier::changed, this, &OfficeView::markDirty);
+    // A sleeping office paints the new palette too.
+    VekTheme::follow(this, [this] { markDirty(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &OfficeView::onLifecycle);
     // Every pointer event of the app wakes a sleeping office (also over sheets).
     qApp->installEventFilter(this);
@@ -463,7 +466,7 @@ void OfficeView::markDirty()
     wakeUp();
 }
 
-void OfficeView::sleepFor(std::optional<qint64> ms)
+void OfficeView::sleepFor(std::optional<qint64> ms, void (OfficeView::*then)())
 {
     m_ticker->stop();
     if (m_wakeAlarm)
@@ -471,8 +474,19 @@ void OfficeView::sleepFor(std::optional<qint64> ms)
     m_wakeAlarm = nullptr;
     if (ms) {
         m_wakeAlarm = Clock::get()->alarm(*ms, this);
-        connect(m_wakeAlarm, &Alarm::rang, this, &OfficeView::wakeUp);
+        connect(m_wakeAlarm, &Alarm::rang, this, then);
     }
+}
+
+qint64 OfficeView::stillFor() const
+{
+    const qint64 now = Clock::get()->nowMs();
+    // Night comes and goes on a full hour of the local time.
+    const qint64 hour = 3'600'000;
+    qint64 wait = hour - QDateTime::fromMSecsSinceEpoch(now).time().msecsSinceStartOfDay() % hour;
+    if (m_changeAt)
+        wait = std::min(wait, *m_changeAt - now);
+    return std::max<qint64>(1, wait);
 }
 
 void OfficeView::wakeUp()
@@ -510,6 +524,10 @@ void OfficeView::tick(qint64 elapsedUs)
     if (!inFlight) {
         if (unsettled || m_dirty || ringMoving) {
             m_dirty = false;
+        } else if (m_still && m_painted == m_repaint) {
+            // The frame on screen stays as it is: sleep until it changes, then paint it.
+            sleepFor(stillFor(), &OfficeView::markDirty);
+            return;
         } else if (!m_focused) {
             ++m_repaint;
             update();
@@ -741,6 +759,10 @@ void OfficeView::paintEvent(QPaintEvent *)
         m_rig.cam.viewport = m_viewSize;
         OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
         painter.paint(canvas, QSizeF(size()));
+        m_still = !painter.motion.moving;
+        m_changeAt.reset();
+        if (painter.motion.changeIn)
+            m_changeAt = Clock::get()->nowMs() + qint64(std::ceil(*painter.motion.changeIn * 1000)) + 1;
         m_painted = m_repaint;
         ++m_frames;
     }

@@ -10,7 +10,10 @@
 // The frame loop has three regimes: running on every display frame (window focused, or the
 // camera moving), pulsing (window visible but not focused: one repaint, then a sleep of
 // 100 ms while someone works, else 250 ms), stopped (tab not selected, window hidden or
-// minimised). A store change or any input wakes it only while it may run.
+// minimised). Whatever the regime, once the last painted frame holds nothing that moves by
+// itself the loop sleeps until that frame says it next changes (the resting pet's next leg,
+// a bubble's end; night comes on the hour), or until the office, the camera, the size or
+// the input change. A store change or any input wakes it only while it may run.
 //
 // Input: mouse, touchpad pinch, wheel and keys become camera moves, picks, drags and the
 // callbacks below; what a tap means is the office tab's business.
@@ -86,6 +89,8 @@ public:
     bool ticking() const;
     // A wake-up after an idle sleep is pending.
     bool sleeping() const { return m_wakeAlarm != nullptr; }
+    // Nothing in the last painted frame moves by itself.
+    bool still() const { return m_still; }
 
     CameraRig &rig() { return m_rig; }
     Cam &camera() { return m_rig.cam; }
@@ -130,7 +135,9 @@ private:
     void retarget(bool snap);
     void markDirty();
     void wakeUp();
-    void sleepFor(std::optional<qint64> ms);
+    void sleepFor(std::optional<qint64> ms, void (OfficeView::*then)() = &OfficeView::wakeUp);
+    // How long the last painted frame stays as it is (ms).
+    qint64 stillFor() const;
     void updateShown();
     void tick(qint64 elapsedUs);
     void draw(qint64 elapsedUs);
@@ -184,6 +191,10 @@ private:
     int m_repaint = 0;
     int m_painted = -1;
     int m_frames = 0;
+    // The last painted frame: nothing in it moves by itself, and when (device ms) it next
+    // changes by itself.
+    bool m_still = false;
+    std::optional<qint64> m_changeAt;
 
     // Gestures
     std::optional<QPointF> m_downAt;
