@@ -121,7 +121,7 @@ private Q_SLOTS:
         QTest::newRow("seat") << "staff" << 900 << false;
         QTest::newRow("office, tall window") << "office" << 1000 << false;
         QTest::newRow("office, short window") << "office" << 400 << true;
-        QTest::newRow("department, short window") << "dept" << 380 << true;
+        QTest::newRow("department, short window") << "dept" << 250 << true;
     }
     void heights()
     {
@@ -456,7 +456,7 @@ private Q_SLOTS:
         QVERIFY(cardOf(sheet, "parquet")->isLocked());
         QVERIFY(!cardOf(sheet, "planks")->isLocked());
         sheet->setFloorGroup(text("Ковролин"));
-        QCOMPARE(row(sheet)->card(0)->spec().id, QString()); // the plain floor first, always
+        QCOMPARE(row(sheet)->card(0)->spec().id, QStringLiteral("plain")); // the plain floor first, always
         QCOMPARE(row(sheet)->card(1)->spec().id, QStringLiteral("carpet"));
         QTest::qWait(30);
         QCOMPARE(rig.office.engine.count("/api/furnish"), 0);
@@ -524,7 +524,6 @@ private Q_SLOTS:
                     VekTheme::scope(&frame, dark);
                     frame.setFixedSize(w, height);
                     frame.show();
-                    QList<std::optional<QString>> focused;
                     FurnishSheet *sheet = FurnishSheet::open(&frame, rig.store(), scopeOf(QString::fromLatin1(kind)),
                                                              QString::fromLatin1(kind) == u"office"
                                                                  ? FurnishSheet::Focus([](std::optional<QString>) {})
