@@ -468,8 +468,9 @@ private Q_SLOTS:
         Rig rig;
         FurnishSheet *sheet = rig.open(FurnishScope::office());
         sheet->setTab(text("Пол офиса"));
-        QTest::qWait(50);
+        QTest::qWait(400); // the sheet has risen: nothing moves any more
         FurnishCard *card = row(sheet)->card(1);
+        QVERIFY(card->paints() > 0);
         const int before = card->paints();
         rig.store().notify();
         rig.settle(30);
@@ -504,13 +505,13 @@ private Q_SLOTS:
 
     void gallery()
     {
-        QCoro::waitFor(Furn::load());
         const std::pair<const char *, QString> scopes[] = {{"office", text("Пол офиса")},
                                                            {"dept", text("Столы")},
                                                            {"staff", text("Ковёр")}};
         for (const auto &[kind, tab] : scopes) {
             Rig rig(QSize(900, 700), furnished(R"({"floor":"oak"})", R"({"desk":"wood"})", R"({"rug":"round"})",
                                                R"({"bar":{"level":2,"done":40,"next":80}})"));
+            QCoro::waitFor(Furn::load()); // the scene's pictures (the rig starts a fresh scene)
             const int height = 620;
             const int widths[2] = {900, 390};
             QImage picture(900 * 2 + 390 * 2 + 60, height + 20, QImage::Format_ARGB32);
