@@ -512,32 +512,17 @@ private Q_SLOTS:
             Rig rig(QSize(900, 700), furnished(R"({"floor":"oak"})", R"({"desk":"wood"})", R"({"rug":"round"})",
                                                R"({"bar":{"level":2,"done":40,"next":80}})"));
             QCoro::waitFor(Furn::load()); // the scene's pictures (the rig starts a fresh scene)
-            const int height = 620;
-            const int widths[2] = {900, 390};
-            QImage picture(900 * 2 + 390 * 2 + 60, height + 20, QImage::Format_ARGB32);
-            picture.fill(QColor(0x80, 0x80, 0x80));
-            QPainter painter(&picture);
-            int x = 10;
-            for (int w : widths)
-                for (bool dark : {false, true}) {
-                    QWidget frame;
-                    frame.setAutoFillBackground(true);
-                    VekTheme::scope(&frame, dark);
-                    frame.setFixedSize(w, height);
-                    frame.show();
-                    FurnishSheet *sheet = FurnishSheet::open(&frame, rig.store(), scopeOf(QString::fromLatin1(kind)),
-                                                             QString::fromLatin1(kind) == u"office"
-                                                                 ? FurnishSheet::Focus([](std::optional<QString>) {})
-                                                                 : FurnishSheet::Focus());
-                    sheet->setTab(tab);
-                    QTest::qWait(350);
-                    painter.drawImage(x, 10, frame.grab().toImage());
-                    x += w + 10;
-                    sheet->host()->dismiss();
-                    QTest::qWait(200);
-                }
-            painter.end();
-            QVERIFY(QFile::exists(setupkit::saveShot(picture, QStringLiteral("furnish-%1.png").arg(QLatin1String(kind)))));
+            const QString name = QString::fromLatin1(kind);
+            const QString shownTab = tab;
+            // A plain page under the sheet, which opens over it once the page is shown.
+            const auto page = [](bool) { return new QWidget; };
+            const auto openSheet = [&](QWidget *under) {
+                const FurnishSheet::Focus focus = name == u"office" ? FurnishSheet::Focus([](std::optional<QString>) {})
+                                                                    : FurnishSheet::Focus();
+                FurnishSheet::open(under, rig.store(), scopeOf(name), focus)->setTab(shownTab);
+                QTest::qWait(350);
+            };
+            QVERIFY(QFile::exists(setupkit::galleryPicture(QStringLiteral("furnish-%1.png").arg(name), 620, page, openSheet)));
         }
     }
 };

@@ -49,19 +49,6 @@ QString shortDeptName(const QString &name)
     return cut < 0 ? name : name.left(cut);
 }
 
-FurnishMap mapOf(const FurnishScope &scope)
-{
-    switch (scope.kind) {
-    case FurnishScope::Kind::office:
-        return FurnishMap::office();
-    case FurnishScope::Kind::dept:
-        return FurnishMap::dept(scope.id);
-    case FurnishScope::Kind::staff:
-        break;
-    }
-    return FurnishMap::staff(scope.id);
-}
-
 } // namespace
 
 const QStringList &furnishTabs(FurnishScope::Kind kind)
@@ -827,7 +814,7 @@ FurnishCardSpec FurnishSheet::card(const QString &id, const QString &label, cons
 
 bool FurnishSheet::pending(const char *key) const
 {
-    const FurnishSave *save = store().furnishSaving().find(mapOf(m_scope));
+    const FurnishSave *save = store().furnishSaving().find(m_scope);
     return save && save->pendingKey(key);
 }
 
