@@ -10,6 +10,7 @@
 #include "vek_office/office/furniture.h"
 #include "vek_office/screens/office/furnish_maps.h"
 #include "vek_office/screens/office/office_actions.h"
+#include "vek_office/screens/office/office_tab.h"
 #include "vek_office/widgets/spinner.h"
 
 #include <QMutex>
@@ -110,6 +111,23 @@ private Q_SLOTS:
         QCOMPARE(sheet->subtitle(), text("Аня"));
         QCOMPARE(sheet->tab(), text("Стол"));
         QVERIFY(!rig.store().furnishingDept);
+    }
+
+    // The office tab's palette button opens the office's sheet with the scope chips.
+    void fromTheOfficeTab()
+    {
+        Rig rig;
+        auto *tab = new OfficeTab(rig.store(), {}, {});
+        rig.nav->push(tab);
+        QTest::qWait(20);
+        tab->paletteButton()->click();
+        QTest::qWait(10);
+        auto *sheet = rig.window.findChild<FurnishSheet *>();
+        QVERIFY(sheet && sheet->isOpen());
+        QCOMPARE(sheet->scope(), FurnishScope::office());
+        chip(sheet, "scopeChips", text("Бар"))->click();
+        QCOMPARE(sheet->tab(), text("Вещи"));
+        QCOMPARE(rig.store().furnishingDept, QStringLiteral("bar"));
     }
 
     // A seat's sheet reports 0; others their height, at most 62 % of the window's.
