@@ -11,6 +11,7 @@
 #include "vek_office/screens/office/style_swatch.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 using namespace vek;
 using namespace tabkit;
@@ -138,7 +139,44 @@ private Q_SLOTS:
         d.office.clock.advance(Frost::refreshMs);
         QVERIFY(frost.refresh());
         QCOMPARE(refreshed, 2);
-        QCOMPARE(frost.image().size(), QSize(50, 25));
+        // Without bands the whole scene is one, shrunk to an eighth each way.
+        QCOMPARE(frost.image().size(), QSize(25, 13));
+        QCOMPARE(QColor(frost.image().pixel(12, 6)), QColor(Qt::blue));
+
+        // With bands only they are read; a frame whose number did not change is not read again.
+        int serial = 1;
+        Frost bands(&scene, [&]() -> const QImage & { return frame; }, [&] { return serial; });
+        bands.setBands({QRect(0, 0, 200, 20), QRect(0, 60, 200, 40)});
+        QPainter paint(&frame);
+        paint.fillRect(0, 0, 200, 20, Qt::green);
+        paint.fillRect(0, 60, 200, 40, Qt::yellow);
+        paint.end();
+        QVERIFY(bands.take());
+        QCOMPARE(bands.image(0).size(), QSize(25, 3));
+        QCOMPARE(bands.image(1).size(), QSize(25, 5));
+        QCOMPARE(QColor(bands.image(0).pixel(12, 1)), QColor(Qt::green));
+        QCOMPARE(QColor(bands.image(1).pixel(12, 2)), QColor(Qt::yellow));
+        frame.fill(Qt::red);
+        QVERIFY(!bands.take()); // the same frame number
+        QCOMPARE(bands.copies(), 1);
+        ++serial;
+        QVERIFY(bands.take());
+        QCOMPARE(QColor(bands.image(0).pixel(12, 1)), QColor(Qt::red));
+
+        // A pill paints the band behind it, and nothing outside every band.
+        scene.show();
+        QWidget pillOver(&scene);
+        pillOver.setGeometry(20, 70, 40, 20);
+        QImage canvas(40, 20, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter onCanvas(&canvas);
+        QPainterPath shape;
+        shape.addRect(0, 0, 40, 20);
+        QVERIFY(bands.paintBehind(onCanvas, &pillOver, shape));
+        pillOver.move(20, 35);
+        QVERIFY(!bands.paintBehind(onCanvas, &pillOver, shape));
+        onCanvas.end();
+        QCOMPARE(QColor(canvas.pixel(20, 10)), QColor(Qt::red));
     }
 
     void sceneStates()
