@@ -213,6 +213,12 @@ void StaffList::build()
     m_deptIds.clear();
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("staffListContent"));
+    // The cards' corners take the colour behind them from here: the tab's backdrop.
+    VekTheme::follow(content, [content] {
+        QPalette palette = content->palette();
+        palette.setColor(QPalette::Window, VekTheme::vek(content).bg);
+        content->setPalette(palette);
+    });
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(14, m_top, 14, m_bottom + 10);
     column->setSpacing(8);
