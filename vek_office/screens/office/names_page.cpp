@@ -56,6 +56,7 @@ NamesPage::NamesPage(VekStore &store, QWidget *parent)
     QVBoxLayout *column = settingsFrame(this, QStringLiteral("Офис и имена"), 680, &bar);
     m_barSave->setObjectName(QStringLiteral("barSave"));
     connect(m_barSave, &QPushButton::clicked, this, [this] { _save(); });
+    m_barSave->setMinimumWidth(m_barSave->sizeHint().width()); // keeps its width under the spinner
     bar->addWidget(m_barSave);
     auto *note = new QLabel(QStringLiteral("Меняются только подписи. Папки, права, история задач и чаты остаются. Новое "
                                            "имя сотрудник узнает со следующей задачи."));
