@@ -12,31 +12,13 @@
 using namespace vek;
 using namespace tabkit;
 
-namespace {
-
-struct Tab {
-    Desk desk;
-    OfficeTab *tab = nullptr;
-
-    Tab()
-    {
-        tab = new OfficeTab(desk.store(), nullptr, nullptr);
-        desk.nav->push(tab);
-        QTest::qWait(20);
-    }
-    vektest::ManualClock &clock() { return desk.office.clock; }
-    CardSlot *slot() const { return tab->cardSlot(); }
-};
-
-} // namespace
-
 class TestTabMotion : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cardComesChangesAndLeaves()
     {
         Tab t;
-        CardSlot *slot = t.slot();
+        CardSlot *slot = t.tab->cardSlot();
         QCOMPARE(slot->slotHeight(), 0);
         t.tab->state()._setFocus(QStringLiteral("bar"));
         const int full = t.tab->card()->sizeHint().height();

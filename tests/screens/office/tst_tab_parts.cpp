@@ -23,31 +23,6 @@ using namespace tabkit;
 
 namespace {
 
-// The tab on the desk's page stack, recording where it sent the owner.
-struct Tab {
-    Desk desk;
-    OfficeTab *tab = nullptr;
-    QStringList inbox;
-    QList<int> studio;
-
-    Tab()
-    {
-        tab = new OfficeTab(
-            desk.store(), [this](const QString &f) { inbox << f; }, [this](int s) { studio << s; });
-        desk.nav->push(tab);
-        QTest::qWait(20);
-    }
-    VekStore &store() { return desk.store(); }
-    QString top() const { return desk.nav->top()->objectName(); }
-    DeptChip *chip(const QString &label) const
-    {
-        for (DeptChip *c : tab->chips())
-            if (c->text() == label)
-                return c;
-        return nullptr;
-    }
-};
-
 Json withHall(Json meta)
 {
     meta["depts"]["hall"] = {{"name", "Зал · гости"}, {"zone", {0, 10, 10, 8}}};
