@@ -104,15 +104,24 @@ BENCHMARK(BM_OneCounterChanges)->Unit(benchmark::kMicrosecond)->Repetitions(5)->
 struct Frosting {
     Office office{40};
     std::unique_ptr<vek::OfficeTab> tab = shownTab(office);
-    QImage frame{QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied};
+    // Two frames of a moving scene, shown in turn.
+    QImage frames[2] = {QImage(QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied),
+                        QImage(QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied)};
     int serial = 0;
-    vek::Frost frost{tab.get(), [this]() -> const QImage & { return frame; }, [this] { return serial; }};
+    vek::Frost frost{tab.get(), [this]() -> const QImage & { return frames[serial % 2]; }, [this] { return serial; }};
     QImage target{QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied};
     QList<vek::FrostPill *> pills;
 
     Frosting()
     {
-        frame.setDevicePixelRatio(2);
+        for (int i = 0; i < 2; ++i) {
+            // A scene with detail to blur: stripes, moved between the two frames.
+            frames[i].setDevicePixelRatio(2);
+            QPainter p(&frames[i]);
+            p.fillRect(QRect(0, 0, 1200, 800), QColor(0x80, 0x70, 0x60));
+            for (int x = i * 20; x < 1200; x += 40)
+                p.fillRect(QRect(x, 0, 12, 800), QColor(0x30, 0x60, 0x90));
+        }
         target.setDevicePixelRatio(2);
         frost.setBands(tab->frost()->bandAreas());
         tab->frost()->take(); // the pills Qt repaints read the tab's own frosting
@@ -120,15 +129,7 @@ struct Frosting {
             if (pill->isVisible())
                 pills.append(pill);
     }
-    void nextFrame()
-    {
-        // A scene with detail to blur: stripes that move with every frame.
-        ++serial;
-        QPainter p(&frame);
-        p.fillRect(QRect(0, 0, 1200, 800), QColor(0x80, 0x70, 0x60));
-        for (int x = serial % 40; x < 1200; x += 40)
-            p.fillRect(QRect(x, 0, 12, 800), QColor(0x30, 0x60, 0x90));
-    }
+    void nextFrame() { ++serial; }
     // Every frosted pill's own paint (backdrop, fill, border) at its place.
     void paintPills()
     {
@@ -148,9 +149,7 @@ void BM_FrostedOverlays2x(benchmark::State &state)
 {
     Frosting f;
     for (auto _ : state) {
-        state.PauseTiming();
         f.nextFrame();
-        state.ResumeTiming();
         f.frost.take();
         f.paintPills();
     }
@@ -163,9 +162,7 @@ void BM_FrostCopy2x(benchmark::State &state)
 {
     Frosting f;
     for (auto _ : state) {
-        state.PauseTiming();
         f.nextFrame();
-        state.ResumeTiming();
         f.frost.take();
     }
     state.counters["bands"] = double(f.frost.bandAreas().size());

@@ -11,7 +11,6 @@
 #include "vek_office/screens/office/style_swatch.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 using namespace vek;
 using namespace tabkit;
@@ -167,15 +166,12 @@ private Q_SLOTS:
         scene.show();
         QWidget pillOver(&scene);
         pillOver.setGeometry(20, 70, 40, 20);
-        QImage canvas(40, 20, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
-        QPainter onCanvas(&canvas);
-        QPainterPath shape;
-        shape.addRect(0, 0, 40, 20);
-        QVERIFY(bands.paintBehind(onCanvas, &pillOver, shape));
+        const QImage behind = bands.behind(&pillOver, QRect(0, 0, 40, 20), 2);
+        QCOMPARE(behind.size(), QSize(80, 40));
+        QCOMPARE(behind.devicePixelRatio(), 2.0);
         pillOver.move(20, 35);
-        QVERIFY(!bands.paintBehind(onCanvas, &pillOver, shape));
-        onCanvas.end();
+        QVERIFY(bands.behind(&pillOver, QRect(0, 0, 40, 20), 2).isNull());
+        const QImage &canvas = behind;
         QCOMPARE(QColor(canvas.pixel(20, 10)), QColor(Qt::red));
     }
 

@@ -29,6 +29,16 @@ inline quint32 mean4(quint32 a, quint32 b, quint32 c, quint32 d)
     return ((rb >> 2) & mask) | (((ag >> 2) & mask) << 8);
 }
 
+// a towards b by f / 256, two channels at a time (premultiplied pixels).
+inline quint32 mix(quint32 a, quint32 b, quint32 f)
+{
+    constexpr quint32 mask = 0x00FF00FFu;
+    const quint32 g = 256 - f;
+    const quint32 rb = (((a & mask) * g + (b & mask) * f) >> 8) & mask;
+    const quint32 ag = (((a >> 8) & mask) * g + ((b >> 8) & mask) * f) & ~mask;
+    return rb | ag;
+}
+
 // area of frame (in the frame's pixels) shrunk by Frost::shrink each way: every pixel is
 // the mean of four samples spread over its block, so the copy reads a sixteenth of the
 // block's pixels and still does not flicker as the scene moves.
@@ -207,34 +217,63 @@ bool Frost::take()
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
+        ++m_generation;
         Q_EMIT refreshed();
+    }
     return changed;
 }
 
-bool Frost::paintBehind(QPainter &painter, const QWidget *widget, const QPainterPath &shape) const
+QPoint Frost::placeOf(const QWidget *widget) const
 {
-    if (!m_scene || m_scene->isHidden() || m_scene->width() <= 0)
-        return false;
-    const QPoint origin = widget->mapTo(m_scene->window(), QPoint(0, 0)) - m_scene->mapTo(m_scene->window(), QPoint(0, 0));
-    const QRectF inScene = shape.boundingRect().translated(origin);
+    if (!m_scene)
+        return {};
+    return widget->mapTo(m_scene->window(), QPoint(0, 0)) - m_scene->mapTo(m_scene->window(), QPoint(0, 0));
+}
+
+QImage Frost::behind(const QWidget *widget, const QRect &rect, qreal ratio) const
+{
+    if (!m_scene || m_scene->isHidden() || m_scene->width() <= 0 || rect.isEmpty())
+        return {};
+    const QRectF inScene = QRectF(rect).translated(placeOf(widget));
     for (const Band &band : m_bands) {
         const QRect &area = band.taken;
         if (band.image.isNull() || !QRectF(area).contains(inScene.center()))
             continue;
-        // The band's picture stretched back over its area, seen from the widget.
-        QBrush brush(band.image);
-        QTransform place;
-        place.translate(area.left() - origin.x(), area.top() - origin.y());
-        place.scale(area.width() / qreal(band.image.width()), area.height() / qreal(band.image.height()));
-        brush.setTransform(place);
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.fillPath(shape, brush);
-        painter.restore();
-        return true;
+        // The band's picture stretched back over its area, bilinear, in 8-bit fixed point.
+        const QImage &small = band.image;
+        const QSize size = (QSizeF(rect.size()) * ratio).toSize();
+        QImage out(size, QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(ratio);
+        const qreal kx = small.width() / qreal(area.width());
+        const qreal ky = small.height() / qreal(area.height());
+        const auto taps = [](int count, qreal from, qreal perPixel, int last) {
+            std::vector<std::pair<int, quint32>> out(size_t(std::max(count, 0)));
+            for (int i = 0; i < count; ++i) {
+                const qreal u = std::clamp(from + (i + 0.5) * perPixel - 0.5, 0.0, qreal(last));
+                const int at = std::min(int(u), std::max(last - 1, 0));
+                out[size_t(i)] = {at, quint32(std::lround((u - at) * 256))};
+            }
+            return out;
+        };
+        const auto xs = taps(size.width(), (inScene.left() - area.left()) * kx, kx / ratio, small.width() - 1);
+        const auto ys = taps(size.height(), (inScene.top() - area.top()) * ky, ky / ratio, small.height() - 1);
+        const int right = small.width() - 1;
+        const int bottom = small.height() - 1;
+        for (int y = 0; y < size.height(); ++y) {
+            const auto [row, fy] = ys[size_t(y)];
+            const auto *upper = reinterpret_cast<const quint32 *>(small.constScanLine(row));
+            const auto *lower = reinterpret_cast<const quint32 *>(small.constScanLine(std::min(row + 1, bottom)));
+            auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                const auto [col, fx] = xs[size_t(x)];
+                const int next = std::min(col + 1, right);
+                line[x] = mix(mix(upper[col], upper[next], fx), mix(lower[col], lower[next], fx), fy);
+            }
+        }
+        return out;
     }
-    return false;
+    return {};
 }
 
 QColor officeColour(const VekColors &c, const QString &name)
@@ -279,16 +318,38 @@ void FrostPill::paintEvent(QPaintEvent *)
 void FrostPill::paintPill(QPainter &p, const Frost *frost) const
 {
     const VekColors &c = VekTheme::vek(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF chip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal r = std::min(m_radius, chip.height() / 2);
-    QPainterPath shape;
-    shape.addRoundedRect(chip, r, r);
-    if (frost)
-        frost->paintBehind(p, this, shape);
-    p.fillPath(shape, m_tint ? *m_tint : withAlpha(c.surface, c.dark ? 0.55 : 0.72));
-    p.setPen(QPen(withAlpha(Qt::white, c.dark ? 0.2 : 0.75), 0.9));
-    p.drawPath(shape);
+    const Look look{frost,
+                    frost ? frost->generation() : -1,
+                    frost ? frost->placeOf(this) : QPoint(),
+                    size(),
+                    p.device()->devicePixelRatioF(),
+                    m_tint ? *m_tint : withAlpha(c.surface, c.dark ? 0.55 : 0.72),
+                    c.dark};
+    if (!(look == m_look) || m_picture.isNull()) {
+        m_look = look;
+        const QRectF area(rect());
+        QImage frosted = frost ? frost->behind(this, rect(), look.ratio) : QImage();
+        m_picture = QImage((QSizeF(size()) * look.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(look.ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter pill(&m_picture);
+        pill.setRenderHint(QPainter::Antialiasing);
+        const QRectF chip = area.adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal r = std::min(m_radius, chip.height() / 2);
+        QPainterPath shape;
+        shape.addRoundedRect(chip, r, r);
+        if (!frosted.isNull()) {
+            // The frosted picture as a brush, one of its pixels to one of the pill's.
+            frosted.setDevicePixelRatio(1);
+            QBrush backdrop(frosted);
+            backdrop.setTransform(QTransform::fromScale(1 / look.ratio, 1 / look.ratio));
+            pill.fillPath(shape, backdrop);
+        }
+        pill.fillPath(shape, look.fill);
+        pill.setPen(QPen(withAlpha(Qt::white, c.dark ? 0.2 : 0.75), 0.9));
+        pill.drawPath(shape);
+    }
+    p.drawImage(QPointF(0, 0), m_picture);
 }
 
 void FrostPill::mouseReleaseEvent(QMouseEvent *event)

@@ -77,9 +77,13 @@ public:
     bool refresh();
     // Takes a new copy now; true when it differs from the last one.
     bool take();
-    // Fills shape (widget coordinates) with the frosted scene behind it; false when no
-    // band holds it (nothing painted).
-    bool paintBehind(QPainter &painter, const QWidget *widget, const QPainterPath &shape) const;
+    // The frosted scene behind widget's rect, at ratio device pixels a point (the
+    // picture's own ratio); null when no band holds it.
+    QImage behind(const QWidget *widget, const QRect &rect, qreal ratio) const;
+    // Where widget stands in the scene.
+    QPoint placeOf(const QWidget *widget) const;
+    // Raised with every new copy.
+    int generation() const { return m_generation; }
     // The frosted bands: their places in the scene and their pictures.
     QList<QRect> bandAreas() const;
     QImage image(int band = 0) const { return band < m_bands.size() ? m_bands.at(band).image : QImage(); }
@@ -103,6 +107,7 @@ private:
     std::optional<int> m_serialTaken;
     qint64 m_takenAt = -1;
     int m_copies = 0;
+    int m_generation = 0;
 };
 
 // A frosted pill or panel holding one child: the scene behind it blurred (when a frost is
@@ -117,7 +122,8 @@ public:
     std::optional<QColor> tint() const { return m_tint; }
     void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
     // The pill itself, in its own coordinates: the frosted scene from frost, the fill, the
-    // border (its child paints itself).
+    // border (its child paints itself). The look is kept as a picture until the frosting,
+    // the pill's place or size, its tint or the palette change.
     void paintPill(QPainter &painter, const Frost *frost) const;
 
 protected:
@@ -125,10 +131,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    struct Look {
+        const Frost *frost = nullptr;
+        int generation = -1;
+        QPoint place;
+        QSize size;
+        qreal ratio = 0;
+        QColor fill;
+        bool dark = false;
+        bool operator==(const Look &) const = default;
+    };
+
     qreal m_radius;
     const Frost *m_frost;
     std::function<void()> m_onTap;
     std::optional<QColor> m_tint;
+    mutable Look m_look;
+    mutable QImage m_picture;
 };
 
 // A 38 px round icon button; filled: a line-coloured disc with a muted icon, else a clear
