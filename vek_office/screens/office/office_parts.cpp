@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <array>
+#include <cmath>
 #include <vector>
 
 namespace vek {
@@ -84,6 +86,63 @@ QStringList clampLines(const QString &text, const QFont &font, qreal width, int 
         out.append(text.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
+    return out;
+}
+
+// A pill's picture at ratio device pixels a point: the rounded shape chip (points) of
+// radius, holding backdrop (device pixels, or null) under fill, with a border line of
+// 0.9 points centred on its edge. Painted pixel by pixel from the shape's distance field:
+// the raster engine's antialiased paths cost far more on pictures this size.
+QImage pillPicture(const QImage &backdrop, QSize pixels, qreal ratio, const QRectF &chip, qreal radius,
+                   const QColor &fill, const QColor &border)
+{
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(ratio);
+    const float r = float(radius * ratio);
+    const float halfW = float(chip.width() * ratio / 2), halfH = float(chip.height() * ratio / 2);
+    const float midX = float(chip.center().x() * ratio), midY = float(chip.center().y() * ratio);
+    const float line = float(0.9 * ratio) / 2;
+    const auto premultiplied = [](const QColor &c) {
+        const float a = float(c.alphaF());
+        return std::array<float, 4>{float(c.redF()) * a * 255, float(c.greenF()) * a * 255, float(c.blueF()) * a * 255,
+                                    a * 255};
+    };
+    const std::array<float, 4> paint = premultiplied(fill);
+    const std::array<float, 4> edge = premultiplied(border);
+    const bool under = !backdrop.isNull() && backdrop.size() == pixels;
+    // Inside, away from the edge, a pixel is only the fill over the backdrop.
+    const QRgb paintPixel = qRgba(int(paint[0] + 0.5f), int(paint[1] + 0.5f), int(paint[2] + 0.5f), int(paint[3] + 0.5f));
+    const quint32 keep256 = quint32(std::lround(256 - paint[3] / 255 * 256));
+    // (within the straight parts, more than the border and a pixel from the edge)
+    const float inner = std::min(0.0f, r - (line + 1));
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const QRgb *from = under ? reinterpret_cast<const QRgb *>(backdrop.constScanLine(y)) : nullptr;
+        const float qy = std::abs(float(y) + 0.5f - midY) - (halfH - r);
+        for (int x = 0; x < pixels.width(); ++x) {
+            const float qx = std::abs(float(x) + 0.5f - midX) - (halfW - r);
+            if (qx < inner && qy < inner) {
+                to[x] = paintPixel + (from ? mix(0, from[x], keep256) : 0);
+                continue;
+            }
+            const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+            const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+            const float inside = std::clamp(0.5f - d, 0.0f, 1.0f);
+            const float ring = std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f);
+            if (inside <= 0 && ring <= 0) {
+                to[x] = 0;
+                continue;
+            }
+            std::array<float, 4> px{0, 0, 0, 0};
+            if (from)
+                px = {float(qRed(from[x])), float(qGreen(from[x])), float(qBlue(from[x])), float(qAlpha(from[x]))};
+            const float keep = 1 - paint[3] / 255;
+            const float edgeKeep = 1 - edge[3] / 255 * ring;
+            for (size_t i = 0; i < 4; ++i)
+                px[i] = edge[i] * ring + (paint[i] + px[i] * keep) * inside * edgeKeep;
+            to[x] = qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
+        }
+    }
     return out;
 }
 
@@ -327,27 +386,11 @@ void FrostPill::paintPill(QPainter &p, const Frost *frost) const
                     c.dark};
     if (!(look == m_look) || m_picture.isNull()) {
         m_look = look;
-        const QRectF area(rect());
-        QImage frosted = frost ? frost->behind(this, rect(), look.ratio) : QImage();
-        m_picture = QImage((QSizeF(size()) * look.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        m_picture.setDevicePixelRatio(look.ratio);
-        m_picture.fill(Qt::transparent);
-        QPainter pill(&m_picture);
-        pill.setRenderHint(QPainter::Antialiasing);
-        const QRectF chip = area.adjusted(0.5, 0.5, -0.5, -0.5);
-        const qreal r = std::min(m_radius, chip.height() / 2);
-        QPainterPath shape;
-        shape.addRoundedRect(chip, r, r);
-        if (!frosted.isNull()) {
-            // The frosted picture as a brush, one of its pixels to one of the pill's.
-            frosted.setDevicePixelRatio(1);
-            QBrush backdrop(frosted);
-            backdrop.setTransform(QTransform::fromScale(1 / look.ratio, 1 / look.ratio));
-            pill.fillPath(shape, backdrop);
-        }
-        pill.fillPath(shape, look.fill);
-        pill.setPen(QPen(withAlpha(Qt::white, c.dark ? 0.2 : 0.75), 0.9));
-        pill.drawPath(shape);
+        const QImage frosted = frost ? frost->behind(this, rect(), look.ratio) : QImage();
+        const QRectF chip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        m_picture = pillPicture(frosted, (QSizeF(size()) * look.ratio).toSize(), look.ratio, chip,
+                                std::min(m_radius, chip.height() / 2), look.fill,
+                                withAlpha(Qt::white, c.dark ? 0.2 : 0.75));
     }
     p.drawImage(QPointF(0, 0), m_picture);
 }
