@@ -1,7 +1,8 @@
 // Office tab benchmarks on an office of 40 staff (120 for the list): a notification that
 // changes nothing shown (goal under 0.3 ms), one counter changing (under 1 ms), the frosted
-// overlays of one frame at a pixel ratio of 2 (under 1.5 ms), and the list mode's first
-// build of 120 staff (under 30 ms) with a status change that updates one row.
+// overlays of one frame at a pixel ratio of 2 (under 1.5 ms; the copy of the bands and the
+// pills' paint apart, and the pills as Qt repaints them), and the list mode's first build
+// of 120 staff (under 30 ms) with a status change that updates one row.
 
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
@@ -98,47 +99,98 @@ void BM_OneCounterChanges(benchmark::State &state)
 }
 BENCHMARK(BM_OneCounterChanges)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// One frame's frosting at a pixel ratio of 2: a new frosted copy of the scene's frame and
-// every overlay that samples it painted.
+// The frosting at a pixel ratio of 2 over a moving scene (every frame differs), with the
+// tab's own bands: the header and the chip row of a 1200 x 800 window.
+struct Frosting {
+    Office office{40};
+    std::unique_ptr<vek::OfficeTab> tab = shownTab(office);
+    // Two frames of a moving scene, shown in turn.
+    QImage frames[2] = {QImage(QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied),
+                        QImage(QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied)};
+    int serial = 0;
+    vek::Frost frost{tab.get(), [this]() -> const QImage & { return frames[serial % 2]; }, [this] { return serial; }};
+    QImage target{QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied};
+    QList<vek::FrostPill *> pills;
+
+    Frosting()
+    {
+        for (int i = 0; i < 2; ++i) {
+            // A scene with detail to blur: stripes, moved between the two frames.
+            frames[i].setDevicePixelRatio(2);
+            QPainter p(&frames[i]);
+            p.fillRect(QRect(0, 0, 1200, 800), QColor(0x80, 0x70, 0x60));
+            for (int x = i * 20; x < 1200; x += 40)
+                p.fillRect(QRect(x, 0, 12, 800), QColor(0x30, 0x60, 0x90));
+        }
+        target.setDevicePixelRatio(2);
+        frost.setBands(tab->frost()->bandAreas());
+        tab->frost()->take(); // the pills Qt repaints read the tab's own frosting
+        for (vek::FrostPill *pill : tab->findChildren<vek::FrostPill *>())
+            if (pill->isVisible())
+                pills.append(pill);
+    }
+    void nextFrame() { ++serial; }
+    // Every frosted pill's own paint (backdrop, fill, border) at its place.
+    void paintPills()
+    {
+        QPainter painter(&target);
+        for (vek::FrostPill *pill : std::as_const(pills)) {
+            painter.save();
+            painter.translate(pill->mapTo(tab.get(), QPoint(0, 0)));
+            pill->paintPill(painter, &frost);
+            painter.restore();
+        }
+    }
+};
+
+// A frame of the frosting: a new copy of the bands and every frosted pill painted from it
+// (goal: under 1.5 ms). In the app the copy is taken at most every 100 ms.
 void BM_FrostedOverlays2x(benchmark::State &state)
 {
-    Office office(40);
-    auto tab = shownTab(office);
-    QImage frame(QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(QColor(0x80, 0x70, 0x60));
-    frame.setDevicePixelRatio(2);
-    vek::Frost frost(tab.get(), [&]() -> const QImage & { return frame; });
-    QList<vek::FrostPill *> pills = tab->findChildren<vek::FrostPill *>();
-    QImage target(QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied);
-    target.setDevicePixelRatio(2);
-    int n = 0;
+    Frosting f;
     for (auto _ : state) {
-        frame.fill(QColor(0x80, 0x70, n++ % 200)); // a moving scene: every frame differs
-        frost.take();
-        QPainter painter(&target);
-        for (vek::FrostPill *pill : pills)
-            if (pill->isVisible())
-                pill->render(&painter, pill->mapTo(tab.get(), QPoint(0, 0)), QRegion(), QWidget::RenderFlags());
+        f.nextFrame();
+        f.frost.take();
+        f.paintPills();
     }
-    state.counters["pills"] = double(pills.size());
+    state.counters["pills"] = double(f.pills.size());
 }
 BENCHMARK(BM_FrostedOverlays2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The frosted copy alone: what a frame of a moving scene costs at most every 100 ms.
+// The copy of the bands alone.
 void BM_FrostCopy2x(benchmark::State &state)
 {
-    QWidget scene;
-    scene.resize(1200, 800);
-    QImage frame(QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(2);
-    vek::Frost frost(&scene, [&]() -> const QImage & { return frame; });
-    int n = 0;
+    Frosting f;
     for (auto _ : state) {
-        frame.fill(QColor(0x80, 0x70, n++ % 200));
-        frost.take();
+        f.nextFrame();
+        f.frost.take();
     }
+    state.counters["bands"] = double(f.frost.bandAreas().size());
 }
 BENCHMARK(BM_FrostCopy2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The pills' own paint alone.
+void BM_FrostPills2x(benchmark::State &state)
+{
+    Frosting f;
+    f.nextFrame();
+    f.frost.take();
+    for (auto _ : state)
+        f.paintPills();
+}
+BENCHMARK(BM_FrostPills2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What Qt spends when the frosting changes: every frosted pill repainted through
+// QWidget::render, its children (labels, icons) included, at a pixel ratio of 2.
+void BM_FrostedPillsRendered2x(benchmark::State &state)
+{
+    Frosting f;
+    QPainter painter(&f.target);
+    for (auto _ : state)
+        for (vek::FrostPill *pill : std::as_const(f.pills))
+            pill->render(&painter, pill->mapTo(f.tab.get(), QPoint(0, 0)), QRegion(), QWidget::DrawChildren);
+}
+BENCHMARK(BM_FrostedPillsRendered2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ListBuild120(benchmark::State &state)
 {

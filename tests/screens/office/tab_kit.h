@@ -6,6 +6,8 @@
 #include "../studio/human_kit.h"
 
 #include "vek_office/core/records/partner_models.h"
+#include "vek_office/screens/office/office_parts.h"
+#include "vek_office/screens/office/office_tab.h"
 
 namespace tabkit {
 
@@ -33,5 +35,31 @@ inline vek::PartnerOffice partner(const QString &id, const QString &name, QSizeF
                    {"theirs", {{"size", {size.width(), size.height()}}, {"staff", staffJson}}}};
     return vek::PartnerOffice::fromJson(json);
 }
+
+// The tab on the desk's page stack, recording where it sent the owner.
+struct Tab {
+    Desk desk;
+    vek::OfficeTab *tab = nullptr;
+    QStringList inbox;
+    QList<int> studio;
+
+    Tab()
+    {
+        tab = new vek::OfficeTab(
+            desk.store(), [this](const QString &f) { inbox << f; }, [this](int s) { studio << s; });
+        desk.nav->push(tab);
+        QTest::qWait(20);
+    }
+    vek::VekStore &store() { return desk.store(); }
+    vektest::ManualClock &clock() { return desk.office.clock; }
+    QString top() const { return desk.nav->top()->objectName(); }
+    vek::DeptChip *chip(const QString &label) const
+    {
+        for (vek::DeptChip *c : tab->chips())
+            if (c->text() == label)
+                return c;
+        return nullptr;
+    }
+};
 
 } // namespace tabkit

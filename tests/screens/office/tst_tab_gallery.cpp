@@ -79,13 +79,15 @@ private Q_SLOTS:
                  QStringLiteral("ann"));
             return tab;
         };
-        setupkit::galleryPicture(QStringLiteral("office-tab.png"), 760, make);
+        // The card, the toast and the switch come in over a few hundred milliseconds.
+        const auto settle = [&](QWidget *) { office.clock.advance(1000); };
+        setupkit::galleryPicture(QStringLiteral("office-tab.png"), 760, make, settle);
         const auto list = [&](bool) {
             auto *tab = new OfficeTab(*office.store, {}, {});
             tab->state().setMode(OfficeMode::list);
             return tab;
         };
-        setupkit::galleryPicture(QStringLiteral("office-tab-list.png"), 760, list);
+        setupkit::galleryPicture(QStringLiteral("office-tab-list.png"), 760, list, settle);
     }
 
     void pages()

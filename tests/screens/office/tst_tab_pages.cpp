@@ -9,6 +9,7 @@
 #include "vek_office/screens/office/custom_dept_page.h"
 #include "vek_office/screens/office/floor_plan_page.h"
 #include "vek_office/screens/office/names_page.h"
+#include "vek_office/screens/setup/setup_parts.h"
 
 #include "vek_office/widgets/toggles.h"
 
@@ -268,6 +269,35 @@ private Q_SLOTS:
         QCOMPARE(Office::toastText(), QStringLiteral("Имя занято"));
         QCOMPARE(desk.nav->depth(), 1); // stays with every input as typed
         QCOMPARE(page->nameInput(QStringLiteral("ann"))->text(), QString());
+    }
+
+    void namesSaveInTheTitleBar()
+    {
+        Desk desk;
+        vektest::Reply slow = vektest::Reply::json("{}");
+        slow.delayHeadMs = 400;
+        desk.office.engine.route("POST", "/api/workspace/rename", slow);
+        desk.office.engine.route("GET", "/api/meta",
+                                 vektest::Reply::json(QByteArray::fromStdString(inboxkit::officeMeta().dump())));
+        auto *page = new NamesPage(desk.store());
+        desk.nav->push(page);
+        SetupButton *bar = page->barSaveButton();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->text(), QStringLiteral("Сохранить"));
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("title"))->geometry().top() <
+                page->findChild<QWidget *>(QStringLiteral("scroll"))->geometry().top());
+        page->deptInput(QStringLiteral("bar"))->setText(QStringLiteral("Кофейня"));
+        bar->click();
+        // While the request runs both buttons are off and the bar shows a spinner.
+        QVERIFY(desk.office.engine.waitForRequests("/api/workspace/rename", 1));
+        QVERIFY(page->busy());
+        QVERIFY(bar->busy() && !bar->isEnabled() && bar->text().isEmpty());
+        QVERIFY(!page->saveButton()->isEnabled());
+        bar->click(); // a second press while busy sends nothing
+        page->saveButton()->click();
+        QTRY_COMPARE(desk.nav->depth(), 0);
+        QCOMPARE(bodies(desk, "/api/workspace/rename"), QStringList{R"({"depts":{"bar":"Кофейня"}})"});
+        QCOMPARE(Office::toastText(), QStringLiteral("Сохранено"));
     }
 };
 

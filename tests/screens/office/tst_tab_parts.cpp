@@ -17,36 +17,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace vek;
 using namespace tabkit;
 
 namespace {
-
-// The tab on the desk's page stack, recording where it sent the owner.
-struct Tab {
-    Desk desk;
-    OfficeTab *tab = nullptr;
-    QStringList inbox;
-    QList<int> studio;
-
-    Tab()
-    {
-        tab = new OfficeTab(
-            desk.store(), [this](const QString &f) { inbox << f; }, [this](int s) { studio << s; });
-        desk.nav->push(tab);
-        QTest::qWait(20);
-    }
-    VekStore &store() { return desk.store(); }
-    QString top() const { return desk.nav->top()->objectName(); }
-    DeptChip *chip(const QString &label) const
-    {
-        for (DeptChip *c : tab->chips())
-            if (c->text() == label)
-                return c;
-        return nullptr;
-    }
-};
 
 Json withHall(Json meta)
 {
@@ -204,6 +180,48 @@ private Q_SLOTS:
         t.tab->state()._setFocus(QStringLiteral("bar"));
         QCOMPARE(list->deptIds(), QStringList{"bar"});
         QVERIFY(!t.tab->cardVisible()); // no card in list mode
+    }
+
+    void longListDressesRowsNearTheView()
+    {
+        Office office;
+        Json meta = inboxkit::officeMeta();
+        for (int i = 0; i < 60; ++i)
+            meta["staff"].push_back({{"id", "m" + std::to_string(i)},
+                                     {"dept", "bar"},
+                                     {"name", "Сотрудник " + std::to_string(i)},
+                                     {"role", "Бариста"}});
+        office.store->_applyMeta(meta);
+        StaffList list(*office.store, nullptr);
+        list.resize(500, 400);
+        list.set(std::nullopt, 104, 62);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCoreApplication::processEvents();
+        const auto dressed = [&] {
+            QStringList out;
+            for (const QString &id : list.rowIds())
+                if (list.row(id)->dressed())
+                    out << id;
+            return out;
+        };
+        // Rows within a screen of the view have their pictures; the far ones wait.
+        QCOMPARE(list.rowIds().size(), 63);
+        QVERIFY(dressed().contains(QStringLiteral("tavo")) && dressed().contains(QStringLiteral("m5")));
+        QVERIFY(!dressed().contains(QStringLiteral("m59")));
+        QCOMPARE(list.row(QStringLiteral("m59"))->height(), StaffRow::rowHeight);
+        // A status change reaches a row without pictures too, and only that row.
+        const int updates = list.row(QStringLiteral("m59"))->updates();
+        office.status(QStringLiteral("m59"), QStringLiteral("needs"));
+        list.refresh();
+        QCOMPARE(list.row(QStringLiteral("m59"))->updates(), updates + 1);
+        QCOMPARE(list.row(QStringLiteral("m59"))->lineText(), QStringLiteral("ждёт твоего «да» · Бариста"));
+        QCOMPARE(list.row(QStringLiteral("m59"))->lineColour(), VekTheme::vek(&list).status(QStringLiteral("needs")));
+        // Scrolled to the end, the last rows get theirs.
+        list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+        QVERIFY(dressed().contains(QStringLiteral("m59")));
+        QVERIFY(!dressed().contains(QStringLiteral("m20"))); // passed over, never near
+        QCOMPARE(list.builds(), 1);
     }
 
     void ringItems_data()

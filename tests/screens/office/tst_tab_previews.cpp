@@ -138,7 +138,41 @@ private Q_SLOTS:
         d.office.clock.advance(Frost::refreshMs);
         QVERIFY(frost.refresh());
         QCOMPARE(refreshed, 2);
-        QCOMPARE(frost.image().size(), QSize(50, 25));
+        // Without bands the whole scene is one, shrunk to an eighth each way.
+        QCOMPARE(frost.image().size(), QSize(25, 13));
+        QCOMPARE(QColor(frost.image().pixel(12, 6)), QColor(Qt::blue));
+
+        // With bands only they are read; a frame whose number did not change is not read again.
+        int serial = 1;
+        Frost bands(&scene, [&]() -> const QImage & { return frame; }, [&] { return serial; });
+        bands.setBands({QRect(0, 0, 200, 20), QRect(0, 60, 200, 40)});
+        QPainter paint(&frame);
+        paint.fillRect(0, 0, 200, 20, Qt::green);
+        paint.fillRect(0, 60, 200, 40, Qt::yellow);
+        paint.end();
+        QVERIFY(bands.take());
+        QCOMPARE(bands.image(0).size(), QSize(25, 3));
+        QCOMPARE(bands.image(1).size(), QSize(25, 5));
+        QCOMPARE(QColor(bands.image(0).pixel(12, 1)), QColor(Qt::green));
+        QCOMPARE(QColor(bands.image(1).pixel(12, 2)), QColor(Qt::yellow));
+        frame.fill(Qt::red);
+        QVERIFY(!bands.take()); // the same frame number
+        QCOMPARE(bands.copies(), 1);
+        ++serial;
+        QVERIFY(bands.take());
+        QCOMPARE(QColor(bands.image(0).pixel(12, 1)), QColor(Qt::red));
+
+        // A pill paints the band behind it, and nothing outside every band.
+        scene.show();
+        QWidget pillOver(&scene);
+        pillOver.setGeometry(20, 70, 40, 20);
+        const QImage behind = bands.behind(&pillOver, QRect(0, 0, 40, 20), 2);
+        QCOMPARE(behind.size(), QSize(80, 40));
+        QCOMPARE(behind.devicePixelRatio(), 2.0);
+        pillOver.move(20, 35);
+        QVERIFY(bands.behind(&pillOver, QRect(0, 0, 40, 20), 2).isNull());
+        const QImage &canvas = behind;
+        QCOMPARE(QColor(canvas.pixel(20, 10)), QColor(Qt::red));
     }
 
     void sceneStates()

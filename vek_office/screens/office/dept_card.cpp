@@ -338,4 +338,107 @@ void DeptCard::paintEvent(QPaintEvent *)
     p.drawRoundedRect(card, 22, 22);
 }
 
+CardSlot::CardSlot(DeptCard *card, QWidget *parent)
+    : QWidget(parent)
+    , m_card(card)
+    , m_enter(enterMs, QEasingCurve::Linear, [this] { frame(); }, this)
+    , m_size(sizeMs, QEasingCurve::OutCubic, [this] { frame(); }, this)
+{
+    setObjectName(QStringLiteral("cardSlot"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_card->setParent(this);
+    m_card->hide();
+    m_enter.jump(1);
+}
+
+int CardSlot::cardHeight() const
+{
+    return m_card->sizeHint().height();
+}
+
+void CardSlot::setKey(const QString &key)
+{
+    if (key == m_key)
+        return;
+    const bool animate = isVisible();
+    // The card on show leaves as a picture of itself.
+    m_leaving = animate && !m_card->isHidden() ? m_card->grab() : QPixmap();
+    m_key = key;
+    if (!key.isEmpty())
+        m_card->setDept(key);
+    m_card->setVisible(!key.isEmpty());
+    const int height = key.isEmpty() ? 0 : cardHeight();
+    if (animate) {
+        m_enter.start(0, 1);
+        m_size.startTo(height);
+    } else {
+        m_enter.jump(1);
+        m_size.jump(height);
+    }
+    frame();
+}
+
+qreal CardSlot::cardDrop() const
+{
+    return (1 - m_enter.value()) * cardHeight() / 4.0;
+}
+
+int CardSlot::slotHeight() const
+{
+    return int(std::round(m_size.value()));
+}
+
+QSize CardSlot::sizeHint() const
+{
+    return {m_card->sizeHint().width(), slotHeight()};
+}
+
+void CardSlot::frame()
+{
+    const bool entering = m_enter.running();
+    if (!entering)
+        m_leaving = QPixmap();
+    // The card fades through an opacity effect only while it comes in.
+    if (entering && !m_card->isHidden()) {
+        if (!m_fade) {
+            m_fade = new QGraphicsOpacityEffect(this);
+            m_card->setGraphicsEffect(m_fade);
+        }
+        m_fade->setOpacity(m_enter.value());
+    } else if (m_fade) {
+        m_card->setGraphicsEffect(nullptr); // deletes the effect
+        m_fade = nullptr;
+    }
+    placeCard();
+    if (height() != slotHeight()) {
+        updateGeometry();
+        Q_EMIT resized();
+    }
+    update();
+}
+
+void CardSlot::placeCard()
+{
+    const int h = cardHeight();
+    m_card->setGeometry(0, height() - h + int(std::round(cardDrop())), width(), h);
+}
+
+void CardSlot::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void CardSlot::paintEvent(QPaintEvent *)
+{
+    if (m_leaving.isNull())
+        return;
+    // The replaced card fades out and slides down, anchored at the bottom like the card.
+    const qreal e = m_enter.value();
+    const qreal h = m_leaving.height() / m_leaving.devicePixelRatio();
+    QPainter p(this);
+    p.setOpacity(1 - e);
+    p.drawPixmap(QPointF(0, height() - h + e * h / 4), m_leaving);
+}
+
 } // namespace vek

@@ -5,12 +5,15 @@
 // previous department, and a strip of its staff.
 
 #include "vek_office/core/store/store.h"
+#include "vek_office/screens/office/office_parts.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -96,6 +99,55 @@ private:
     QPointF m_pressAt;
     qint64 m_pressMs = 0;
     bool m_pressed = false;
+};
+
+// The card's place in the bottom overlay. A card comes in, or changes department, with a
+// fade and a slide up from a quarter of its height over enterMs while the card it replaces
+// fades out and slides down the same way; the space the card takes grows or shrinks over
+// sizeMs (ease-out cubic), anchored at the bottom.
+class CardSlot final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 enterMs = 200;
+    static constexpr qint64 sizeMs = 240;
+
+    explicit CardSlot(DeptCard *card, QWidget *parent = nullptr);
+
+    // Shows the card of the department key, or no card for an empty key; animated while
+    // the slot is on screen.
+    void setKey(const QString &key);
+    const QString &key() const { return m_key; }
+    DeptCard *card() const { return m_card; }
+
+    // The stages, for tests: the card's opacity (0 to 1) and how far it sits below its
+    // place, the height the slot takes, and whether a replaced card is still fading out.
+    qreal cardOpacity() const { return m_enter.value(); }
+    qreal cardDrop() const;
+    int slotHeight() const;
+    bool leaving() const { return !m_leaving.isNull() && m_enter.running(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    // The height the slot takes changed.
+    void resized();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int cardHeight() const;
+    void frame();
+    void placeCard();
+
+    DeptCard *m_card;
+    QString m_key;
+    QPixmap m_leaving;
+    ClockTween m_enter;
+    ClockTween m_size;
+    QGraphicsOpacityEffect *m_fade = nullptr;
 };
 
 } // namespace vek

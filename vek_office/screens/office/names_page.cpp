@@ -3,7 +3,7 @@
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/office/office_parts.h"
 #include "vek_office/screens/settings/settings_parts.h"
-#include "vek_office/widgets/app_icon.h"
+#include "vek_office/screens/setup/setup_parts.h"
 #include "vek_office/widgets/staff_avatar.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 
 namespace vek {
 
@@ -49,10 +48,16 @@ NamesPage::NamesPage(VekStore &store, QWidget *parent)
     , StoreView(store)
     , m_name(input(QStringLiteral("Название"), store.officeName))
     , m_short(input(QStringLiteral("Коротко"), store.shortName, QStringLiteral("для вкладок и альбома в Фото")))
-    , m_save(new QPushButton(QStringLiteral("Сохранить")))
+    , m_save(new SetupButton(QStringLiteral("Сохранить"), icons::check, "", 0, SetupButton::Busy::icon))
+    , m_barSave(new SetupButton(QStringLiteral("Сохранить"), std::nullopt, "text"))
 {
     setObjectName(QStringLiteral("NamesPage"));
-    QVBoxLayout *column = settingsFrame(this, QStringLiteral("Офис и имена"));
+    QHBoxLayout *bar = nullptr;
+    QVBoxLayout *column = settingsFrame(this, QStringLiteral("Офис и имена"), 680, &bar);
+    m_barSave->setObjectName(QStringLiteral("barSave"));
+    connect(m_barSave, &QPushButton::clicked, this, [this] { _save(); });
+    m_barSave->setMinimumWidth(m_barSave->sizeHint().width()); // keeps its width under the spinner
+    bar->addWidget(m_barSave);
     auto *note = new QLabel(QStringLiteral("Меняются только подписи. Папки, права, история задач и чаты остаются. Новое "
                                            "имя сотрудник узнает со следующей задачи."));
     note->setWordWrap(true);
@@ -101,7 +106,6 @@ NamesPage::NamesPage(VekStore &store, QWidget *parent)
     }
     column->addSpacing(14);
     m_save->setObjectName(QStringLiteral("save"));
-    m_save->setIcon(AppIcon::pixmap(icons::check, 18, VekTheme::vek().surface));
     connect(m_save, &QPushButton::clicked, this, [this] { _save(); });
     column->addWidget(m_save);
     column->addStretch(1);
@@ -110,8 +114,10 @@ NamesPage::NamesPage(VekStore &store, QWidget *parent)
 
 void NamesPage::refresh()
 {
-    m_save->setEnabled(!m_busy);
-    m_save->setText(m_busy ? QStringLiteral("Сохраняю…") : QStringLiteral("Сохранить"));
+    // While the request runs both buttons are disabled; the title bar's shows a spinner
+    // in place of its label.
+    m_save->setBusy(m_busy);
+    m_barSave->setBusy(m_busy);
 }
 
 NamesPage::Changes NamesPage::changes() const

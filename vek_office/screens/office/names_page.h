@@ -11,9 +11,10 @@
 #include <QWidget>
 
 class QLineEdit;
-class QPushButton;
 
 namespace vek {
+
+class SetupButton;
 
 class NamesPage final : public QWidget, public StoreView {
     Q_OBJECT
@@ -38,7 +39,9 @@ public:
     QLineEdit *deptInput(const QString &id) const { return m_depts.value(id); }
     QLineEdit *nameInput(const QString &id) const { return m_names.value(id); }
     QLineEdit *roleInput(const QString &id) const { return m_roles.value(id); }
-    QPushButton *saveButton() const { return m_save; }
+    // "Сохранить" at the foot of the form and in the title bar; both save.
+    SetupButton *saveButton() const { return m_save; }
+    SetupButton *barSaveButton() const { return m_barSave; }
 
 protected:
     void refresh() override;
@@ -49,7 +52,8 @@ private:
     QHash<QString, QLineEdit *> m_depts;
     QHash<QString, QLineEdit *> m_names;
     QHash<QString, QLineEdit *> m_roles;
-    QPushButton *m_save;
+    SetupButton *m_save;
+    SetupButton *m_barSave;
     bool m_busy = false;
 };
 

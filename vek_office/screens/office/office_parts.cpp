@@ -8,24 +8,236 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
+#include <QTextLayout>
+
+#include <array>
+#include <cmath>
+#include <vector>
 
 namespace vek {
 
 namespace {
 
-// The frosted copy is a quarter of the frame's size each way: a blur of that is cheap and
-// looks the same once scaled up under a pill.
-constexpr qreal frostScale = 0.25;
-constexpr qreal frostSigma = 4;
+// The blur of a band at an eighth of the frame's pixels: about 2 px there, 16 px in the
+// frame.
+constexpr qreal frostSigma = 2;
+
+// The mean of four premultiplied pixels, two channels at a time.
+inline quint32 mean4(quint32 a, quint32 b, quint32 c, quint32 d)
+{
+    constexpr quint32 mask = 0x00FF00FFu;
+    const quint32 rb = (a & mask) + (b & mask) + (c & mask) + (d & mask);
+    const quint32 ag = ((a >> 8) & mask) + ((b >> 8) & mask) + ((c >> 8) & mask) + ((d >> 8) & mask);
+    return ((rb >> 2) & mask) | (((ag >> 2) & mask) << 8);
+}
+
+// a towards b by f / 256, two channels at a time (premultiplied pixels).
+inline quint32 mix(quint32 a, quint32 b, quint32 f)
+{
+    constexpr quint32 mask = 0x00FF00FFu;
+    const quint32 g = 256 - f;
+    const quint32 rb = (((a & mask) * g + (b & mask) * f) >> 8) & mask;
+    const quint32 ag = (((a >> 8) & mask) * g + ((b >> 8) & mask) * f) & ~mask;
+    return rb | ag;
+}
+
+// area of frame (in the frame's pixels) shrunk by Frost::shrink each way: every pixel is
+// the mean of four samples spread over its block, so the copy reads a sixteenth of the
+// block's pixels and still does not flicker as the scene moves.
+QImage shrunkArea(const QImage &frame, const QRect &area)
+{
+    const int k = Frost::shrink;
+    const QSize size((area.width() + k - 1) / k, (area.height() + k - 1) / k);
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    const int right = area.right();
+    const int bottom = area.bottom();
+    std::vector<int> x1(size_t(size.width())), x2(size_t(size.width()));
+    for (int x = 0; x < size.width(); ++x) {
+        x1[size_t(x)] = std::min(area.left() + x * k + k / 4, right);
+        x2[size_t(x)] = std::min(area.left() + x * k + 3 * k / 4, right);
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *top = reinterpret_cast<const quint32 *>(frame.constScanLine(std::min(area.top() + y * k + k / 4, bottom)));
+        const auto *low = reinterpret_cast<const quint32 *>(frame.constScanLine(std::min(area.top() + y * k + 3 * k / 4, bottom)));
+        auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const size_t i = size_t(x);
+            line[x] = mean4(top[x1[i]], top[x2[i]], low[x1[i]], low[x2[i]]);
+        }
+    }
+    return out;
+}
+
+// text laid out at width in at most lines lines, the last one cut with an ellipsis.
+QStringList clampLines(const QString &text, const QFont &font, qreal width, int lines)
+{
+    QStringList out;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (out.size() == lines - 1) {
+            out.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            break;
+        }
+        out.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return out;
+}
+
+// A pill's picture at ratio device pixels a point: the rounded shape chip (points) of
+// radius, holding backdrop (device pixels, or null) under fill, with a border line of
+// 0.9 points centred on its edge. Painted pixel by pixel from the shape's distance field:
+// the raster engine's antialiased paths cost far more on pictures this size.
+QImage pillPicture(const QImage &backdrop, QSize pixels, qreal ratio, const QRectF &chip, qreal radius,
+                   const QColor &fill, const QColor &border)
+{
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(ratio);
+    const float r = float(radius * ratio);
+    const float halfW = float(chip.width() * ratio / 2), halfH = float(chip.height() * ratio / 2);
+    const float midX = float(chip.center().x() * ratio), midY = float(chip.center().y() * ratio);
+    const float line = float(0.9 * ratio) / 2;
+    const auto premultiplied = [](const QColor &c) {
+        const float a = float(c.alphaF());
+        return std::array<float, 4>{float(c.redF()) * a * 255, float(c.greenF()) * a * 255, float(c.blueF()) * a * 255,
+                                    a * 255};
+    };
+    const std::array<float, 4> paint = premultiplied(fill);
+    const std::array<float, 4> edge = premultiplied(border);
+    const bool under = !backdrop.isNull() && backdrop.size() == pixels;
+    // Inside, away from the edge, a pixel is only the fill over the backdrop.
+    const QRgb paintPixel = qRgba(int(paint[0] + 0.5f), int(paint[1] + 0.5f), int(paint[2] + 0.5f), int(paint[3] + 0.5f));
+    const quint32 keep256 = quint32(std::lround(256 - paint[3] / 255 * 256));
+    // (within the straight parts, more than the border and a pixel from the edge)
+    const float inner = std::min(0.0f, r - (line + 1));
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const QRgb *from = under ? reinterpret_cast<const QRgb *>(backdrop.constScanLine(y)) : nullptr;
+        const float qy = std::abs(float(y) + 0.5f - midY) - (halfH - r);
+        for (int x = 0; x < pixels.width(); ++x) {
+            const float qx = std::abs(float(x) + 0.5f - midX) - (halfW - r);
+            if (qx < inner && qy < inner) {
+                to[x] = paintPixel + (from ? mix(0, from[x], keep256) : 0);
+                continue;
+            }
+            const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+            const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+            const float inside = std::clamp(0.5f - d, 0.0f, 1.0f);
+            const float ring = std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f);
+            if (inside <= 0 && ring <= 0) {
+                to[x] = 0;
+                continue;
+            }
+            std::array<float, 4> px{0, 0, 0, 0};
+            if (from)
+                px = {float(qRed(from[x])), float(qGreen(from[x])), float(qBlue(from[x])), float(qAlpha(from[x]))};
+            const float keep = 1 - paint[3] / 255;
+            const float edgeKeep = 1 - edge[3] / 255 * ring;
+            for (size_t i = 0; i < 4; ++i)
+                px[i] = edge[i] * ring + (paint[i] + px[i] * keep) * inside * edgeKeep;
+            to[x] = qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
+        }
+    }
+    return out;
+}
 
 } // namespace
 
-Frost::Frost(QWidget *scene, std::function<const QImage &()> frame, QObject *parent)
+ClockTween::ClockTween(qint64 ms, QEasingCurve::Type ease, std::function<void()> onFrame, QObject *parent)
+    : QObject(parent)
+    , m_ms(std::max<qint64>(ms, 1))
+    , m_ease(ease)
+    , m_onFrame(std::move(onFrame))
+{
+}
+
+void ClockTween::start(qreal from, qreal to)
+{
+    m_from = from;
+    m_to = to;
+    m_startMs = Clock::get()->nowMs();
+    m_running = from != to;
+    delete m_alarm.data();
+    if (m_running)
+        schedule();
+    if (m_onFrame)
+        m_onFrame();
+}
+
+void ClockTween::jump(qreal to)
+{
+    const bool changed = m_running || to != m_to;
+    m_from = m_to = to;
+    m_running = false;
+    delete m_alarm.data();
+    if (changed && m_onFrame)
+        m_onFrame();
+}
+
+qreal ClockTween::value() const
+{
+    if (!m_running)
+        return m_to;
+    const qreal t = std::clamp(qreal(Clock::get()->nowMs() - m_startMs) / qreal(m_ms), 0.0, 1.0);
+    return m_from + (m_to - m_from) * m_ease.valueForProgress(t);
+}
+
+bool ClockTween::running() const
+{
+    return m_running && Clock::get()->nowMs() - m_startMs < m_ms;
+}
+
+void ClockTween::schedule()
+{
+    // The last frame falls on the end itself.
+    const qint64 left = m_startMs + m_ms - Clock::get()->nowMs();
+    m_alarm = Clock::get()->alarm(std::clamp<qint64>(left, 0, frameMs), this);
+    connect(m_alarm, &Alarm::rang, this, [this] {
+        if (Alarm *rung = m_alarm.data()) {
+            m_alarm = nullptr;
+            rung->deleteLater();
+        }
+        if (!running())
+            m_running = false;
+        else
+            schedule();
+        if (m_onFrame)
+            m_onFrame();
+    });
+}
+
+Frost::Frost(QWidget *scene, std::function<const QImage &()> frame, std::function<int()> serial, QObject *parent)
     : QObject(parent)
     , m_scene(scene)
     , m_frame(std::move(frame))
+    , m_serial(std::move(serial))
 {
+}
+
+void Frost::setBands(const QList<QRect> &bands)
+{
+    if (bands == bandAreas())
+        return;
+    // The old pictures stay, with the areas they were taken from, until the next copy.
+    QList<Band> next;
+    for (int i = 0; i < bands.size(); ++i)
+        next.append(i < m_bands.size() ? Band{bands.at(i), m_bands.at(i).taken, m_bands.at(i).image}
+                                       : Band{bands.at(i), QRect(), QImage()});
+    m_bands = next;
+    m_serialTaken.reset(); // the next copy reads the new bands even from the same frame
+}
+
+QList<QRect> Frost::bandAreas() const
+{
+    QList<QRect> out;
+    for (const Band &band : m_bands)
+        out.append(band.area);
+    return out;
 }
 
 bool Frost::refresh()
@@ -39,31 +251,88 @@ bool Frost::refresh()
 bool Frost::take()
 {
     const QImage &frame = m_frame();
-    if (frame.isNull())
+    if (frame.isNull() || frame.depth() != 32)
         return false;
+    const std::optional<int> serial = m_serial ? std::optional<int>(m_serial()) : std::nullopt;
+    if (serial && serial == m_serialTaken)
+        return false;
+    m_serialTaken = serial;
     m_takenAt = Clock::get()->nowMs();
-    const QSize small = (QSizeF(frame.size()) * frostScale).toSize().expandedTo({1, 1});
-    QImage next = blurred(frame.scaled(small, Qt::IgnoreAspectRatio, Qt::FastTransformation), frostSigma);
     ++m_copies;
-    // A still scene gives the same copy: the pills are not repainted, so their repaint
-    // never makes the scene paint (and the frost refresh) again.
-    if (next == m_image)
-        return false;
-    m_image = std::move(next);
-    Q_EMIT refreshed();
-    return true;
+    if (m_bands.isEmpty() && m_scene)
+        m_bands.append({m_scene->rect(), QRect(), QImage()});
+    const qreal ratio = frame.devicePixelRatio();
+    bool changed = false;
+    for (Band &band : m_bands) {
+        const QRect pixels =
+            QRectF(QPointF(band.area.topLeft()) * ratio, QSizeF(band.area.size()) * ratio).toAlignedRect() &
+            frame.rect();
+        QImage next = pixels.isEmpty() ? QImage() : blurred(shrunkArea(frame, pixels), frostSigma);
+        // A still scene gives the same copy: the pills are not repainted, so their repaint
+        // never makes the scene paint (and the frost refresh) again.
+        if (next != band.image || band.taken != band.area) {
+            band.image = std::move(next);
+            band.taken = band.area;
+            changed = true;
+        }
+    }
+    if (changed) {
+        ++m_generation;
+        Q_EMIT refreshed();
+    }
+    return changed;
 }
 
-void Frost::paintBehind(QPainter &painter, const QWidget *widget, const QRectF &rect) const
+QPoint Frost::placeOf(const QWidget *widget) const
 {
-    if (m_image.isNull() || !m_scene || m_scene->isHidden() || m_scene->width() <= 0)
-        return;
-    const QPointF origin = widget->mapTo(m_scene->window(), rect.topLeft()) -
-                           m_scene->mapTo(m_scene->window(), QPoint(0, 0));
-    const qreal kx = m_image.width() / qreal(m_scene->width());
-    const qreal ky = m_image.height() / qreal(m_scene->height());
-    const QRectF source(origin.x() * kx, origin.y() * ky, rect.width() * kx, rect.height() * ky);
-    painter.drawImage(rect, m_image, source);
+    if (!m_scene)
+        return {};
+    return widget->mapTo(m_scene->window(), QPoint(0, 0)) - m_scene->mapTo(m_scene->window(), QPoint(0, 0));
+}
+
+QImage Frost::behind(const QWidget *widget, const QRect &rect, qreal ratio) const
+{
+    if (!m_scene || m_scene->isHidden() || m_scene->width() <= 0 || rect.isEmpty())
+        return {};
+    const QRectF inScene = QRectF(rect).translated(placeOf(widget));
+    for (const Band &band : m_bands) {
+        const QRect &area = band.taken;
+        if (band.image.isNull() || !QRectF(area).contains(inScene.center()))
+            continue;
+        // The band's picture stretched back over its area, bilinear, in 8-bit fixed point.
+        const QImage &small = band.image;
+        const QSize size = (QSizeF(rect.size()) * ratio).toSize();
+        QImage out(size, QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(ratio);
+        const qreal kx = small.width() / qreal(area.width());
+        const qreal ky = small.height() / qreal(area.height());
+        const auto taps = [](int count, qreal from, qreal perPixel, int last) {
+            std::vector<std::pair<int, quint32>> out(size_t(std::max(count, 0)));
+            for (int i = 0; i < count; ++i) {
+                const qreal u = std::clamp(from + (i + 0.5) * perPixel - 0.5, 0.0, qreal(last));
+                const int at = std::min(int(u), std::max(last - 1, 0));
+                out[size_t(i)] = {at, quint32(std::lround((u - at) * 256))};
+            }
+            return out;
+        };
+        const auto xs = taps(size.width(), (inScene.left() - area.left()) * kx, kx / ratio, small.width() - 1);
+        const auto ys = taps(size.height(), (inScene.top() - area.top()) * ky, ky / ratio, small.height() - 1);
+        const int right = small.width() - 1;
+        const int bottom = small.height() - 1;
+        for (int y = 0; y < size.height(); ++y) {
+            const auto [row, fy] = ys[size_t(y)];
+            const auto *upper = reinterpret_cast<const quint32 *>(small.constScanLine(row));
+            const auto *lower = reinterpret_cast<const quint32 *>(small.constScanLine(std::min(row + 1, bottom)));
+            auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                const auto [col, fx] = xs[size_t(x)];
+                const int next = std::min(col + 1, right);
+                line[x] = mix(mix(upper[col], upper[next], fx), mix(lower[col], lower[next], fx), fy);
+            }
+        }
+        return out;
+    }
+    return {};
 }
 
 QColor officeColour(const VekColors &c, const QString &name)
@@ -101,21 +370,29 @@ void FrostPill::setTint(std::optional<QColor> tint)
 
 void FrostPill::paintEvent(QPaintEvent *)
 {
-    const VekColors &c = VekTheme::vek(this);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF chip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal r = std::min(m_radius, chip.height() / 2);
-    QPainterPath shape;
-    shape.addRoundedRect(chip, r, r);
-    p.save();
-    p.setClipPath(shape);
-    if (m_frost)
-        m_frost->paintBehind(p, this, chip);
-    p.fillPath(shape, m_tint ? *m_tint : withAlpha(c.surface, c.dark ? 0.55 : 0.72));
-    p.restore();
-    p.setPen(QPen(withAlpha(Qt::white, c.dark ? 0.2 : 0.75), 0.9));
-    p.drawPath(shape);
+    paintPill(p, m_frost);
+}
+
+void FrostPill::paintPill(QPainter &p, const Frost *frost) const
+{
+    const VekColors &c = VekTheme::vek(this);
+    const Look look{frost,
+                    frost ? frost->generation() : -1,
+                    frost ? frost->placeOf(this) : QPoint(),
+                    size(),
+                    p.device()->devicePixelRatioF(),
+                    m_tint ? *m_tint : withAlpha(c.surface, c.dark ? 0.55 : 0.72),
+                    c.dark};
+    if (!(look == m_look) || m_picture.isNull()) {
+        m_look = look;
+        const QImage frosted = frost ? frost->behind(this, rect(), look.ratio) : QImage();
+        const QRectF chip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        m_picture = pillPicture(frosted, (QSizeF(size()) * look.ratio).toSize(), look.ratio, chip,
+                                std::min(m_radius, chip.height() / 2), look.fill,
+                                withAlpha(Qt::white, c.dark ? 0.2 : 0.75));
+    }
+    p.drawImage(QPointF(0, 0), m_picture);
 }
 
 void FrostPill::mouseReleaseEvent(QMouseEvent *event)
@@ -227,6 +504,110 @@ void ColourMark::paintEvent(QPaintEvent *)
     p.drawRoundedRect(r, radius, radius);
 }
 
+FeedToast::FeedToast(std::function<void(const QString &)> onAgent, QWidget *parent)
+    : QWidget(parent)
+    , m_onAgent(std::move(onAgent))
+    , m_fade(fadeMs, QEasingCurve::Linear, [this] { frame(); }, this)
+{
+    setObjectName(QStringLiteral("feedToast"));
+    setFont(nunito(13.5, 700));
+    m_fade.jump(1);
+    hide();
+}
+
+void FeedToast::set(const std::optional<FeedEvent> &event, bool animate)
+{
+    // The panel is keyed by the line's time: the same line again changes nothing.
+    if (event.has_value() == m_event.has_value() && (!event || event->at == m_event->at)) {
+        if (event && event->text != m_event->text) {
+            m_event = event;
+            update();
+        }
+        return;
+    }
+    m_leaving = animate && isVisible() ? m_event : std::nullopt;
+    m_event = event;
+    setCursor(event && event->agentId ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (animate && (m_event || m_leaving))
+        m_fade.start(0, 1);
+    else
+        m_fade.jump(1);
+    frame();
+}
+
+QString FeedToast::leavingText() const
+{
+    return m_leaving && m_fade.running() ? m_leaving->text : QString();
+}
+
+void FeedToast::frame()
+{
+    if (!m_fade.running())
+        m_leaving.reset();
+    const bool visible = m_event || m_leaving;
+    if (visible != isVisible())
+        setVisible(visible);
+    updateGeometry();
+    update();
+    Q_EMIT resized();
+}
+
+int FeedToast::panelHeight(const FeedEvent &event, int width) const
+{
+    const int lines = int(clampLines(event.text, font(), width - 28, 2).size());
+    return 20 + std::max(1, lines) * QFontMetrics(font()).lineSpacing();
+}
+
+int FeedToast::heightForWidth(int width) const
+{
+    int height = 20 + QFontMetrics(font()).lineSpacing();
+    for (const std::optional<FeedEvent> *event : {&m_event, &m_leaving})
+        if (*event)
+            height = std::max(height, panelHeight(**event, width));
+    return height;
+}
+
+QSize FeedToast::sizeHint() const
+{
+    return {300, heightForWidth(width() > 0 ? width() : 300)};
+}
+
+void FeedToast::paintPanel(QPainter &p, const FeedEvent &event, qreal opacity) const
+{
+    const VekColors &c = VekTheme::vek(this);
+    const int h = panelHeight(event, width());
+    const QRectF panel(0, (height() - h) / 2.0, width(), h);
+    p.setOpacity(opacity);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.ink);
+    p.drawRoundedRect(panel, 16, 16);
+    p.setPen(c.surface);
+    p.setFont(font());
+    const int step = QFontMetrics(font()).lineSpacing();
+    qreal y = panel.top() + 10;
+    for (const QString &line : clampLines(event.text, font(), width() - 28, 2)) {
+        p.drawText(QRectF(14, y, width() - 28, step), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += step;
+    }
+}
+
+void FeedToast::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal f = m_fade.value();
+    if (m_leaving)
+        paintPanel(p, *m_leaving, 1 - f);
+    if (m_event)
+        paintPanel(p, *m_event, f);
+}
+
+void FeedToast::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_event && m_event->agentId && event->button() == Qt::LeftButton)
+        m_onAgent(*m_event->agentId);
+}
+
 namespace {
 
 struct Segment {
@@ -239,12 +620,14 @@ const Segment segmentsOf[] = {{OfficeMode::iso, "Изометрия", &icons::cu
                               {OfficeMode::top, "Сверху", &icons::grid},
                               {OfficeMode::list, "Список", &icons::list}};
 
-// One segment: its fill runs from 0 to 1 over the switch's fill time when it is chosen.
+// One segment: its fill runs to 1 over the switch's fill time when it is chosen, and
+// back to 0 when another is.
 class SegmentButton final : public QAbstractButton {
 public:
     SegmentButton(const Segment &segment, QWidget *parent)
         : QAbstractButton(parent)
         , m_icon(*segment.icon)
+        , m_fill(ModeSwitch::fillMs, QEasingCurve::InOutQuad, [this] { update(); }, this)
     {
         const QString label = QString::fromUtf8(segment.label);
         setToolTip(label);
@@ -252,21 +635,17 @@ public:
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(40, 36);
-        m_fill.setDuration(ModeSwitch::fillMs);
-        connect(&m_fill, &QVariantAnimation::valueChanged, this, [this] { update(); });
     }
-    void choose(bool on)
+    void choose(bool on, bool animate)
     {
-        if (on == isChecked() && m_fill.state() != QAbstractAnimation::Running)
+        const qreal to = on ? 1.0 : 0.0;
+        if (on == isChecked() && m_fill.target() == to)
             return;
         setChecked(on);
-        m_fill.stop();
-        m_fill.setStartValue(m_fill.currentValue().isValid() ? m_fill.currentValue().toReal() : (on ? 0.0 : 1.0));
-        m_fill.setEndValue(on ? 1.0 : 0.0);
-        if (isVisible())
-            m_fill.start();
+        if (animate)
+            m_fill.startTo(to);
         else
-            m_fill.setCurrentTime(ModeSwitch::fillMs);
+            m_fill.jump(to);
         QAccessibleStateChangeEvent event(this, [] {
             QAccessible::State state;
             state.checked = true;
@@ -274,12 +653,13 @@ public:
         }());
         QAccessible::updateAccessibility(&event);
     }
+    qreal fill() const { return m_fill.value(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         const VekColors &c = VekTheme::vek(this);
-        const qreal f = m_fill.currentValue().isValid() ? m_fill.currentValue().toReal() : (isChecked() ? 1 : 0);
+        const qreal f = m_fill.value();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (f > 0) {
@@ -293,7 +673,7 @@ protected:
 
 private:
     IconData m_icon;
-    QVariantAnimation m_fill;
+    ClockTween m_fill;
 };
 
 } // namespace
@@ -319,14 +699,19 @@ ModeSwitch::ModeSwitch(const Frost *frost, std::function<void(OfficeMode)> onPic
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new FrostPill(row, 23, QMargins(4, 4, 4, 4), frost));
-    static_cast<SegmentButton *>(m_segments.first())->choose(true);
+    static_cast<SegmentButton *>(m_segments.first())->choose(true, false);
 }
 
 void ModeSwitch::setMode(OfficeMode mode)
 {
     m_mode = mode;
     for (int i = 0; i < m_segments.size(); ++i)
-        static_cast<SegmentButton *>(m_segments.at(i))->choose(segmentsOf[i].mode == mode);
+        static_cast<SegmentButton *>(m_segments.at(i))->choose(segmentsOf[i].mode == mode, isVisible());
+}
+
+qreal ModeSwitch::fill(int segment) const
+{
+    return static_cast<const SegmentButton *>(m_segments.at(segment))->fill();
 }
 
 } // namespace vek

@@ -9,7 +9,10 @@
 #include "vek_office/screens/office/office_tab_state.h"
 
 #include <QAbstractButton>
+#include <QEasingCurve>
 #include <QImage>
+#include <QPainterPath>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -17,34 +20,94 @@
 
 namespace vek {
 
-// One blurred, shrunk copy of the scene's last frame, taken at most every 100 ms, from
-// which every frosted pill over the scene paints its backdrop.
+// A value that runs from one end to the other over a fixed time on vek::Clock. Reading it
+// asks the clock, so a paint at any moment shows the right stage; while it runs it calls
+// onFrame about once a display frame, and once more when it ends.
+class ClockTween final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 frameMs = 16;
+
+    ClockTween(qint64 ms, QEasingCurve::Type ease, std::function<void()> onFrame, QObject *parent = nullptr);
+
+    // Runs from `from` to `to`, starting now.
+    void start(qreal from, qreal to);
+    // Runs from where it stands now to `to`.
+    void startTo(qreal to) { start(value(), to); }
+    // Stands at `to` at once.
+    void jump(qreal to);
+    qreal value() const;
+    qreal target() const { return m_to; }
+    bool running() const;
+    qint64 duration() const { return m_ms; }
+
+private:
+    void schedule();
+
+    qint64 m_ms;
+    QEasingCurve m_ease;
+    std::function<void()> m_onFrame;
+    qreal m_from = 0;
+    qreal m_to = 0;
+    qint64 m_startMs = 0;
+    bool m_running = false;
+    QPointer<Alarm> m_alarm;
+};
+
+// The frosting of the pills over the scene: the bands of the scene's last frame that the
+// overlays cover (the header, the chip row), shrunk to an eighth and blurred, taken at most
+// every 100 ms and only when the scene painted a new frame. Every frosted pill paints its
+// backdrop from the band it stands in.
 class Frost final : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 refreshMs = 100;
+    static constexpr int shrink = 8;
 
-    // frame gives the scene's last frame; scene is the widget it fills.
-    Frost(QWidget *scene, std::function<const QImage &()> frame, QObject *parent = nullptr);
+    // frame gives the scene's last frame and serial its number (a frame with the number
+    // of the last copy is not read again; without serial every frame is read); scene is
+    // the widget the frame fills.
+    Frost(QWidget *scene, std::function<const QImage &()> frame, std::function<int()> serial = {},
+          QObject *parent = nullptr);
 
+    // The parts of the scene (its own coordinates) that are frosted; without any, the
+    // whole scene is one band.
+    void setBands(const QList<QRect> &bands);
     // Takes a new copy when the last one is older than refreshMs; true when it changed.
     bool refresh();
     // Takes a new copy now; true when it differs from the last one.
     bool take();
-    // Paints the part of the frosted copy behind rect of widget (nothing without a copy).
-    void paintBehind(QPainter &painter, const QWidget *widget, const QRectF &rect) const;
-    const QImage &image() const { return m_image; }
+    // The frosted scene behind widget's rect, at ratio device pixels a point (the
+    // picture's own ratio); null when no band holds it.
+    QImage behind(const QWidget *widget, const QRect &rect, qreal ratio) const;
+    // Where widget stands in the scene.
+    QPoint placeOf(const QWidget *widget) const;
+    // Raised with every new copy.
+    int generation() const { return m_generation; }
+    // The frosted bands: their places in the scene and their pictures.
+    QList<QRect> bandAreas() const;
+    QImage image(int band = 0) const { return band < m_bands.size() ? m_bands.at(band).image : QImage(); }
+    // How many copies were taken (a frame with an unchanged serial is not a copy).
     int copies() const { return m_copies; }
 
 Q_SIGNALS:
     void refreshed();
 
 private:
+    struct Band {
+        QRect area;  // where it is wanted
+        QRect taken; // where the picture came from
+        QImage image;
+    };
+
     QWidget *m_scene;
     std::function<const QImage &()> m_frame;
-    QImage m_image;
+    std::function<int()> m_serial;
+    QList<Band> m_bands;
+    std::optional<int> m_serialTaken;
     qint64 m_takenAt = -1;
     int m_copies = 0;
+    int m_generation = 0;
 };
 
 // A frosted pill or panel holding one child: the scene behind it blurred (when a frost is
@@ -58,16 +121,33 @@ public:
     void setTint(std::optional<QColor> tint);
     std::optional<QColor> tint() const { return m_tint; }
     void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
+    // The pill itself, in its own coordinates: the frosted scene from frost, the fill, the
+    // border (its child paints itself). The look is kept as a picture until the frosting,
+    // the pill's place or size, its tint or the palette change.
+    void paintPill(QPainter &painter, const Frost *frost) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    struct Look {
+        const Frost *frost = nullptr;
+        int generation = -1;
+        QPoint place;
+        QSize size;
+        qreal ratio = 0;
+        QColor fill;
+        bool dark = false;
+        bool operator==(const Look &) const = default;
+    };
+
     qreal m_radius;
     const Frost *m_frost;
     std::function<void()> m_onTap;
     std::optional<QColor> m_tint;
+    mutable Look m_look;
+    mutable QImage m_picture;
 };
 
 // A 38 px round icon button; filled: a line-coloured disc with a muted icon, else a clear
@@ -126,6 +206,47 @@ private:
     bool m_square;
 };
 
+// The newest feed line in inverted colours, two lines at most. A line with another time
+// stamp cross-fades with the one before over fadeMs, and the last one fades out when the
+// line is cleared. A line about an agent opens its sheet on a tap.
+class FeedToast final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 fadeMs = 220;
+
+    explicit FeedToast(std::function<void(const QString &agentId)> onAgent, QWidget *parent = nullptr);
+
+    // The line to show, or none; without animate it changes at once.
+    void set(const std::optional<FeedEvent> &event, bool animate = true);
+    // The line shown (empty when none), the one fading out (empty when none), and how far
+    // the shown one has come in (0 to 1).
+    QString text() const { return m_event ? m_event->text : QString(); }
+    QString leavingText() const;
+    qreal fade() const { return m_fade.value(); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The toast's height or visibility changed (a line came or went).
+    void resized();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int panelHeight(const FeedEvent &event, int width) const;
+    void paintPanel(QPainter &painter, const FeedEvent &event, qreal opacity) const;
+    void frame();
+
+    std::function<void(const QString &)> m_onAgent;
+    std::optional<FeedEvent> m_event;
+    std::optional<FeedEvent> m_leaving;
+    ClockTween m_fade;
+};
+
 // The three-segment view switch in one frosted pill.
 class ModeSwitch final : public QWidget {
     Q_OBJECT
@@ -137,6 +258,8 @@ public:
     OfficeMode mode() const { return m_mode; }
     // The segment buttons, in the order iso, top, list.
     QList<QAbstractButton *> segments() const { return m_segments; }
+    // How far a segment's fill stands, 0 to 1 (it runs over fillMs on a change).
+    qreal fill(int segment) const;
 
 private:
     OfficeMode m_mode = OfficeMode::iso;

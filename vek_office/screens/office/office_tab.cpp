@@ -22,7 +22,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTextLayout>
 
 namespace vek {
 
@@ -48,27 +47,6 @@ QScrollArea *sidewaysScroll(int height, QHBoxLayout *&row)
     row->addStretch(1);
     scroll->setWidget(content);
     return scroll;
-}
-
-// text laid out at width in at most lines lines, the last one cut with an ellipsis.
-QStringList clampLines(const QString &text, const QFont &font, qreal width, int lines)
-{
-    QStringList out;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (out.size() == lines - 1) {
-            out.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
-            break;
-        }
-        out.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return out;
 }
 
 } // namespace
@@ -169,65 +147,6 @@ private:
     OfficeBanner m_banner;
 };
 
-// The newest feed line in inverted colours, two lines at most; a line about an agent
-// opens its sheet on a tap.
-class FeedToast final : public QWidget {
-public:
-    explicit FeedToast(std::function<void(const QString &)> onAgent)
-        : m_onAgent(std::move(onAgent))
-    {
-        setObjectName(QStringLiteral("feedToast"));
-        setFont(nunito(13.5, 700));
-    }
-    void set(const std::optional<FeedEvent> &event)
-    {
-        if (event && m_event && event->at == m_event->at && event->text == m_event->text)
-            return;
-        m_event = event;
-        setCursor(event && event->agentId ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        updateGeometry();
-        update();
-    }
-    QString text() const { return m_event ? m_event->text : QString(); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const int lines = m_event ? int(clampLines(m_event->text, font(), width - 28, 2).size()) : 1;
-        return 20 + lines * QFontMetrics(font()).lineSpacing();
-    }
-    QSize sizeHint() const override { return {300, heightForWidth(width() > 0 ? width() : 300)}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!m_event)
-            return;
-        const VekColors &c = VekTheme::vek(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(c.ink);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-        p.setPen(c.surface);
-        p.setFont(font());
-        const int step = QFontMetrics(font()).lineSpacing();
-        int y = 10;
-        for (const QString &line : clampLines(m_event->text, font(), width() - 28, 2)) {
-            p.drawText(QRect(14, y, width() - 28, step), Qt::AlignLeft | Qt::AlignVCenter, line);
-            y += step;
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (m_event && m_event->agentId && event->button() == Qt::LeftButton)
-            m_onAgent(*m_event->agentId);
-    }
-
-private:
-    std::function<void(const QString &)> m_onAgent;
-    std::optional<FeedEvent> m_event;
-};
-
 namespace {
 
 // The office's name stands on the scene itself: at night the scene is dark whatever the
@@ -296,7 +215,8 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     , m_content(new QStackedWidget(this))
     , m_view(new OfficeView(store))
     , m_list(new StaffList(store, [this](const QString &id) { openAgentSheet(this, this->store(), id); }))
-    , m_frost(new Frost(m_view, [this]() -> const QImage & { return m_view->frame(); }, this))
+    , m_frost(new Frost(
+          m_view, [this]() -> const QImage & { return m_view->frame(); }, [this] { return m_view->frames(); }, this))
 {
     setObjectName(QStringLiteral("OfficeTab"));
     m_content->addWidget(m_view);
@@ -372,6 +292,7 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     auto *toastRow = new QHBoxLayout;
     toastRow->setContentsMargins(12, 0, 12, 0);
     toastRow->addWidget(m_toast);
+    connect(m_toast, &FeedToast::resized, this, &OfficeTab::place);
     bottom->addLayout(toastRow);
     DeptCard::Actions actions;
     actions.previous = [this] { m_state->_step(-1); };
@@ -393,9 +314,11 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
         }
     };
     m_card = new DeptCard(store, std::move(actions));
+    m_slot = new CardSlot(m_card);
+    connect(m_slot, &CardSlot::resized, this, &OfficeTab::place);
     auto *cardRow = new QHBoxLayout;
     cardRow->setContentsMargins(12, 0, 12, 0);
-    cardRow->addWidget(m_card);
+    cardRow->addWidget(m_slot);
     bottom->addLayout(cardRow);
     m_chipScroll = sidewaysScroll(66, m_chipRow);
     bottom->addWidget(m_chipScroll);
@@ -471,12 +394,11 @@ void OfficeTab::sync()
     syncToast();
     const bool card = m_state->cardShown();
     const QString cardKey = card ? m_state->focusedDept()->id : QString();
-    if (card)
-        m_card->setDept(cardKey);
-    if (card != !m_card->isHidden() || cardKey != m_cardKey) {
-        m_cardKey = cardKey;
-        m_card->setVisible(card);
+    if (cardKey != m_slot->key()) {
+        m_slot->setKey(cardKey);
         ++m_updates;
+    } else if (card) {
+        m_card->setDept(cardKey);
     }
     syncChips();
     const bool hint = store().arrangeDept && !store().arrangeItem;
@@ -587,14 +509,11 @@ void OfficeTab::syncBanner()
 
 void OfficeTab::syncToast()
 {
-    const bool shown = m_state->shownEvent && m_state->mode != OfficeMode::list;
+    // In list mode the line waits (its timer runs on) but is not shown.
+    const bool list = m_state->mode == OfficeMode::list;
     const QString before = m_toast->text();
-    const bool wasShown = !m_toast->isHidden();
-    if (shown)
-        m_toast->set(m_state->shownEvent);
-    if (shown != wasShown)
-        m_toast->setVisible(shown);
-    if (shown != wasShown || (shown && before != m_toast->text()))
+    m_toast->set(list ? std::nullopt : m_state->shownEvent, !list);
+    if (m_toast->text() != before)
         ++m_updates;
 }
 
@@ -701,6 +620,8 @@ void OfficeTab::place()
         stack->hasHeightForWidth() ? stack->totalHeightForWidth(w) : stack->totalSizeHint().height();
     m_bottom->setGeometry(0, h - bottomHeight, w, bottomHeight);
     m_hint->setGeometry(14, h - 18 - 52, std::max(0, w - 28), 52);
+    // Only the header's and the chip row's bands of the scene are frosted.
+    m_frost->setBands({m_top->geometry(), m_bottom->geometry().united(m_hint->geometry()) & rect()});
     m_top->raise();
     m_bottom->raise();
     m_hint->raise();
@@ -782,7 +703,7 @@ QWidget *OfficeTab::bannerWidget() const
 
 QString OfficeTab::toastText() const
 {
-    return m_toast->isHidden() ? QString() : m_toast->text();
+    return m_toast->text();
 }
 
 bool OfficeTab::cardVisible() const

@@ -23,6 +23,7 @@ class QStackedWidget;
 
 namespace vek {
 
+class CardSlot;
 class CounterPill;
 class DeptCard;
 class DeptChip;
@@ -79,6 +80,7 @@ public:
     QString toastText() const;
     FeedToast *feedToast() const { return m_toast; }
     DeptCard *card() const { return m_card; }
+    CardSlot *cardSlot() const { return m_slot; }
     bool cardVisible() const;
     QList<DeptChip *> chips() const;
     ModeSwitch *modeSwitch() const { return m_switch; }
@@ -130,6 +132,7 @@ private:
     QWidget *m_bottom;
     FeedToast *m_toast;
     DeptCard *m_card;
+    CardSlot *m_slot;
     QScrollArea *m_chipScroll;
     QHBoxLayout *m_chipRow;
     QWidget *m_hint;
@@ -146,7 +149,6 @@ private:
         std::optional<QString> id;
     };
     QList<ChipTarget> m_chipTargets;
-    QString m_cardKey;
     bool m_animating = false;
     int m_updates = 0;
     int m_refitSeen = 0;

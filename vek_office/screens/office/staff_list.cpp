@@ -1,7 +1,6 @@
 #include "vek_office/screens/office/staff_list.h"
 
 #include "vek_office/screens/office/office_parts.h"
-#include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/product_icon.h"
 #include "vek_office/widgets/staff_avatar.h"
 #include "vek_office/widgets/status_pill.h"
@@ -49,36 +48,49 @@ bool StaffList::lineMuted(VekStore &store, const Staff &staff)
     return store.isFired(staff.id) || store.agent(staff.id).status == u"idle";
 }
 
-StaffRow::StaffRow(VekStore &store, const Staff &staff, std::function<void()> onTap, QWidget *parent)
+namespace {
+
+const QFont &rowNameFont()
+{
+    static const QFont font = nunito(15, 800);
+    return font;
+}
+
+const QFont &rowLineFont()
+{
+    static const QFont font = nunito(13, 600);
+    return font;
+}
+
+} // namespace
+
+StaffRow::StaffRow(VekStore &store, const Staff &staff, bool divider, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_id(staff.id)
+    , m_divider(divider)
     , m_onTap(std::move(onTap))
-    , m_avatar(new StaffAvatar(&store.staffDirectory(), staff, 44))
-    , m_product(new ProductIcon(&store.staffDirectory(), staff, 30))
-    , m_name(new QLabel)
-    , m_line(new QLabel)
 {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(staff.name);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(10);
-    row->addWidget(m_avatar);
-    row->addWidget(m_product);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    for (QLabel *label : {m_name, m_line}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setMinimumWidth(30);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        texts->addWidget(label);
-    }
-    m_name->setFont(nunito(15, 800));
-    m_line->setFont(nunito(13, 600));
-    row->addLayout(texts, 1);
-    row->addWidget(new AppIcon(icons::chevronRight, 18, std::nullopt));
+    setFixedHeight(rowHeight);
     refresh();
+}
+
+void StaffRow::dress()
+{
+    if (m_avatar)
+        return;
+    const Staff *staff = m_store.staffById(m_id);
+    if (!staff)
+        return;
+    m_avatar = new StaffAvatar(&m_store.staffDirectory(), *staff, 44, false, this);
+    m_product = new ProductIcon(&m_store.staffDirectory(), *staff, 30, this);
+    m_avatar->setGeometry(QRect(QPoint(12, (rowHeight - 44) / 2), m_avatar->sizeHint()));
+    const QSize product = m_product->sizeHint();
+    m_product->setGeometry(QRect(QPoint(12 + 44 + 10, (rowHeight - product.height()) / 2), product));
+    m_avatar->show();
+    m_product->show();
 }
 
 bool StaffRow::refresh()
@@ -95,12 +107,11 @@ bool StaffRow::refresh()
         return false;
     m_lineKey = key;
     ++m_updates;
-    const QFontMetrics metrics(m_name->font());
-    m_name->setText(staff->name);
-    m_line->setText(line);
-    m_line->setToolTip(line);
+    m_name = staff->name;
+    m_line = line;
+    setToolTip(line);
     const VekColors &c = VekTheme::vek(this);
-    VekTheme::setTextColor(m_line, StaffList::lineMuted(m_store, *staff) ? c.muted : c.status(status));
+    m_lineColour = StaffList::lineMuted(m_store, *staff) ? c.muted : c.status(status);
     if (fired != m_faded) {
         m_faded = fired;
         if (fired) {
@@ -111,14 +122,38 @@ bool StaffRow::refresh()
             setGraphicsEffect(nullptr);
         }
     }
-    m_avatar->refresh();
-    m_product->refresh();
+    if (m_avatar) {
+        m_avatar->refresh();
+        m_product->refresh();
+    }
+    update();
     return true;
 }
 
-QString StaffRow::lineText() const
+void StaffRow::paintEvent(QPaintEvent *)
 {
-    return m_line->text();
+    if (!m_avatar)
+        QMetaObject::invokeMethod(this, &StaffRow::dress, Qt::QueuedConnection);
+    const VekColors &c = VekTheme::vek(this);
+    QPainter p(this);
+    if (m_divider)
+        p.fillRect(QRectF(dividerIndent, 0, width() - dividerIndent, 1), c.line);
+    const qreal left = dividerIndent;
+    const qreal right = width() - 12 - 18 - 10;
+    const qreal textWidth = std::max<qreal>(0, right - left);
+    const QFontMetricsF nameMetrics(rowNameFont());
+    const QFontMetricsF lineMetrics(rowLineFont());
+    const qreal top = (height() - nameMetrics.height() - 1 - lineMetrics.height()) / 2;
+    p.setPen(c.ink);
+    p.setFont(rowNameFont());
+    p.drawText(QRectF(left, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               nameMetrics.elidedText(m_name, Qt::ElideRight, textWidth));
+    p.setPen(m_lineColour);
+    p.setFont(rowLineFont());
+    p.drawText(QRectF(left, top + nameMetrics.height() + 1, textWidth, lineMetrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, lineMetrics.elidedText(m_line, Qt::ElideRight, textWidth));
+    p.setRenderHint(QPainter::Antialiasing);
+    paintIcon(p, icons::chevronRight, QRectF(width() - 12 - 18, height() / 2.0 - 9, 18, 18), c.ink);
 }
 
 void StaffRow::mouseReleaseEvent(QMouseEvent *event)
@@ -137,7 +172,6 @@ StaffList::StaffList(VekStore &store, std::function<void(const QString &)> onOpe
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea#staffList, QScrollArea#staffList > QWidget {background: transparent;}"));
     VekTheme::follow(this, [this] { refresh(); });
 }
 
@@ -179,7 +213,12 @@ void StaffList::build()
     m_deptIds.clear();
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("staffListContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#staffListContent {background: transparent;}"));
+    // The cards' corners take the colour behind them from here: the tab's backdrop.
+    VekTheme::follow(content, [content] {
+        QPalette palette = content->palette();
+        palette.setColor(QPalette::Window, VekTheme::vek(content).bg);
+        content->setPalette(palette);
+    });
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(14, m_top, 14, m_bottom + 10);
     column->setSpacing(8);
@@ -202,22 +241,12 @@ void StaffList::build()
         rowBox->setSpacing(0);
         bool first = true;
         for (const Staff &s : m_store.deptStaff(id)) {
-            if (!first) {
-                auto *divider = new QFrame;
-                divider->setFrameShape(QFrame::HLine);
-                divider->setContentsMargins(108, 0, 0, 0);
-                divider->setFixedHeight(1);
-                auto *indent = new QHBoxLayout;
-                indent->setContentsMargins(108, 0, 0, 0);
-                indent->addWidget(divider);
-                rowBox->addLayout(indent);
-            }
-            first = false;
             const QString staffId = s.id;
-            auto *row = new StaffRow(m_store, s, [this, staffId] {
+            auto *row = new StaffRow(m_store, s, !first, [this, staffId] {
                 if (m_onOpen)
                     m_onOpen(staffId);
             });
+            first = false;
             m_rows.insert(staffId, row);
             rowBox->addWidget(row);
         }
@@ -228,7 +257,46 @@ void StaffList::build()
     column->addStretch(1);
     const int scroll = verticalScrollBar() ? verticalScrollBar()->value() : 0;
     setWidget(content);
+    content->setAutoFillBackground(false); // the tab's backdrop shows through
+    column->activate();
     verticalScrollBar()->setValue(scroll);
+    dressSoon();
+}
+
+void StaffList::dressSoon()
+{
+    // Once the new rows are laid out (their layout requests come first).
+    QMetaObject::invokeMethod(this, &StaffList::dressVisible, Qt::QueuedConnection);
+}
+
+void StaffList::dressVisible()
+{
+    QWidget *content = widget();
+    if (!content || !isVisible())
+        return;
+    const int screen = std::max(viewport()->height(), 1);
+    const QRect near(0, verticalScrollBar()->value() - screen, content->width(), 3 * screen);
+    for (StaffRow *row : std::as_const(m_rows))
+        if (!row->dressed() && QRect(row->mapTo(content, QPoint(0, 0)), row->size()).intersects(near))
+            row->dress();
+}
+
+void StaffList::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    dressSoon();
+}
+
+void StaffList::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    dressSoon();
+}
+
+void StaffList::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    dressVisible();
 }
 
 QStringList StaffList::rowIds() const

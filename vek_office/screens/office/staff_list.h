@@ -3,6 +3,7 @@
 // The office tab's list mode: the departments (or only the focused one), each with its
 // header and a card of its staff rows; a row opens the member's agent sheet. The list is
 // built once per set of departments and members; a store change updates the rows in place.
+// Rows have one height; a row's pictures are made once it comes near the visible part.
 
 #include "vek_office/core/store/store.h"
 
@@ -11,8 +12,6 @@
 
 #include <functional>
 
-class QLabel;
-class QVBoxLayout;
 
 namespace vek {
 
@@ -41,8 +40,17 @@ public:
     // How many times the list was built (tests: a status change does not rebuild).
     int builds() const { return m_builds; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
     void build();
+    // Gives the rows within a screen of the visible part their pictures, now or once
+    // the rows are laid out.
+    void dressVisible();
+    void dressSoon();
 
     VekStore &m_store;
     std::function<void(const QString &)> m_onOpen;
@@ -55,28 +63,39 @@ private:
     int m_builds = 0;
 };
 
-// One member's row: avatar, product tile, name over the status line, chevron.
+// One member's row: avatar, product tile, name over the status line, chevron. The texts,
+// the chevron and the divider above the row are painted by the row itself.
 class StaffRow final : public QWidget {
     Q_OBJECT
 public:
-    StaffRow(VekStore &store, const Staff &staff, std::function<void()> onTap, QWidget *parent = nullptr);
+    static constexpr int dividerIndent = 108;
+    static constexpr int rowHeight = 64;
+
+    StaffRow(VekStore &store, const Staff &staff, bool divider, std::function<void()> onTap, QWidget *parent = nullptr);
     // Reads the status line, the fading and the pictures again; true when anything changed.
     bool refresh();
-    QString lineText() const;
+    // Makes the avatar and the product tile (once).
+    void dress();
+    bool dressed() const { return m_avatar != nullptr; }
+    QString lineText() const { return m_line; }
+    QColor lineColour() const { return m_lineColour; }
     bool faded() const { return m_faded; }
     int updates() const { return m_updates; }
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     VekStore &m_store;
     QString m_id;
+    bool m_divider;
     std::function<void()> m_onTap;
-    StaffAvatar *m_avatar;
-    ProductIcon *m_product;
-    QLabel *m_name;
-    QLabel *m_line;
+    StaffAvatar *m_avatar = nullptr;
+    ProductIcon *m_product = nullptr;
+    QString m_name;
+    QString m_line;
+    QColor m_lineColour;
     QString m_lineKey;
     bool m_faded = false;
     int m_updates = 0;
