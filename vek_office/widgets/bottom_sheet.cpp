@@ -197,8 +197,14 @@ void BottomSheet::placePanel()
     const int w = std::min(width(), maxWidth);
     const int h = restHeight(w);
     const int x = (width() - w) / 2;
-    const int y = height() - int(std::lround(h * m_shown)) + m_drag;
+    const int y = height() - int(std::lround(h * m_shown)) + m_drag + int(std::lround(h * m_lowered));
     m_panel->setGeometry(x, y, w, h);
+}
+
+void BottomSheet::setLowered(qreal share)
+{
+    m_lowered = std::max<qreal>(0, share);
+    placePanel();
 }
 
 void BottomSheet::dragBy(int dy)

@@ -49,6 +49,11 @@ public:
     // The open sheet on top of context's window, or nullptr.
     static BottomSheet *topmost(const QWidget *context);
 
+    // Moves the sheet down by share of its own height (0: in place), as while the window
+    // above it is being dragged in; it stays open.
+    void setLowered(qreal share);
+    qreal lowered() const { return m_lowered; }
+
     // How far the sheet has been dragged down (0 at rest); for the drag and its tests.
     int dragOffset() const { return m_drag; }
     // A drag that ends further down than this closes the sheet.
@@ -76,6 +81,7 @@ private:
     QVariantAnimation *m_motion;
     qreal m_shown = 0; // 0 below the window, 1 in place
     int m_drag = 0;
+    qreal m_lowered = 0;
 };
 
 } // namespace vek

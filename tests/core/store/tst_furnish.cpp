@@ -6,6 +6,8 @@
 #include "vek_office/core/engine/demo.h"
 #include "vek_office/core/store/seat_layout.h"
 
+#include <atomic>
+
 using namespace vek;
 using namespace storetest;
 
@@ -325,6 +327,98 @@ private Q_SLOTS:
         QCOMPARE(o.store->changeCount(), changes);
         o.store->setFurnishHidden(true);
         QVERIFY(o.store->furnishHidden);
+    }
+
+    // One write per map at a time: changes made meanwhile show at once and only the newest
+    // is sent after it; every caller hears how its change ended.
+    void savingSendsOneWritePerMap()
+    {
+        Office o;
+        vektest::Reply slow = vektest::Reply::json(R"({"ok":true})");
+        slow.delayHeadMs = 200;
+        o.engine.route("POST", "/api/furnish", slow);
+        QStringList events;
+        QObject::connect(&o.store->furnishSaving(), &FurnishSaving::started, [&](const QString &key) { events << "start " + key; });
+        QObject::connect(&o.store->furnishSaving(), &FurnishSaving::ended,
+                         [&](const QString &key, quint64, const QString &error) { events << "end " + key + error; });
+        const FurnishMap dev = FurnishMap::dept(QStringLiteral("dev"));
+        auto first = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "tile"}});
+        auto second = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "stone"}});
+        auto third = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "slate"}});
+        // Another map saves beside it.
+        auto office = o.store->styleOffice(Json{{"render", "blocks"}});
+        QVERIFY(o.store->depts.find("dev")->style["floor"] == "slate");
+        const FurnishSave *save = o.store->furnishSaving().find(dev);
+        QVERIFY(save && save->pendingKey("floor") && !save->pendingKey("desk"));
+        QVERIFY(save->confirmed && (*save->confirmed)["floor"] == "oak");
+        QVERIFY(o.engine.waitForRequests("/api/furnish", 2));
+        QTest::qWait(50);
+        QCOMPARE(o.posts().size(), 2); // dev's first write and the office's
+        QCOMPARE(shown(QCoro::waitFor(std::move(first))), QStringLiteral("-"));
+        QCOMPARE(shown(QCoro::waitFor(std::move(second))), QStringLiteral("-"));
+        QCOMPARE(shown(QCoro::waitFor(std::move(third))), QStringLiteral("-"));
+        QCOMPARE(shown(QCoro::waitFor(std::move(office))), QStringLiteral("-"));
+        QList<QByteArray> bodies;
+        for (const vektest::Recorded &r : o.posts())
+            bodies << r.body;
+        QVERIFY(bodies.contains(R"({"dept":"dev","style":{"floor":"tile"}})"));
+        QVERIFY(bodies.contains(R"({"dept":"dev","style":{"floor":"slate"}})"));
+        QCOMPARE(bodies.size(), 3);
+        QVERIFY(!o.store->furnishSaving().busy(dev));
+        QVERIFY(o.store->depts.find("dev")->style["floor"] == "slate");
+        QCOMPARE(events.count("start dept:dev"), 1);
+        QCOMPARE(events.count("end dept:dev"), 2);
+        QCOMPARE(events.count("start office"), 1);
+    }
+
+    // Two quick changes, the first refused: the map returns to what the engine holds and the
+    // queued change goes with it, so app and engine agree; other maps keep their changes.
+    void refusedWriteRollsBackItsMapOnly()
+    {
+        Office o;
+        std::atomic<int> calls = 0;
+        o.engine.route("POST", "/api/furnish", [&calls](const vektest::Recorded &r) {
+            vektest::Reply reply = vektest::Reply::json(R"({"ok":true})");
+            if (r.body.startsWith(R"({"dept")") && calls++ == 0) {
+                reply = vektest::Reply::json(R"({"error":"Стиль занят"})", 400);
+                reply.delayHeadMs = 150;
+            }
+            return reply;
+        });
+        auto first = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "tile"}});
+        auto staff = o.store->furnishStaff(QStringLiteral("a"), Json{{"rug", "round"}});
+        auto second = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "stone"}});
+        QCOMPARE(shown(QCoro::waitFor(std::move(first))), QString("Стиль занят"));
+        QCOMPARE(shown(QCoro::waitFor(std::move(second))), QString("Стиль занят"));
+        QCOMPARE(shown(QCoro::waitFor(std::move(staff))), QStringLiteral("-"));
+        QVERIFY(o.store->depts.find("dev")->style["floor"] == "oak");
+        QVERIFY(o.store->staffById("a")->furniture["rug"] == "round");
+        QCOMPARE(o.engine.requests("/api/furnish").size(), 2); // the queued change was never sent
+        QVERIFY(!o.store->furnishSaving().busy(FurnishMap::dept(QStringLiteral("dev"))));
+    }
+
+    // A meta from the engine during a write keeps the change on screen and becomes the
+    // value a refusal returns to.
+    void metaDuringAWriteKeepsThePendingMap()
+    {
+        Office o;
+        vektest::Reply slow = vektest::Reply::json(R"({"error":"нет"})", 400);
+        slow.delayHeadMs = 400;
+        o.engine.route("POST", "/api/furnish", slow);
+        Json engineMeta = Json::parse(kMeta);
+        engineMeta["depts"]["dev"]["style"]["desk"] = "glass";
+        engineMeta["depts"]["ops"]["name"] = "Склад 2";
+        o.engine.route("GET", "/api/meta", vektest::Reply::json(dump(engineMeta)));
+        o.engine.route("GET", "/api/state", vektest::Reply::json(dump(fixture(QStringLiteral("state.json")))));
+        auto write = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "tile"}});
+        QVERIFY(o.engine.waitForRequests("/api/furnish", 1));
+        QCoro::waitFor(o.store->_reloadMeta());
+        QCOMPARE(o.store->depts.find("ops")->name, QStringLiteral("Склад 2"));
+        QCOMPARE(o.store->depts.find("dev")->style.dump().c_str(), R"({"floor":"tile"})");
+        QCOMPARE(shown(QCoro::waitFor(std::move(write))), QString("нет"));
+        QVERIFY(o.store->depts.find("dev")->style["desk"] == "glass");
+        QVERIFY(o.store->depts.find("dev")->style["floor"] == "oak");
+        QCOMPARE(o.store->depts.find("ops")->name, QStringLiteral("Склад 2"));
     }
 };
 

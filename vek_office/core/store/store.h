@@ -51,6 +51,7 @@
 //   time by hand.
 
 #include "vek_office/core/engine/api.h"
+#include "vek_office/core/store/furnish_saving.h"
 #include "vek_office/core/store/hooks.h"
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/core/store/media_seams.h"
@@ -760,6 +761,19 @@ public:
     QCoro::Task<std::optional<QString>> furnishStaff(QString staffId, Json furniture);
     QCoro::Task<std::optional<QString>> styleOffice(Json style);
 
+    // Saving made visible (furnish_saving.h): every map is saved one write at a time.
+    FurnishSaving &furnishSaving() { return m_saving; }
+    const FurnishSaving &furnishSaving() const { return m_saving; }
+    // Shows value as the map at once and saves it; completes with the owner's error text
+    // when this change was refused (the map is then back at its confirmed value). before:
+    // the map as it was before an in-place edit (a drag), when the meta already shows it.
+    QCoro::Task<std::optional<QString>> saveFurnish(FurnishMap map, Json value,
+                                                    std::optional<std::optional<Json>> before = std::nullopt);
+    // Keeps the maps being saved on screen over an office meta from the engine, which
+    // becomes their confirmed value.
+    void _keepSaving(Json &meta);
+    QCoro::Task<> _saveLoop(FurnishMap map);
+
     // The department's decor item maps (only the entries that are maps), read-only; edits
     // go through the commands below.
     QList<const Json *> deptItems(const QString &deptId) const;
@@ -893,10 +907,8 @@ private:
     // Writes a manual seat (held within the zone, rounded) and moves the desk: a new
     // layout when apply is set or the member had no furniture yet, else only this desk.
     void _setSeat(const QString &staffId, bool turnedDesk, double x, double z, bool apply = false);
-    // Applies the edited meta at once, then posts; rolls back to the meta from before.
-    QCoro::Task<std::optional<QString>> _furnish(Json body, std::function<void(Json &meta)> edit);
-    // POST /api/furnish (nothing on the sample office); on failure applies rollback.
-    QCoro::Task<std::optional<QString>> postFurnish(Json body, std::optional<Json> rollback);
+    // POST /api/furnish: the owner's error text, or none.
+    QCoro::Task<std::optional<QString>> postFurnish(Json body);
     void _mirrorStatus(VekStore &mirror, const PartnerOffice &partner);
     void _mirrorStickers(VekStore &mirror, const Json &avatars);
     QCoro::Task<> fetchMirrorAvatar(QString source, QString version);
@@ -911,6 +923,7 @@ private:
     ThemeNotifier m_theme;
     TextNotifier m_night;
     QString m_token;
+    FurnishSaving m_saving;
     bool m_dirty = false;
     quint64 m_changeCount = 0;
 };

@@ -249,7 +249,9 @@ QCoro::Task<> VekStore::connect()
             co_return;
         if (!meta.is_object())
             throw NetError(QStringLiteral("описание офиса не объект"));
-        _applyMeta(meta);
+        Json shown = meta;
+        _keepSaving(shown);
+        _applyMeta(shown);
         _outboxToChats();
         _loadIcons();
         _loadStickers();

@@ -8,6 +8,7 @@
 #include "vek_office/core/store/store.h"
 
 #include <QPointer>
+#include <qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,75 +43,266 @@ Json *nthItem(Json &style, int n)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> VekStore::postFurnish(Json body, std::optional<Json> rollback)
+// ---------------------------------------------------------------------------------------
+// The maps
+
+QString FurnishMap::key() const
 {
-    if (isDemo())
-        co_return std::nullopt;
+    switch (kind) {
+    case Kind::office:
+        return QStringLiteral("office");
+    case Kind::dept:
+        return QStringLiteral("dept:") + id;
+    case Kind::staff:
+        break;
+    }
+    return QStringLiteral("staff:") + id;
+}
+
+Json FurnishMap::body(const Json &value) const
+{
+    Json out = Json::object();
+    switch (kind) {
+    case Kind::office:
+        out["office"] = value;
+        break;
+    case Kind::dept:
+        out["dept"] = toStd(id);
+        out["style"] = value;
+        break;
+    case Kind::staff:
+        out["staff"] = toStd(id);
+        out["furniture"] = value;
+        break;
+    }
+    return out;
+}
+
+namespace {
+
+// The department's entry of a meta, or nullptr.
+template <typename J>
+J *deptEntry(J &meta, const QString &id)
+{
+    if (!meta.is_object())
+        return nullptr;
+    const auto all = meta.find("depts");
+    if (all == meta.end() || !all->is_object())
+        return nullptr;
+    const auto entry = all->find(toStd(id));
+    return entry == all->end() || !entry->is_object() ? nullptr : &*entry;
+}
+
+// Every staff entry of a meta with that id (the engine's list may repeat one).
+template <typename J, typename F>
+bool forStaffEntries(J &meta, const QString &id, F &&visit)
+{
+    if (!meta.is_object())
+        return false;
+    const auto list = meta.find("staff");
+    if (list == meta.end() || !list->is_array())
+        return false;
+    bool found = false;
+    const std::string wanted = toStd(id);
+    for (auto &entry : *list) {
+        if (!entry.is_object())
+            continue;
+        const auto entryId = entry.find("id");
+        if (entryId != entry.end() && *entryId == wanted) {
+            visit(entry);
+            found = true;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+std::optional<Json> FurnishMap::read(const Json &meta) const
+{
+    const char *name = kind == Kind::office ? "style" : kind == Kind::dept ? "style" : "furniture";
+    const Json *owner = nullptr;
+    if (kind == Kind::office)
+        owner = meta.is_object() ? &meta : nullptr;
+    else if (kind == Kind::dept)
+        owner = deptEntry(meta, id);
+    else
+        forStaffEntries(meta, id, [&owner](const Json &entry) {
+            if (!owner)
+                owner = &entry;
+        });
+    if (!owner)
+        return std::nullopt;
+    const auto node = owner->find(name);
+    if (node == owner->end())
+        return std::nullopt;
+    return *node;
+}
+
+bool FurnishMap::write(Json &meta, const std::optional<Json> &value) const
+{
+    const auto put = [&value](Json &owner, const char *name) {
+        if (value)
+            owner[name] = *value;
+        else
+            owner.erase(name);
+    };
+    if (kind == Kind::office) {
+        if (!meta.is_object())
+            return false;
+        put(meta, "style");
+        return true;
+    }
+    if (kind == Kind::dept) {
+        Json *entry = deptEntry(meta, id);
+        if (entry)
+            put(*entry, "style");
+        return entry != nullptr;
+    }
+    return forStaffEntries(meta, id, [&put](Json &entry) { put(entry, "furniture"); });
+}
+
+bool FurnishSave::pendingKey(const char *key) const
+{
+    const Json &shown = newest();
+    const auto value = [key](const Json *map) -> Json {
+        if (!map || !map->is_object())
+            return nullptr;
+        const auto it = map->find(key);
+        return it == map->end() ? Json(nullptr) : *it;
+    };
+    return value(&shown) != value(confirmed ? &*confirmed : nullptr);
+}
+
+const FurnishSave *FurnishSaving::find(const FurnishMap &map) const
+{
+    const auto it = m_saves.constFind(map.key());
+    return it == m_saves.cend() ? nullptr : &*it;
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving
+
+QCoro::Task<std::optional<QString>> VekStore::postFurnish(Json body)
+{
     const VekApi client = api;
-    QPointer<VekStore> self(this);
-    std::optional<QString> error;
     try {
         co_await client.post(kFurnishPath, std::move(body));
     } catch (...) {
-        error = failureText(std::current_exception());
+        co_return failureText(std::current_exception());
     }
-    if (error && self && rollback) {
-        _applyMeta(*rollback);
-        notify();
-    }
-    co_return error;
+    co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> VekStore::_furnish(Json body, std::function<void(Json &meta)> edit)
+QCoro::Task<std::optional<QString>> VekStore::saveFurnish(FurnishMap map, Json value,
+                                                          std::optional<std::optional<Json>> before)
 {
-    Json before = meta();
-    Json next = before;
-    edit(next);
+    const std::optional<Json> shown = map.read(meta());
+    Json next = meta();
+    map.write(next, value);
     try {
         _applyMeta(next);
     } catch (const RecordError &e) {
-        // The edit made a meta the store cannot read: nothing changed, nothing is sent.
+        // The change made a meta the store cannot read: nothing changed, nothing is sent.
         co_return e.message();
     }
     notify();
-    co_return co_await postFurnish(std::move(body), std::move(before));
+    if (isDemo())
+        co_return std::nullopt;
+
+    const QString key = map.key();
+    const quint64 seq = ++m_saving.m_seq;
+    const auto running = m_saving.m_saves.find(key);
+    if (running != m_saving.m_saves.end()) {
+        // Sent after the running write; a change queued before is replaced by this one.
+        running->queued = std::move(value);
+        running->queuedSeq = seq;
+    } else {
+        FurnishSave save;
+        save.map = map;
+        save.confirmed = before ? *before : shown;
+        save.sending = std::move(value);
+        save.sendingSeq = seq;
+        m_saving.m_saves.insert(key, std::move(save));
+        Q_EMIT m_saving.started(key);
+        _saveLoop(map);
+    }
+    // Until a write that carries this change (or a newer one) ends.
+    QPointer<FurnishSaving> saving(&m_saving);
+    for (;;) {
+        const auto [endedKey, upTo, error] = co_await qCoro(saving.data(), &FurnishSaving::ended);
+        if (endedKey == key && upTo >= seq)
+            co_return error.isEmpty() ? std::nullopt : std::optional<QString>(error);
+    }
 }
 
-// The three commands hand their edit to _furnish() without awaiting it themselves, so no
-// lambda lives in a coroutine frame of theirs.
+QCoro::Task<> VekStore::_saveLoop(FurnishMap map)
+{
+    QPointer<VekStore> self(this);
+    const QString key = map.key();
+    for (;;) {
+        const FurnishSave &save = m_saving.m_saves[key];
+        Json body = map.body(save.sending);
+        const std::optional<QString> error = co_await postFurnish(std::move(body));
+        if (!self)
+            co_return;
+        FurnishSave &done = m_saving.m_saves[key];
+        if (!error) {
+            done.confirmed = done.sending;
+            const quint64 upTo = done.sendingSeq;
+            const bool more = done.queued.has_value();
+            if (more) {
+                done.sending = *std::exchange(done.queued, std::nullopt);
+                done.sendingSeq = done.queuedSeq;
+            } else {
+                m_saving.m_saves.remove(key);
+                notify();
+            }
+            Q_EMIT m_saving.ended(key, upTo, QString());
+            if (more)
+                continue;
+            co_return;
+        }
+        // Refused: this map goes back to what the engine holds, with its queued change.
+        const FurnishSave refused = m_saving.m_saves.take(key);
+        Json next = meta();
+        if (map.write(next, refused.confirmed)) {
+            try {
+                _applyMeta(next);
+            } catch (const RecordError &) {
+                // The confirmed map was read before: it cannot fail; keep what is shown.
+            }
+        }
+        notify();
+        Q_EMIT m_saving.ended(key, std::max(refused.sendingSeq, refused.queuedSeq), *error);
+        co_return;
+    }
+}
+
+void VekStore::_keepSaving(Json &meta)
+{
+    for (FurnishSave &save : m_saving.m_saves) {
+        save.confirmed = save.map.read(meta);
+        save.map.write(meta, save.newest());
+    }
+}
+
+// The three commands hand their change to saveFurnish() without awaiting it themselves.
 QCoro::Task<std::optional<QString>> VekStore::furnishDept(QString deptId, Json style)
 {
-    Json body = {{"dept", toStd(deptId)}, {"style", style}};
-    return _furnish(std::move(body), [deptId, style = std::move(style)](Json &meta) {
-        const auto all = meta.find("depts");
-        if (all == meta.end() || !all->is_object())
-            return;
-        if (const auto dept = all->find(toStd(deptId)); dept != all->end() && dept->is_object())
-            (*dept)["style"] = style;
-    });
+    return saveFurnish(FurnishMap::dept(deptId), std::move(style));
 }
 
 QCoro::Task<std::optional<QString>> VekStore::furnishStaff(QString staffId, Json furniture)
 {
     if (const auto screen = furniture.find("screen"); screen != furniture.end() && screen->is_string())
         loadIcon(toQString(screen->get<std::string>()));
-    Json body = {{"staff", toStd(staffId)}, {"furniture", furniture}};
-    return _furnish(std::move(body), [id = toStd(staffId), furniture = std::move(furniture)](Json &meta) {
-        const auto list = meta.find("staff");
-        if (list == meta.end() || !list->is_array())
-            return;
-        for (Json &entry : *list) {
-            const auto entryId = entry.find("id");
-            if (entryId != entry.end() && *entryId == id)
-                entry["furniture"] = furniture;
-        }
-    });
+    return saveFurnish(FurnishMap::staff(staffId), std::move(furniture));
 }
 
 QCoro::Task<std::optional<QString>> VekStore::styleOffice(Json style)
 {
-    Json body = {{"office", style}};
-    return _furnish(std::move(body), [style = std::move(style)](Json &meta) { meta["style"] = style; });
+    return saveFurnish(FurnishMap::office(), std::move(style));
 }
 
 QList<const Json *> VekStore::deptItems(const QString &deptId) const
@@ -141,24 +333,15 @@ void VekStore::dragItemTo(const QString &deptId, int item, double x, double z)
 
 QCoro::Task<std::optional<QString>> VekStore::dragItemEnd(QString deptId)
 {
+    // The meta already shows the dragged items; the save starts from the department's
+    // style before the drag, so a refusal brings back only that.
     std::optional<Json> snapshot = std::exchange(metaSnapshot, std::nullopt);
-    const Dept *dept = depts.find(deptId);
-    Json body = {{"dept", toStd(deptId)}, {"style", dept ? dept->style : Json::object()}};
-    // On success the meta is not applied again: the items were edited in place. On a
-    // refusal only this department's style goes back: meta events that came while the
-    // save ran stay.
-    std::optional<Json> before;
+    const FurnishMap map = FurnishMap::dept(deptId);
+    std::optional<Json> now = map.read(meta());
+    std::optional<std::optional<Json>> before;
     if (snapshot)
-        if (const auto all = snapshot->find("depts"); all != snapshot->end() && all->is_object())
-            if (const auto entry = all->find(toStd(deptId)); entry != all->end() && entry->is_object())
-                before = entry->contains("style") && (*entry)["style"].is_object() ? (*entry)["style"] : Json::object();
-    QPointer<VekStore> self(this);
-    std::optional<QString> error = co_await postFurnish(std::move(body), std::nullopt);
-    if (error && self && before) {
-        editDeptStyle(deptId, [&before](Json &style) { style = *before; });
-        notify();
-    }
-    co_return error;
+        before = map.read(*snapshot);
+    return saveFurnish(map, now ? std::move(*now) : Json::object(), std::move(before));
 }
 
 QCoro::Task<std::optional<QString>> VekStore::removeItem(QString deptId, int item)

@@ -98,45 +98,19 @@ void VekStore::_setSeat(const QString &staffId, bool turnedDesk, double x, doubl
 
 QCoro::Task<std::optional<QString>> VekStore::deskEnd(QString staffId)
 {
+    // The meta already shows the moved desk; the save starts from the member's furniture
+    // before the change, so a refusal brings back only that.
     std::optional<Json> snapshot = std::exchange(metaSnapshot, std::nullopt);
     _applyMeta(Json(meta()));
     notify();
-    const Json *entry = staffEntry(staffId);
-    Json furniture = Json::object();
-    if (entry) {
-        if (const auto f = entry->find("furniture"); f != entry->end() && f->is_object())
-            furniture = *f;
-    }
-    // (Built apart: GCC 12 mis-compiles brace-initialised JSON inside a co_await.)
-    Json body = Json::object();
-    body["staff"] = toStd(staffId);
-    body["furniture"] = std::move(furniture);
-    // On a refusal only this member's furniture goes back: meta events that came while the
-    // save ran stay.
-    std::optional<Json> before;
-    bool known = false;
+    const FurnishMap map = FurnishMap::staff(staffId);
+    std::optional<Json> furniture = map.read(meta());
+    if (!furniture || !furniture->is_object())
+        furniture = Json::object();
+    std::optional<std::optional<Json>> before;
     if (snapshot)
-        if (const auto list = snapshot->find("staff"); list != snapshot->end() && list->is_array())
-            for (const Json &node : *list)
-                if (const auto id = node.is_object() ? node.find("id") : node.end();
-                    id != node.end() && id->is_string() && id->get<std::string>() == toStd(staffId)) {
-                    known = true;
-                    if (const auto f = node.find("furniture"); f != node.end())
-                        before = *f;
-                }
-    QPointer<VekStore> self(this);
-    std::optional<QString> error = co_await postFurnish(std::move(body), std::nullopt);
-    if (error && self && known) {
-        editStaffEntry(staffId, [&before](Json &node) {
-            if (before)
-                node["furniture"] = *before;
-            else
-                node.erase("furniture");
-        });
-        _applyMeta(Json(meta()));
-        notify();
-    }
-    co_return error;
+        before = map.read(*snapshot);
+    return saveFurnish(map, std::move(*furniture), std::move(before));
 }
 
 QCoro::Task<std::optional<QString>> VekStore::rotateDesk(QString staffId)

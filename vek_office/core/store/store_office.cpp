@@ -480,7 +480,9 @@ QCoro::Task<> VekStore::_reloadMeta()
             co_return;
         if (!meta.is_object())
             co_return;
-        _applyMeta(meta);
+        Json shown = meta;
+        _keepSaving(shown);
+        _applyMeta(shown);
         co_await loadState();
         if (!self)
             co_return;

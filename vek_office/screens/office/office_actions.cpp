@@ -6,15 +6,10 @@
 #include "vek_office/screens/money/money_page.h"
 #include "vek_office/screens/money/stats_page.h"
 #include "vek_office/screens/navigator.h"
-#include "vek_office/screens/placeholder_page.h"
-#include "vek_office/office/furniture.h"
-#include "vek_office/screens/office/floor_plan_page.h"
-#include "vek_office/screens/office/style_swatch.h"
+#include "vek_office/screens/office/furnish_sheet.h"
 #include "vek_office/screens/partners/partner_office_page.h"
 #include "vek_office/widgets/toast.h"
 
-#include <QBoxLayout>
-#include <QPushButton>
 
 namespace vek {
 
@@ -26,14 +21,6 @@ void push(QWidget *context, QWidget *page)
         nav->push(page);
     else
         delete page;
-}
-
-// A page of a later screen: its placeholder under the page's own name.
-void pushPlaceholder(QWidget *context, const char *name, const QString &title)
-{
-    auto *page = new PlaceholderPage(title, QStringLiteral("Эта страница появится в следующей версии."), true);
-    page->setObjectName(QString::fromLatin1(name));
-    push(context, page);
 }
 
 // Closes the ring, opens the chat and sends the quick task; a refusal is toasted only
@@ -151,49 +138,19 @@ void _partnerTap(QWidget *context, VekStore &store, const QString &path)
 }
 
 void showStyleSheet(QWidget *context, VekStore &store, std::optional<QString> deptId,
-                    std::function<void(std::optional<QString>)>)
+                    std::function<void(std::optional<QString>)> onFocus)
 {
-    if (deptId) {
-        showFurnishDept(context, store, *deptId);
-        return;
-    }
-    // Until the furnishing sheet comes: the office's choices as swatches, and the floor plan.
-    struct StylePage final : PlaceholderPage {
-        using PlaceholderPage::body;
-        using PlaceholderPage::PlaceholderPage;
-    };
-    auto *page = new StylePage(QStringLiteral("Стиль офиса"),
-                               QStringLiteral("Обстановка офиса появится в следующей версии."), true);
-    page->setObjectName(QStringLiteral("FurnishSheet.office"));
-    auto *plan = new QPushButton(QStringLiteral("План комнат"));
-    plan->setObjectName(QStringLiteral("floorPlan"));
-    QObject::connect(plan, &QPushButton::clicked, page, [page, &store] { push(page, new FloorPlanPage(store)); });
-    page->body()->addWidget(plan, 0, Qt::AlignLeft);
-    const std::pair<const char *, QStringList> kinds[] = {
-        {"wall", {}}, {"window", {"classic", "panorama", "loft", "arch", "round", "none"}},
-        {"outside", {"city", "park", "towers", "cottages", "none"}}};
-    for (const auto &[kind, values] : kinds) {
-        QStringList ids = values;
-        if (ids.isEmpty())
-            for (const Furn::WallStyle &wall : Furn::walls())
-                ids.append(wall.id);
-        auto *row = new QHBoxLayout;
-        for (const QString &id : std::as_const(ids))
-            row->addWidget(new StyleSwatch(QString::fromLatin1(kind), id));
-        row->addStretch(1);
-        page->body()->addLayout(row);
-    }
-    push(context, page);
+    FurnishSheet::open(context, store, deptId ? FurnishScope::dept(*deptId) : FurnishScope::office(), std::move(onFocus));
 }
 
-void showFurnishDept(QWidget *context, VekStore &, const QString &)
+void showFurnishDept(QWidget *context, VekStore &store, const QString &deptId)
 {
-    pushPlaceholder(context, "FurnishSheet.dept", QStringLiteral("Обставить отдел"));
+    FurnishSheet::open(context, store, FurnishScope::dept(deptId));
 }
 
-void showFurnishStaff(QWidget *context, VekStore &, const QString &)
+void showFurnishStaff(QWidget *context, VekStore &store, const QString &staffId)
 {
-    pushPlaceholder(context, "FurnishSheet.staff", QStringLiteral("Обставить место"));
+    FurnishSheet::open(context, store, FurnishScope::staff(staffId));
 }
 
 void openPartnerOffice(QWidget *context, VekStore &store, const QString &officeId)
