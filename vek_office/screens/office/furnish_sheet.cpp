@@ -903,6 +903,11 @@ QPixmap FurnishSheet::iconPicture(IconData icon) const
     return vek::iconPicture(icon, VekTheme::vek(this).muted);
 }
 
+BottomSheet *FurnishSheet::host() const
+{
+    return m_host;
+}
+
 bool FurnishSheet::isOpen() const
 {
     return m_host && m_host->isOpen();

@@ -159,7 +159,7 @@ public:
     void close();
     // Whether the sheet is open (not closing) and shown.
     bool isOpen() const;
-    BottomSheet *host() const { return m_host; }
+    BottomSheet *host() const;
     // The height last reported to the store.
     double reportedHeight() const { return m_reported; }
     // The tab widget shown now, or nullptr.
