@@ -430,12 +430,16 @@ private Q_SLOTS:
         t.store().iconFiles = before;
         FurnishSheet *sheet = t.seat(QStringLiteral("ann"));
         tap(screenTab(sheet)->row(), furnish::uploadCardId);
-        const quint64 changes = t.store().changeCount();
+        // What the listeners are told, each time.
+        QList<QStringList> told;
+        QObject::connect(&t.store(), &VekStore::changed, &t.window, [&] { told.append(t.store().iconFiles); });
         t.cropPage()->doneButton()->click();
-        QVERIFY(t.engine().waitForRequests("/api/icon", 1));
-        QVERIFY(t.waitFor([&] { return t.store().iconFiles.contains(QStringLiteral("new-2")) && t.store().iconFiles.size() == after.size(); }));
-        QCOMPARE(t.store().iconFiles, after);
-        QVERIFY(t.waitFor([&] { return t.store().changeCount() > changes; }));
+        QVERIFY(t.engine().waitForRequests("/api/furnish", 1));
+        // A new name is told at once; a listed one changes nothing to tell.
+        if (after != before)
+            QVERIFY2(told.contains(after), qPrintable(QStringLiteral("told %1 times").arg(told.size())));
+        for (const QStringList &list : std::as_const(told))
+            QVERIFY(list.count(QStringLiteral("new-2")) <= 1);
     }
 
     void uploadFails_data()
