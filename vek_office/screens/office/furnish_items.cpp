@@ -197,6 +197,11 @@ FurnishItemsTab::FurnishItemsTab(FurnishSheet &sheet)
     m_placed->setWidget(strip);
     m_placed->setWidgetResizable(true);
     m_placed->setFrameShape(QFrame::NoFrame);
+    // The sheet shows through the strip.
+    m_placed->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_placed->viewport()->setAutoFillBackground(false);
+    strip->setAutoFillBackground(false);
+    strip->setAttribute(Qt::WA_TranslucentBackground);
     m_placed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_placed->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_placed->setFixedHeight(PlacedTile(nullptr).sizeHint().height() + 14);
