@@ -72,7 +72,7 @@ public:
     FurnishRow *row() const { return m_row; }
     int placedCount() const { return m_placedShown; }
     PlacedTile *tile(int i) const;
-    QWidget *emptyBox() const { return m_empty; }
+    QLabel *emptyBox() const { return m_empty; }
 
 private:
     void placedHeader(int count);
