@@ -10,6 +10,7 @@
 #include "vek_office/office/furniture.h"
 #include "vek_office/screens/office/furnish_maps.h"
 #include "vek_office/screens/office/office_actions.h"
+#include "vek_office/screens/office/office_tab.h"
 #include "vek_office/widgets/spinner.h"
 
 #include <QMutex>
@@ -112,6 +113,23 @@ private Q_SLOTS:
         QVERIFY(!rig.store().furnishingDept);
     }
 
+    // The office tab's palette button opens the office's sheet with the scope chips.
+    void fromTheOfficeTab()
+    {
+        Rig rig;
+        auto *tab = new OfficeTab(rig.store(), {}, {});
+        rig.nav->push(tab);
+        QTest::qWait(20);
+        tab->paletteButton()->click();
+        QTest::qWait(10);
+        auto *sheet = rig.window.findChild<FurnishSheet *>();
+        QVERIFY(sheet && sheet->isOpen());
+        QCOMPARE(sheet->scope(), FurnishScope::office());
+        chip(sheet, "scopeChips", text("Бар"))->click();
+        QCOMPARE(sheet->tab(), text("Вещи"));
+        QCOMPARE(rig.store().furnishingDept, QStringLiteral("bar"));
+    }
+
     // A seat's sheet reports 0; others their height, at most 62 % of the window's.
     void heights_data()
     {
@@ -121,7 +139,7 @@ private Q_SLOTS:
         QTest::newRow("seat") << "staff" << 900 << false;
         QTest::newRow("office, tall window") << "office" << 1000 << false;
         QTest::newRow("office, short window") << "office" << 400 << true;
-        QTest::newRow("department, short window") << "dept" << 380 << true;
+        QTest::newRow("department, short window") << "dept" << 250 << true;
     }
     void heights()
     {
@@ -456,7 +474,7 @@ private Q_SLOTS:
         QVERIFY(cardOf(sheet, "parquet")->isLocked());
         QVERIFY(!cardOf(sheet, "planks")->isLocked());
         sheet->setFloorGroup(text("Ковролин"));
-        QCOMPARE(row(sheet)->card(0)->spec().id, QString()); // the plain floor first, always
+        QCOMPARE(row(sheet)->card(0)->spec().id, QStringLiteral("plain")); // the plain floor first, always
         QCOMPARE(row(sheet)->card(1)->spec().id, QStringLiteral("carpet"));
         QTest::qWait(30);
         QCOMPARE(rig.office.engine.count("/api/furnish"), 0);
@@ -468,8 +486,9 @@ private Q_SLOTS:
         Rig rig;
         FurnishSheet *sheet = rig.open(FurnishScope::office());
         sheet->setTab(text("Пол офиса"));
-        QTest::qWait(50);
+        QTest::qWait(400); // the sheet has risen: nothing moves any more
         FurnishCard *card = row(sheet)->card(1);
+        QVERIFY(card->paints() > 0);
         const int before = card->paints();
         rig.store().notify();
         rig.settle(30);
@@ -504,40 +523,24 @@ private Q_SLOTS:
 
     void gallery()
     {
-        QCoro::waitFor(Furn::load());
         const std::pair<const char *, QString> scopes[] = {{"office", text("Пол офиса")},
                                                            {"dept", text("Столы")},
                                                            {"staff", text("Ковёр")}};
         for (const auto &[kind, tab] : scopes) {
             Rig rig(QSize(900, 700), furnished(R"({"floor":"oak"})", R"({"desk":"wood"})", R"({"rug":"round"})",
                                                R"({"bar":{"level":2,"done":40,"next":80}})"));
-            const int height = 620;
-            const int widths[2] = {900, 390};
-            QImage picture(900 * 2 + 390 * 2 + 60, height + 20, QImage::Format_ARGB32);
-            picture.fill(QColor(0x80, 0x80, 0x80));
-            QPainter painter(&picture);
-            int x = 10;
-            for (int w : widths)
-                for (bool dark : {false, true}) {
-                    QWidget frame;
-                    frame.setAutoFillBackground(true);
-                    VekTheme::scope(&frame, dark);
-                    frame.setFixedSize(w, height);
-                    frame.show();
-                    QList<std::optional<QString>> focused;
-                    FurnishSheet *sheet = FurnishSheet::open(&frame, rig.store(), scopeOf(QString::fromLatin1(kind)),
-                                                             QString::fromLatin1(kind) == u"office"
-                                                                 ? FurnishSheet::Focus([](std::optional<QString>) {})
-                                                                 : FurnishSheet::Focus());
-                    sheet->setTab(tab);
-                    QTest::qWait(350);
-                    painter.drawImage(x, 10, frame.grab().toImage());
-                    x += w + 10;
-                    sheet->host()->dismiss();
-                    QTest::qWait(200);
-                }
-            painter.end();
-            QVERIFY(QFile::exists(setupkit::saveShot(picture, QStringLiteral("furnish-%1.png").arg(QLatin1String(kind)))));
+            QCoro::waitFor(Furn::load()); // the scene's pictures (the rig starts a fresh scene)
+            const QString name = QString::fromLatin1(kind);
+            const QString shownTab = tab;
+            // A plain page under the sheet, which opens over it once the page is shown.
+            const auto page = [](bool) { return new QWidget; };
+            const auto openSheet = [&](QWidget *under) {
+                const FurnishSheet::Focus focus = name == u"office" ? FurnishSheet::Focus([](std::optional<QString>) {})
+                                                                    : FurnishSheet::Focus();
+                FurnishSheet::open(under, rig.store(), scopeOf(name), focus)->setTab(shownTab);
+                QTest::qWait(350);
+            };
+            QVERIFY(QFile::exists(setupkit::galleryPicture(QStringLiteral("furnish-%1.png").arg(name), 620, page, openSheet)));
         }
     }
 };

@@ -49,19 +49,6 @@ QString shortDeptName(const QString &name)
     return cut < 0 ? name : name.left(cut);
 }
 
-FurnishMap mapOf(const FurnishScope &scope)
-{
-    switch (scope.kind) {
-    case FurnishScope::Kind::office:
-        return FurnishMap::office();
-    case FurnishScope::Kind::dept:
-        return FurnishMap::dept(scope.id);
-    case FurnishScope::Kind::staff:
-        break;
-    }
-    return FurnishMap::staff(scope.id);
-}
-
 } // namespace
 
 const QStringList &furnishTabs(FurnishScope::Kind kind)
@@ -131,7 +118,12 @@ public:
         while (m_chips.size() < labels.size()) {
             auto *chip = new StudioChip(QString(), m_strip, 220);
             const int at = int(m_chips.size());
-            connect(chip, &QAbstractButton::clicked, this, [this, at] { Q_EMIT picked(at); });
+            connect(chip, &QAbstractButton::clicked, this, [this, at] {
+                Q_EMIT picked(at);
+                // A tap never unchecks the selected chip: the selection is the sheet's.
+                for (int i = 0; i < m_chips.size(); ++i)
+                    m_chips.at(i)->setChecked(i == m_selected);
+            });
             m_layout->insertWidget(at, chip);
             m_chips.append(chip);
         }
@@ -147,6 +139,7 @@ public:
             }
             chip->setChecked(i == selected);
         }
+        m_selected = selected;
     }
     StudioChip *chip(int i) const { return i < m_chips.size() ? m_chips.at(i) : nullptr; }
 
@@ -164,6 +157,7 @@ private:
     QWidget *m_strip;
     QHBoxLayout *m_layout;
     QList<StudioChip *> m_chips;
+    int m_selected = -1;
 };
 
 // Three stars, "Уровень N", the progress bar and what is left, on one row.
@@ -212,7 +206,7 @@ protected:
         x += QFontMetricsF(bold).horizontalAdvance(label) + 12;
         const QFont small = nunito(12, 600);
         const qreal noteWidth = QFontMetricsF(small).horizontalAdvance(m_view.note);
-        const qreal barWidth = std::max<qreal>(30, width() - x - noteWidth - 12);
+        const qreal barWidth = std::max<qreal>(30, width() - x - noteWidth - 20);
         const QRectF bar(x, 15 - 3.5, barWidth, 7);
         p.setPen(Qt::NoPen);
         p.setBrush(c.line);
@@ -223,7 +217,7 @@ protected:
         }
         p.setFont(small);
         p.setPen(c.muted);
-        p.drawText(QRectF(bar.right() + 12, 0, noteWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_view.note);
+        p.drawText(QRectF(bar.right() + 10, 0, noteWidth + 8, height()), Qt::AlignVCenter | Qt::AlignLeft, m_view.note);
     }
 
 private:
@@ -820,7 +814,7 @@ FurnishCardSpec FurnishSheet::card(const QString &id, const QString &label, cons
 
 bool FurnishSheet::pending(const char *key) const
 {
-    const FurnishSave *save = store().furnishSaving().find(mapOf(m_scope));
+    const FurnishSave *save = store().furnishSaving().find(m_scope);
     return save && save->pendingKey(key);
 }
 
@@ -968,8 +962,9 @@ void FurnishSheet::refresh()
         QMetaObject::invokeMethod(this, [this] { reportHeight(); }, Qt::QueuedConnection);
     }
 
-    // 4. The store's sheet fields, without a notification.
-    if (isOpen()) {
+    // 4. The store's sheet fields, without a notification (by the topmost sheet only: a
+    // sheet under a newer one leaves the newer one's values alone).
+    if (isOpen() && ModalLayer::topmost(this) == m_host) {
         s.furnishingDept = m_scope.kind == Kind::dept ? std::optional<QString>(m_scope.id) : std::nullopt;
         s.artMode = m_scope.kind == Kind::office && m_tab == kOfficeArt;
         s.closeFurnish = CloseFurnish{this, this};
@@ -1005,14 +1000,15 @@ void FurnishSheet::refresh()
         m_groups->setChips(kFloorGroups, int(kFloorGroups.indexOf(m_floorGroup)));
 
     FurnishTab *tab = tabWidget(m_tab);
-    if (m_stack->currentWidget() != tab)
+    if (m_stack->currentWidget() != tab) {
         m_stack->setCurrentWidget(tab);
+        // The stack is as tall as the shown tab.
+        for (int i = 0; i < m_stack->count(); ++i)
+            m_stack->widget(i)->setSizePolicy(QSizePolicy::Preferred, m_stack->widget(i) == tab
+                                                                          ? QSizePolicy::Preferred
+                                                                          : QSizePolicy::Ignored);
+    }
     tab->refresh();
-    // The stack is as tall as the shown tab.
-    for (int i = 0; i < m_stack->count(); ++i)
-        m_stack->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                          m_stack->widget(i) == tab ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    m_stack->adjustSize();
 }
 
 void FurnishSheet::resizeEvent(QResizeEvent *event)

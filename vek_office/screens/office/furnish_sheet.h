@@ -17,6 +17,7 @@
 // furnishingDept, artMode, closeFurnish, furnishHidden and the sheet inset.
 
 #include "vek_office/core/base/json_read.h"
+#include "vek_office/core/store/furnish_saving.h"
 #include "vek_office/screens/office/furnish_card.h"
 #include "vek_office/screens/store_view.h"
 
@@ -43,17 +44,9 @@ class LevelBar;
 struct Staff;
 class VekStore;
 
-// What a sheet edits.
-struct FurnishScope {
-    enum class Kind { office, dept, staff };
-    Kind kind = Kind::office;
-    QString id; // the department's or staff member's id; empty for the office
-
-    static FurnishScope office() { return {}; }
-    static FurnishScope dept(const QString &deptId) { return {Kind::dept, deptId}; }
-    static FurnishScope staff(const QString &staffId) { return {Kind::staff, staffId}; }
-    friend bool operator==(const FurnishScope &, const FurnishScope &) = default;
-};
+// What a sheet edits: the office style, a department's style or a seat's furniture, the
+// same three maps the store saves (kind and id; FurnishScope::dept(id) and so on).
+using FurnishScope = FurnishMap;
 
 // The tabs of a scope's kind, in order.
 const QStringList &furnishTabs(FurnishScope::Kind kind);
