@@ -59,12 +59,12 @@ QString nameOf(const QString &kind)
     return item ? item->label : kind;
 }
 
-QPixmap artOf(const QString &kind)
+QPixmap artOf(const QString &kind, const QColor &iconColor)
 {
     if (kind.startsWith(rugPrefix))
         return fitted(rugPicture(kind.mid(rugPrefix.size())));
     const std::optional<Furn::FurnItem> item = Furn::decorItem(kind);
-    return fitted(furnishPicture(item ? item->asset() : std::nullopt, false, VekTheme::vek().ink));
+    return fitted(furnishPicture(item ? item->asset() : std::nullopt, false, iconColor));
 }
 
 NewItem rugItem(const QString &rugId)
@@ -272,6 +272,7 @@ void FurnishItemsTab::refresh()
 
     // The placed list, tiles reused in place.
     const int count = int(entries.size());
+    const QColor muted = VekTheme::vek(this).muted;
     placedHeader(count);
     while (m_tileList.size() < count) {
         auto *tile = new PlacedTile;
@@ -284,7 +285,7 @@ void FurnishItemsTab::refresh()
         PlacedTile *tile = m_tileList.at(i);
         if (i < count) {
             const QString kind = furnish::kindOf(entries.at(i));
-            tile->set(furnish::nameOf(kind), furnish::artOf(kind));
+            tile->set(furnish::nameOf(kind), furnish::artOf(kind, muted));
         }
         tile->setVisible(i < count);
     }

@@ -27,8 +27,8 @@ namespace furnish {
 // else the kind itself.
 QString nameOf(const QString &kind);
 // The picture of an item kind: a rug's painted preview, else the decor item's picture
-// (the cross for an unknown kind), fitted into a placed tile's box.
-QPixmap artOf(const QString &kind);
+// (the cross, in iconColor, for an unknown kind), fitted into a placed tile's box.
+QPixmap artOf(const QString &kind, const QColor &iconColor);
 // The new item a card adds: "rug_" + id with the rug's footprint, or a decor item's.
 NewItem rugItem(const QString &rugId);
 NewItem decorNewItem(const QString &decorId);
