@@ -34,18 +34,6 @@ const QColor kavoGround = QColor::fromRgba(0xFF1D1B18u);
 const QColor letterGround = QColor::fromRgba(0xFF55606Eu);
 const QString kavo = QStringLiteral("kavo");
 
-// The failure's own text: the engine's message, or what the failure says of itself.
-QString failureMessage(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const VekApiError &e) {
-        return e.message();
-    } catch (...) {
-        return failureText(failure);
-    }
-}
-
 QPixmap paintArt(const QImage &picture, const QString &letter, const QColor &ground)
 {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1;
@@ -208,7 +196,7 @@ QCoro::Task<> FurnishScreenTab::uploadScreen()
         }
         co_await store->loadIcon(name);
     } catch (...) {
-        failure = furnish::failureMessage(std::current_exception());
+        failure = failureText(std::current_exception());
     }
     if (!failure && store) {
         const Staff *person = store->staffById(staffId);
