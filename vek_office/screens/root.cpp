@@ -7,6 +7,7 @@
 #include "vek_office/screens/setup/connect_page.h"
 #include "vek_office/screens/chat/desk_chat_panel.h"
 #include "vek_office/screens/inbox/inbox_tab.h"
+#include "vek_office/screens/office/furnish_items.h"
 #include "vek_office/screens/office/office_tab.h"
 #include "vek_office/screens/setup/onboarding_page.h"
 #include "vek_office/screens/partners/partners_page.h"
@@ -76,6 +77,8 @@ Root::Root(VekStore &store, QWidget *parent)
     , m_screens(new QStackedWidget)
 {
     setObjectName(QStringLiteral("Root"));
+    // The furnishing sheet's department items and seat screen tabs.
+    registerFurnishTabs();
     m_inboxFilter.value = QStringLiteral("needs");
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

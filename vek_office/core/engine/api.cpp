@@ -762,8 +762,11 @@ struct VekApi::Ops {
     static QCoro::Task<QString> uploadIcon(VekApi api, QByteArray png)
     {
         const Json reply = co_await upload(api, QStringLiteral("/api/icon"), std::move(png), QStringLiteral("image/png"));
+        // The name becomes a furniture value and a path on the engine: only a real name counts.
         const auto icon = reply.find("icon");
-        co_return icon == reply.end() ? QStringLiteral("null") : textFormOf(*icon);
+        if (icon == reply.end() || !icon->is_string() || icon->get<std::string>().empty())
+            throw VekApiError(QStringLiteral("Офис не назвал загруженную картинку"));
+        co_return toQString(icon->get<std::string>());
     }
 
     static QCoro::Task<Json> uploadFile(VekApi api, QString localPath, QString name, qint64 size, Progress progress)
