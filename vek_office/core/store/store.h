@@ -897,8 +897,11 @@ private:
     QCoro::Task<std::optional<QString>> _furnish(Json body, std::function<void(Json &meta)> edit);
     // POST /api/furnish (nothing on the sample office); on failure applies rollback.
     QCoro::Task<std::optional<QString>> postFurnish(Json body, std::optional<Json> rollback);
+    // A partner's mirror follows its record (statuses, stickers) when it is built, when the
+    // partner records change and when a sticker picture arrives: never from a frame.
     void _mirrorStatus(VekStore &mirror, const PartnerOffice &partner);
     void _mirrorStickers(VekStore &mirror, const Json &avatars);
+    void _syncMirrors();
     QCoro::Task<> fetchMirrorAvatar(QString source, QString version);
 
     Json m_meta = Json::object();
