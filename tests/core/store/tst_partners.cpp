@@ -202,7 +202,7 @@ private Q_SLOTS:
         if (way == QLatin1String("list"))
             o.store->_putPartners(block);
         else if (way == QLatin1String("event"))
-            o.store->applyPartnerEvent(block);
+            o.store->_handle(Json{{"type", "partner"}, {"list", {changed}}});
         else
             o.store->_applyState(Json{{"runner", "cli"}, {"tasks", Json::array()}, {"partner", block}});
         QCOMPARE(mirror->agents.find("bob")->status, QStringLiteral("needs"));
