@@ -100,7 +100,10 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
     const QRectF inside = bounds.translated(shift);
     const bool whole = inside.left() >= 0 && inside.top() >= 0 && inside.right() <= cam.viewport.width()
                        && inside.bottom() <= cam.viewport.height();
-    if (!useCaches || !m_mainFrame || !still.stable || !bounds.isValid() || !whole) {
+    const bool cached = useCaches && m_mainFrame && still.stable && bounds.isValid();
+    if (cached && !inside.intersects(QRectF(QPointF(0, 0), cam.viewport)))
+        return; // nothing of it on the screen
+    if (!cached || !whole) {
         c->save();
         c->translate(shift);
         draw();
