@@ -146,7 +146,7 @@ Json officeState(int n, qint64 nowMs)
                       {"agent", "s" + std::to_string((v * 7) % n)},
                       {"state", "new"},
                       {"at", nowMs - 60000}});
-    return {{"runner", "cli"}, {"tasks", Json::array()}, {"agents", agents}, {"wa", wa}};
+    return {{"runner", "cli"}, {"tasks", Json::array()}, {"agents", agents}, {"wa", {{"visitors", wa}}}};
 }
 
 struct Scene {
@@ -404,7 +404,8 @@ struct GuestRoom {
             wa.push_back({{"id", "v" + std::to_string(v)}, {"ch", v % 2 ? "Telegram" : "WhatsApp"},
                           {"name", "Клиент " + std::to_string(v)}, {"agent", "s0"}, {"at", now - 60000 + v}});
         store._applyMeta(meta);
-        store._applyState({{"runner", "cli"}, {"tasks", Json::array()}, {"agents", Json::object()}, {"wa", wa}});
+        store._applyState(
+            {{"runner", "cli"}, {"tasks", Json::array()}, {"agents", Json::object()}, {"wa", {{"visitors", wa}}}});
         store.setNight(QStringLiteral("off"));
         loadPictures(images, dir);
         cam.focus = QPointF(12, 7);

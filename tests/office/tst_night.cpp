@@ -150,6 +150,104 @@ private Q_SLOTS:
         const int diff = vektest::maxChannelDiff(warm, cold);
         QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
     }
+
+    // Cars come from pictures of their looks while they drive on: every frame of a still
+    // view, by day and at night (the scene alone), equals the frame drawn live.
+    void drivingCarsEqualLive_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("day 1x") << false << 1.0;
+        QTest::newRow("night 2x") << true << 2.0;
+    }
+    void drivingCarsEqualLive()
+    {
+        QFETCH(bool, night);
+        QFETCH(double, ratio);
+        SceneFake office;
+        texturedOffice(office);
+        office.styleMap = Json::parse(R"({"floor":"oak","outside":"city"})");
+        office.nightOn = night;
+        OfficePainter::overlays = false;
+        Cam cam;
+        cam.focus = QPointF(47, 36); // the crossing at the front right corner
+        cam.zoom = 8;
+        sceneState() = SceneState();
+        office.t = 30;
+        OfficePainter::useCaches = true;
+        for (int i = 0; i < 2; ++i)
+            vektest::paintFrame(office, cam, QSize(480, 320), false, ratio); // the background picture
+        for (int frame = 0; frame < 8; ++frame) {
+            office.t = 30 + 0.07 * frame;
+            OfficePainter::useCaches = true;
+            const QImage warm = vektest::paintFrame(office, cam, QSize(480, 320), false, ratio);
+            OfficePainter::useCaches = false;
+            const QImage cold = vektest::paintFrame(office, cam, QSize(480, 320), false, ratio);
+            const int diff = vektest::maxChannelDiff(warm, cold);
+            QVERIFY2(diff <= 2, qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(diff)));
+        }
+        // The cars came from their pictures: a few looks, each made once.
+        const qsizetype looks = sceneState().still.moving.size();
+        QVERIFY2(looks >= 3 && looks <= 12 * 8, qPrintable(QString::number(looks)));
+    }
+
+    // The night lights of a still view come from their lit layer from the second frame on:
+    // the same picture as drawing each light live over the night scene, at 1x and 2x, light
+    // and dark; a frame that is not opaque under them keeps drawing them live.
+    void litLayerEqualsLiveLights_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("opaque");
+        QTest::newRow("light 1x") << 1.0 << false << true;
+        QTest::newRow("dark 2x") << 2.0 << true << true;
+        QTest::newRow("see-through frame") << 1.0 << false << false;
+    }
+    void litLayerEqualsLiveLights()
+    {
+        QFETCH(double, ratio);
+        QFETCH(bool, dark);
+        QFETCH(bool, opaque);
+        SceneFake office;
+        texturedOffice(office);
+        office.nightOn = true;
+        const Cam cam = vektest::fittedCam(office, QSizeF(480, 320));
+        // The night scene under the lights, drawn live.
+        OfficePainter::useCaches = false;
+        OfficePainter::overlays = false;
+        Cam sceneCam = cam;
+        QImage base = vektest::paintFrame(office, sceneCam, QSize(480, 320), dark, ratio,
+                                          std::nullopt, VekColors::of(dark).bg);
+        if (!opaque)
+            for (int y = 0; y < base.height(); ++y)
+                for (int x = base.width() / 2; x < base.width(); ++x)
+                    base.setPixel(x, y, 0);
+        const auto lit = [&](bool caches) {
+            OfficePainter::useCaches = caches;
+            QImage frame = base.copy();
+            QPainter canvas(&frame);
+            canvas.setRenderHint(QPainter::Antialiasing, true);
+            Cam view = cam;
+            OfficePainter painter(view, VekColors::of(dark), std::nullopt, office);
+            painter.c = &canvas;
+            painter.night = true;
+            painter.headlights = {QPointF(3, 31)};
+            painter._nightLights(41, 29);
+            return frame;
+        };
+        for (const QString &status : {QStringLiteral("idle"), QStringLiteral("working")}) {
+            // Another lamp (a status change) makes another layer.
+            office.setStatus(QStringLiteral("d2"), status);
+            const QImage live = lit(false);
+            QVERIFY(vektest::maxChannelDiff(live, base) > 40);
+            QCOMPARE(lit(true), live); // the first frame of a view draws them live
+            const QImage warm = lit(true);
+            QCOMPARE(sceneState().nightLights.rows.isEmpty(), !opaque);
+            QCOMPARE(lit(true), warm);
+            const int diff = vektest::maxChannelDiff(warm, live);
+            QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
+        }
+    }
 };
 
 VEK_TEST(NightTest)

@@ -1,4 +1,5 @@
-// Overlays drawn in screen pixels after the item pass: night lights and hand-off flights.
+// Overlays drawn in screen pixels after the item pass: glows and hand-off flights (the night
+// lights are in night_lights.cpp).
 
 #include "vek_office/core/store/store.h"
 #include "vek_office/office/painter.h"
@@ -57,41 +58,6 @@ void OfficePainter::_glow(double x, double z, const QColor &colour, double heigh
     c->setBrush(gradient);
     c->drawEllipse(QPointF(0, 0), r, r);
     c->restore();
-}
-
-void OfficePainter::_nightLights(double w, double d)
-{
-    if (!night)
-        return;
-    // The room: the floor grown by 0.7 with the back wall up to 3.
-    const QPointF room[6] = {P(-0.7, d + 0.7, 0), P(-0.7, -0.7, 0),    P(-0.7, -0.7, 3),
-                             P(w + 0.7, -0.7, 3), P(w + 0.7, -0.7, 0), P(w + 0.7, d + 0.7, 0)};
-    c->save();
-    c->setCompositionMode(QPainter::CompositionMode_ColorDodge);
-    fill(QColor::fromRgba(0xFF6E5530u));
-    c->drawPolygon(room, 6);
-    c->restore();
-    for (const auto &[id, dept] : office.depts())
-        _glow(dept.x + dept.w / 2, dept.y + dept.h / 2, QColor::fromRgba(0xFF4A3410u), 0.04,
-              0.6 * std::max(dept.w, dept.h), 1, QPainter::CompositionMode_ColorDodge);
-    const QHash<QString, QPointF> &seats = office.deskSeats();
-    for (const Staff &s : office.staff()) {
-        const auto seat = seats.constFind(s.id);
-        if (seat == seats.cend() || office.isFired(s.id))
-            continue;
-        if (office.agent(s.id).status == QLatin1String("working"))
-            _glow(seat->x(), seat->y(), QColor::fromRgba(0xFF9FC4FFu), 0.9, 1.5, 0.36);
-        else
-            _glow(seat->x(), seat->y(), QColor::fromRgba(0xFFB8D4FFu), 0.9, 1.1, 0.2);
-    }
-    // Each glow lies on the road at the lift its car was drawn at (one storey lower while
-    // our office stands on a partner's floor).
-    const double lift = cam.lift;
-    for (const Headlight &light : std::as_const(headlights)) {
-        cam.lift = light.lift;
-        _glow(light.at.x(), light.at.y(), QColor::fromRgba(0xFFFFF0C8u), -0.47, 1.9, 0.55);
-    }
-    cam.lift = lift;
 }
 
 void OfficePainter::_flights(double t)

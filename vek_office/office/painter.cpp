@@ -132,6 +132,7 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
         if (!still.stable) {
             still.viewKey = m_stillView;
             still.entries.clear();
+            still.moving.clear();
         }
         still.used.clear();
     }

@@ -221,6 +221,11 @@ public:
     // on an earlier frame of the same view, else live. key must name everything the drawing
     // reads; bounds is its screen rectangle (logical pixels, anything outside is cut).
     void _still(const QString &key, const QRectF &bounds, const std::function<void()> &draw);
+    // Draws something that keeps its look while it moves (a car along its road), its anchor
+    // (a screen point) on a whole device pixel: live, or from a picture of this view made
+    // once per key, blitted at the anchor. bounds: its screen rectangle (logical pixels);
+    // what the frame's edge cuts is drawn live.
+    void _moving(const QString &key, QPointF anchor, const QRectF &bounds, const std::function<void()> &draw);
     // The screen rectangle around a world box (x, z the floor centre, w, d, y0..y1).
     QRectF _screenBox(double x, double z, double w, double d, double y0, double y1) const;
 
@@ -310,7 +315,10 @@ public:
     static Lanes _traffic(int n, double W, double D, double t);
     // n cars per lane as items of the pass.
     void _cars(Items &items, int n, double W, double D, double t);
+    // One car at p along its lane, through a picture of its look (_moving); _carBody draws
+    // it without its shadow, the rims turned by spin.
     void _car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p);
+    void _carBody(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double spin);
     // One wheel of a car picture, and its rim, in the picture's pixels (box: cx, cy, rx, ry).
     void _wheel(const double *box, bool model3, bool dark, double slope, double spin);
     void _wheelRim(const double *box, bool model3, bool dark, double slope, double spin);
@@ -343,6 +351,21 @@ public:
     void _catBubble(const CatPose &pose, double t);
     // overlays.cpp: night lights, hand-off flights, labels and speech bubbles.
     void _nightLights(double w, double d);
+    // night_lights.cpp: one light of the night, the room's (x, z: the floor's w and d; the
+    // floor grown by 0.7 with the back wall up to 3) or a glow lying on the floor.
+    struct NightLight {
+        bool room = false;
+        double x = 0, z = 0, height = 0, radius = 0, opacity = 1;
+        quint32 colour = 0;
+        QPainter::CompositionMode mode = QPainter::CompositionMode_Screen;
+    };
+    // The lights under the headlights, in drawing order: the room and the departments in
+    // colour dodge, then the desks' lamps in screen.
+    QList<NightLight> _lights(double w, double d) const;
+    void _light(const NightLight &light, QPainter::CompositionMode mode);
+    // Lights the frame from the cached lit layer of these lights; false when it cannot
+    // (see night_lights.cpp) and they are to be drawn live.
+    bool _litLayer(const QList<NightLight> &lights);
     void _flights(double t);
     void _label(const Label &label, int lod);
     void _bubbles(const QList<Label> &labels, int lod);

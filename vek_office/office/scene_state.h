@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vek {
 
@@ -84,6 +85,9 @@ struct StillCache {
     bool stable = false; // the frame's view equals the previous frame's
     QHash<QString, Entry> entries;
     QSet<QString> used;
+    // Pictures of moving things by their look (at: the top-left in device pixels from the
+    // anchor); kept for the whole view (at most 400).
+    QHash<QString, Entry> moving;
 };
 
 // The cars: the lanes' positions by size and cars per lane, and the scene time of the last
@@ -91,6 +95,22 @@ struct StillCache {
 struct TrafficState {
     QHash<QString, QList<QList<double>>> lanes;
     double t = std::numeric_limits<double>::quiet_NaN();
+};
+
+// The night lights of one view lit into a layer (night_lights.cpp): for each device row
+// its span, and in the span each pixel's channel gains (8.8 fixed, in the pixel's byte
+// order) and the lamps' light screened over them.
+struct NightLightCache {
+    struct Row {
+        int y = 0, x0 = 0, x1 = 0;
+        qsizetype at = 0; // the span's first pixel in gains and lamps
+    };
+    QByteArray key;
+    QByteArray lastKey;
+    bool opaque = false; // every pixel under the lights was opaque when it was made
+    QList<Row> rows;
+    std::vector<quint16> gains;
+    std::vector<quint32> lamps;
 };
 
 struct SceneState {
@@ -106,6 +126,7 @@ struct SceneState {
 
     BackCache back;
     StillCache still;
+    NightLightCache nightLights;
     // Laid-out texts by content and style; emptied whole when it passes 500 entries.
     QHash<QString, std::shared_ptr<const LaidText>> texts;
     // Night-tinted and darkened copies of pictures, by picture and filter.

@@ -10,6 +10,47 @@
 
 namespace vek {
 
+namespace {
+
+// A transparent picture of the frame's device pixels in pixels, drawn by draw through the
+// painter's canvas moved by shift (logical pixels).
+QImage record(OfficePainter &painter, const QRect &pixels, double ratio, QPointF shift,
+              const std::function<void()> &draw)
+{
+    QImage image(pixels.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter recorder(&image);
+    recorder.setRenderHints(painter.c->renderHints());
+    recorder.translate(-pixels.left(), -pixels.top());
+    recorder.scale(ratio, ratio);
+    recorder.translate(shift);
+    QPainter *frame = painter.c;
+    painter.c = &recorder;
+    draw();
+    painter.c = frame;
+    return image;
+}
+
+// The device pixels that cover a logical rectangle.
+QRect devicePixels(const QRectF &rect, double ratio)
+{
+    const int left = int(std::floor(rect.left() * ratio));
+    const int top = int(std::floor(rect.top() * ratio));
+    return QRect(QPoint(left, top), QPoint(int(std::ceil(rect.right() * ratio)) - 1,
+                                           int(std::ceil(rect.bottom() * ratio)) - 1));
+}
+
+// A picture shown one to one at a logical point on whole device pixels.
+void blit(QPainter &canvas, QPointF at, const QImage &image, double ratio)
+{
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    canvas.drawImage(QRectF(at, QSizeF(image.width() / ratio, image.height() / ratio)), image);
+    canvas.restore();
+}
+
+} // namespace
+
 QRectF OfficePainter::_screenBox(double x, double z, double w, double d, double y0, double y1) const
 {
     double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
@@ -41,30 +82,44 @@ void OfficePainter::_still(const QString &key, const QRectF &bounds, const std::
         if (clip.isEmpty()) {
             return; // nothing of it on the screen
         }
-        const int left = int(std::floor(clip.left() * ratio));
-        const int top = int(std::floor(clip.top() * ratio));
-        const int right = int(std::ceil(clip.right() * ratio));
-        const int bottom = int(std::ceil(clip.bottom() * ratio));
-        QImage image(QSize(std::max(1, right - left), std::max(1, bottom - top)), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter recorder(&image);
-            recorder.setRenderHints(c->renderHints());
-            // Device pixels of the frame, shifted by a whole number of them.
-            recorder.translate(-left, -top);
-            recorder.scale(ratio, ratio);
-            QPainter *frame = c;
-            c = &recorder;
-            draw();
-            c = frame;
-        }
-        found = still.entries.insert(fullKey, {image, QPointF(left / ratio, top / ratio)});
+        const QRect pixels = devicePixels(clip, ratio);
+        found = still.entries.insert(fullKey, {record(*this, pixels, ratio, QPointF(), draw),
+                                               QPointF(pixels.left() / ratio, pixels.top() / ratio)});
     }
+    blit(*c, found->at, found->image, pixelRatio());
+}
+
+void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bounds, const std::function<void()> &draw)
+{
     const double ratio = pixelRatio();
-    c->save();
-    c->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    c->drawImage(QRectF(found->at, QSizeF(found->image.width() / ratio, found->image.height() / ratio)), found->image);
-    c->restore();
+    const QPointF pixel(std::round(anchor.x() * ratio), std::round(anchor.y() * ratio));
+    const QPointF shift = pixel / ratio - anchor;
+    StillCache &still = sceneState().still;
+    // Cut by the frame's edge, a picture scaled into it samples from another start than
+    // the same picture drawn whole: such a thing is drawn live.
+    const QRectF inside = bounds.translated(shift);
+    const bool whole = inside.left() >= 0 && inside.top() >= 0 && inside.right() <= cam.viewport.width()
+                       && inside.bottom() <= cam.viewport.height();
+    const bool cached = useCaches && m_mainFrame && still.stable && bounds.isValid();
+    if (cached && !inside.intersects(QRectF(QPointF(0, 0), cam.viewport)))
+        return; // nothing of it on the screen
+    if (!cached || !whole) {
+        c->save();
+        c->translate(shift);
+        draw();
+        c->restore();
+        return;
+    }
+    auto found = still.moving.constFind(key);
+    if (found == still.moving.cend()) {
+        if (still.moving.size() >= 400)
+            still.moving.clear();
+        // Device pixels around the anchor, the anchor at their origin.
+        const QRect around = devicePixels(bounds.translated(-anchor), ratio);
+        const QRect pixels = around.translated(int(pixel.x()), int(pixel.y()));
+        found = still.moving.insert(key, {record(*this, pixels, ratio, shift, draw), QPointF(around.topLeft())});
+    }
+    blit(*c, (pixel + found->at) / ratio, found->image, ratio);
 }
 
 } // namespace vek

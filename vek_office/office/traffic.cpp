@@ -22,6 +22,9 @@ QColor rgba(quint32 argb)
 
 const quint32 kCarColours[6] = {0xFFE0533D, 0xFF3D7BE0, 0xFFF2C14E, 0xFFF5F5F2, 0xFF2E3138, 0xFF4CB28A};
 
+// Looks of a turning rim within one period of its pattern.
+constexpr int kSpinSteps = 12;
+
 double laneLength(int lane, double W, double D)
 {
     return lane < 2 ? W + 240 : D + 240;
@@ -105,13 +108,36 @@ void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
 void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p)
 {
     const double a = alongX ? 4.6 : 1.9, b = alongX ? 1.9 : 4.6;
-    QColor shadow = Qt::black;
-    shadow.setAlphaF(0.18f);
-    _floorQuad(x - a / 2, z - b / 2, x + a / 2, z + b / 2, shadow, -0.47);
     if (night) {
         const double ahead = forward ? 3.9 : -3.9;
         headlights.append({alongX ? QPointF(x + ahead, z) : QPointF(x, z + ahead), cam.lift});
     }
+    // The rims turn in steps of a twelfth of their pattern's period (six holes a turn on
+    // model 3, five openings on the others): so a car has a few looks, each a picture.
+    const int holes = model == 3 ? 6 : 5;
+    const double period = 2 * M_PI / holes;
+    const double turned = (forward ? p : -p) / 0.33 / period * kSpinSteps;
+    const int step = int(((std::llround(turned) % kSpinSteps) + kSpinSteps) % kSpinSteps);
+    const double spin = step * period / kSpinSteps;
+    const QString key = QStringLiteral("car|%1|%2|%3|%4|%5")
+                            .arg(model)
+                            .arg(int(forward) + 2 * int(alongX))
+                            .arg(colour.rgba())
+                            .arg(step)
+                            .arg(cam.lift);
+    _moving(key, P(x, z, 0), _screenBox(x, z, a + 1, b + 1, -0.6, 2.5),
+            [this, alongX, colour, forward, model, x, z, a, b, spin] {
+                QColor shadow = Qt::black;
+                shadow.setAlphaF(0.18f);
+                _floorQuad(x - a / 2, z - b / 2, x + a / 2, z + b / 2, shadow, -0.47);
+                _carBody(alongX, colour, forward, model, x, z, spin);
+            });
+}
+
+void OfficePainter::_carBody(bool alongX, const QColor &colour, bool forward, int model, double x, double z,
+                             double spin)
+{
+    const double a = alongX ? 4.6 : 1.9, b = alongX ? 1.9 : 4.6;
     const QString name = QStringLiteral("out_car%1_%2").arg(model).arg(forward ? QLatin1Char('f') : QLatin1Char('b'));
     const QPointF o = cam.p(x, -0.5, z), along = alongX ? cam.p(x + 1, -0.5, z) : cam.p(x, -0.5, z + 1);
     const double dx = along.x() - o.x(), dy = along.y() - o.y();
@@ -120,7 +146,6 @@ void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int mo
     double squash = 1;
     if (slope > 0 && picture)
         squash = std::clamp(slope / picture->slope, 0.6, 1.0);
-    const double spin = forward ? p / 0.33 : -p / 0.33;
     const auto rims = [this, picture, model, spin](bool dk, double width) {
         if (!picture)
             return;

@@ -152,12 +152,16 @@ private Q_SLOTS:
         QVERIFY(first->deskSeats.contains("cid"));
         QCOMPARE(first->agents.find("bob")->status, QStringLiteral("working"));
 
-        // Same "t": the cached mirror, with statuses following the partner record.
+        // Same "t": the cached mirror. Asking for it (as every frame does) changes nothing in
+        // it; the statuses follow the partner records when those change.
         Json changed = richPartner(1, "Хлебная");
         changed["theirs"]["staff"][1]["status"] = "idle";
         QCOMPARE(o.store->mirrorOf(read(changed)), first);
         QCOMPARE(first->depts.find("bake")->name, QStringLiteral("Пекарня"));
+        QCOMPARE(first->agents.find("bob")->status, QStringLiteral("working"));
+        o.store->_putPartners(Json{{"list", {changed}}});
         QCOMPARE(first->agents.find("bob")->status, QStringLiteral("idle"));
+        QCOMPARE(o.store->mirrorOf(o.store->partners.first()), first);
 
         // A new "t" builds it again.
         vek::VekStore *second = o.store->mirrorOf(read(richPartner(2, "Хлебная")));
@@ -172,6 +176,40 @@ private Q_SLOTS:
         Json bare = richPartner(3);
         bare["theirs"]["depts"] = Json::array();
         QVERIFY(!o.store->mirrorOf(read(bare)));
+    }
+
+    // Every way the partner records change brings the mirror's statuses and stickers along.
+    void mirrorFollowsThePartnerRecords_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("partner list") << "list";
+        QTest::newRow("partner event") << "event";
+        QTest::newRow("office state") << "state";
+    }
+    void mirrorFollowsThePartnerRecords()
+    {
+        QFETCH(QString, way);
+        Office o;
+        o.engine.route("GET", "/avatars/bob_1.png", vektest::Reply{200, "image/png", {}, "PNG-BOB"});
+        o.store->_putPartners(Json{{"list", {richPartner(4)}}});
+        vek::VekStore *mirror = o.store->mirrorOf(o.store->partners.first());
+        QVERIFY(mirror);
+        QVERIFY(mirror->stickerImages.isEmpty());
+
+        Json changed = richPartner(4, "Пекарня", Json{{"bob", avatar("bob_1")}});
+        changed["theirs"]["staff"][1]["status"] = "needs";
+        const Json block{{"list", {changed}}};
+        if (way == QLatin1String("list"))
+            o.store->_putPartners(block);
+        else if (way == QLatin1String("event"))
+            o.store->_handle(Json{{"type", "partner"}, {"list", {changed}}});
+        else
+            o.store->_applyState(Json{{"runner", "cli"}, {"tasks", Json::array()}, {"partner", block}});
+        QCOMPARE(mirror->agents.find("bob")->status, QStringLiteral("needs"));
+        // The sticker's picture reaches the mirror when it arrives, without a frame asking.
+        QVERIFY(waitUntil([&] { return mirror->stickerImages.contains("bob"); }));
+        QCOMPARE(mirror->stickerImages.value("bob").toByteArray(), QByteArray("PNG-BOB"));
+        QCOMPARE(o.store->mirrorOf(o.store->partners.first()), mirror);
     }
 
     void ourDirectorStaysOurs()
@@ -198,8 +236,11 @@ private Q_SLOTS:
         Office o;
         o.engine.route("GET", "/avatars/ann_1.png", vektest::Reply{200, "image/png", {}, "PNG-ANN"});
         o.engine.route("GET", "/avatars/bad.png", vektest::Reply{200, "image/png", {}, "PNG-BAD"});
-        const vek::PartnerOffice p = read(richPartner(
-            1, "Пекарня", Json{{"ann", avatar("ann_1")}, {"bob", avatar("ann_1")}, {"cid", avatar("../bad")}}));
+        o.store->_putPartners(Json{{"list", {richPartner(1, "Пекарня",
+                                                         Json{{"ann", avatar("ann_1")},
+                                                              {"bob", avatar("ann_1")},
+                                                              {"cid", avatar("../bad")}})}}});
+        const vek::PartnerOffice p = o.store->partners.first();
         vek::VekStore *mirror = o.store->mirrorOf(p);
         QVERIFY(mirror);
         QVERIFY(o.store->mirrorLoading.contains("ann_1"));
@@ -215,13 +256,15 @@ private Q_SLOTS:
         QVERIFY(!mirror->stickerImages.contains("cid"));
         QVERIFY(o.engine.requests().size() == 1);
 
-        // A picture that does not decode is not fetched again on every frame.
+        // A picture that does not decode is not fetched again on every change of the records
+        // (nor on every frame).
         o.engine.route("GET", "/avatars/junk.png", vektest::Reply{200, "image/png", {}, ""});
-        const vek::PartnerOffice junk = read(richPartner(1, "Пекарня", Json{{"ann", avatar("junk")}}));
-        o.store->mirrorOf(junk);
+        const Json junk{{"list", {richPartner(1, "Пекарня", Json{{"ann", avatar("junk")}})}}};
+        o.store->_putPartners(junk);
         QVERIFY(o.engine.waitForRequests("/avatars/junk.png", 1));
         QTest::qWait(50);
-        o.store->mirrorOf(junk);
+        o.store->_putPartners(junk);
+        o.store->mirrorOf(o.store->partners.first());
         QTest::qWait(50);
         QCOMPARE(o.engine.requests("/avatars/junk.png").size(), 1);
         QVERIFY(o.store->mirrorLoading.contains("junk"));

@@ -909,8 +909,11 @@ private:
     void _setSeat(const QString &staffId, bool turnedDesk, double x, double z, bool apply = false);
     // POST /api/furnish: the owner's error text, or none.
     QCoro::Task<std::optional<QString>> postFurnish(Json body);
+    // A partner's mirror follows its record (statuses, stickers) when it is built, when the
+    // partner records change and when a sticker picture arrives: never from a frame.
     void _mirrorStatus(VekStore &mirror, const PartnerOffice &partner);
     void _mirrorStickers(VekStore &mirror, const Json &avatars);
+    void _syncMirrors();
     QCoro::Task<> fetchMirrorAvatar(QString source, QString version);
 
     Json m_meta = Json::object();

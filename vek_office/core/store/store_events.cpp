@@ -264,6 +264,7 @@ void VekStore::applyPartnerEvent(const Json &event)
 
     cloud = block->cloud;
     partners = std::move(block->list);
+    _syncMirrors();
     if (block->visitors)
         visitors.insert(QStringLiteral("partner"), std::move(*block->visitors));
 
@@ -344,6 +345,7 @@ void VekStore::_putPartners(const Json &block)
         return;
     cloud = read->cloud;
     partners = std::move(read->list);
+    _syncMirrors();
     if (read->visitors)
         visitors.insert(QStringLiteral("partner"), std::move(*read->visitors));
 }

@@ -328,6 +328,7 @@ void VekStore::commitState(StateDoc doc)
     if (doc.partner) {
         cloud = doc.partner->cloud;
         partners = std::move(doc.partner->list);
+        _syncMirrors();
         if (doc.partner->visitors)
             visitors.insert(QStringLiteral("partner"), std::move(*doc.partner->visitors));
     }

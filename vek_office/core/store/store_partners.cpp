@@ -1,6 +1,7 @@
 // VekStore: partner offices. The scene asks every frame which partners stand beside the
 // office or above it and draws a partner that shares its departments from a read-only
-// mirror store, built from the partner's shared block and rebuilt only when its "t" moves.
+// mirror store, built from the partner's shared block and rebuilt only when its "t" moves;
+// its statuses and stickers follow the partner records when they change.
 
 #include "vek_office/core/account/img_cache.h"
 #include "vek_office/core/records/director_guard.h"
@@ -67,14 +68,24 @@ VekStore *VekStore::mirrorOf(const PartnerOffice &partner)
                 mirror.reset();
             }
         }
+        if (mirror) {
+            _mirrorStickers(*mirror, sharedAvatars(partner));
+            _mirrorStatus(*mirror, partner);
+        }
         cached = mirrors.insert(partner.id, {t, std::move(mirror)});
     }
-    VekStore *mirror = cached->second.get();
-    if (mirror) {
-        _mirrorStickers(*mirror, sharedAvatars(partner));
-        _mirrorStatus(*mirror, partner);
+    return cached->second.get();
+}
+
+void VekStore::_syncMirrors()
+{
+    for (const PartnerOffice &partner : std::as_const(partners)) {
+        const auto cached = mirrors.constFind(partner.id);
+        if (!partner.rich() || cached == mirrors.cend() || !cached->second || cached->first != mirrorStamp(partner))
+            continue; // no mirror yet, or one that the next mirrorOf builds again
+        _mirrorStickers(*cached->second, sharedAvatars(partner));
+        _mirrorStatus(*cached->second, partner);
     }
-    return mirror;
 }
 
 void VekStore::_mirrorStatus(VekStore &mirror, const PartnerOffice &partner)
@@ -139,6 +150,7 @@ QCoro::Task<> VekStore::fetchMirrorAvatar(QString source, QString version)
     }
     mirrorImages.insert(source, picture);
     mirrorLoading.remove(source);
+    _syncMirrors();
     notify();
 }
 
