@@ -1,8 +1,10 @@
 // Still items: pictures of what does not move under a still camera (furniture, idle desks,
 // the static parts of busy ones), made on the second frame of a view and blitted in depth
 // order from then on. A picture is placed on whole device pixels, so a blitted item equals
-// the item drawn live.
+// the item drawn live. While only zoom and focus move, the pictures are shown scaled (see
+// StillCache).
 
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/painter.h"
 
 #include <algorithm>
@@ -28,15 +30,36 @@ QRectF OfficePainter::_screenBox(double x, double z, double w, double d, double 
 void OfficePainter::_still(const QString &key, const QRectF &bounds, const std::function<void()> &draw)
 {
     StillCache &still = sceneState().still;
-    if (!useCaches || !m_mainFrame || !still.stable || !bounds.isValid()) {
+    if (!useCaches || !m_mainFrame || still.mode == StillCache::Mode::live || !bounds.isValid()) {
         draw();
         return;
     }
-    const QString fullKey = key + QLatin1Char('|') + QString::number(cam.lift, 'g', 17);
+    const QString fullKey = (CacheKey(key) << cam.lift).text();
     still.used.insert(fullKey);
-    auto found = still.entries.constFind(fullKey);
-    if (found == still.entries.cend()) {
-        const double ratio = pixelRatio();
+    auto found = still.entries.find(fullKey);
+    const double ratio = pixelRatio();
+    if (found != still.entries.end() && (found->zoom != cam.zoom || found->focus != cam.focus)) {
+        const double scale = cam.zoom / found->zoom;
+        if (still.mode == StillCache::Mode::moving && scale > 0.8 && scale < 1.25) {
+            // Zoom or focus moving: the picture scaled and moved as the scene moved.
+            const auto across = [this](QPointF f) {
+                return QPointF(f.x() * cam.cosYaw - f.y() * cam.sinYaw,
+                               (f.x() * cam.sinYaw + f.y() * cam.cosYaw) * cam.sinPitch);
+            };
+            const QPointF centre(cam.cx, cam.cy);
+            const QPointF shift = (across(found->focus) - across(cam.focus)) * cam.zoom;
+            const QRectF target(centre + (found->at - centre) * scale + shift,
+                                QSizeF(found->image.width(), found->image.height()) * (scale / ratio));
+            c->save();
+            c->setRenderHint(QPainter::SmoothPixmapTransform, true);
+            c->drawImage(target, found->image);
+            c->restore();
+            return;
+        }
+        still.entries.erase(found); // made afresh in this view
+        found = still.entries.end();
+    }
+    if (found == still.entries.end()) {
         const QRectF clip = bounds.intersected(QRectF(QPointF(0, 0), cam.viewport));
         if (clip.isEmpty()) {
             return; // nothing of it on the screen
@@ -58,9 +81,8 @@ void OfficePainter::_still(const QString &key, const QRectF &bounds, const std::
             draw();
             c = frame;
         }
-        found = still.entries.insert(fullKey, {image, QPointF(left / ratio, top / ratio)});
+        found = still.entries.insert(fullKey, {image, QPointF(left / ratio, top / ratio), cam.zoom, cam.focus});
     }
-    const double ratio = pixelRatio();
     c->save();
     c->setRenderHint(QPainter::SmoothPixmapTransform, false);
     c->drawImage(QRectF(found->at, QSizeF(found->image.width() / ratio, found->image.height() / ratio)), found->image);
