@@ -151,78 +151,46 @@ private Q_SLOTS:
         QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
     }
 
-    // While only zoom and focus move, the still pictures of the last view are shown scaled
-    // and moved with the scene, and made afresh once their scale leaves 0.8 .. 1.25; a turn
-    // draws live. Once the view stays, the pictures are made in it: warm equals cold again.
-    void stillPicturesWhileZooming_data()
+    // Any move of the view (zoom, focus, angles) draws the still items live and drops their
+    // pictures; once the view stays they are made in it, and warm equals cold again.
+    void stillPicturesFollowTheView_data()
     {
         QTest::addColumn<double>("factor");
         QTest::addColumn<QPointF>("pan");
         QTest::addColumn<double>("turn");
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("madeNow");
-        const int moving = int(StillCache::Mode::moving);
-        QTest::newRow("zoom in 1.1") << 1.1 << QPointF() << 0.0 << moving << false;
-        QTest::newRow("zoom out 0.85") << 0.85 << QPointF() << 0.0 << moving << false;
-        QTest::newRow("pan") << 1.0 << QPointF(0.7, -0.4) << 0.0 << moving << false;
-        QTest::newRow("zoom in 1.3: made afresh") << 1.3 << QPointF() << 0.0 << moving << true;
-        QTest::newRow("turn: live") << 1.0 << QPointF() << 0.05 << int(StillCache::Mode::live) << false;
+        QTest::newRow("zoom in 1.1") << 1.1 << QPointF() << 0.0;
+        QTest::newRow("pan") << 1.0 << QPointF(0.7, -0.4) << 0.0;
+        QTest::newRow("turn") << 1.0 << QPointF() << 0.05;
     }
-    void stillPicturesWhileZooming()
+    void stillPicturesFollowTheView()
     {
         QFETCH(double, factor);
         QFETCH(QPointF, pan);
         QFETCH(double, turn);
-        QFETCH(int, mode);
-        QFETCH(bool, madeNow);
         SceneFake office;
         texturedOffice(office);
         OfficePainter::overlays = false;
         const QSize size(480, 320);
-        const Cam start = [&] {
-            Cam cam = vektest::fittedCam(office, QSizeF(size));
-            cam.zoom *= 1.6; // level of detail 1: chairs, accessories and plates in the pictures
-            return cam;
-        }();
-        // Three frames of the first view, then one moved; fresh forgets the still pictures
-        // before the move, so the moved frame makes its own (the live drawing) while the
-        // background goes the same way.
-        const auto run = [&](bool fresh) {
-            sceneState().back = BackCache();
-            sceneState().still = StillCache();
-            Cam cam = start;
-            for (int i = 0; i < 3; ++i)
-                vektest::paintFrame(office, cam, size);
-            if (fresh)
-                sceneState().still = StillCache();
-            cam.zoom *= factor;
-            cam.focus += pan;
-            cam.yaw += turn;
-            return std::pair{vektest::paintFrame(office, cam, size), cam};
-        };
-        const QImage live = run(true).first;
-        auto [moving, cam] = run(false);
+        Cam cam = vektest::fittedCam(office, QSizeF(size));
+        cam.zoom *= 1.6; // level of detail 1: chairs, accessories and plates in the pictures
+        sceneState().back = BackCache();
+        sceneState().still = StillCache();
+        for (int i = 0; i < 3; ++i)
+            vektest::paintFrame(office, cam, size);
         const StillCache &still = sceneState().still;
-        QCOMPARE(int(still.mode), mode);
-        QCOMPARE(still.entries.isEmpty(), mode == int(StillCache::Mode::live));
-        // Pictures kept from the first view, or made in this one (what came into view).
-        int kept = 0;
-        for (const StillCache::Entry &entry : still.entries) {
-            QVERIFY(entry.zoom == start.zoom || entry.zoom == cam.zoom);
-            kept += entry.zoom == start.zoom && entry.focus == start.focus;
-        }
-        QCOMPARE(kept > 0, !madeNow && mode == int(StillCache::Mode::moving));
-        // Scaled pictures blur a little but sit where the live drawing does: far closer to
-        // it than the live drawing is to itself moved by one pixel.
-        const double off = meanDiff(moving, live);
-        const double shifted = meanDiff(live, live.copy(1, 0, live.width(), live.height()));
-        QVERIFY2(off < shifted / 3, qPrintable(QStringLiteral("%1 %2").arg(off).arg(shifted)));
-        if (madeNow || mode == int(StillCache::Mode::live))
-            QVERIFY(vektest::maxChannelDiff(moving, live) <= 2);
+        QCOMPARE(int(still.mode), int(StillCache::Mode::exact));
+        QVERIFY(!still.entries.isEmpty());
 
-        // The view stays: its own pictures, equal to the live drawing.
+        cam.zoom *= factor;
+        cam.focus += pan;
+        cam.yaw += turn;
+        vektest::paintFrame(office, cam, size);
+        QCOMPARE(int(still.mode), int(StillCache::Mode::live));
+        QVERIFY(still.entries.isEmpty());
+
         vektest::paintFrame(office, cam, size);
         QCOMPARE(int(still.mode), int(StillCache::Mode::exact));
+        QVERIFY(!still.entries.isEmpty());
         for (const StillCache::Entry &entry : still.entries)
             QCOMPARE(entry.zoom, cam.zoom);
         const QImage warm = vektest::paintFrame(office, cam, size);
@@ -230,20 +198,6 @@ private Q_SLOTS:
         const QImage cold = vektest::paintFrame(office, cam, size);
         const int diff = vektest::maxChannelDiff(warm, cold);
         QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
-    }
-
-private:
-    // The mean difference of all channels of two images of one size.
-    static double meanDiff(const QImage &a, const QImage &b)
-    {
-        qint64 sum = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))
-                       + std::abs(qAlpha(p) - qAlpha(q));
-            }
-        return double(sum) / (4.0 * a.width() * a.height());
     }
 };
 

@@ -203,19 +203,18 @@ void OfficePainter::_stillFrame()
 {
     using Mode = StillCache::Mode;
     StillCache &still = sceneState().still;
-    const QString angles = _viewKey(QStringLiteral("still|"));
     const QString view =
-        angles + QStringLiteral("|%1,%2,%3").arg(cam.zoom, 0, 'g', 17).arg(cam.focus.x(), 0, 'g', 17).arg(cam.focus.y(), 0, 'g', 17);
-    if (still.viewKey == view)
+        _viewKey(QStringLiteral("still|")) + QStringLiteral("|%1,%2,%3").arg(cam.zoom, 0, 'g', 17).arg(cam.focus.x(), 0, 'g', 17).arg(cam.focus.y(), 0, 'g', 17);
+    // Pictures are made on the second frame of a view; another view starts them afresh.
+    // (Shown scaled while zooming, they cost more than drawing live: the smoothly
+    // filtered blits of large pictures are bound by memory.)
+    if (still.viewKey == view) {
         still.mode = Mode::exact;
-    else if (still.anglesKey == angles)
-        still.mode = Mode::moving; // only zoom and focus moved since the last frame
-    else {
+    } else {
         still.mode = Mode::live;
         still.entries.clear();
     }
     still.viewKey = view;
-    still.anglesKey = angles;
     still.used.clear();
 }
 

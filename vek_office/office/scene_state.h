@@ -72,26 +72,23 @@ struct BackCache {
     std::optional<QString> lastKey;
 };
 
-// Pictures of the items that do not move under a still camera. Each is made in one view
-// (every camera value, the palette, night and the picture count) and shown one to one while
-// the view stays, from the view's second frame on. While only zoom and focus move, a
-// picture is shown scaled and moved with the scene, and made afresh in the moving view
-// when it is missing or its scale leaves 0.8 .. 1.25. Any other change of view drops them
-// all. Entries a frame did not use are dropped at its end.
+// Pictures of the items that do not move under a still camera. They belong to one view
+// (every camera value, the palette, night and the picture count) and are made on its
+// second frame; a frame of another view drops them. Entries a frame did not use are
+// dropped at its end.
 struct StillCache {
     struct Entry {
         QImage image;
-        QPointF at; // logical top-left on the frame it was made in
-        double zoom = 0; // and that frame's zoom and focus
+        QPointF at; // logical top-left on the frame
+        double zoom = 0; // the zoom and focus of the view it was made in
         QPointF focus;
     };
-    // How this frame uses them: not at all (the first frame of a view), one to one, or
-    // while zoom and focus move.
-    enum class Mode { live, exact, moving };
+    // How this frame uses them: not at all (the first frame of a view), or one to one.
+    enum class Mode { live, exact };
     Mode mode = Mode::live;
 
     QString viewKey;   // the previous frame's view
-    QString anglesKey; // the previous frame's view without its zoom and focus
+    QString anglesKey; // not read at present
     QHash<QString, Entry> entries;
     QSet<QString> used;
 };

@@ -1,8 +1,7 @@
 // Still items: pictures of what does not move under a still camera (furniture, idle desks,
 // the static parts of busy ones), made on the second frame of a view and blitted in depth
 // order from then on. A picture is placed on whole device pixels, so a blitted item equals
-// the item drawn live. While only zoom and focus move, the pictures are shown scaled (see
-// StillCache).
+// the item drawn live.
 
 #include "vek_office/office/cache_key.h"
 #include "vek_office/office/painter.h"
@@ -38,27 +37,6 @@ void OfficePainter::_still(const QString &key, const QRectF &bounds, const std::
     still.used.insert(fullKey);
     auto found = still.entries.find(fullKey);
     const double ratio = pixelRatio();
-    if (found != still.entries.end() && (found->zoom != cam.zoom || found->focus != cam.focus)) {
-        const double scale = cam.zoom / found->zoom;
-        if (still.mode == StillCache::Mode::moving && scale > 0.8 && scale < 1.25) {
-            // Zoom or focus moving: the picture scaled and moved as the scene moved.
-            const auto across = [this](QPointF f) {
-                return QPointF(f.x() * cam.cosYaw - f.y() * cam.sinYaw,
-                               (f.x() * cam.sinYaw + f.y() * cam.cosYaw) * cam.sinPitch);
-            };
-            const QPointF centre(cam.cx, cam.cy);
-            const QPointF shift = (across(found->focus) - across(cam.focus)) * cam.zoom;
-            const QRectF target(centre + (found->at - centre) * scale + shift,
-                                QSizeF(found->image.width(), found->image.height()) * (scale / ratio));
-            c->save();
-            c->setRenderHint(QPainter::SmoothPixmapTransform, true);
-            c->drawImage(target, found->image);
-            c->restore();
-            return;
-        }
-        still.entries.erase(found); // made afresh in this view
-        found = still.entries.end();
-    }
     if (found == still.entries.end()) {
         const QRectF clip = bounds.intersected(QRectF(QPointF(0, 0), cam.viewport));
         if (clip.isEmpty()) {
