@@ -385,16 +385,28 @@ private Q_SLOTS:
         QCOMPARE(drawn.parts.contains(QStringLiteral("top light")), !waves);
         if (!waves)
             return;
-        // At zoom 10 the thin pen is held at 2 px, the wide one 2.6 times that; nothing else.
+        // The waves alone: 3 waves of 3 segments, each a wide band under a thin line, both
+        // filled with round ends. At zoom 10 the thin one is held at 2 px, the wide one 2.6
+        // times that; nothing is thinner.
+        RecordingDevice device(QSize(800, 600));
+        {
+            QPainter canvas(&device);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            OfficePainter painter(cam, VekColors::light(), std::nullopt, office);
+            painter.c = &canvas;
+            const auto Q = [&](double a, double h, double b) { return painter.P(10 + a, 10 + b, h); };
+            painter._monitorWaves(Q, 0, office.t);
+        }
+        QCOMPARE(device.strokes.size(), 18);
         QSet<double> widths;
-        for (const Stroke &s : drawn.strokes)
-            if (s.kind == Stroke::line && s.cap == Qt::RoundCap && s.penWidth >= 2 && s.pen.rgba() != 0)
-                widths.insert(std::round(s.penWidth * 100) / 100);
-        QVERIFY(widths.contains(2.0));
-        QVERIFY(widths.contains(5.2));
-        for (const Stroke &s : drawn.strokes)
-            if (s.kind == Stroke::line && s.join == Qt::BevelJoin)
-                QVERIFY(s.penWidth >= 2);
+        for (const Stroke &s : device.strokes) {
+            QVERIFY(s.kind == Stroke::polygon && s.filled() && !s.stroked());
+            QVERIFY(std::min(s.bounds.width(), s.bounds.height()) >= 2 - 1e-9);
+            const bool upright = std::abs(s.points.first().x() - s.points.at(1).x()) < 1e-9;
+            if (upright) // the side segments: their width across is the pen's
+                widths.insert(std::round(s.bounds.width() * 100) / 100);
+        }
+        QCOMPARE(widths, (QSet<double>{2.0, 5.2}));
     }
 
     void sticker_data()
@@ -533,6 +545,68 @@ private Q_SLOTS:
         QVERIFY(ann > 0 && ann < 2.0);
         QVERIFY(std::abs(annScale - ivanScale) < 1e-9); // the same height
         QVERIFY(longScale < annScale);
+    }
+
+    // On a raster canvas a plate is filled from the glyphs' outlines (its transform changes
+    // with every zoom step): it puts about the same ink in the same place as glyph rendering.
+    void nameplateOnRaster_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("18") << 18.0;
+        QTest::newRow("40") << 40.0;
+    }
+    void nameplateOnRaster()
+    {
+        QFETCH(double, zoom);
+        SceneFake office;
+        oneDesk(office);
+        Cam cam = camFor(View::usual, zoom);
+        cam.viewport = QSizeF(400, 300);
+        cam.prep();
+        // The ink of a plate drawn one way: total alpha and the rectangle it covers.
+        const auto ink = [&](bool outline) {
+            QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            OfficePainter painter(cam, VekColors::light(), std::nullopt, office);
+            painter.c = &canvas;
+            const QPointF centre = cam.p(10, 0.43, 11.266);
+            if (outline) {
+                painter._deskName(office.staffList.first(), centre, cam.dir(1, 0, 0), cam.dir(0, 0, -1), false, 2.0);
+            } else {
+                // The same plate through glyph rendering.
+                TextStyle style;
+                style.font = display(100);
+                style.color = Qt::white;
+                const auto laid = painter._tp(office.staffList.first().name, style);
+                const double scale = std::min(0.56 / (0.78 * laid->height()), 2.0 / laid->width());
+                painter._onPlane(centre, cam.dir(1, 0, 0), cam.dir(0, 0, -1),
+                                 [&] { laid->draw(canvas, QPointF(-laid->width() / 2, -laid->height() / 2), Qt::white); },
+                                 scale);
+            }
+            canvas.end();
+            qint64 total = 0;
+            QRect covered;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (const int a = qAlpha(image.pixel(x, y)); a > 0) {
+                        total += a;
+                        covered |= QRect(x, y, 1, 1);
+                    }
+            return std::pair{total, covered};
+        };
+        const auto [filled, filledRect] = ink(true);
+        const auto [glyphs, glyphRect] = ink(false);
+        QVERIFY(filled > 0 && glyphs > 0);
+        QVERIFY2(std::abs(double(filled - glyphs)) < 0.15 * double(glyphs),
+                 qPrintable(QStringLiteral("%1 %2").arg(filled).arg(glyphs)));
+        QVERIFY2(std::abs(filledRect.left() - glyphRect.left()) <= 2 && std::abs(filledRect.right() - glyphRect.right()) <= 2
+                     && std::abs(filledRect.top() - glyphRect.top()) <= 2
+                     && std::abs(filledRect.bottom() - glyphRect.bottom()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 / %5,%6 %7x%8")
+                                .arg(filledRect.x()).arg(filledRect.y()).arg(filledRect.width()).arg(filledRect.height())
+                                .arg(glyphRect.x()).arg(glyphRect.y()).arg(glyphRect.width()).arg(glyphRect.height())));
     }
 
     void labelAnchors()

@@ -247,6 +247,54 @@ private Q_SLOTS:
             const int diff = vektest::maxChannelDiff(warm, live);
             QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
         }
+
+    // Any move of the view (zoom, focus, angles) draws the still items live and drops their
+    // pictures; once the view stays they are made in it, and warm equals cold again.
+    void stillPicturesFollowTheView_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QPointF>("pan");
+        QTest::addColumn<double>("turn");
+        QTest::newRow("zoom in 1.1") << 1.1 << QPointF() << 0.0;
+        QTest::newRow("pan") << 1.0 << QPointF(0.7, -0.4) << 0.0;
+        QTest::newRow("turn") << 1.0 << QPointF() << 0.05;
+    }
+    void stillPicturesFollowTheView()
+    {
+        QFETCH(double, factor);
+        QFETCH(QPointF, pan);
+        QFETCH(double, turn);
+        SceneFake office;
+        texturedOffice(office);
+        OfficePainter::overlays = false;
+        const QSize size(480, 320);
+        Cam cam = vektest::fittedCam(office, QSizeF(size));
+        cam.zoom *= 1.6; // level of detail 1: chairs, accessories and plates in the pictures
+        sceneState().back = BackCache();
+        sceneState().still = StillCache();
+        for (int i = 0; i < 3; ++i)
+            vektest::paintFrame(office, cam, size);
+        const StillCache &still = sceneState().still;
+        QCOMPARE(int(still.mode), int(StillCache::Mode::exact));
+        QVERIFY(!still.entries.isEmpty());
+
+        cam.zoom *= factor;
+        cam.focus += pan;
+        cam.yaw += turn;
+        vektest::paintFrame(office, cam, size);
+        QCOMPARE(int(still.mode), int(StillCache::Mode::live));
+        QVERIFY(still.entries.isEmpty());
+
+        vektest::paintFrame(office, cam, size);
+        QCOMPARE(int(still.mode), int(StillCache::Mode::exact));
+        QVERIFY(!still.entries.isEmpty());
+        for (const StillCache::Entry &entry : still.entries)
+            QCOMPARE(entry.zoom, cam.zoom);
+        const QImage warm = vektest::paintFrame(office, cam, size);
+        OfficePainter::useCaches = false;
+        const QImage cold = vektest::paintFrame(office, cam, size);
+        const int diff = vektest::maxChannelDiff(warm, cold);
+        QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "vek_office/office/furniture.h"
 
 #include <QDir>
+#include <QRadialGradient>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +160,133 @@ private Q_SLOTS:
         // The shared paints are left as they were: the next shape is antialiased again.
         b.painter._ball(5, 5, Qt::red, 0, 1);
         QVERIFY(b.device.strokes.last().antialiased);
+    }
+
+    // On a raster canvas the soft disc is worked out pixel by pixel: the same colours as the
+    // radial gradient it stands for (colour to the stop, clear at the rim), within rounding.
+    void softDotOnRasterEqualsGradient_data()
+    {
+        QTest::addColumn<QPointF>("centre");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("monitor glow") << QPointF(60.3, 41.7) << 15.5 << 5.4 << QColor(40, 220, 190, 160)
+                                      << int(QPainter::CompositionMode_SourceOver) << 1.0;
+        QTest::newRow("blur over r, plus") << QPointF(50.5, 50.5) << 4.0 << 9.0 << QColor(255, 120, 40, 90)
+                                           << int(QPainter::CompositionMode_Plus) << 1.0;
+        QTest::newRow("no blur") << QPointF(40.25, 60.75) << 20.0 << 0.0 << QColor(30, 60, 250, 255)
+                                 << int(QPainter::CompositionMode_SourceOver) << 1.0;
+        QTest::newRow("blur 1 px") << QPointF(40.6, 60.2) << 20.0 << 1.0 << QColor(30, 60, 250, 255)
+                                   << int(QPainter::CompositionMode_SourceOver) << 1.0;
+        QTest::newRow("edge of 6 px") << QPointF(40.6, 60.2) << 12.0 << 2.0 << QColor(30, 60, 250, 255)
+                                      << int(QPainter::CompositionMode_SourceOver) << 1.0;
+        QTest::newRow("2x") << QPointF(33.4, 29.9) << 9.0 << 3.0 << QColor(240, 168, 28, 200)
+                            << int(QPainter::CompositionMode_SourceOver) << 2.0;
+        QTest::newRow("tiny") << QPointF(10.9, 10.1) << 0.4 << 0.2 << QColor(255, 255, 255, 255)
+                              << int(QPainter::CompositionMode_SourceOver) << 1.0;
+    }
+    void softDotOnRasterEqualsGradient()
+    {
+        QFETCH(QPointF, centre);
+        QFETCH(double, r);
+        QFETCH(double, blur);
+        QFETCH(QColor, colour);
+        QFETCH(int, mode);
+        QFETCH(double, ratio);
+        const auto canvas = [ratio] {
+            QImage image(QSize(120, 100) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(QColor(70, 90, 110));
+            return image;
+        };
+        QImage fast = canvas();
+        {
+            QPainter p(&fast);
+            vektest::SceneFake office;
+            Cam cam;
+            OfficePainter painter(cam, VekColors::light(), std::nullopt, office);
+            painter.c = &p;
+            painter._softDot(centre, colour, r, blur, QPainter::CompositionMode(mode));
+        }
+        QImage reference = canvas();
+        {
+            QPainter p(&reference);
+            const double R = r + 2 * blur;
+            QColor clear = colour;
+            clear.setAlpha(0);
+            QRadialGradient gradient(centre, R);
+            gradient.setColorAt(0, colour);
+            gradient.setColorAt(std::clamp((r - blur) / R, 0.0, 0.99), colour);
+            gradient.setColorAt(1, clear);
+            p.setCompositionMode(QPainter::CompositionMode(mode));
+            p.setPen(Qt::NoPen);
+            p.setBrush(gradient);
+            p.drawEllipse(centre, R, R);
+        }
+        const int diff = vektest::maxChannelDiff(fast, reference);
+        QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
+        QVERIFY(fast != canvas()); // something was drawn
+    }
+
+    // A capsule is one filled shape around the segment, as wide as asked, with round ends:
+    // on a raster canvas it covers what a round-capped stroke of that width covers.
+    void capsule_data()
+    {
+        QTest::addColumn<QPointF>("a");
+        QTest::addColumn<QPointF>("b");
+        QTest::addColumn<double>("width");
+        QTest::newRow("upright") << QPointF(40.3, 20.6) << QPointF(40.3, 70.2) << 5.2;
+        QTest::newRow("slanted") << QPointF(20.2, 30.7) << QPointF(90.6, 52.1) << 2.0;
+        QTest::newRow("a point") << QPointF(50.5, 50.5) << QPointF(50.5, 50.5) << 8.0;
+    }
+    void capsule()
+    {
+        QFETCH(QPointF, a);
+        QFETCH(QPointF, b);
+        QFETCH(double, width);
+        const QColor colour(60, 200, 180, 120);
+        Bench bench;
+        bench.painter._capsule(a, b, width, colour);
+        QCOMPARE(bench.device.strokes.size(), 1);
+        const Stroke &shape = bench.device.strokes.first();
+        QCOMPARE(shape.kind, Stroke::polygon);
+        QVERIFY(shape.filled() && !shape.stroked());
+        QCOMPARE(shape.fill, colour);
+        const QRectF expected = QRectF(a, b).normalized().adjusted(-width / 2, -width / 2, width / 2, width / 2);
+        if (a.x() == b.x() || a == b)
+            QVERIFY2(std::abs(shape.bounds.width() - width) < 1e-9 && std::abs(shape.bounds.top() - expected.top()) < 1e-9
+                         && std::abs(shape.bounds.bottom() - expected.bottom()) < 1e-9,
+                     qPrintable(QStringLiteral("%1 %2").arg(shape.bounds.width()).arg(shape.bounds.height())));
+        else
+            QVERIFY(expected.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(shape.bounds));
+        if (a == b)
+            return; // a disc: Qt's stroker has its own way with a segment of no length
+
+        const auto canvas = [] {
+            QImage image(120, 100, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(240, 236, 228));
+            return image;
+        };
+        QImage filled = canvas();
+        {
+            QPainter p(&filled);
+            p.setRenderHint(QPainter::Antialiasing);
+            bench.painter.c = &p;
+            bench.painter._capsule(a, b, width, colour);
+            bench.painter.c = &bench.canvas;
+        }
+        QImage stroked = canvas();
+        {
+            QPainter p(&stroked);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(a, b);
+        }
+        const int diff = vektest::maxChannelDiff(filled, stroked);
+        QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
+        QVERIFY(filled != canvas());
     }
 
     void onPlaneParallelAxes()

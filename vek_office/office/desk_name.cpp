@@ -19,7 +19,7 @@ void OfficePainter::_deskName(const Staff &staff, QPointF centre, QPointF across
     if (!(w > 0 && h > 0 && maxW > 0))
         return;
     const double scale = std::min(0.56 / (0.78 * h), maxW / w);
-    _onPlane(centre, across, down, [&] { text(*laid, QPointF(-w / 2, -h / 2)); }, scale);
+    _onPlane(centre, across, down, [&] { text(*laid, QPointF(-w / 2, -h / 2), true); }, scale);
 }
 
 } // namespace vek

@@ -8,6 +8,7 @@
 // draw live, in between, so a cached frame interleaves exactly like a live one. An idle,
 // done or fired desk is one picture.
 
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/painter.h"
 #include "vek_office/office/staff_marks.h"
@@ -96,11 +97,6 @@ QString logoName(const Staff &staff)
             return toQString(screen->get<std::string>());
     }
     return staff.icon.value_or(QString());
-}
-
-QString num(double v)
-{
-    return QString::number(v, 'g', 17);
 }
 
 QColor faded(QColor colour, double opacity)
@@ -663,7 +659,7 @@ void OfficePainter::_station(const Staff &staff, QPointF seat, int index, int lo
         add(Part::accessories, false);
     if (figure && lod >= 1)
         add(Part::arms, working);
-    add(Part::stand, working);
+    add(Part::stand, false);
     if (ws.lit)
         add(Part::glow, true);
     add(Part::body, working);
@@ -689,21 +685,14 @@ void OfficePainter::_station(const Staff &staff, QPointF seat, int index, int lo
 
     // Everything the still steps read.
     const QString logoIcon = logoName(staff);
-    QString key = QStringLiteral("desk:") + staff.id;
-    key += QLatin1Char('|') + num(ws.x) + QLatin1Char(',') + num(ws.z) + QLatin1Char('|') + QString::number(lod)
-           + QLatin1Char('|') + ws.status + QLatin1Char('|') + ws.deskStyle + QLatin1Char('|') + ws.chairStyle
-           + QLatin1Char('|') + QString::number(int(ws.fired) | int(ws.turned) << 1 | int(ws.director) << 2
-                                                | int(ws.sticker) << 3)
-           + QLatin1Char('|') + QString::number(index % 5) + QLatin1Char('|')
-           + QString::number(ws.deptColour().rgba()) + QLatin1Char('|') + QString::number(staff.look.skin)
-           + QLatin1Char(',') + QString::number(staff.look.hair) + QLatin1Char(',')
-           + QString::number(staff.look.shirt) + QLatin1Char(',') + staff.look.style + QLatin1Char('|') + staff.name
-           + QLatin1Char('|') + staff.badge.value_or(QString()) + QLatin1Char('|') + logoIcon + QLatin1Char(',')
-           + QString::number(logoIcon.isEmpty() ? 0 : office.icon(logoIcon).cacheKey());
+    CacheKey key(u"desk:", 160);
+    key << staff.id << ws.x << ws.z << lod << ws.status << ws.deskStyle << ws.chairStyle
+        << (int(ws.fired) | int(ws.turned) << 1 | int(ws.director) << 2 | int(ws.sticker) << 3) << index % 5
+        << ws.deptColour().rgba() << staff.look.skin << staff.look.hair << staff.look.shirt << staff.look.style
+        << staff.name << staff.badge.value_or(QString()) << logoIcon
+        << (logoIcon.isEmpty() ? 0 : office.icon(logoIcon).cacheKey());
     if (ws.sticker)
-        key += QLatin1Char('|') + num(ws.placement->ax) + QLatin1Char(',') + num(ws.placement->ay)
-               + QLatin1Char(',') + num(ws.placement->ppu) + QLatin1Char(',')
-               + QString::number(ws.stickerImage.cacheKey());
+        key << ws.placement->ax << ws.placement->ay << ws.placement->ppu << ws.stickerImage.cacheKey();
 
     const QPointF middle = ws.spot(0, 0.42);
     const double side = std::max(ws.W, 2.0) + 0.6;
@@ -721,7 +710,7 @@ void OfficePainter::_station(const Staff &staff, QPointF seat, int index, int lo
         int j = i;
         while (j < n && !steps[size_t(j)].second)
             ++j;
-        _still(key + QLatin1Char('#') + QString::number(i), bounds, [&ws, &steps, i, j] {
+        _still((CacheKey(key.text()) << i).text(), bounds, [&ws, &steps, i, j] {
             for (int k = i; k < j; ++k)
                 ws.draw(steps[size_t(k)].first);
         });
@@ -737,22 +726,16 @@ QColor OfficePainter::_workHue(int index, double t, double cc) const
 
 void OfficePainter::_monitorWaves(const std::function<QPointF(double, double, double)> &Q, int index, double t)
 {
+    // Each segment glows: a wide faint band under a thin bright line, both with round ends.
     const double w = std::max(2.0, 0.065 * cam.zoom);
-    QPen thin(Qt::NoBrush, w, Qt::SolidLine, Qt::RoundCap);
-    QPen wide(Qt::NoBrush, 2.6 * w, Qt::SolidLine, Qt::RoundCap);
     const auto beat = [&](double phase, double side) {
         const double v = 0.6 * std::sin(6.1 * t + 9 * phase + 2.2 * side + index)
                          + 0.4 * std::sin(9.7 * t - 5 * phase + side + 0.5 * index);
         return std::min(std::abs(v), 1.0) * 0.55 + 0.45;
     };
     const auto line = [&](QPointF a, QPointF b, const QColor &colour, double g) {
-        wide.setColor(ink(faded(colour, 0.3 * g)));
-        thin.setColor(ink(faded(lerp(colour, Qt::white, 0.25), g)));
-        c->setBrush(Qt::NoBrush);
-        c->setPen(wide);
-        c->drawLine(a, b);
-        c->setPen(thin);
-        c->drawLine(a, b);
+        _capsule(a, b, 2.6 * w, faded(colour, 0.3 * g));
+        _capsule(a, b, w, faded(lerp(colour, Qt::white, 0.25), g));
     };
     for (int k = 0; k < 3; ++k) {
         double phi = std::fmod(0.9 * t + k / 3.0 + 0.13 * index, 1.0);

@@ -121,21 +121,8 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
         floor = nullptr;
     const double lift = floor ? -3.4 : 0;
 
-    // The still items belong to this view; another view starts them afresh.
-    {
-        StillCache &still = g.still;
-        m_stillView = _viewKey(QStringLiteral("still|")) + QStringLiteral("|%1,%2,%3")
-                                                               .arg(cam.zoom, 0, 'g', 17)
-                                                               .arg(cam.focus.x(), 0, 'g', 17)
-                                                               .arg(cam.focus.y(), 0, 'g', 17);
-        still.stable = still.viewKey == m_stillView;
-        if (!still.stable) {
-            still.viewKey = m_stillView;
-            still.entries.clear();
-            still.moving.clear();
-        }
-        still.used.clear();
-    }
+    // The still items belong to a view (see StillCache).
+    _stillFrame();
 
     // 4. Night
     beginNight(size);
@@ -213,6 +200,26 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
             it = still.entries.erase(it);
     }
     m_mainFrame = false;
+}
+
+void OfficePainter::_stillFrame()
+{
+    using Mode = StillCache::Mode;
+    StillCache &still = sceneState().still;
+    const QString view =
+        _viewKey(QStringLiteral("still|")) + QStringLiteral("|%1,%2,%3").arg(cam.zoom, 0, 'g', 17).arg(cam.focus.x(), 0, 'g', 17).arg(cam.focus.y(), 0, 'g', 17);
+    // Pictures are made on the second frame of a view; another view starts them afresh.
+    // (Shown scaled while zooming, they cost more than drawing live: the smoothly
+    // filtered blits of large pictures are bound by memory.)
+    if (still.viewKey == view) {
+        still.mode = Mode::exact;
+    } else {
+        still.mode = Mode::live;
+        still.entries.clear();
+        still.moving.clear();
+    }
+    still.viewKey = view;
+    still.used.clear();
 }
 
 void OfficePainter::addStations(Items &items, QList<Label> &labels, QList<GuestTag> *tags, int lod, double t)

@@ -177,7 +177,13 @@ public:
     void _ball(double x, double z, const QColor &colour, double y, double r, double squash = 1);
     void _softDot(QPointF centre, const QColor &colour, double r, double blur,
                   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver);
+    // The soft disc worked out in device pixels (centre, radius R) and blitted: the colour
+    // up to stop × R, fading to clear at R. _softDot's way on a raster canvas.
+    void _softDisc(QPointF centre, double R, const QColor &colour, double stop, QPainter::CompositionMode mode);
     void _limb(QPointF a, QPointF b, const QColor &colour, double width);
+    // A segment with round ends, width pixels across, as one filled polygon: it looks like
+    // a round-capped stroke but skips the general stroker and the flattening of curves.
+    void _capsule(QPointF a, QPointF b, double width, const QColor &colour);
     void _floorCircle(double x, double z, const QColor &colour, double r, double y,
                       std::optional<double> strokeWidth = std::nullopt);
     void _floorQuad(double x0, double z0, double x1, double z1, const QColor &colour, double y = 0);
@@ -196,8 +202,9 @@ public:
     // the key: the first layout of a text and style is kept).
     std::shared_ptr<const LaidText> _tp(const QString &text, const TextStyle &style, int lines = 1,
                                         double maxW = 0);
-    // Draws a laid-out text in its colour through ink.
-    void text(const LaidText &laid, QPointF topLeft);
+    // Draws a laid-out text in its colour through ink; onPlane marks text drawn under a
+    // plane's transform (name plates).
+    void text(const LaidText &laid, QPointF topLeft, bool onPlane = false);
 
     // -----------------------------------------------------------------------------------
     // Background picture cache (back_cache.cpp)
@@ -452,6 +459,8 @@ public:
 private:
     void _paint(QPainter &canvas, QSizeF size);
     void itemPass(Items &items);
+    // Decides how this frame uses the still-item pictures (StillCache::mode).
+    void _stillFrame();
     // The workstation of every seated staff member in view, with its personal items and
     // (given tags) its visitors.
     void addStations(Items &items, QList<Label> &labels, QList<GuestTag> *tags, int lod, double t);
@@ -463,7 +472,6 @@ private:
     double m_t = 0;
     bool m_tint = false;   // the night phase is running with tint at the paint
     bool m_mainFrame = false; // this frame may use the still-item pictures
-    QString m_stillView;   // the still-item view key of this frame
     QList<std::pair<QString, double>> m_tags;
     // The per-pixel night layer and the frame's canvas behind it.
     std::unique_ptr<QImage> m_nightLayer;

@@ -6,9 +6,12 @@
 #include "vek_office/office/night.h"
 #include "vek_office/office/painter.h"
 
+#include <QPaintEngine>
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace vek {
@@ -22,6 +25,49 @@ QColor towardDark(const QColor &colour)
 {
     return lerp(colour, kDarkTarget, 0.52);
 }
+
+// A premultiplied pixel scaled by f / 256 (f from 0 to 256).
+quint32 scaled(quint32 pixel, quint32 f)
+{
+    const quint32 rb = ((pixel & 0x00FF00FFu) * f + 0x00800080u) >> 8 & 0x00FF00FFu;
+    const quint32 ag = ((pixel >> 8 & 0x00FF00FFu) * f + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// How much of a soft disc's colour is left at a squared distance from its centre, in units
+// of the radius squared: all of it up to the stop, then falling linearly to none at the rim.
+// Indexed by the squared distance, so a pixel needs no square root.
+class Falloff {
+public:
+    static constexpr int kSteps = 4096;
+
+    explicit Falloff(double stop)
+    {
+        for (int i = 0; i <= kSteps; ++i) {
+            const double rho = std::sqrt(double(i) / kSteps);
+            const double f = rho <= stop ? 1.0 : (1 - rho) / (1 - stop);
+            m_table[size_t(i)] = quint16(std::lround(std::clamp(f, 0.0, 1.0) * 256));
+        }
+    }
+    quint32 at(float rho2) const { return m_table[size_t(std::min(rho2, 1.0f) * kSteps + 0.5f)]; }
+
+    // The table of a stop, made once (soft discs use a handful of stops).
+    static const Falloff &of(double stop)
+    {
+        static QHash<quint64, std::shared_ptr<const Falloff>> made;
+        const quint64 key = std::bit_cast<quint64>(stop);
+        auto found = made.constFind(key);
+        if (found == made.cend()) {
+            if (made.size() > 64)
+                made.clear();
+            found = made.insert(key, std::make_shared<const Falloff>(stop));
+        }
+        return **found;
+    }
+
+private:
+    std::array<quint16, kSteps + 1> m_table{};
+};
 
 } // namespace
 
@@ -93,11 +139,23 @@ void OfficePainter::_softDot(QPointF centre, const QColor &colour, double r, dou
     if (R <= 0)
         return;
     const QColor inked = ink(colour);
+    const double stop = std::clamp((r - blur) / R, 0.0, 0.99);
+    // On a raster canvas without turns the disc is worked out pixel by pixel and blitted:
+    // the same colours as the gradient, about a sixth of its cost. A disc whose edge fades
+    // over less than six pixels is nearly hard, where the two ways of sampling its rim
+    // differ by more than rounding: the gradient draws it.
+    const QTransform device = c->deviceTransform();
+    const QPaintEngine *engine = c->paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster && device.type() <= QTransform::TxScale
+        && device.m11() > 0 && device.m11() == device.m22() && (1 - stop) * R * device.m11() >= 6) {
+        _softDisc(device.map(centre), R * device.m11(), inked, stop, mode);
+        return;
+    }
     QColor clear = inked;
     clear.setAlpha(0);
     QRadialGradient gradient(centre, R);
     gradient.setColorAt(0, inked);
-    gradient.setColorAt(std::clamp((r - blur) / R, 0.0, 0.99), inked);
+    gradient.setColorAt(stop, inked);
     gradient.setColorAt(1, clear);
     // A soft disc needs no antialiasing: its edge is transparent already.
     c->save();
@@ -109,10 +167,76 @@ void OfficePainter::_softDot(QPointF centre, const QColor &colour, double r, dou
     c->restore();
 }
 
+void OfficePainter::_softDisc(QPointF centre, double R, const QColor &colour, double stop,
+                              QPainter::CompositionMode mode)
+{
+    const int left = int(std::floor(centre.x() - R)), top = int(std::floor(centre.y() - R));
+    const int width = int(std::ceil(centre.x() + R)) - left, height = int(std::ceil(centre.y() + R)) - top;
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        return;
+    QImage disc(width, height, QImage::Format_ARGB32_Premultiplied);
+    const quint32 pixel = qPremultiply(colour.rgba());
+    const Falloff &falloff = Falloff::of(stop);
+    const float inverse = float(1 / (R * R));
+    // Pixels are sampled at their centres; those outside the rim stay clear.
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<quint32 *>(disc.scanLine(y));
+        const float dy = float(top + y + 0.5 - centre.y());
+        const float dy2 = dy * dy * inverse;
+        float dx = float(left + 0.5 - centre.x());
+        for (int x = 0; x < width; ++x, dx += 1) {
+            const float rho2 = dx * dx * inverse + dy2;
+            line[x] = rho2 < 1 ? scaled(pixel, falloff.at(rho2)) : 0;
+        }
+    }
+    const QRectF target = c->deviceTransform().inverted().mapRect(QRectF(left, top, width, height));
+    c->save();
+    c->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    c->setCompositionMode(mode);
+    c->drawImage(target, disc);
+    c->restore();
+}
+
 void OfficePainter::_limb(QPointF a, QPointF b, const QColor &colour, double width)
 {
     stroke(colour, width * cam.zoom);
     c->drawLine(a, b);
+}
+
+void OfficePainter::_capsule(QPointF a, QPointF b, double width, const QColor &colour)
+{
+    const double r = width / 2;
+    if (!(r > 0))
+        return;
+    const QPointF span = b - a;
+    const double length = std::hypot(span.x(), span.y());
+    // Along the segment (d) and across it (n), r long; a point segment is a disc.
+    const QPointF d = length > 1e-9 ? span * (r / length) : QPointF(r, 0);
+    const QPointF n(-d.y(), d.x());
+    // Each end a half circle of straight steps, never more than 0.06 px inside the circle:
+    // a polygon fills without flattening curves, which costs more than the fill itself.
+    const double half = std::acos(1 - std::min(0.06 / r, 1.0));
+    const int steps = std::clamp(2 * int(std::ceil(M_PI / (4 * half))), 2, 32);
+    const double turnCos = std::cos(M_PI / steps), turnSin = std::sin(M_PI / steps);
+    std::array<QPointF, 2 * 33 + 1> points;
+    int count = 0;
+    points[size_t(count++)] = a + n;
+    double cosK = 1, sinK = 0;
+    for (int k = 0; k <= steps; ++k) {
+        points[size_t(count++)] = b + n * cosK + d * sinK;
+        const double next = cosK * turnCos - sinK * turnSin;
+        sinK = sinK * turnCos + cosK * turnSin;
+        cosK = next;
+    }
+    cosK = 1, sinK = 0;
+    for (int k = 0; k < steps; ++k) {
+        points[size_t(count++)] = a - n * cosK - d * sinK;
+        const double next = cosK * turnCos - sinK * turnSin;
+        sinK = sinK * turnCos + cosK * turnSin;
+        cosK = next;
+    }
+    fill(colour);
+    c->drawConvexPolygon(points.data(), count);
 }
 
 void OfficePainter::_floorCircle(double x, double z, const QColor &colour, double r, double y,
@@ -285,14 +409,19 @@ std::shared_ptr<const LaidText> OfficePainter::_tp(const QString &text, const Te
     return laid;
 }
 
-void OfficePainter::text(const LaidText &laid, QPointF topLeft)
+void OfficePainter::text(const LaidText &laid, QPointF topLeft, bool onPlane)
 {
-    if (!m_tint && !m_nightPainter) {
+    // The glyphs are filled as outlines in the night phase: glyph rendering blends with a
+    // gamma of its own, which the tint at the paint does not commute with. Text on a plane
+    // of the scene is filled from its outlines on a raster canvas too: the plane's
+    // transform changes with every zoom step, and glyph rendering would rasterise every
+    // glyph afresh for each new one.
+    const QPaintEngine *engine = c->paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    if (!m_tint && !m_nightPainter && !(onPlane && raster)) {
         laid.draw(*c, topLeft, ink(laid.color()));
         return;
     }
-    // In the night phase the glyphs are filled as outlines: glyph rendering blends with a
-    // gamma of its own, which the tint at the paint does not commute with.
     fill(laid.color());
     c->save();
     c->translate(topLeft);

@@ -74,15 +74,21 @@ struct BackCache {
 };
 
 // Pictures of the items that do not move under a still camera. They belong to one view
-// (every camera value, the palette, night and the picture count); a frame of another view
-// drops them. Entries a frame did not use are dropped at its end.
+// (every camera value, the palette, night and the picture count) and are made on its
+// second frame; a frame of another view drops them. Entries a frame did not use are
+// dropped at its end.
 struct StillCache {
     struct Entry {
         QImage image;
         QPointF at; // logical top-left on the frame
+        double zoom = 0; // the zoom and focus of the view it was made in
+        QPointF focus;
     };
-    QString viewKey;
-    bool stable = false; // the frame's view equals the previous frame's
+    // How this frame uses them: not at all (the first frame of a view), or one to one.
+    enum class Mode { live, exact };
+    Mode mode = Mode::live;
+
+    QString viewKey;   // the previous frame's view
     QHash<QString, Entry> entries;
     QSet<QString> used;
     // Pictures of moving things by their look (at: the top-left in device pixels from the

@@ -3,6 +3,7 @@
 // order from then on. A picture is placed on whole device pixels, so a blitted item equals
 // the item drawn live.
 
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/painter.h"
 
 #include <algorithm>
@@ -69,22 +70,23 @@ QRectF OfficePainter::_screenBox(double x, double z, double w, double d, double 
 void OfficePainter::_still(const QString &key, const QRectF &bounds, const std::function<void()> &draw)
 {
     StillCache &still = sceneState().still;
-    if (!useCaches || !m_mainFrame || !still.stable || !bounds.isValid()) {
+    if (!useCaches || !m_mainFrame || still.mode == StillCache::Mode::live || !bounds.isValid()) {
         draw();
         return;
     }
-    const QString fullKey = key + QLatin1Char('|') + QString::number(cam.lift, 'g', 17);
+    const QString fullKey = (CacheKey(key) << cam.lift).text();
     still.used.insert(fullKey);
-    auto found = still.entries.constFind(fullKey);
-    if (found == still.entries.cend()) {
-        const double ratio = pixelRatio();
+    auto found = still.entries.find(fullKey);
+    const double ratio = pixelRatio();
+    if (found == still.entries.end()) {
         const QRectF clip = bounds.intersected(QRectF(QPointF(0, 0), cam.viewport));
         if (clip.isEmpty()) {
             return; // nothing of it on the screen
         }
         const QRect pixels = devicePixels(clip, ratio);
         found = still.entries.insert(fullKey, {record(*this, pixels, ratio, QPointF(), draw),
-                                               QPointF(pixels.left() / ratio, pixels.top() / ratio)});
+                                               QPointF(pixels.left() / ratio, pixels.top() / ratio), cam.zoom,
+                                               cam.focus});
     }
     blit(*c, found->at, found->image, pixelRatio());
 }
@@ -100,7 +102,7 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
     const QRectF inside = bounds.translated(shift);
     const bool whole = inside.left() >= 0 && inside.top() >= 0 && inside.right() <= cam.viewport.width()
                        && inside.bottom() <= cam.viewport.height();
-    const bool cached = useCaches && m_mainFrame && still.stable && bounds.isValid();
+    const bool cached = useCaches && m_mainFrame && still.mode == StillCache::Mode::exact && bounds.isValid();
     if (cached && !inside.intersects(QRectF(QPointF(0, 0), cam.viewport)))
         return; // nothing of it on the screen
     if (!cached || !whole) {
