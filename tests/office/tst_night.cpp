@@ -247,6 +247,7 @@ private Q_SLOTS:
             const int diff = vektest::maxChannelDiff(warm, live);
             QVERIFY2(diff <= 2, qPrintable(QString::number(diff)));
         }
+    }
 
     // Any move of the view (zoom, focus, angles) draws the still items live and drops their
     // pictures; once the view stays they are made in it, and warm equals cold again.
