@@ -46,6 +46,19 @@ void frame(ViewRig &rig, qint64 elapsedUs)
     static_cast<QWidget *>(rig.view)->grab();
 }
 
+// The bar focused with the pet resting in front, painted until the loop stops: the time of
+// the last frame.
+qint64 settleStill(ViewRig &rig)
+{
+    rig.view->setFocusDept(QStringLiteral("bar"));
+    toPetRestInFront(rig);
+    rig.settle();
+    qint64 t = 0;
+    for (int i = 0; i < 3 && rig.ticker().running(); ++i)
+        frame(rig, t += 16'000);
+    return t;
+}
+
 } // namespace
 
 class TestViewLoop : public QObject {
@@ -214,12 +227,7 @@ private slots:
     void stillOfficeSleepsUntilThePetWalksOn()
     {
         ViewRig rig(QSize(1000, 700), lotMeta());
-        rig.view->setFocusDept(QStringLiteral("bar"));
-        toPetRestInFront(rig);
-        rig.settle();
-        qint64 t = 0;
-        for (int i = 0; i < 3 && rig.ticker().running(); ++i)
-            frame(rig, t += 16'000);
+        qint64 t = settleStill(rig);
         QVERIFY(!rig.ticker().running());
         QVERIFY(rig.view->sleeping());
         // Woken when the rest ends, not before; unfocused it does not pulse either.
@@ -243,12 +251,7 @@ private slots:
     void storeChangeWakesAStillOfficeForOneFrame()
     {
         ViewRig rig(QSize(1000, 700), lotMeta());
-        rig.view->setFocusDept(QStringLiteral("bar"));
-        toPetRestInFront(rig);
-        rig.settle();
-        qint64 t = 0;
-        for (int i = 0; i < 3 && rig.ticker().running(); ++i)
-            frame(rig, t += 16'000);
+        qint64 t = settleStill(rig);
         QVERIFY(!rig.ticker().running());
         const int before = rig.view->repaints();
         rig.office.changed();
