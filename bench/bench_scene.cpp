@@ -149,14 +149,26 @@ Json officeState(int n, qint64 nowMs)
     return {{"runner", "cli"}, {"tasks", Json::array()}, {"agents", agents}, {"wa", {{"visitors", wa}}}};
 }
 
-struct Scene {
+// A store of its own, painted into one frame of 1280 x 800 (at the frame's pixel ratio).
+struct SceneRig {
     QTemporaryDir dir;
     vek::Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
     vek::VekStore store{prefs};
     vek::StoreOffice office{store};
     vek::Cam cam;
-    QImage frame;
     QSizeF size{1280, 800};
+    QImage frame{QSize(1280, 800), QImage::Format_ARGB32_Premultiplied};
+
+    void paint(const std::optional<QString> &focus = std::nullopt)
+    {
+        frame.fill(vek::VekColors::light().bg);
+        QPainter canvas(&frame);
+        vek::OfficePainter painter(cam, vek::VekColors::light(), focus, office);
+        painter.paint(canvas, size);
+    }
+};
+
+struct Scene : SceneRig {
     int n = 0;
 
     // extra: the surroundings (0 city, 1 towers, 2 cottages, 3 park) or partners (4 one full
@@ -190,14 +202,6 @@ struct Scene {
             cam.focus = QPointF(1 + 18 + 1 + 9, 1 + 7); // the second department's centre
             cam.zoom = 34;
         }
-    }
-
-    void paint(const std::optional<QString> &focus = std::nullopt)
-    {
-        frame.fill(vek::VekColors::light().bg);
-        QPainter canvas(&frame);
-        vek::OfficePainter painter(cam, vek::VekColors::light(), focus, office);
-        painter.paint(canvas, size);
     }
 
     void finish(benchmark::State &state)
@@ -304,14 +308,7 @@ void backRecord(benchmark::State &state)
 // bubble's is (frame of 1 − frame of 6) / 20.
 const char *const kStatuses[] = {"idle", "working", "queued", "needs", "error", "done", "working", "idle"};
 
-struct DeskRow {
-    QTemporaryDir dir;
-    vek::Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
-    vek::VekStore store{prefs};
-    vek::StoreOffice office{store};
-    vek::Cam cam;
-    QImage frame{QSize(1280, 800), QImage::Format_ARGB32_Premultiplied};
-
+struct DeskRow : SceneRig {
     explicit DeskRow(int status)
     {
         const int n = status == 7 ? 0 : 20;
@@ -343,14 +340,6 @@ struct DeskRow {
         cam.focus = QPointF(12, 9);
         cam.zoom = 40;
     }
-
-    void paint()
-    {
-        frame.fill(vek::VekColors::light().bg);
-        QPainter canvas(&frame);
-        vek::OfficePainter painter(cam, vek::VekColors::light(), std::nullopt, office);
-        painter.paint(canvas, QSizeF(1280, 800));
-    }
 };
 
 void desksWarm(benchmark::State &state)
@@ -375,14 +364,7 @@ void desksCold(benchmark::State &state)
 }
 
 // One furnished department with six desks; visitors visitors of the first one.
-struct GuestRoom {
-    QTemporaryDir dir;
-    vek::Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
-    vek::VekStore store{prefs};
-    vek::StoreOffice office{store};
-    vek::Cam cam;
-    QImage frame{QSize(1280, 800), QImage::Format_ARGB32_Premultiplied};
-
+struct GuestRoom : SceneRig {
     GuestRoom(int visitors, bool images)
     {
         Json staff = Json::array();
@@ -412,14 +394,6 @@ struct GuestRoom {
         cam.zoom = 50;
         cam.viewport = QSizeF(1280, 800);
         cam.prep();
-    }
-
-    void paint()
-    {
-        frame.fill(vek::VekColors::light().bg);
-        QPainter canvas(&frame);
-        vek::OfficePainter painter(cam, vek::VekColors::light(), std::nullopt, office);
-        painter.paint(canvas, QSizeF(1280, 800));
     }
 
     const vek::Staff &first() const { return office.staff().first(); }
