@@ -307,14 +307,14 @@ void OfficePainter::_cat(const CatPose &pose, double t)
         _dog(pose, t);
         return;
     }
-    const bool sound = office.now() - office.lastMeowAt() < 1.6;
+    const bool sound = office.now() - office.lastMeowAt() < Cat::soundSeconds;
     const PetFigure figure = petFigure(pose, t, sound, false, dark(), cam);
     _pet(pose, figure, QColor::fromRgba(0x24000000u), 0.27);
 }
 
 void OfficePainter::_dog(const CatPose &pose, double t)
 {
-    const bool sound = office.now() - office.lastMeowAt() < 1.6;
+    const bool sound = office.now() - office.lastMeowAt() < Cat::soundSeconds;
     const PetFigure figure = petFigure(pose, t, sound, true, dark(), cam);
     _pet(pose, figure, QColor::fromRgba(0x26000000u), 0.24);
 }
@@ -361,7 +361,7 @@ void OfficePainter::_pet(const CatPose &pose, const PetFigure &figure, const QCo
 
 void OfficePainter::_catBubble(const CatPose &pose, double t)
 {
-    if (!(t - office.lastMeowAt() < 1.6))
+    if (!(t - office.lastMeowAt() < Cat::soundSeconds))
         return;
     const bool dog = office.petIsDog();
     const double h = dog ? (pose.resting ? 0.62 : 0.5) : (pose.resting ? 0.78 : 0.66);

@@ -28,6 +28,9 @@ struct CatPose {
 
 class Cat {
 public:
+    // How long the pet's head stays raised, its bubble shown, after a sound (seconds).
+    static constexpr double soundSeconds = 1.6;
+
     // Where the pet is at scene time t (seconds; a negative t counts back from a cycle's
     // end). The route does not depend on the office.
     static CatPose at(const SceneOffice &office, double t);

@@ -9,18 +9,11 @@
 
 namespace vek {
 
-namespace {
-
-constexpr double kFlightSeconds = 1.3; // a hand-off flight's length (overlays.cpp)
-constexpr double kMeowSeconds = 1.6;   // the pet's raised head and bubble after a sound
-
-} // namespace
-
 void OfficePainter::_motion(const CatPose &pose, double t)
 {
     for (const Flight &flight : office.flights()) {
         const double a = t - flight.start;
-        if (a >= 0 && a <= kFlightSeconds)
+        if (a >= 0 && a <= flightSeconds)
             motion.move();
         else if (a < 0)
             motion.changeAfter(-a);
@@ -38,8 +31,8 @@ void OfficePainter::_motion(const CatPose &pose, double t)
         }
 
     const double meow = t - office.lastMeowAt();
-    if (meow >= 0 && meow < kMeowSeconds)
-        motion.changeAfter(kMeowSeconds - meow);
+    if (meow >= 0 && meow < Cat::soundSeconds)
+        motion.changeAfter(Cat::soundSeconds - meow);
 
     // The walking pet moves (also out of view: it may walk in); a resting one changes when
     // it walks on (its tail's slow swing waits for that frame).

@@ -64,7 +64,7 @@ void OfficePainter::_flights(double t)
 {
     const QHash<QString, QPointF> &seats = office.deskSeats();
     for (const Flight &flight : office.flights()) {
-        const double a = (t - flight.start) / 1.3;
+        const double a = (t - flight.start) / flightSeconds;
         if (!(a >= 0 && a <= 1))
             continue;
         const auto from = seats.constFind(flight.from), to = seats.constFind(flight.to);

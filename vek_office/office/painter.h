@@ -80,6 +80,9 @@ struct FrameMotion {
 
 class OfficePainter {
 public:
+    // How long a hand-off's dot flies from one desk to the other (seconds).
+    static constexpr double flightSeconds = 1.3;
+
     // One entry of the depth-sorted pass. depth is x·sinYaw + z·cosYaw of the thing's
     // floor reference point (larger is nearer); tag names it in the frame's tag list
     // ("station:<id>", "decor:plant", "cat").

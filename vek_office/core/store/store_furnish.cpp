@@ -120,7 +120,7 @@ bool forStaffEntries(J &meta, const QString &id, F &&visit)
 
 std::optional<Json> FurnishMap::read(const Json &meta) const
 {
-    const char *name = kind == Kind::office ? "style" : kind == Kind::dept ? "style" : "furniture";
+    const char *name = kind == Kind::staff ? "furniture" : "style";
     const Json *owner = nullptr;
     if (kind == Kind::office)
         owner = meta.is_object() ? &meta : nullptr;
