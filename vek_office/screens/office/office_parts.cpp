@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace vek {
@@ -89,11 +90,19 @@ QStringList clampLines(const QString &text, const QFont &font, qreal width, int 
     return out;
 }
 
+// The band's pixel under a picture's pixel: bilinear between the taps, in 8-bit fixed point.
+inline quint32 sampled(const quint32 *upper, const quint32 *lower, const FrostTaps::Tap &x, quint32 fy)
+{
+    return mix(mix(upper[x.at], upper[x.next], x.weight), mix(lower[x.at], lower[x.next], x.weight), fy);
+}
+
 // A pill's picture at ratio device pixels a point: the rounded shape chip (points) of
-// radius, holding backdrop (device pixels, or null) under fill, with a border line of
-// 0.9 points centred on its edge. Painted pixel by pixel from the shape's distance field:
-// the raster engine's antialiased paths cost far more on pictures this size.
-QImage pillPicture(const QImage &backdrop, QSize pixels, qreal ratio, const QRectF &chip, qreal radius,
+// radius, holding the frosted scene under it (sampled through under, when not null) below
+// fill, with a border line of 0.9 points centred on its edge, in one pass. Painted pixel by
+// pixel from the shape's distance field: the raster engine's antialiased paths cost far
+// more on pictures this size. Only the pixels near the edge need the field; the rest of a
+// row is the fill over the backdrop, or nothing.
+QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRectF &chip, qreal radius,
                    const QColor &fill, const QColor &border)
 {
     QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -109,37 +118,71 @@ QImage pillPicture(const QImage &backdrop, QSize pixels, qreal ratio, const QRec
     };
     const std::array<float, 4> paint = premultiplied(fill);
     const std::array<float, 4> edge = premultiplied(border);
-    const bool under = !backdrop.isNull() && backdrop.size() == pixels;
-    // Inside, away from the edge, a pixel is only the fill over the backdrop.
-    const QRgb paintPixel = qRgba(int(paint[0] + 0.5f), int(paint[1] + 0.5f), int(paint[2] + 0.5f), int(paint[3] + 0.5f));
-    const quint32 keep256 = quint32(std::lround(256 - paint[3] / 255 * 256));
-    // (within the straight parts, more than the border and a pixel from the edge)
-    const float inner = std::min(0.0f, r - (line + 1));
+    const float keep = 1 - paint[3] / 255;
+    const bool backed = !under.isNull() && under.xs.size() == size_t(pixels.width()) &&
+                        under.ys.size() == size_t(pixels.height());
+    // A pixel inside, away from the edge, is the fill over the backdrop: a table per channel
+    // of the same sums the edge pixels make.
+    std::array<std::array<quint32, 256>, 4> over{};
+    for (size_t i = 0; i < 4; ++i)
+        for (int v = 0; v < 256; ++v) {
+            const float px = paint[i] + float(v) * keep;
+            over[i][size_t(v)] = quint32(int((i == 3 ? std::min(px, 255.0f) : px) + 0.5f)) << (i == 3 ? 24 : 16 - 8 * i);
+        }
+    const auto inside = [&](quint32 from) {
+        return over[0][qRed(from)] | over[1][qGreen(from)] | over[2][qBlue(from)] | over[3][qAlpha(from)];
+    };
+    // Where a row's pixels stop being inside (d below -(0.5 + line)) and start being
+    // outside (d above 0.5 + line), as a distance from the straight part; a pixel either
+    // side of these is worked out in full.
+    const float clear = 0.5f + line;
+    const auto reach = [r](float qy, float d) {
+        if (qy > r + d)
+            return -std::numeric_limits<float>::infinity();
+        return qy <= 0 ? r + d : std::sqrt((r + d) * (r + d) - qy * qy);
+    };
     for (int y = 0; y < pixels.height(); ++y) {
         auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
-        const QRgb *from = under ? reinterpret_cast<const QRgb *>(backdrop.constScanLine(y)) : nullptr;
         const float qy = std::abs(float(y) + 0.5f - midY) - (halfH - r);
+        const float innerReach = reach(qy, -clear) - 1;
+        const float outerReach = reach(qy, clear) + 1;
         for (int x = 0; x < pixels.width(); ++x) {
             const float qx = std::abs(float(x) + 0.5f - midX) - (halfW - r);
-            if (qx < inner && qy < inner) {
-                to[x] = paintPixel + (from ? mix(0, from[x], keep256) : 0);
+            if (qx > outerReach) {
+                to[x] = 0;
+                continue;
+            }
+            if (qx < innerReach) {
+                // The run of inside pixels up to its mirror on the right.
+                int last = x;
+                while (last + 1 < pixels.width() &&
+                       std::abs(float(last + 1) + 0.5f - midX) - (halfW - r) < innerReach)
+                    ++last;
+                if (backed) {
+                    const FrostTaps::Tap &ty = under.ys[size_t(y)];
+                    const auto *upper = reinterpret_cast<const quint32 *>(under.band.constScanLine(ty.at));
+                    const auto *lower = reinterpret_cast<const quint32 *>(under.band.constScanLine(ty.next));
+                    for (int i = x; i <= last; ++i)
+                        to[i] = inside(sampled(upper, lower, under.xs[size_t(i)], ty.weight));
+                } else {
+                    std::fill(to + x, to + last + 1, inside(0));
+                }
+                x = last;
                 continue;
             }
             const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
             const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
-            const float inside = std::clamp(0.5f - d, 0.0f, 1.0f);
+            const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
             const float ring = std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f);
-            if (inside <= 0 && ring <= 0) {
+            if (cover <= 0 && ring <= 0) {
                 to[x] = 0;
                 continue;
             }
-            std::array<float, 4> px{0, 0, 0, 0};
-            if (from)
-                px = {float(qRed(from[x])), float(qGreen(from[x])), float(qBlue(from[x])), float(qAlpha(from[x]))};
-            const float keep = 1 - paint[3] / 255;
+            const quint32 from = backed ? under.at(x, y) : 0;
+            std::array<float, 4> px{float(qRed(from)), float(qGreen(from)), float(qBlue(from)), float(qAlpha(from))};
             const float edgeKeep = 1 - edge[3] / 255 * ring;
             for (size_t i = 0; i < 4; ++i)
-                px[i] = edge[i] * ring + (paint[i] + px[i] * keep) * inside * edgeKeep;
+                px[i] = edge[i] * ring + (paint[i] + px[i] * keep) * cover * edgeKeep;
             to[x] = qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
         }
     }
@@ -290,7 +333,7 @@ QPoint Frost::placeOf(const QWidget *widget) const
     return widget->mapTo(m_scene->window(), QPoint(0, 0)) - m_scene->mapTo(m_scene->window(), QPoint(0, 0));
 }
 
-QImage Frost::behind(const QWidget *widget, const QRect &rect, qreal ratio) const
+FrostTaps Frost::taps(const QWidget *widget, const QRect &rect, qreal ratio) const
 {
     if (!m_scene || m_scene->isHidden() || m_scene->width() <= 0 || rect.isEmpty())
         return {};
@@ -299,40 +342,59 @@ QImage Frost::behind(const QWidget *widget, const QRect &rect, qreal ratio) cons
         const QRect &area = band.taken;
         if (band.image.isNull() || !QRectF(area).contains(inScene.center()))
             continue;
-        // The band's picture stretched back over its area, bilinear, in 8-bit fixed point.
+        // The band's picture stretched back over its area.
         const QImage &small = band.image;
         const QSize size = (QSizeF(rect.size()) * ratio).toSize();
-        QImage out(size, QImage::Format_ARGB32_Premultiplied);
-        out.setDevicePixelRatio(ratio);
-        const qreal kx = small.width() / qreal(area.width());
-        const qreal ky = small.height() / qreal(area.height());
         const auto taps = [](int count, qreal from, qreal perPixel, int last) {
-            std::vector<std::pair<int, quint32>> out(size_t(std::max(count, 0)));
+            std::vector<FrostTaps::Tap> out(size_t(std::max(count, 0)));
             for (int i = 0; i < count; ++i) {
                 const qreal u = std::clamp(from + (i + 0.5) * perPixel - 0.5, 0.0, qreal(last));
                 const int at = std::min(int(u), std::max(last - 1, 0));
-                out[size_t(i)] = {at, quint32(std::lround((u - at) * 256))};
+                out[size_t(i)] = {at, std::min(at + 1, last), quint32(std::lround((u - at) * 256))};
             }
             return out;
         };
-        const auto xs = taps(size.width(), (inScene.left() - area.left()) * kx, kx / ratio, small.width() - 1);
-        const auto ys = taps(size.height(), (inScene.top() - area.top()) * ky, ky / ratio, small.height() - 1);
-        const int right = small.width() - 1;
-        const int bottom = small.height() - 1;
-        for (int y = 0; y < size.height(); ++y) {
-            const auto [row, fy] = ys[size_t(y)];
-            const auto *upper = reinterpret_cast<const quint32 *>(small.constScanLine(row));
-            const auto *lower = reinterpret_cast<const quint32 *>(small.constScanLine(std::min(row + 1, bottom)));
-            auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
-            for (int x = 0; x < size.width(); ++x) {
-                const auto [col, fx] = xs[size_t(x)];
-                const int next = std::min(col + 1, right);
-                line[x] = mix(mix(upper[col], upper[next], fx), mix(lower[col], lower[next], fx), fy);
-            }
-        }
-        return out;
+        const qreal kx = small.width() / qreal(area.width());
+        const qreal ky = small.height() / qreal(area.height());
+        return {small, taps(size.width(), (inScene.left() - area.left()) * kx, kx / ratio, small.width() - 1),
+                taps(size.height(), (inScene.top() - area.top()) * ky, ky / ratio, small.height() - 1)};
     }
     return {};
+}
+
+QImage Frost::behind(const QWidget *widget, const QRect &rect, qreal ratio) const
+{
+    const FrostTaps taps = this->taps(widget, rect, ratio);
+    if (taps.isNull())
+        return {};
+    QImage out(int(taps.xs.size()), int(taps.ys.size()), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(ratio);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = taps.at(x, y);
+    }
+    return out;
+}
+
+quint32 FrostTaps::at(int x, int y) const
+{
+    const Tap &row = ys[size_t(y)];
+    return sampled(reinterpret_cast<const quint32 *>(band.constScanLine(row.at)),
+                   reinterpret_cast<const quint32 *>(band.constScanLine(row.next)), xs[size_t(x)], row.weight);
+}
+
+size_t FrostTaps::key() const
+{
+    if (isNull() || xs.empty() || ys.empty())
+        return 0;
+    size_t seed = qHashBits(xs.data(), xs.size() * sizeof(Tap));
+    seed = qHashBits(ys.data(), ys.size() * sizeof(Tap), seed);
+    const int left = xs.front().at;
+    const int right = xs.back().next;
+    for (int y = ys.front().at; y <= ys.back().next; ++y)
+        seed = qHashBits(band.constScanLine(y) + left * 4, size_t(right - left + 1) * 4, seed);
+    return seed;
 }
 
 QColor officeColour(const VekColors &c, const QString &name)
@@ -378,19 +440,28 @@ void FrostPill::paintPill(QPainter &p, const Frost *frost) const
 {
     const VekColors &c = VekTheme::vek(this);
     const Look look{frost,
-                    frost ? frost->generation() : -1,
                     frost ? frost->placeOf(this) : QPoint(),
                     size(),
                     p.device()->devicePixelRatioF(),
                     m_tint ? *m_tint : withAlpha(c.surface, c.dark ? 0.55 : 0.72),
                     c.dark};
-    if (!(look == m_look) || m_picture.isNull()) {
+    const int generation = frost ? frost->generation() : -1;
+    const bool sameLook = look == m_look && !m_picture.isNull();
+    if (!sameLook || generation != m_generation) {
+        // A new copy of the frosting remakes the picture only when the part under the pill
+        // changed: a scene moving elsewhere leaves it as it is.
+        const FrostTaps under = frost ? frost->taps(this, rect(), look.ratio) : FrostTaps();
+        const size_t backdrop = under.key();
+        if (!sameLook || backdrop != m_backdrop) {
+            const QRectF chip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            m_picture = pillPicture(under, (QSizeF(size()) * look.ratio).toSize(), look.ratio, chip,
+                                    std::min(m_radius, chip.height() / 2), look.fill,
+                                    withAlpha(Qt::white, c.dark ? 0.2 : 0.75));
+            ++m_pictures;
+        }
         m_look = look;
-        const QImage frosted = frost ? frost->behind(this, rect(), look.ratio) : QImage();
-        const QRectF chip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        m_picture = pillPicture(frosted, (QSizeF(size()) * look.ratio).toSize(), look.ratio, chip,
-                                std::min(m_radius, chip.height() / 2), look.fill,
-                                withAlpha(Qt::white, c.dark ? 0.2 : 0.75));
+        m_generation = generation;
+        m_backdrop = backdrop;
     }
     p.drawImage(QPointF(0, 0), m_picture);
 }

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vek {
 
@@ -54,6 +55,25 @@ private:
     QPointer<Alarm> m_alarm;
 };
 
+// How a picture of device pixels samples a frosted band: for each of its columns and rows,
+// the band pixel at or before it, the one after, and the weight of the one after (of 256).
+struct FrostTaps {
+    struct Tap {
+        int at;
+        int next;
+        quint32 weight;
+    };
+    QImage band;
+    std::vector<Tap> xs;
+    std::vector<Tap> ys;
+
+    bool isNull() const { return band.isNull(); }
+    // The band's colour at the picture's pixel (x, y).
+    quint32 at(int x, int y) const;
+    // A hash of all the picture would show: the taps and the band pixels they read.
+    size_t key() const;
+};
+
 // The frosting of the pills over the scene: the bands of the scene's last frame that the
 // overlays cover (the header, the chip row), shrunk to an eighth and blurred, taken at most
 // every 100 ms and only when the scene painted a new frame. Every frosted pill paints its
@@ -80,6 +100,8 @@ public:
     // The frosted scene behind widget's rect, at ratio device pixels a point (the
     // picture's own ratio); null when no band holds it.
     QImage behind(const QWidget *widget, const QRect &rect, qreal ratio) const;
+    // How a picture of widget's rect at ratio samples its band; null when no band holds it.
+    FrostTaps taps(const QWidget *widget, const QRect &rect, qreal ratio) const;
     // Where widget stands in the scene.
     QPoint placeOf(const QWidget *widget) const;
     // Raised with every new copy.
@@ -122,9 +144,11 @@ public:
     std::optional<QColor> tint() const { return m_tint; }
     void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
     // The pill itself, in its own coordinates: the frosted scene from frost, the fill, the
-    // border (its child paints itself). The look is kept as a picture until the frosting,
-    // the pill's place or size, its tint or the palette change.
+    // border (its child paints itself). The look is kept as a picture until the frosted
+    // scene under the pill, its place or size, its tint or the palette change.
     void paintPill(QPainter &painter, const Frost *frost) const;
+    // How many times its picture was made.
+    int pictures() const { return m_pictures; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -133,7 +157,6 @@ protected:
 private:
     struct Look {
         const Frost *frost = nullptr;
-        int generation = -1;
         QPoint place;
         QSize size;
         qreal ratio = 0;
@@ -147,7 +170,12 @@ private:
     std::function<void()> m_onTap;
     std::optional<QColor> m_tint;
     mutable Look m_look;
+    // The frosting's generation the picture was checked against, and the hash of the
+    // frosted scene it shows.
+    mutable int m_generation = -1;
+    mutable size_t m_backdrop = 0;
     mutable QImage m_picture;
+    mutable int m_pictures = 0;
 };
 
 // A 38 px round icon button; filled: a line-coloured disc with a muted icon, else a clear
