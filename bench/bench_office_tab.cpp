@@ -1,8 +1,9 @@
 // Office tab benchmarks on an office of 40 staff (120 for the list): a notification that
 // changes nothing shown (goal under 0.3 ms), one counter changing (under 1 ms), the frosted
-// overlays of one frame at a pixel ratio of 2 (under 1.5 ms; the copy of the bands and the
-// pills' paint apart, and the pills as Qt repaints them), and the list mode's first build
-// of 120 staff (under 30 ms) with a status change that updates one row.
+// overlays of one frame at a pixel ratio of 2 (under 1.5 ms, on a frame that refreshes the
+// frosting and on an ordinary one; the copy of the bands and the pills' pictures apart, and
+// the pills as Qt repaints them), and the list mode's first build of 120 staff (under
+// 30 ms) with a status change that updates one row.
 
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -70,7 +72,10 @@ std::unique_ptr<vek::OfficeTab> shownTab(Office &office)
     tab->resize(1200, 800);
     tab->show();
     tab->state()._setFocus(QStringLiteral("dept1"));
-    for (int i = 0; i < 5; ++i)
+    // The card's way in runs out first, so the bands keep one size.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 400)
         QCoreApplication::processEvents();
     return tab;
 }
@@ -99,9 +104,13 @@ void BM_OneCounterChanges(benchmark::State &state)
 }
 BENCHMARK(BM_OneCounterChanges)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The frosting at a pixel ratio of 2 over a moving scene (every frame differs), with the
-// tab's own bands: the header and the chip row of a 1200 x 800 window.
+// The frosting at a pixel ratio of 2 over a moving scene, with the tab's own bands of a
+// 1200 x 800 window: the header's, and the chip row's while the arrange hint is shown.
 struct Frosting {
+    enum Motion {
+        everywhere, // every pixel of the bands changes between frames
+        oneFigure,  // a figure moves in the header, under the view switch
+    };
     Office office{40};
     std::unique_ptr<vek::OfficeTab> tab = shownTab(office);
     // Two frames of a moving scene, shown in turn.
@@ -112,17 +121,25 @@ struct Frosting {
     QImage target{QSize(1200, 800) * 2, QImage::Format_ARGB32_Premultiplied};
     QList<vek::FrostPill *> pills;
 
-    Frosting()
+    explicit Frosting(Motion motion = everywhere, bool arranging = false)
     {
         for (int i = 0; i < 2; ++i) {
-            // A scene with detail to blur: stripes, moved between the two frames.
+            // A scene with detail to blur: stripes, moved between the two frames, or still
+            // with one square moving.
             frames[i].setDevicePixelRatio(2);
             QPainter p(&frames[i]);
             p.fillRect(QRect(0, 0, 1200, 800), QColor(0x80, 0x70, 0x60));
-            for (int x = i * 20; x < 1200; x += 40)
+            const int shift = motion == everywhere ? i * 20 : 0;
+            for (int x = shift; x < 1200; x += 40)
                 p.fillRect(QRect(x, 0, 12, 800), QColor(0x30, 0x60, 0x90));
+            if (motion == oneFigure)
+                p.fillRect(QRect(990 + i * 8, 20, 24, 30), QColor(0xE0, 0x50, 0x40));
         }
         target.setDevicePixelRatio(2);
+        if (arranging) {
+            office.store.arrangeDept = QStringLiteral("dept1");
+            office.notify();
+        }
         frost.setBands(tab->frost()->bandAreas());
         tab->frost()->take(); // the pills Qt repaints read the tab's own frosting
         for (vek::FrostPill *pill : tab->findChildren<vek::FrostPill *>())
@@ -141,21 +158,64 @@ struct Frosting {
             painter.restore();
         }
     }
+    int pictures() const
+    {
+        int made = 0;
+        for (const vek::FrostPill *pill : pills)
+            made += pill->pictures();
+        return made;
+    }
+    // A frame that refreshes the frosting: a new copy of the bands, then every frosted pill
+    // painted from it.
+    void refreshFrame()
+    {
+        nextFrame();
+        frost.take();
+        paintPills();
+    }
 };
 
-// A frame of the frosting: a new copy of the bands and every frosted pill painted from it
-// (goal: under 1.5 ms). In the app the copy is taken at most every 100 ms.
+void frostCounters(benchmark::State &state, const Frosting &f, int picturesBefore)
+{
+    state.counters["pills"] = double(f.pills.size());
+    state.counters["bands"] = double(f.frost.bandAreas().size());
+    state.counters["pictures_per_frame"] = double(f.pictures() - picturesBefore) / double(state.iterations());
+}
+
+// A frame that refreshes the frosting of a scene moving everywhere (goal: under 1.5 ms). In
+// the app there is at most one such frame per 100 ms.
 void BM_FrostedOverlays2x(benchmark::State &state)
 {
     Frosting f;
-    for (auto _ : state) {
-        f.nextFrame();
-        f.frost.take();
-        f.paintPills();
-    }
-    state.counters["pills"] = double(f.pills.size());
+    const int before = f.pictures();
+    for (auto _ : state)
+        f.refreshFrame();
+    frostCounters(state, f, before);
 }
 BENCHMARK(BM_FrostedOverlays2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same while the arrange hint is shown: the chip row's band and the widest pill too.
+void BM_FrostedOverlaysArranging2x(benchmark::State &state)
+{
+    Frosting f(Frosting::everywhere, true);
+    const int before = f.pictures();
+    for (auto _ : state)
+        f.refreshFrame();
+    frostCounters(state, f, before);
+}
+BENCHMARK(BM_FrostedOverlaysArranging2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A refreshing frame when one figure moves in the header: only the pills over it are
+// painted anew.
+void BM_FrostedOverlaysOneFigure2x(benchmark::State &state)
+{
+    Frosting f(Frosting::oneFigure);
+    const int before = f.pictures();
+    for (auto _ : state)
+        f.refreshFrame();
+    frostCounters(state, f, before);
+}
+BENCHMARK(BM_FrostedOverlaysOneFigure2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The copy of the bands alone.
 void BM_FrostCopy2x(benchmark::State &state)
@@ -169,7 +229,23 @@ void BM_FrostCopy2x(benchmark::State &state)
 }
 BENCHMARK(BM_FrostCopy2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The pills' own paint alone.
+// The pills' pictures made anew from a new copy, the copy itself not counted.
+void BM_FrostPictures2x(benchmark::State &state)
+{
+    Frosting f;
+    const int before = f.pictures();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.nextFrame();
+        f.frost.take();
+        state.ResumeTiming();
+        f.paintPills();
+    }
+    frostCounters(state, f, before);
+}
+BENCHMARK(BM_FrostPictures2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// An ordinary frame: the pills paint the pictures they keep.
 void BM_FrostPills2x(benchmark::State &state)
 {
     Frosting f;

@@ -88,13 +88,18 @@ private Q_SLOTS:
         // "Переставить вещи пальцем" starts arranging: the hint shows, "Готово" ends it.
         const auto entry = card->moreEntries().at(1);
         QCOMPARE(entry.first, QStringLiteral("Переставить вещи пальцем"));
+        // Only then is the chip row's band frosted too, from the moment the hint shows.
+        QCOMPARE(t.tab->frost()->bandAreas().size(), 1);
         t.store().setArrange(QStringLiteral("bar"));
         t.desk.office.changed();
         QVERIFY(!t.tab->arrangeHint()->isHidden());
+        QCOMPARE(t.tab->frost()->bandAreas().size(), 2);
+        QVERIFY(!t.tab->frost()->image(1).isNull());
         t.tab->arrangeHint()->findChild<QPushButton *>(QStringLiteral("arrangeDone"))->click();
         t.desk.office.changed();
         QVERIFY(!t.store().arrangeDept);
         QVERIFY(t.tab->arrangeHint()->isHidden());
+        QCOMPARE(t.tab->frost()->bandAreas().size(), 1);
     }
 
     void chipToggleAndFloors()

@@ -175,6 +175,78 @@ private Q_SLOTS:
         QCOMPARE(QColor(canvas.pixel(20, 10)), QColor(Qt::red));
     }
 
+    void pillPicturesFollowThePartOfTheSceneUnderThem()
+    {
+        Desk d;
+        QWidget scene;
+        scene.resize(400, 100);
+        QImage frame(QSize(400, 100) * 2, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(2);
+        frame.fill(QColor(0x80, 0x70, 0x60));
+        int serial = 1;
+        Frost frost(&scene, [&]() -> const QImage & { return frame; }, [&] { return serial; });
+        frost.setBands({QRect(0, 0, 400, 60)});
+        FrostPill left(nullptr, 20, {}, &frost, {}, &scene);
+        FrostPill right(nullptr, 20, {}, &frost, {}, &scene);
+        left.setGeometry(10, 10, 100, 40);
+        right.setGeometry(280, 10, 100, 40);
+        const QColor tint(255, 255, 255, 128);
+        left.setTint(tint);
+        right.setTint(tint);
+        scene.show();
+        QVERIFY(frost.take());
+        const auto paint = [&](const FrostPill &pill) {
+            QImage out(pill.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            out.setDevicePixelRatio(2);
+            out.fill(0);
+            QPainter p(&out);
+            pill.paintPill(p, &frost);
+            return out;
+        };
+        const QImage leftBefore = paint(left);
+        const QImage rightBefore = paint(right);
+        QCOMPARE(left.pictures(), 1);
+        QCOMPARE(right.pictures(), 1);
+
+        // A figure moves under the left pill: a new copy remakes its picture only.
+        QPainter figure(&frame);
+        figure.fillRect(QRect(40, 20, 20, 20), QColor(0xE0, 0x50, 0x40));
+        figure.end();
+        ++serial;
+        QVERIFY(frost.take());
+        const QImage leftAfter = paint(left);
+        const QImage rightAfter = paint(right);
+        QCOMPARE(left.pictures(), 2);
+        QCOMPARE(right.pictures(), 1);
+        QVERIFY(leftAfter != leftBefore);
+        QCOMPARE(rightAfter, rightBefore);
+        // Painting again without a new copy keeps both pictures.
+        paint(left);
+        QCOMPARE(left.pictures(), 2);
+
+        // Inside, the picture is the tint over the frosted scene behind; the corners are clear.
+        const QImage behind = frost.behind(&left, left.rect(), 2);
+        const float keep = 1 - 128 / 255.0f;
+        for (const QPoint at : {QPoint(80, 40), QPoint(120, 50), QPoint(180, 40)}) {
+            const QRgb under = behind.pixel(at);
+            const QRgb shown = leftAfter.pixel(at);
+            QVERIFY2(std::abs(qRed(shown) - (128 + qRed(under) * keep)) <= 1, qPrintable(QString::number(at.x())));
+            QVERIFY(std::abs(qGreen(shown) - (128 + qGreen(under) * keep)) <= 1);
+            QVERIFY(std::abs(qBlue(shown) - (128 + qBlue(under) * keep)) <= 1);
+            QCOMPARE(qAlpha(shown), 255);
+        }
+        QVERIFY(qRed(leftAfter.pixel(80, 40)) > qRed(leftAfter.pixel(180, 40)) + 10); // the figure shows through
+        QCOMPARE(leftAfter.pixel(0, 0), QRgb(0));
+        QCOMPARE(leftAfter.pixel(199, 79), QRgb(0));
+        const int rim = qAlpha(leftAfter.pixel(100, 0)); // the border's outer half, partly clear
+        QVERIFY(rim > 0 && rim < 255);
+
+        // Moved, the pill shows what is under its new place.
+        left.move(12, 10);
+        paint(left);
+        QCOMPARE(left.pictures(), 3);
+    }
+
     void sceneStates()
     {
         Desk d;

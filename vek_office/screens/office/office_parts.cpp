@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -90,11 +91,47 @@ QStringList clampLines(const QString &text, const QFont &font, qreal width, int 
     return out;
 }
 
-// The band's pixel under a picture's pixel: bilinear between the taps, in 8-bit fixed point.
-inline quint32 sampled(const quint32 *upper, const quint32 *lower, const FrostTaps::Tap &x, quint32 fy)
-{
-    return mix(mix(upper[x.at], upper[x.next], x.weight), mix(lower[x.at], lower[x.next], x.weight), fy);
-}
+// The frosted scene under a picture, a row at a time: the band rows it reads are stretched
+// across once, and every row of the picture is a blend of two of them (bilinear, in 8-bit
+// fixed point).
+class Backdrop {
+public:
+    explicit Backdrop(const FrostTaps &taps)
+        : m_taps(taps)
+        , m_width(taps.xs.size())
+        , m_first(taps.isNull() || taps.ys.empty() ? 0 : taps.ys.front().at)
+        , m_line(m_width)
+    {
+        if (taps.isNull() || taps.ys.empty())
+            return;
+        m_across.resize(size_t(taps.ys.back().next - m_first + 1) * m_width);
+        for (int y = m_first; y <= taps.ys.back().next; ++y) {
+            const auto *from = reinterpret_cast<const quint32 *>(taps.band.constScanLine(y));
+            quint32 *to = m_across.data() + size_t(y - m_first) * m_width;
+            for (size_t x = 0; x < m_width; ++x) {
+                const FrostTaps::Tap &tap = taps.xs[x];
+                to[x] = mix(from[tap.at], from[tap.next], tap.weight);
+            }
+        }
+    }
+    // Row y of the picture's backdrop.
+    const quint32 *row(int y)
+    {
+        const FrostTaps::Tap &tap = m_taps.ys[size_t(y)];
+        const quint32 *upper = m_across.data() + size_t(tap.at - m_first) * m_width;
+        const quint32 *lower = m_across.data() + size_t(tap.next - m_first) * m_width;
+        for (size_t x = 0; x < m_width; ++x)
+            m_line[x] = mix(upper[x], lower[x], tap.weight);
+        return m_line.data();
+    }
+
+private:
+    const FrostTaps &m_taps;
+    size_t m_width;
+    int m_first;
+    std::vector<quint32> m_across;
+    std::vector<quint32> m_line;
+};
 
 // A pill's picture at ratio device pixels a point: the rounded shape chip (points) of
 // radius, holding the frosted scene under it (sampled through under, when not null) below
@@ -141,50 +178,43 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
             return -std::numeric_limits<float>::infinity();
         return qy <= 0 ? r + d : std::sqrt((r + d) * (r + d) - qy * qy);
     };
+    std::optional<Backdrop> backdrop;
+    if (backed)
+        backdrop.emplace(under);
+    const int width = pixels.width();
+    const std::vector<quint32> none(size_t(width), 0);
     for (int y = 0; y < pixels.height(); ++y) {
         auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const quint32 *from = backdrop ? backdrop->row(y) : none.data();
         const float qy = std::abs(float(y) + 0.5f - midY) - (halfH - r);
-        const float innerReach = reach(qy, -clear) - 1;
         const float outerReach = reach(qy, clear) + 1;
-        for (int x = 0; x < pixels.width(); ++x) {
+        const auto worked = [&](int x) -> QRgb {
             const float qx = std::abs(float(x) + 0.5f - midX) - (halfW - r);
-            if (qx > outerReach) {
-                to[x] = 0;
-                continue;
-            }
-            if (qx < innerReach) {
-                // The run of inside pixels up to its mirror on the right.
-                int last = x;
-                while (last + 1 < pixels.width() &&
-                       std::abs(float(last + 1) + 0.5f - midX) - (halfW - r) < innerReach)
-                    ++last;
-                if (backed) {
-                    const FrostTaps::Tap &ty = under.ys[size_t(y)];
-                    const auto *upper = reinterpret_cast<const quint32 *>(under.band.constScanLine(ty.at));
-                    const auto *lower = reinterpret_cast<const quint32 *>(under.band.constScanLine(ty.next));
-                    for (int i = x; i <= last; ++i)
-                        to[i] = inside(sampled(upper, lower, under.xs[size_t(i)], ty.weight));
-                } else {
-                    std::fill(to + x, to + last + 1, inside(0));
-                }
-                x = last;
-                continue;
-            }
+            if (qx > outerReach)
+                return 0;
             const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
             const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
             const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
             const float ring = std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f);
-            if (cover <= 0 && ring <= 0) {
-                to[x] = 0;
-                continue;
-            }
-            const quint32 from = backed ? under.at(x, y) : 0;
-            std::array<float, 4> px{float(qRed(from)), float(qGreen(from)), float(qBlue(from)), float(qAlpha(from))};
+            if (cover <= 0 && ring <= 0)
+                return 0;
+            std::array<float, 4> px{float(qRed(from[x])), float(qGreen(from[x])), float(qBlue(from[x])),
+                                    float(qAlpha(from[x]))};
             const float edgeKeep = 1 - edge[3] / 255 * ring;
             for (size_t i = 0; i < 4; ++i)
                 px[i] = edge[i] * ring + (paint[i] + px[i] * keep) * cover * edgeKeep;
-            to[x] = qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
-        }
+            return qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
+        };
+        // The run of inside pixels: those with |x + 0.5 - midX| below span.
+        const float span = reach(qy, -clear) - 1 + (halfW - r);
+        const int runFrom = span > 0 ? std::clamp(int(std::floor(midX - span - 0.5f)) + 1, 0, width) : width;
+        const int runTo = span > 0 ? std::clamp(int(std::ceil(midX + span - 0.5f)), runFrom, width) : width;
+        for (int x = 0; x < runFrom; ++x)
+            to[x] = worked(x);
+        for (int x = runFrom; x < runTo; ++x)
+            to[x] = inside(from[x]);
+        for (int x = runTo; x < width; ++x)
+            to[x] = worked(x);
     }
     return out;
 }
@@ -369,19 +399,10 @@ QImage Frost::behind(const QWidget *widget, const QRect &rect, qreal ratio) cons
         return {};
     QImage out(int(taps.xs.size()), int(taps.ys.size()), QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(ratio);
-    for (int y = 0; y < out.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            line[x] = taps.at(x, y);
-    }
+    Backdrop backdrop(taps);
+    for (int y = 0; y < out.height(); ++y)
+        std::copy_n(backdrop.row(y), out.width(), reinterpret_cast<quint32 *>(out.scanLine(y)));
     return out;
-}
-
-quint32 FrostTaps::at(int x, int y) const
-{
-    const Tap &row = ys[size_t(y)];
-    return sampled(reinterpret_cast<const quint32 *>(band.constScanLine(row.at)),
-                   reinterpret_cast<const quint32 *>(band.constScanLine(row.next)), xs[size_t(x)], row.weight);
 }
 
 size_t FrostTaps::key() const

@@ -68,8 +68,6 @@ struct FrostTaps {
     std::vector<Tap> ys;
 
     bool isNull() const { return band.isNull(); }
-    // The band's colour at the picture's pixel (x, y).
-    quint32 at(int x, int y) const;
     // A hash of all the picture would show: the taps and the band pixels they read.
     size_t key() const;
 };

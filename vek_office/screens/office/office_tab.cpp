@@ -402,11 +402,14 @@ void OfficeTab::sync()
     }
     syncChips();
     const bool hint = store().arrangeDept && !store().arrangeItem;
+    const bool hintShown = hint && m_hint->isHidden();
     if (hint == m_hint->isHidden()) {
         m_hint->setVisible(hint);
         ++m_updates;
     }
     place();
+    if (hintShown)
+        m_frost->take(); // its band is frosted from now on: no wait for the next frame
 }
 
 void OfficeTab::syncView()
@@ -620,8 +623,12 @@ void OfficeTab::place()
         stack->hasHeightForWidth() ? stack->totalHeightForWidth(w) : stack->totalSizeHint().height();
     m_bottom->setGeometry(0, h - bottomHeight, w, bottomHeight);
     m_hint->setGeometry(14, h - 18 - 52, std::max(0, w - 28), 52);
-    // Only the header's and the chip row's bands of the scene are frosted.
-    m_frost->setBands({m_top->geometry(), m_bottom->geometry().united(m_hint->geometry()) & rect()});
+    // Only the bands of the scene that frosted pills stand in are frosted: the header's,
+    // and the chip row's while the arrange hint is shown.
+    QList<QRect> bands{m_top->geometry()};
+    if (!m_hint->isHidden())
+        bands.append(m_bottom->geometry().united(m_hint->geometry()) & rect());
+    m_frost->setBands(bands);
     m_top->raise();
     m_bottom->raise();
     m_hint->raise();
