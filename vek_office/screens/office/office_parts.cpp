@@ -100,7 +100,6 @@ public:
         : m_taps(taps)
         , m_width(taps.xs.size())
         , m_first(taps.isNull() || taps.ys.empty() ? 0 : taps.ys.front().at)
-        , m_line(m_width)
     {
         if (taps.isNull() || taps.ys.empty())
             return;
@@ -114,15 +113,18 @@ public:
             }
         }
     }
-    // Row y of the picture's backdrop.
-    const quint32 *row(int y)
+    // Row y of the picture's backdrop, as two stretched band rows and the weight of the lower.
+    struct Row {
+        const quint32 *upper;
+        const quint32 *lower;
+        quint32 weight;
+        quint32 operator[](int x) const { return mix(upper[x], lower[x], weight); }
+    };
+    Row row(int y) const
     {
         const FrostTaps::Tap &tap = m_taps.ys[size_t(y)];
-        const quint32 *upper = m_across.data() + size_t(tap.at - m_first) * m_width;
-        const quint32 *lower = m_across.data() + size_t(tap.next - m_first) * m_width;
-        for (size_t x = 0; x < m_width; ++x)
-            m_line[x] = mix(upper[x], lower[x], tap.weight);
-        return m_line.data();
+        return {m_across.data() + size_t(tap.at - m_first) * m_width,
+                m_across.data() + size_t(tap.next - m_first) * m_width, tap.weight};
     }
 
 private:
@@ -130,7 +132,6 @@ private:
     size_t m_width;
     int m_first;
     std::vector<quint32> m_across;
-    std::vector<quint32> m_line;
 };
 
 // A pill's picture at ratio device pixels a point: the rounded shape chip (points) of
@@ -178,14 +179,13 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
             return -std::numeric_limits<float>::infinity();
         return qy <= 0 ? r + d : std::sqrt((r + d) * (r + d) - qy * qy);
     };
-    std::optional<Backdrop> backdrop;
-    if (backed)
-        backdrop.emplace(under);
+    const FrostTaps bare;
+    const Backdrop backdrop(backed ? under : bare);
     const int width = pixels.width();
     const std::vector<quint32> none(size_t(width), 0);
     for (int y = 0; y < pixels.height(); ++y) {
         auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
-        const quint32 *from = backdrop ? backdrop->row(y) : none.data();
+        const Backdrop::Row from = backed ? backdrop.row(y) : Backdrop::Row{none.data(), none.data(), 0};
         const float qy = std::abs(float(y) + 0.5f - midY) - (halfH - r);
         const float outerReach = reach(qy, clear) + 1;
         const auto worked = [&](int x) -> QRgb {
@@ -198,8 +198,8 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
             const float ring = std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f);
             if (cover <= 0 && ring <= 0)
                 return 0;
-            std::array<float, 4> px{float(qRed(from[x])), float(qGreen(from[x])), float(qBlue(from[x])),
-                                    float(qAlpha(from[x]))};
+            const quint32 under = from[x];
+            std::array<float, 4> px{float(qRed(under)), float(qGreen(under)), float(qBlue(under)), float(qAlpha(under))};
             const float edgeKeep = 1 - edge[3] / 255 * ring;
             for (size_t i = 0; i < 4; ++i)
                 px[i] = edge[i] * ring + (paint[i] + px[i] * keep) * cover * edgeKeep;
@@ -399,9 +399,13 @@ QImage Frost::behind(const QWidget *widget, const QRect &rect, qreal ratio) cons
         return {};
     QImage out(int(taps.xs.size()), int(taps.ys.size()), QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(ratio);
-    Backdrop backdrop(taps);
-    for (int y = 0; y < out.height(); ++y)
-        std::copy_n(backdrop.row(y), out.width(), reinterpret_cast<quint32 *>(out.scanLine(y)));
+    const Backdrop backdrop(taps);
+    for (int y = 0; y < out.height(); ++y) {
+        const Backdrop::Row row = backdrop.row(y);
+        auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = row[x];
+    }
     return out;
 }
 
