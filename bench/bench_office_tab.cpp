@@ -179,6 +179,10 @@ void frostCounters(benchmark::State &state, const Frosting &f, int picturesBefor
 {
     state.counters["pills"] = double(f.pills.size());
     state.counters["bands"] = double(f.frost.bandAreas().size());
+    qint64 banded = 0;
+    for (const QRect &band : f.frost.bandAreas())
+        banded += qint64(band.width()) * band.height();
+    state.counters["band_points"] = double(banded);
     state.counters["pictures_per_frame"] = double(f.pictures() - picturesBefore) / double(state.iterations());
 }
 

@@ -22,6 +22,7 @@ namespace {
 
 // The blur of a band at an eighth of the frame's pixels: about 2 px there, 16 px in the
 // frame.
+// Its three box passes of radius 2 read 6 shrunk pixels either way (within Frost::reach).
 constexpr qreal frostSigma = 2;
 
 // The mean of four premultiplied pixels, two channels at a time.
@@ -159,17 +160,31 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
     const float keep = 1 - paint[3] / 255;
     const bool backed = !under.isNull() && under.xs.size() == size_t(pixels.width()) &&
                         under.ys.size() == size_t(pixels.height());
-    // A pixel inside, away from the edge, is the fill over the backdrop: a table per channel
-    // of the same sums the edge pixels make.
-    std::array<std::array<quint32, 256>, 4> over{};
-    for (size_t i = 0; i < 4; ++i)
-        for (int v = 0; v < 256; ++v) {
-            const float px = paint[i] + float(v) * keep;
-            over[i][size_t(v)] = quint32(int((i == 3 ? std::min(px, 255.0f) : px) + 0.5f)) << (i == 3 ? 24 : 16 - 8 * i);
-        }
-    const auto inside = [&](quint32 from) {
-        return over[0][qRed(from)] | over[1][qGreen(from)] | over[2][qBlue(from)] | over[3][qAlpha(from)];
+    // A pixel cover inside the shape and ring on the border line, over a backdrop pixel.
+    const auto blend = [&](float cover, float ring, quint32 under) -> QRgb {
+        std::array<float, 4> px{float(qRed(under)), float(qGreen(under)), float(qBlue(under)), float(qAlpha(under))};
+        const float edgeKeep = 1 - edge[3] / 255 * ring;
+        for (size_t i = 0; i < 4; ++i)
+            px[i] = edge[i] * ring + (paint[i] + px[i] * keep) * cover * edgeKeep;
+        return qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
     };
+    // The same for every backdrop value at once, a table per channel (each channel's sum
+    // reads that channel only).
+    using Tables = std::array<std::array<quint32, 256>, 4>;
+    const auto tables = [&](float cover, float ring) {
+        Tables out;
+        for (quint32 v = 0; v < 256; ++v) {
+            const QRgb grey = blend(cover, ring, qRgba(int(v), int(v), int(v), int(v)));
+            out[0][v] = grey & 0x00FF0000u;
+            out[1][v] = grey & 0x0000FF00u;
+            out[2][v] = grey & 0x000000FFu;
+            out[3][v] = grey & 0xFF000000u;
+        }
+        return out;
+    };
+    // Inside, away from the edge, a pixel is the fill over the backdrop.
+    const Tables inside = tables(1, 0);
+    Tables alongEdge;
     // Where a row's pixels stop being inside (d below -(0.5 + line)) and start being
     // outside (d above 0.5 + line), as a distance from the straight part; a pixel either
     // side of these is worked out in full.
@@ -179,6 +194,8 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
             return -std::numeric_limits<float>::infinity();
         return qy <= 0 ? r + d : std::sqrt((r + d) * (r + d) - qy * qy);
     };
+    // A straight top or bottom edge this long is painted through a table of its own per row.
+    constexpr float longEdge = 256;
     const FrostTaps bare;
     const Backdrop backdrop(backed ? under : bare);
     const int width = pixels.width();
@@ -198,21 +215,27 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
             const float ring = std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f);
             if (cover <= 0 && ring <= 0)
                 return 0;
-            const quint32 under = from[x];
-            std::array<float, 4> px{float(qRed(under)), float(qGreen(under)), float(qBlue(under)), float(qAlpha(under))};
-            const float edgeKeep = 1 - edge[3] / 255 * ring;
-            for (size_t i = 0; i < 4; ++i)
-                px[i] = edge[i] * ring + (paint[i] + px[i] * keep) * cover * edgeKeep;
-            return qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
+            return blend(cover, ring, from[x]);
         };
-        // The run of inside pixels: those with |x + 0.5 - midX| below span.
-        const float span = reach(qy, -clear) - 1 + (halfW - r);
+        // The run of pixels alike but for their backdrop (those with |x + 0.5 - midX| below
+        // span): inside, or along a long straight edge, where every pixel of the straight
+        // part is as far from the edge as the row.
+        const float insideSpan = reach(qy, -clear) - 1 + (halfW - r);
+        const bool edgeRow = insideSpan <= 0 && qy >= 0 && qy < r + clear && 2 * (halfW - r) >= longEdge;
+        if (edgeRow) {
+            const float d = std::sqrt(qy * qy) - r;
+            alongEdge = tables(std::clamp(0.5f - d, 0.0f, 1.0f), std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f));
+        }
+        const Tables &run = edgeRow ? alongEdge : inside;
+        const float span = edgeRow ? halfW - r : insideSpan;
         const int runFrom = span > 0 ? std::clamp(int(std::floor(midX - span - 0.5f)) + 1, 0, width) : width;
         const int runTo = span > 0 ? std::clamp(int(std::ceil(midX + span - 0.5f)), runFrom, width) : width;
         for (int x = 0; x < runFrom; ++x)
             to[x] = worked(x);
-        for (int x = runFrom; x < runTo; ++x)
-            to[x] = inside(from[x]);
+        for (int x = runFrom; x < runTo; ++x) {
+            const quint32 under = from[x];
+            to[x] = run[0][qRed(under)] | run[1][qGreen(under)] | run[2][qBlue(under)] | run[3][qAlpha(under)];
+        }
         for (int x = runTo; x < width; ++x)
             to[x] = worked(x);
     }

@@ -81,6 +81,9 @@ class Frost final : public QObject {
 public:
     static constexpr qint64 refreshMs = 100;
     static constexpr int shrink = 8;
+    // How far around a pill its frosting reads, in points at most: the blur's reach in the
+    // shrunk band and one more shrunk pixel between which a pill's pixel is blended.
+    static constexpr int reach = 7 * shrink;
 
     // frame gives the scene's last frame and serial its number (a frame with the number
     // of the last copy is not read again; without serial every frame is read); scene is

@@ -624,10 +624,10 @@ void OfficeTab::place()
     m_bottom->setGeometry(0, h - bottomHeight, w, bottomHeight);
     m_hint->setGeometry(14, h - 18 - 52, std::max(0, w - 28), 52);
     // Only the bands of the scene that frosted pills stand in are frosted: the header's,
-    // and the chip row's while the arrange hint is shown.
+    // and the arrange hint's while it is shown, as far around it as its frosting reads.
     QList<QRect> bands{m_top->geometry()};
     if (!m_hint->isHidden())
-        bands.append(m_bottom->geometry().united(m_hint->geometry()) & rect());
+        bands.append(m_hint->geometry().adjusted(-w, -Frost::reach, w, Frost::reach) & rect());
     m_frost->setBands(bands);
     m_top->raise();
     m_bottom->raise();
