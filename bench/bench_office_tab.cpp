@@ -186,40 +186,24 @@ void frostCounters(benchmark::State &state, const Frosting &f, int picturesBefor
     state.counters["pictures_per_frame"] = double(f.pictures() - picturesBefore) / double(state.iterations());
 }
 
-// A frame that refreshes the frosting of a scene moving everywhere (goal: under 1.5 ms). In
-// the app there is at most one such frame per 100 ms.
-void BM_FrostedOverlays2x(benchmark::State &state)
+// A frame that refreshes the frosting (goal: under 1.5 ms; in the app there is at most one
+// such frame per 100 ms): of a scene moving everywhere; the same while the arrange hint is
+// shown (its band and the widest pill too); and when one figure moves in the header, where
+// only the pills over it are painted anew.
+void BM_FrostedOverlays2x(benchmark::State &state, Frosting::Motion motion, bool arranging)
 {
-    Frosting f;
+    Frosting f(motion, arranging);
     const int before = f.pictures();
     for (auto _ : state)
         f.refreshFrame();
     frostCounters(state, f, before);
 }
-BENCHMARK(BM_FrostedOverlays2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// The same while the arrange hint is shown: the chip row's band and the widest pill too.
-void BM_FrostedOverlaysArranging2x(benchmark::State &state)
-{
-    Frosting f(Frosting::everywhere, true);
-    const int before = f.pictures();
-    for (auto _ : state)
-        f.refreshFrame();
-    frostCounters(state, f, before);
-}
-BENCHMARK(BM_FrostedOverlaysArranging2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// A refreshing frame when one figure moves in the header: only the pills over it are
-// painted anew.
-void BM_FrostedOverlaysOneFigure2x(benchmark::State &state)
-{
-    Frosting f(Frosting::oneFigure);
-    const int before = f.pictures();
-    for (auto _ : state)
-        f.refreshFrame();
-    frostCounters(state, f, before);
-}
-BENCHMARK(BM_FrostedOverlaysOneFigure2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_FrostedOverlays2x, movingScene, Frosting::everywhere, false)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_FrostedOverlays2x, arranging, Frosting::everywhere, true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_FrostedOverlays2x, oneFigure, Frosting::oneFigure, false)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The copy of the bands alone.
 void BM_FrostCopy2x(benchmark::State &state)
