@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -101,6 +102,7 @@ public:
         : m_taps(taps)
         , m_width(taps.xs.size())
         , m_first(taps.isNull() || taps.ys.empty() ? 0 : taps.ys.front().at)
+        , m_line(m_width)
     {
         if (taps.isNull() || taps.ys.empty())
             return;
@@ -114,25 +116,45 @@ public:
             }
         }
     }
-    // Row y of the picture's backdrop, as two stretched band rows and the weight of the lower.
-    struct Row {
-        const quint32 *upper;
-        const quint32 *lower;
-        quint32 weight;
-        quint32 operator[](int x) const { return mix(upper[x], lower[x], weight); }
-    };
-    Row row(int y) const
+    // Row y of the picture's backdrop.
+    const quint32 *row(int y)
     {
         const FrostTaps::Tap &tap = m_taps.ys[size_t(y)];
-        return {m_across.data() + size_t(tap.at - m_first) * m_width,
-                m_across.data() + size_t(tap.next - m_first) * m_width, tap.weight};
+        blendRows(m_across.data() + size_t(tap.at - m_first) * m_width,
+                  m_across.data() + size_t(tap.next - m_first) * m_width, tap.weight);
+        return m_line.data();
     }
 
 private:
+    // m_line = upper towards lower by weight / 256, a byte at a time: the same sums as mix(),
+    // sixteen bytes in a step.
+    void blendRows(const quint32 *upper, const quint32 *lower, quint32 weight)
+    {
+        using Bytes = quint8 __attribute__((vector_size(16)));
+        using Words = quint16 __attribute__((vector_size(32)));
+        const auto *a = reinterpret_cast<const quint8 *>(upper);
+        const auto *b = reinterpret_cast<const quint8 *>(lower);
+        auto *to = reinterpret_cast<quint8 *>(m_line.data());
+        const size_t bytes = m_width * 4;
+        const auto keep = quint16(256 - weight), take = quint16(weight);
+        size_t i = 0;
+        for (; i + 16 <= bytes; i += 16) {
+            Bytes from, towards;
+            std::memcpy(&from, a + i, 16);
+            std::memcpy(&towards, b + i, 16);
+            const Words sum = __builtin_convertvector(from, Words) * keep + __builtin_convertvector(towards, Words) * take;
+            const Bytes mixed = __builtin_convertvector(sum >> 8, Bytes);
+            std::memcpy(to + i, &mixed, 16);
+        }
+        for (; i < bytes; ++i)
+            to[i] = quint8((a[i] * keep + b[i] * take) >> 8);
+    }
+
     const FrostTaps &m_taps;
     size_t m_width;
     int m_first;
     std::vector<quint32> m_across;
+    std::vector<quint32> m_line;
 };
 
 // A pill's picture at ratio device pixels a point: the rounded shape chip (points) of
@@ -197,12 +219,12 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
     // A straight top or bottom edge this long is painted through a table of its own per row.
     constexpr float longEdge = 256;
     const FrostTaps bare;
-    const Backdrop backdrop(backed ? under : bare);
+    Backdrop backdrop(backed ? under : bare);
     const int width = pixels.width();
     const std::vector<quint32> none(size_t(width), 0);
     for (int y = 0; y < pixels.height(); ++y) {
         auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
-        const Backdrop::Row from = backed ? backdrop.row(y) : Backdrop::Row{none.data(), none.data(), 0};
+        const quint32 *from = backed ? backdrop.row(y) : none.data();
         const float qy = std::abs(float(y) + 0.5f - midY) - (halfH - r);
         const float outerReach = reach(qy, clear) + 1;
         const auto worked = [&](int x) -> QRgb {
@@ -422,12 +444,9 @@ QImage Frost::behind(const QWidget *widget, const QRect &rect, qreal ratio) cons
         return {};
     QImage out(int(taps.xs.size()), int(taps.ys.size()), QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(ratio);
-    const Backdrop backdrop(taps);
+    Backdrop backdrop(taps);
     for (int y = 0; y < out.height(); ++y) {
-        const Backdrop::Row row = backdrop.row(y);
-        auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            line[x] = row[x];
+        std::copy_n(backdrop.row(y), out.width(), reinterpret_cast<quint32 *>(out.scanLine(y)));
     }
     return out;
 }
