@@ -22,8 +22,7 @@ namespace vek {
 namespace {
 
 // The blur of a band at an eighth of the frame's pixels: about 2 px there, 16 px in the
-// frame.
-// Its three box passes of radius 2 read 6 shrunk pixels either way (within Frost::reach).
+// frame. Its three box passes of radius 2 read 6 shrunk pixels either way (Frost::reach).
 constexpr qreal frostSigma = 2;
 
 // The mean of four premultiplied pixels, two channels at a time.
@@ -445,9 +444,8 @@ QImage Frost::behind(const QWidget *widget, const QRect &rect, qreal ratio) cons
     QImage out(int(taps.xs.size()), int(taps.ys.size()), QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(ratio);
     Backdrop backdrop(taps);
-    for (int y = 0; y < out.height(); ++y) {
+    for (int y = 0; y < out.height(); ++y)
         std::copy_n(backdrop.row(y), out.width(), reinterpret_cast<quint32 *>(out.scanLine(y)));
-    }
     return out;
 }
 

@@ -72,10 +72,10 @@ struct FrostTaps {
     size_t key() const;
 };
 
-// The frosting of the pills over the scene: the bands of the scene's last frame that the
-// overlays cover (the header, the chip row), shrunk to an eighth and blurred, taken at most
-// every 100 ms and only when the scene painted a new frame. Every frosted pill paints its
-// backdrop from the band it stands in.
+// The frosting of the pills over the scene: the bands of the scene's last frame that
+// frosted pills stand in (the header, the arrange hint's row), shrunk to an eighth and
+// blurred, taken at most every 100 ms and only when the scene painted a new frame. Every
+// frosted pill paints its backdrop from the band it stands in.
 class Frost final : public QObject {
     Q_OBJECT
 public:
