@@ -248,7 +248,7 @@ private Q_SLOTS:
         vektest::paintFrame(office, cam, size);
         vektest::paintFrame(office, cam, size);
         const BackCache &back = sceneState().back;
-        QVERIFY(back.key.startsWith(QStringLiteral("bare|")));
+        QVERIFY(back.key && back.key->startsWith(QStringLiteral("bare|")));
         const qint64 building = back.image.cacheKey();
         sceneState().draggedArt = QStringLiteral("kiss");
         sceneState().heldArt = office.styleMap["art"];

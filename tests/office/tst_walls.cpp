@@ -375,7 +375,7 @@ private Q_SLOTS:
     {
         Wall w;
         w.office.styleMap = Json{{"outside", "none"}, {"art", Json::parse(R"([{"id":"kiss","w":"b","at":13}])")}};
-        const QColor kissFrame = QColor::fromRgba(0xFF1D1B18u);
+        const QColor kissFrame = shade(QColor::fromRgba(0xFF1D1B18u), 0.78); // its inner frame
         auto framed = [&] {
             return std::any_of(w.device.strokes.cbegin(), w.device.strokes.cend(),
                                [&](const Stroke &s) { return s.fill == kissFrame; });

@@ -181,6 +181,7 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
             reused = true;
         }
         if (reused) {
+            motion.moveAnywhere(); // the sharp picture comes with a next frame
             c->save();
             c->setRenderHint(QPainter::SmoothPixmapTransform, true);
             c->drawImage(rect, back.image);
@@ -190,6 +191,7 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
             return;
         }
     }
+    motion.moveAnywhere(); // the sharp picture comes with a next frame
     _rough(size, draw, ratio);
 }
 

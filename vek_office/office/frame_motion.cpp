@@ -94,10 +94,12 @@ void OfficePainter::_motion(const CatPose &pose, double t, const QList<GuestTag>
     const bool meowing = meow >= 0 && meow < Cat::soundSeconds;
     if (meowing)
         motion.changeAfter(Cat::soundSeconds - meow);
+    const QRectF pet = _screenBox(pose.x, pose.z, 2.4, 2.4, 0, 1.8).adjusted(-12, meowing ? -120 : -12, 12, 12);
     if (!pose.resting) {
-        motion.moveIn(_screenBox(pose.x, pose.z, 2.4, 2.4, 0, 1.8).adjusted(-12, meowing ? -120 : -12, 12, 12));
+        motion.moveIn(pet);
         return;
     }
+    motion.stirIn(pet);
     motion.changeAfter(pose.restLeft);
 }
 

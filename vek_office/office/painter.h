@@ -86,6 +86,9 @@ struct FrameMotion {
         moving = true;
         areas.append(area);
     }
+    // Something that changes a little by itself without counting as moving (the resting
+    // pet's slow tail): its place is painted again with every frame that is painted.
+    void stirIn(const QRectF &area) { areas.append(area); }
     void moveAnywhere()
     {
         moving = true;

@@ -316,7 +316,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             frame();
         const vek::BackCache &back = vek::sceneState().back;
-        QVERIFY(back.key.startsWith(QStringLiteral("bare|")));
+        QVERIFY(back.key && back.key->startsWith(QStringLiteral("bare|")));
         const qint64 building = back.image.cacheKey();
         QVERIFY(!vek::sceneState().artHits.isEmpty());
         const vek::ArtHit hit = vek::sceneState().artHits.first();

@@ -251,7 +251,7 @@ private slots:
         QVERIFY(rig.view->sleeping());
         const int partial = rig.view->partialFrames();
         for (int pulse = 0; pulse < 6; ++pulse) {
-            rig.office.clock.advance(100);
+            rig.office.clock.advance(rig.office.clock.nextIn());
             frame(rig, 16'000);
             const int diff = vektest::maxChannelDiff(rig.view->frame(), wholeFrame(rig));
             QVERIFY2(diff <= 2, qPrintable(QStringLiteral("pulse %1: %2").arg(pulse).arg(diff)));

@@ -822,7 +822,7 @@ bool OfficeView::paintScene(const std::optional<QRegion> &area)
         QRegion moved;
         for (const QRectF &r : motion.areas)
             moved += r.toAlignedRect();
-        m_moved = moved;
+        m_moved = moved & rect(); // what moves out of view changes nothing
     }
     if (!area) {
         m_touched = false;
