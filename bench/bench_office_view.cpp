@@ -317,12 +317,14 @@ void cpuWindow(benchmark::State &state)
         view.resize(1280, 800);
         view.show();
         view.setAnimating(regime != 3);
+        view.onLifecycle(regime == 1 ? Qt::ApplicationInactive : Qt::ApplicationActive);
         // The first fit and frames settle before the window opens; the platform may
-        // activate the shown window meanwhile, so the state is set after.
+        // activate the shown window meanwhile, so an unfocused window is told again.
         QEventLoop settle;
         QTimer::singleShot(1500, &settle, &QEventLoop::quit);
         settle.exec();
-        view.onLifecycle(regime == 1 ? Qt::ApplicationInactive : Qt::ApplicationActive);
+        if (regime == 1)
+            view.onLifecycle(Qt::ApplicationInactive);
         for (auto _ : state) {
             const int ticks0 = ticks, frames0 = view.frames(), partials0 = view.partialFrames();
             const double cpu0 = cpuSeconds();

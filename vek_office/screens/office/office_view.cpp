@@ -804,7 +804,8 @@ bool OfficeView::paintScene(const std::optional<QRegion> &area)
         m_frame.fill(colors.bg);
     QPainter canvas(&m_frame);
     if (area) {
-        canvas.setClipRegion(*area);
+        // One rectangle: a clip of many makes every fill slower than the area saves.
+        canvas.setClipRect(area->boundingRect());
         canvas.setCompositionMode(QPainter::CompositionMode_Source);
         canvas.fillRect(rect(), colors.bg);
         canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
