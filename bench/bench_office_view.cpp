@@ -30,6 +30,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+
 using vek::Json;
 
 // The sample office's assets live in a static library: registered only when asked for.
@@ -195,12 +197,14 @@ void dragFrame(benchmark::State &state)
 // Second argument 0: the pointer stays (the frame alone), 1: it moves the item.
 BENCHMARK(dragFrame)->Args({40, 0})->Args({40, 1})->Unit(benchmark::kMillisecond);
 
-// One step of a wall picture's drag (the picture tab open, the building drawn live): the
-// picture moves a tenth along the back wall, the frame is painted. Goal: under 14 ms.
+// One step of a wall picture's drag with the picture tab open: the pointer moves the
+// picture a tenth along the back wall (the building comes from its picture, the pictures
+// are drawn over it), the frame is painted. Goal: under 14 ms.
 void artDragFrame(benchmark::State &state)
 {
     ViewBench bench(40, std::nullopt);
     vek::VekStore &store = bench.office.store;
+    vek::OfficeView &view = *bench.view;
     Json style = *store.style();
     style["art"] = Json::array();
     for (int i = 0; i < 3; ++i)
@@ -209,16 +213,34 @@ void artDragFrame(benchmark::State &state)
     meta["style"] = style;
     store._applyMeta(meta);
     store.artMode = true;
-    store.artDragStart();
+    store.notify();
+    store.flushChanges();
+    for (int i = 0; i < 3; ++i)
+        bench.frame();
+    const QList<vek::ArtHit> hits = vek::sceneState().artHits;
+    const auto first = std::find_if(hits.cbegin(), hits.cend(), [](const vek::ArtHit &h) { return h.pin == 0; });
+    if (first == hits.cend()) {
+        state.SkipWithError("no picture on the wall");
+        return;
+    }
+    const QPointF from = first->rect.center();
+    vek::Cam &cam = view.camera();
+    cam.prep();
+    const QPointF tenth = cam.p(0.1, 0, 0) - cam.p(0, 0, 0);
+    auto send = [&view](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, view.mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     bench.frame();
+    const int frames0 = view.frames();
     int k = 0;
     for (auto _ : state) {
-        store.dragArtTo(0, true, 3 + (++k % 2) * 0.1);
-        store.notify();
-        store.flushChanges();
+        send(QEvent::MouseMove, from + (++k % 2) * tenth, Qt::NoButton, Qt::LeftButton);
         bench.frame();
     }
-    state.counters["frames"] = bench.view->frames();
+    state.counters["frames"] = view.frames() - frames0;
+    send(QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
 }
 BENCHMARK(artDragFrame)->Unit(benchmark::kMillisecond);
 
@@ -296,12 +318,15 @@ void cpuWindow(benchmark::State &state)
         view.show();
         view.setAnimating(regime != 3);
         view.onLifecycle(regime == 1 ? Qt::ApplicationInactive : Qt::ApplicationActive);
-        // The first fit and frames settle before the window opens.
+        // The first fit and frames settle before the window opens; the platform may
+        // activate the shown window meanwhile, so an unfocused window is told again.
         QEventLoop settle;
         QTimer::singleShot(1500, &settle, &QEventLoop::quit);
         settle.exec();
+        if (regime == 1)
+            view.onLifecycle(Qt::ApplicationInactive);
         for (auto _ : state) {
-            const int ticks0 = ticks, frames0 = view.frames();
+            const int ticks0 = ticks, frames0 = view.frames(), partials0 = view.partialFrames();
             const double cpu0 = cpuSeconds();
             QElapsedTimer wall;
             wall.start();
@@ -311,6 +336,7 @@ void cpuWindow(benchmark::State &state)
             const double cpu = cpuSeconds() - cpu0;
             state.counters["ticks"] = ticks - ticks0;
             state.counters["frames"] = view.frames() - frames0;
+            state.counters["partial"] = view.partialFrames() - partials0;
             state.counters["cpu%"] = 100 * cpu / (double(wall.nsecsElapsed()) / 1e9);
             state.SetIterationTime(cpu);
         }

@@ -233,6 +233,47 @@ private Q_SLOTS:
         QCOMPARE(sceneState().artWalls, (ArtWalls{1, 2}));
     }
 
+    // With the picture tab open the building's picture leaves the wall pictures out: one
+    // dragged along the walls is drawn over it, the picture stands, and the frame equals
+    // one drawn without caches.
+    void bareBuildingStandsWhileAPictureMoves()
+    {
+        SceneFake office;
+        smallOffice(office);
+        office.styleMap = Json{{"outside", "none"},
+                               {"art", Json::parse(R"([{"id":"kiss","w":"b","at":6},{"id":"wave","w":"l","at":5}])")}};
+        office.artModeOn = true;
+        const QSize size(640, 400);
+        Cam cam = fittedCam(office, QSizeF(size));
+        vektest::paintFrame(office, cam, size);
+        vektest::paintFrame(office, cam, size);
+        const BackCache &back = sceneState().back;
+        QVERIFY(back.key && back.key->startsWith(QStringLiteral("bare|")));
+        const qint64 building = back.image.cacheKey();
+        sceneState().draggedArt = QStringLiteral("kiss");
+        sceneState().heldArt = office.styleMap["art"];
+        for (const double at : {6.5, 3.0, 12.0}) { // 3: where a window stands
+            office.styleMap["art"][0]["at"] = at;
+            const QImage warm = vektest::paintFrame(office, cam, size);
+            QCOMPARE(back.image.cacheKey(), building);
+            const QList<ArtHit> &hits = sceneState().artHits;
+            const auto hit = std::find_if(hits.cbegin(), hits.cend(), [](const ArtHit &h) { return h.pin == 0; });
+            QVERIFY(hit != hits.cend());
+            QCOMPARE(hit->at, at);
+            OfficePainter::useCaches = false;
+            const QImage cold = vektest::paintFrame(office, cam, size);
+            OfficePainter::useCaches = true;
+            const int diff = vektest::maxChannelDiff(warm, cold);
+            QVERIFY2(diff <= 2, qPrintable(QStringLiteral("at %1: %2").arg(at).arg(diff)));
+        }
+        // The drag over, the windows make way where the pictures hang now: a new picture.
+        sceneState().draggedArt.reset();
+        sceneState().heldArt.reset();
+        vektest::paintFrame(office, cam, size);
+        vektest::paintFrame(office, cam, size);
+        QVERIFY(back.image.cacheKey() != building);
+    }
+
     void emptyViewportDrawsLive()
     {
         CacheBench b;

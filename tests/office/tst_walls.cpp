@@ -24,6 +24,7 @@ struct Wall {
     Cam cam;
     RecordingDevice device{QSize(900, 600)};
     bool own = true;
+    bool bare = false;
 
     Wall()
     {
@@ -41,6 +42,7 @@ struct Wall {
         OfficePainter p(cam, VekColors::light(), std::nullopt, office);
         p.c = &canvas;
         p.ownOffice = own;
+        p.bareWalls = bare;
         const QSizeF house = office.houseSize();
         p._walls(house.width(), house.height());
     }
@@ -302,7 +304,7 @@ private Q_SLOTS:
         office.styleMap = Json{{"art", Json::parse(toStd(art))}};
         Cam cam;
         OfficePainter p(cam, VekColors::light(), std::nullopt, office);
-        const auto placed = p._layArt(back, left, a, 29);
+        const auto placed = p._layArt(Furn::artPins(office.style()), back, left, a, 29);
         QCOMPARE(ats(placed), at);
         QList<int> got;
         for (const auto &pl : placed)
@@ -365,6 +367,31 @@ private Q_SLOTS:
         QCOMPARE(back.top(), std::min(cam.p(4.3, 2.6, -0.672).y(), cam.p(5.7, 2.6, -0.672).y()));
         const QRectF left = p._artRect(false, 5);
         QCOMPARE(left.bottom(), std::max(cam.p(-0.672, 1.04, 4.3).y(), cam.p(-0.672, 1.04, 5.7).y()));
+    }
+
+    // A bare building draws no pictures; its windows give way to where the pictures hung
+    // when a drag began, not to where the dragged one is now.
+    void bareWallsKeepTheHeldWindows()
+    {
+        Wall w;
+        w.office.styleMap = Json{{"outside", "none"}, {"art", Json::parse(R"([{"id":"kiss","w":"b","at":13}])")}};
+        const QColor kissFrame = shade(QColor::fromRgba(0xFF1D1B18u), 0.78); // its inner frame
+        auto framed = [&] {
+            return std::any_of(w.device.strokes.cbegin(), w.device.strokes.cend(),
+                               [&](const Stroke &s) { return s.fill == kissFrame; });
+        };
+        w.draw();
+        QVERIFY(framed());
+        const int hung = w.glass();
+        sceneState().heldArt = w.office.styleMap["art"];
+        w.office.styleMap["art"][0]["at"] = 30.5; // between two windows
+        w.bare = true;
+        w.draw();
+        QVERIFY(!framed());
+        QCOMPARE(w.glass(), hung);
+        sceneState().heldArt.reset();
+        w.draw();
+        QVERIFY(w.glass() > hung);
     }
 
     void painting_data()

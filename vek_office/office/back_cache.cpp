@@ -4,11 +4,13 @@
 // resolution otherwise.
 //
 // Keys (only their equality matters):
-// * content key: from the frame, "back" or "all|<focus>|<lod>|<accent>|<departments stamp>";
+// * content key: from the frame, "all|<focus>|<lod>|<accent>|<departments stamp>|<partners>",
+//   or "bare|..." for the building without its wall pictures (the picture tab is open);
 // * view key: the content key without its level of detail, then the camera's angles and
 //   lift, the viewport, the pixel ratio, dark, night, the number of scene pictures, the
-//   room taken by side partners, the house size, the office style and the names written
-//   on the floors and the office's plate;
+//   room taken by side partners, the house size, the office style (a bare building's with
+//   the pictures' places held while one is dragged) and the names written on the floors
+//   and the office's plate;
 // * full key: the content key, zoom and focus, and the view key.
 
 #include "vek_office/office/furniture.h"
@@ -34,6 +36,19 @@ QString deptNames(const SceneOffice &office)
     for (const auto &[id, d] : office.depts())
         names.append(d.name);
     return names.join(QLatin1Char('|'));
+}
+
+// The office style, with art (when given) as its "art" list; a null one leaves it out.
+QString styleText(const Json &style, const Json *art)
+{
+    if (!art || !style.is_object())
+        return toQString(style.dump());
+    Json named = style;
+    if (art->is_null())
+        named.erase("art");
+    else
+        named["art"] = *art;
+    return toQString(named.dump());
 }
 
 } // namespace
@@ -78,7 +93,7 @@ QString OfficePainter::_partnersStamp(const PartnerOffice *floor) const
     return parts.join(QLatin1Char('/'));
 }
 
-QString OfficePainter::_viewKey(const QString &contentKey) const
+QString OfficePainter::_viewKey(const QString &contentKey, const Json *art) const
 {
     static const QRegularExpression lodField(QStringLiteral("\\|[012]\\|"));
     QString content = contentKey;
@@ -90,7 +105,7 @@ QString OfficePainter::_viewKey(const QString &contentKey) const
         num(cam.yaw), num(cam.pitch), num(cam.lift), num(cam.viewport.width()), num(cam.viewport.height()),
         num(pixelRatio()), dark() ? QStringLiteral("1") : QStringLiteral("0"),
         night ? QStringLiteral("1") : QStringLiteral("0"), QString::number(Furn::images().size()),
-        num(_leftShift()), num(house.width()), num(house.height()), toQString(office.style().dump()),
+        num(_leftShift()), num(house.width()), num(house.height()), styleText(office.style(), art),
         office.shortName(), office.directorName(), deptNames(office),
     };
     return content + QLatin1Char('|') + view.join(QLatin1Char(','));
@@ -105,7 +120,9 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
     BackCache &back = sceneState().back;
     SceneState &g = sceneState();
     const double ratio = pixelRatio();
-    const QString viewKey = _viewKey(contentKey);
+    // A bare building's windows keep their places while a picture is dragged.
+    const std::optional<Json> &held = g.heldArt;
+    const QString viewKey = _viewKey(contentKey, bareWalls && held ? &*held : nullptr);
     const QString fullKey = contentKey + QLatin1Char('|') + num(cam.zoom) + QLatin1Char(',') + num(cam.focus.x())
                             + QLatin1Char(',') + num(cam.focus.y()) + QLatin1Char('|') + viewKey;
     const bool positive = size.width() > 0 && size.height() > 0;
@@ -164,6 +181,7 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
             reused = true;
         }
         if (reused) {
+            motion.moveAnywhere(); // the sharp picture comes with a next frame
             c->save();
             c->setRenderHint(QPainter::SmoothPixmapTransform, true);
             c->drawImage(rect, back.image);
@@ -173,6 +191,7 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
             return;
         }
     }
+    motion.moveAnywhere(); // the sharp picture comes with a next frame
     _rough(size, draw, ratio);
 }
 

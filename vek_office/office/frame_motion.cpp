@@ -1,6 +1,7 @@
-// What of a frame changes by itself, from the office: the parts that move report it while
-// they draw (a desk's moving steps, a car in view, a finished task's bubble); the rest is
-// read here after the item pass.
+// What of a frame changes by itself, and where: the parts that move report it while they
+// draw (a desk's moving steps, a car in view, a finished task's bubble) and the frame
+// places those moves (_placeMoves, _roadsMove); the rest is read here after the item pass.
+// A moving thing whose place is not known makes the whole frame move.
 
 #include "vek_office/core/store/store.h"
 #include "vek_office/office/painter.h"
@@ -9,37 +10,96 @@
 
 namespace vek {
 
-void OfficePainter::_motion(const CatPose &pose, double t)
+namespace {
+
+// The roads of the surroundings (traffic.cpp): their lanes' distances from the house's
+// front and right sides, and how far they run past its ends.
+constexpr double kLaneNear = 5.8, kLaneFar = 9.2, kRoadRun = 120;
+
+} // namespace
+
+void OfficePainter::_placeMoves(const QString &tag)
+{
+    m_placed = motion.moves;
+    static const QLatin1String station("station:");
+    if (tag.startsWith(station)) {
+        const QHash<QString, QPointF> &seats = office.deskSeats();
+        const auto seat = seats.constFind(tag.mid(station.size()));
+        if (seat != seats.cend()) {
+            // A desk's moving parts (arms, glow, screen, waves, head) stay over its floor.
+            motion.moveIn(_screenBox(seat->x(), seat->y(), 4.6, 4.6, 0, 3.2).adjusted(-20, -20, 20, 20));
+            return;
+        }
+    }
+    motion.moveAnywhere();
+}
+
+void OfficePainter::_roadsMove(double W, double D, double lift)
+{
+    m_placed = motion.moves;
+    if (night) { // the headlights light the road ahead of the cars
+        motion.moveAnywhere();
+        return;
+    }
+    // The roads in pieces of 6 units, each with room for a car (4.6 × 1.9, its picture from
+    // 0.6 under the road to 2.5 over it) whose middle is on the piece.
+    constexpr double piece = 6;
+    const double middle = (kLaneNear + kLaneFar) / 2, across = kLaneFar - kLaneNear + 2.9, along = piece + 5.6;
+    cam.lift = lift;
+    for (double s = -kRoadRun; s < W + kRoadRun; s += piece)
+        if (_seen(s + piece / 2, D + middle, piece, 2.5))
+            motion.moveIn(_screenBox(s + piece / 2, D + middle, along, across, -0.6, 2.5));
+    for (double s = -kRoadRun; s < D + kRoadRun; s += piece)
+        if (_seen(W + middle, s + piece / 2, piece, 2.5))
+            motion.moveIn(_screenBox(W + middle, s + piece / 2, across, along, -0.6, 2.5));
+    cam.lift = 0;
+}
+
+void OfficePainter::_motion(const CatPose &pose, double t, const QList<GuestTag> &tags)
 {
     for (const Flight &flight : office.flights()) {
         const double a = t - flight.start;
         if (a >= 0 && a <= flightSeconds)
-            motion.move();
+            motion.moveAnywhere();
         else if (a < 0)
             motion.changeAfter(-a);
     }
 
     // The marks of the furnishing sheet's picture tab and of the item being arranged pulse.
     if (office.artMode() || (office.arrangeDept() && office.arrangeItem()))
-        motion.move();
+        motion.moveAnywhere();
 
-    // Visitors in view always stir (their glow and sway).
+    // Visitors in view always stir (their glow and sway): around each one's figure, its
+    // mirror image and its tag with the card over it.
     for (const auto &[tag, depth] : std::as_const(m_tags))
         if (tag.startsWith(QLatin1String("guest:"))) {
-            motion.move();
+            if (tags.isEmpty())
+                motion.moveAnywhere();
+            for (const GuestHit &hit : std::as_const(sceneState().guestHits)) {
+                const QRectF r = hit.rect;
+                motion.moveIn(r.adjusted(-r.width() - 90, -80, r.width() + 90, 12));
+            }
+            for (const GuestTag &guest : tags) {
+                const QPointF foot = guest.at - cam.dir(0, 0, 1.95);
+                const double w = cam.zoom + 90;
+                motion.moveIn(QRectF(QPointF(foot.x() - w, guest.at.y() - 100),
+                                     QPointF(foot.x() + w, foot.y() + 0.6 * cam.zoom + 8)));
+            }
             break;
         }
 
-    const double meow = t - office.lastMeowAt();
-    if (meow >= 0 && meow < Cat::soundSeconds)
-        motion.changeAfter(Cat::soundSeconds - meow);
-
     // The walking pet moves (also out of view: it may walk in); a resting one changes when
-    // it walks on (its tail's slow swing waits for that frame).
+    // it walks on (its tail's slow swing waits for that frame). A meow's bubble stands over it.
+    const double meow = t - office.lastMeowAt();
+    const bool meowing = meow >= 0 && meow < Cat::soundSeconds;
+    if (meowing)
+        motion.changeAfter(Cat::soundSeconds - meow);
+    const QRectF pet = _screenBox(pose.x, pose.z, 2.4, 2.4, 0, 1.8).adjusted(-12, meowing ? -120 : -12, 12, 12);
     if (!pose.resting) {
-        motion.move();
+        motion.moveIn(pet);
         return;
     }
+    motion.stirIn(pet);
     motion.changeAfter(pose.restLeft);
 }
 

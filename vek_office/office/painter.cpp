@@ -102,13 +102,14 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     headlights.clear();
     m_tags.clear();
     motion = {};
+    m_placed = 0;
     m_mainFrame = true;
     const int lod = m_lod;
 
     // 2. A viewed partner floor is the whole frame.
     if (const PartnerOffice *viewed = office.viewedPartner()) {
         m_mainFrame = false;
-        motion.move(); // the partner's floor is not followed part by part
+        motion.moveAnywhere(); // the partner's floor is not followed part by part
         _partnerFloorScene(*viewed, t);
         return;
     }
@@ -130,35 +131,32 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     // 5. Background
     // The ground, the partner offices beside us and our building come from one picture;
     // the partners' tap targets are made afresh every frame. With the picture tab open the
-    // building is drawn live (the pictures are dragged).
-    const QList<const PartnerOffice *> side = office.sidePartners();
-    if (office.artMode()) {
-        cam.lift = lift;
-        _cached(size, QStringLiteral("back"), [this, W, D] { _outsideBack(W, D); });
-        _sideOffices(t);
-        cam.lift = 0;
-        _base(lod, house, floor, W, D);
-    } else {
-        const QString key = QStringLiteral("all|") + (focus ? *focus : QStringLiteral("null")) + QLatin1Char('|')
-                            + QString::number(lod) + QLatin1Char('|') + QString::number(colors.accent.rgba())
-                            + QLatin1Char('|') + _deptsStamp() + QLatin1Char('|') + _partnersStamp(floor);
-        _cached(
-            size, key,
-            [this, lift, lod, house, W, D, floor, t] {
-                cam.lift = lift;
-                _outsideBack(W, D);
-                _sideOffices(t);
-                cam.lift = 0;
-                _base(lod, house, floor, W, D);
-            },
-            true);
-        g.partnerHits.clear();
-        hitsOnly = true;
-        cam.lift = lift;
-        _sideOffices(t);
-        cam.lift = 0;
-        hitsOnly = false;
-    }
+    // building's picture leaves the pictures out and they are drawn over it (one may be
+    // dragged).
+    bareWalls = office.artMode();
+    const QString key = (bareWalls ? QStringLiteral("bare|") : QStringLiteral("all|"))
+                        + (focus ? *focus : QStringLiteral("null")) + QLatin1Char('|') + QString::number(lod)
+                        + QLatin1Char('|') + QString::number(colors.accent.rgba()) + QLatin1Char('|') + _deptsStamp()
+                        + QLatin1Char('|') + _partnersStamp(floor);
+    _cached(
+        size, key,
+        [this, lift, lod, house, W, D, floor, t] {
+            cam.lift = lift;
+            _outsideBack(W, D);
+            _sideOffices(t);
+            cam.lift = 0;
+            _base(lod, house, floor, W, D);
+        },
+        !bareWalls);
+    g.partnerHits.clear();
+    hitsOnly = true;
+    cam.lift = lift;
+    _sideOffices(t);
+    cam.lift = 0;
+    hitsOnly = false;
+    if (bareWalls)
+        _wallArt(W, D);
+    bareWalls = false;
 
     // 6. Item pass
     Items items;
@@ -166,6 +164,8 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     _decor(items, lod);
     const qsizetype near = items.size();
     _outsideNear(items, W, D, t);
+    if (motion.moves != m_placed)
+        _roadsMove(W, D, lift);
     _lifted(items, near, lift);
     _deptItems(items, lod);
     QList<GuestTag> tags;
@@ -173,7 +173,7 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     const CatPose pose = Cat::at(office, t);
     items.append({cam.depth(pose.x, pose.z), QStringLiteral("cat"), [this, pose, t] { _cat(pose, t); }});
     itemPass(items);
-    _motion(pose, t);
+    _motion(pose, t, tags);
 
     // 7. Overlays, in their own colours.
     endNight();
@@ -191,6 +191,10 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
         _guestTags(tags, lod);
     }
 
+    // A move no part placed may be anywhere.
+    if (motion.moves != m_placed)
+        motion.moveAnywhere();
+
     // Still pictures that this frame did not use are dropped.
     StillCache &still = g.still;
     for (auto it = still.entries.begin(); it != still.entries.end();) {
@@ -206,8 +210,10 @@ void OfficePainter::_stillFrame()
 {
     using Mode = StillCache::Mode;
     StillCache &still = sceneState().still;
+    // No still item reads the wall pictures: moving one keeps the pictures.
+    static const Json noArt;
     const QString view =
-        _viewKey(QStringLiteral("still|")) + QStringLiteral("|%1,%2,%3").arg(cam.zoom, 0, 'g', 17).arg(cam.focus.x(), 0, 'g', 17).arg(cam.focus.y(), 0, 'g', 17);
+        _viewKey(QStringLiteral("still|"), &noArt) + QStringLiteral("|%1,%2,%3").arg(cam.zoom, 0, 'g', 17).arg(cam.focus.x(), 0, 'g', 17).arg(cam.focus.y(), 0, 'g', 17);
     // Pictures are made on the second frame of a view; another view starts them afresh.
     // (Shown scaled while zooming, they cost more than drawing live: the smoothly
     // filtered blits of large pictures are bound by memory.)
@@ -257,6 +263,8 @@ void OfficePainter::itemPass(Items &items)
     for (const Item &item : std::as_const(items)) {
         m_tags.append({item.tag, item.depth});
         item.draw();
+        if (motion.moves != m_placed)
+            _placeMoves(item.tag);
     }
 }
 

@@ -14,6 +14,7 @@
 //   the start of the frame and the overlays.
 // * Parts of the scene plug in as members: each hook below has its own source file.
 
+#include "vek_office/core/records/furn_art.h"
 #include "vek_office/core/records/models.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/office/camera.h"
@@ -68,8 +69,31 @@ struct SpriteOpts {
 struct FrameMotion {
     bool moving = false;
     std::optional<double> changeIn; // seconds after the frame's scene time
+    // Calls of move(); the frame tells by them which part moved, and places it.
+    int moves = 0;
+    // Where the moving things stand (screen rectangles, logical pixels) while bounded: the
+    // next frame differs from this one only there and where they stand then.
+    QList<QRectF> areas;
+    bool bounded = true;
 
-    void move() { moving = true; }
+    void move()
+    {
+        moving = true;
+        ++moves;
+    }
+    void moveIn(const QRectF &area)
+    {
+        moving = true;
+        areas.append(area);
+    }
+    // Something that changes a little by itself without counting as moving (the resting
+    // pet's slow tail): its place is painted again with every frame that is painted.
+    void stirIn(const QRectF &area) { areas.append(area); }
+    void moveAnywhere()
+    {
+        moving = true;
+        bounded = false;
+    }
     void changeAfter(double seconds)
     {
         seconds = seconds > 0 ? seconds : 0;
@@ -221,7 +245,9 @@ public:
     // draw on a fresh transparent picture of size at ratio (c points at it meanwhile).
     QImage _render(QSizeF size, double ratio, const std::function<void()> &draw);
     // The view key of a content key: its level-of-detail field dropped, the view added.
-    QString _viewKey(const QString &contentKey) const;
+    // With art the office style is named with that "art" list in place of its own (a null
+    // one leaves it out).
+    QString _viewKey(const QString &contentKey, const Json *art = nullptr) const;
     double pixelRatio() const;
 
     // -----------------------------------------------------------------------------------
@@ -434,8 +460,14 @@ public:
         int i = 0;
         QString id;
     };
-    QList<PlacedArt> _layArt(const QList<double> &backWindows, const QList<double> &leftWindows, double a,
-                             double b) const;
+    QList<PlacedArt> _layArt(const QList<Furn::ArtPin> &pins, const QList<double> &backWindows,
+                             const QList<double> &leftWindows, double a, double b) const;
+    // The pictures' tap targets and the walls' lengths for the office view.
+    void _artTargets(const QList<PlacedArt> &art, double a, double b) const;
+    // walls.cpp: the pictures over a building drawn bare (bareWalls), with their targets.
+    void _wallArt(double a, double b);
+    // Draws on the back or left wall's inner face, in face units.
+    void _onFace(bool back, const std::function<void()> &draw);
     QRectF _artRect(bool back, double at) const;
     void _painting(const QString &id, bool mirrored, double x);
 
@@ -448,6 +480,9 @@ public:
 
     // Only the painter of the own office publishes the wall pictures' tap targets.
     bool ownOffice = false;
+    // The building is drawn without its pictures (the picture tab is open: they are drawn
+    // over it, one of them dragged).
+    bool bareWalls = false;
 
     // Sorts items by depth, stably and totally (NaN depths last).
     static void sortByDepth(Items &items);
@@ -457,7 +492,12 @@ public:
 
     // frame_motion.cpp: the frame's motion from the office (flights, the pet, visitors in
     // view, the furnishing marks).
-    void _motion(const CatPose &pose, double t);
+    void _motion(const CatPose &pose, double t, const QList<GuestTag> &tags);
+    // Places the moves made since placed (an item's, or the cars' while the surroundings
+    // queue their items) where that part stands: a desk, or the roads.
+    void _placeMoves(const QString &tag);
+    void _roadsMove(double W, double D, double lift);
+    int m_placed = 0;
 
 private:
     void _paint(QPainter &canvas, QSizeF size);

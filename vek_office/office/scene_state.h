@@ -129,6 +129,9 @@ struct SceneState {
 
     // The picture id of the wall art being dragged (set by the office view).
     std::optional<QString> draggedArt;
+    // The office style's "art" list as it was when that drag began (null without one): the
+    // windows keep the places they had meanwhile, so the building's picture stands.
+    std::optional<Json> heldArt;
 
     BackCache back;
     StillCache still;

@@ -31,10 +31,10 @@ quint32 frameOf(const QString &id)
 
 } // namespace
 
-QList<OfficePainter::PlacedArt> OfficePainter::_layArt(const QList<double> &backWindows,
+QList<OfficePainter::PlacedArt> OfficePainter::_layArt(const QList<Furn::ArtPin> &pins,
+                                                       const QList<double> &backWindows,
                                                        const QList<double> &leftWindows, double a, double b) const
 {
-    const QList<Furn::ArtPin> pins = Furn::artPins(office.style());
     QList<PlacedArt> pinned, automatic;
     // Pinned pictures where they were put, kept on the wall. A wall too short for the
     // range 0.1 .. length - 0.75 keeps its pins at 0.1.
@@ -72,6 +72,16 @@ QList<OfficePainter::PlacedArt> OfficePainter::_layArt(const QList<double> &back
             }
     }
     return pinned + automatic;
+}
+
+void OfficePainter::_artTargets(const QList<PlacedArt> &art, double a, double b) const
+{
+    SceneState &g = sceneState();
+    g.artWalls = ArtWalls{a - 0.75, b - 0.75};
+    g.artHits.clear();
+    for (const PlacedArt &p : art)
+        if (p.back ? cam.cosYaw > 0.02 : cam.sinYaw > 0.02)
+            g.artHits.append(ArtHit{p.i, p.back, p.at, _artRect(p.back, p.at)});
 }
 
 QRectF OfficePainter::_artRect(bool back, double at) const

@@ -93,18 +93,16 @@ void OfficePainter::_walls(double a, double b)
     // 5-7. Window centres.
     const auto [backWindows, leftWindows] = _windowCentres(a, b);
 
-    // 8. Pictures, and their tap targets for the office view.
-    const QList<PlacedArt> art = _layArt(backWindows, leftWindows, a, b);
-    if (ownOffice) {
-        SceneState &g = sceneState();
-        g.artWalls = ArtWalls{a - 0.75, b - 0.75};
-        g.artHits.clear();
-        for (const PlacedArt &p : art)
-            if (p.back ? cam.cosYaw > 0.02 : cam.sinYaw > 0.02)
-                g.artHits.append(ArtHit{p.i, p.back, p.at, _artRect(p.back, p.at)});
-    }
+    // 8. Pictures, and their tap targets for the office view. A bare building leaves them
+    // to _wallArt; its windows give way to where they hung when a drag began.
+    const QList<PlacedArt> art = _layArt(Furn::artPins(office.style()), backWindows, leftWindows, a, b);
+    if (ownOffice && !bareWalls)
+        _artTargets(art, a, b);
+    const std::optional<Json> &held = sceneState().heldArt;
+    const QList<PlacedArt> hung =
+        bareWalls && held ? _layArt(Furn::artPins(Json{{"art", *held}}), backWindows, leftWindows, a, b) : art;
     QList<std::pair<double, QString>> backArt, leftArt;
-    for (const PlacedArt &p : art)
+    for (const PlacedArt &p : hung)
         (p.back ? backArt : leftArt).append({p.at, p.id});
 
     // A window gives way to a picture hanging near it.
@@ -122,10 +120,11 @@ void OfficePainter::_walls(double a, double b)
     };
 
     // 9, 10. The faces that turn toward the camera.
+    const QList<std::pair<double, QString>> none;
     if (cam.cosYaw > 0.02)
-        _wallFace(true, style, clear(backWindows, backArt), kind, backArt, kBackFace, a + 1);
+        _wallFace(true, style, clear(backWindows, backArt), kind, bareWalls ? none : backArt, kBackFace, a + 1);
     if (cam.sinYaw > 0.02)
-        _wallFace(false, style, clear(leftWindows, leftArt), kind, leftArt, kLeftStart, b + 1);
+        _wallFace(false, style, clear(leftWindows, leftArt), kind, bareWalls ? none : leftArt, kLeftStart, b + 1);
 
     // 11. The office's name plate.
     if (cam.cosYaw > 0.1 && cam.zoom > 9)
@@ -161,44 +160,65 @@ void OfficePainter::_wallFace(bool back, const Furn::WallStyle &style, const QLi
 {
     const double len = (end - start) * 100;
     const bool light = lightWall(style.color);
+    _onFace(back, [&] {
+        // 2. The pattern.
+        if (const std::optional<QPainterPath> path = _pattern(style.pattern, len)) {
+            if (style.pattern == QLatin1String("stripes")) {
+                fill(alpha(0xFF000000u, 0.07));
+            } else if (style.pattern == QLatin1String("brick")) {
+                stroke(alpha(light ? 0xFF9F968Au : 0xFFEDE3D6u, dark() ? 0.35 : 0.7), 2.4);
+            } else {
+                stroke(alpha(0xFF000000u, 0.18), 2.2);
+            }
+            c->drawPath(*path);
+        }
+        // 3. About one brick in seven a little darker.
+        if (style.pattern == QLatin1String("brick")) {
+            QPainterPath shading;
+            for (qint64 n = 0; n < 19 * len / 50; n += 7) {
+                const int r = int(std::floor(19 * _h(n)));
+                const int q = int(std::floor(_h(n + 3) * len / 50));
+                shading.addRect(QRectF(50.0 * q + 25 * (r % 2) + 1.5, -18.0 * (r + 1) + 1.5, 47, 15));
+            }
+            fill(alpha(0xFF000000u, 0.09));
+            c->drawPath(shading);
+        }
+        // 4. Skirting.
+        fill(alpha(0xFF000000u, light ? 0.14 : 0.25));
+        c->drawRect(QRectF(0, -12, len, 12));
+        // 5. Windows, seeded by their place on the face.
+        for (qsizetype i = 0; i < windows.size(); ++i)
+            _window(kind, int(i) + (back ? 0 : 50), (windows.at(i) - start) * 100);
+        // 6. Pictures, the right way round on both walls.
+        for (const auto &[at, id] : pictures)
+            _painting(id, !back, (at - start) * 100);
+    });
+}
+
+void OfficePainter::_onFace(bool back, const std::function<void()> &draw)
+{
     const QPointF origin = back ? P(kBackFace, kBackFace, 0) : P(kLeftFace, kLeftStart, 0);
     const QPointF along = back ? cam.dir(1, 0, 0) : cam.dir(0, 1, 0);
-    _onPlane(
-        origin, along, cam.dir(0, 0, -1),
-        [&] {
-            // 2. The pattern.
-            if (const std::optional<QPainterPath> path = _pattern(style.pattern, len)) {
-                if (style.pattern == QLatin1String("stripes")) {
-                    fill(alpha(0xFF000000u, 0.07));
-                } else if (style.pattern == QLatin1String("brick")) {
-                    stroke(alpha(light ? 0xFF9F968Au : 0xFFEDE3D6u, dark() ? 0.35 : 0.7), 2.4);
-                } else {
-                    stroke(alpha(0xFF000000u, 0.18), 2.2);
-                }
-                c->drawPath(*path);
-            }
-            // 3. About one brick in seven a little darker.
-            if (style.pattern == QLatin1String("brick")) {
-                QPainterPath shading;
-                for (qint64 n = 0; n < 19 * len / 50; n += 7) {
-                    const int r = int(std::floor(19 * _h(n)));
-                    const int q = int(std::floor(_h(n + 3) * len / 50));
-                    shading.addRect(QRectF(50.0 * q + 25 * (r % 2) + 1.5, -18.0 * (r + 1) + 1.5, 47, 15));
-                }
-                fill(alpha(0xFF000000u, 0.09));
-                c->drawPath(shading);
-            }
-            // 4. Skirting.
-            fill(alpha(0xFF000000u, light ? 0.14 : 0.25));
-            c->drawRect(QRectF(0, -12, len, 12));
-            // 5. Windows, seeded by their place on the face.
-            for (qsizetype i = 0; i < windows.size(); ++i)
-                _window(kind, int(i) + (back ? 0 : 50), (windows.at(i) - start) * 100);
-            // 6. Pictures, the right way round on both walls.
-            for (const auto &[at, id] : pictures)
-                _painting(id, !back, (at - start) * 100);
-        },
-        0.01);
+    _onPlane(origin, along, cam.dir(0, 0, -1), draw, 0.01);
+}
+
+void OfficePainter::_wallArt(double a, double b)
+{
+    if (!(cam.cosPitch > 0.05))
+        return;
+    const auto [backWindows, leftWindows] = _windowCentres(a, b);
+    const QList<PlacedArt> art = _layArt(Furn::artPins(office.style()), backWindows, leftWindows, a, b);
+    _artTargets(art, a, b);
+    for (const bool back : {true, false}) {
+        if (!((back ? cam.cosYaw : cam.sinYaw) > 0.02))
+            continue;
+        const double start = back ? kBackFace : kLeftStart;
+        _onFace(back, [&] {
+            for (const PlacedArt &p : art)
+                if (p.back == back)
+                    _painting(p.id, !back, (p.at - start) * 100);
+        });
+    }
 }
 
 std::optional<QPainterPath> OfficePainter::_pattern(const QString &pattern, double len)

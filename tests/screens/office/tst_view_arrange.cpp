@@ -281,6 +281,7 @@ private slots:
         rig.store().artMode = true;
         QTest::mousePress(rig.view, Qt::LeftButton, {}, start.toPoint());
         QCOMPARE(vek::sceneState().draggedArt, std::optional<QString>("kiss"));
+        QCOMPARE(vek::sceneState().heldArt, std::optional<Json>(Json::array({"starry", "kiss"})));
         QVERIFY(rig.store().furnishHidden);
         const QPointF to = wall(toBack, toAt) + (QPointF(start.toPoint()) - start);
         QMouseEvent move(QEvent::MouseMove, to, rig.view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -291,7 +292,49 @@ private slots:
         QVERIFY(pins[1].at && std::abs(*pins[1].at - at) < 1e-9);
         QTest::mouseRelease(rig.view, Qt::LeftButton, {}, to.toPoint());
         QVERIFY(!vek::sceneState().draggedArt);
+        QVERIFY(!vek::sceneState().heldArt);
         QVERIFY(!rig.store().furnishHidden);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.office.engine.count("/api/furnish"), 1, 3000);
+    }
+
+    // With the picture tab open a picture dragged along its wall is drawn over the
+    // building's picture, which stays as it was.
+    void wallArtDragKeepsTheBuildingPicture()
+    {
+        Json meta = arrangeMeta();
+        meta["style"] = Json{{"outside", "none"}, {"art", Json::array({"starry", "kiss"})}};
+        ViewRig rig(QSize(1000, 700), meta);
+        rig.office.engine.route("POST", "/api/furnish", vektest::Reply::json("{}"));
+        rig.settle();
+        rig.store().artMode = true;
+        rig.office.changed();
+        qint64 t = 0;
+        auto frame = [&] {
+            rig.ticker().fire(t += 16'000);
+            static_cast<QWidget *>(rig.view)->grab();
+        };
+        for (int i = 0; i < 3; ++i)
+            frame();
+        const vek::BackCache &back = vek::sceneState().back;
+        QVERIFY(back.key && back.key->startsWith(QStringLiteral("bare|")));
+        const qint64 building = back.image.cacheKey();
+        QVERIFY(!vek::sceneState().artHits.isEmpty());
+        const vek::ArtHit hit = vek::sceneState().artHits.first();
+        const QPoint from = hit.rect.center().toPoint();
+        QTest::mousePress(rig.view, Qt::LeftButton, {}, from);
+        vek::Cam &cam = rig.view->camera();
+        cam.prep();
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF to = QPointF(from) + (hit.back ? cam.dir(0.7 * step, 0, 0) : cam.dir(0, 0.7 * step, 0));
+            QMouseEvent move(QEvent::MouseMove, to, rig.view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(rig.view, &move);
+            frame();
+            QCOMPARE(back.image.cacheKey(), building);
+        }
+        const QList<Furn::ArtPin> pins = Furn::artPins(*rig.store().style());
+        QVERIFY(pins[hit.pin].at && *pins[hit.pin].at > hit.at + 2);
+        QTest::mouseRelease(rig.view, Qt::LeftButton, {}, from);
         QTRY_COMPARE_WITH_TIMEOUT(rig.office.engine.count("/api/furnish"), 1, 3000);
     }
 

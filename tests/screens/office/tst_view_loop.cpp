@@ -4,8 +4,15 @@
 #include "test_registry.h"
 #include "view_kit.h"
 
-#include "vek_office/office/cat.h"
+#include "../../office/scene_kit.h"
 
+#include "vek_office/core/engine/demo.h"
+#include "vek_office/office/cat.h"
+#include "vek_office/office/painter.h"
+#include "vek_office/widgets/theme.h"
+
+#include <QFile>
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -57,6 +64,37 @@ qint64 settleStill(ViewRig &rig)
     for (int i = 0; i < 3 && rig.ticker().running(); ++i)
         frame(rig, t += 16'000);
     return t;
+}
+
+// The built-in sample office (visitors, cars, people at work), its visitors' times from now.
+void sampleOffice(ViewRig &rig)
+{
+    const vek::DemoOffice demo; // its assets
+    QFile file(QStringLiteral(":/assets/demo/office.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const vek::Json doc = vek::Json::parse(file.readAll().toStdString());
+    vek::Json state = doc.at("state");
+    for (const char *channel : {"wa", "tg"})
+        for (vek::Json &v : state[channel]["visitors"])
+            v["at"] = v["at"].get<qint64>() + rig.office.clock.nowMs();
+    rig.store()._applyMeta(doc.at("meta"));
+    rig.store()._applyState(state);
+    rig.office.changed();
+}
+
+// The view's scene at the present time, painted whole into a fresh image.
+QImage wholeFrame(ViewRig &rig)
+{
+    vek::OfficeView &view = *rig.view;
+    QImage image(view.frame().size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(view.frame().devicePixelRatio());
+    const vek::VekColors &colors = vek::VekTheme::vek(&view);
+    image.fill(colors.bg);
+    QPainter canvas(&image);
+    const vek::StoreOffice scene(rig.store());
+    vek::OfficePainter painter(view.camera(), colors, view.focusDept(), scene, view.picked());
+    painter.paint(canvas, QSizeF(view.size()));
+    return image;
 }
 
 } // namespace
@@ -182,6 +220,45 @@ private slots:
 
     // What the painted frame reports decides whether the loop goes on: a frame with
     // nothing moving in it stops the ticker until it changes by itself.
+    // A pulse repaints only around what moves, keeping the rest of the last frame: the
+    // frame equals one painted whole.
+    void pulsesRepaintOnlyWhatMoves_data()
+    {
+        QTest::addColumn<QString>("office");
+        QTest::newRow("someone works") << "works";
+        QTest::newRow("the pet walks") << "pet";
+        QTest::newRow("the sample office: visitors, cars, work") << "sample";
+    }
+    void pulsesRepaintOnlyWhatMoves()
+    {
+        QFETCH(QString, office);
+        ViewRig rig(QSize(1000, 700), lotMeta());
+        if (office == QLatin1String("works")) {
+            toPetRestInFront(rig);
+            rig.office.status(QStringLiteral("ann"), QStringLiteral("working"));
+        } else if (office == QLatin1String("pet")) {
+            toPetRestInFront(rig);
+            rig.office.clock.advance(6000);
+        } else {
+            sampleOffice(rig);
+        }
+        rig.store().setNight(QStringLiteral("off"));
+        rig.settle();
+        rig.view->onLifecycle(Qt::ApplicationInactive);
+        qint64 t = 0;
+        for (int i = 0; i < 5 && rig.ticker().running(); ++i)
+            frame(rig, t += 16'000);
+        QVERIFY(rig.view->sleeping());
+        const int partial = rig.view->partialFrames();
+        for (int pulse = 0; pulse < 6; ++pulse) {
+            rig.office.clock.advance(rig.office.clock.nextIn());
+            frame(rig, 16'000);
+            const int diff = vektest::maxChannelDiff(rig.view->frame(), wholeFrame(rig));
+            QVERIFY2(diff <= 2, qPrintable(QStringLiteral("pulse %1: %2").arg(pulse).arg(diff)));
+        }
+        QCOMPARE_GE(rig.view->partialFrames() - partial, 3);
+    }
+
     void stillSceneStopsTheTicker_data()
     {
         QTest::addColumn<QString>("outside");

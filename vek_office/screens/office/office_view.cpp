@@ -463,6 +463,7 @@ void OfficeView::updateShown()
 void OfficeView::markDirty()
 {
     m_dirty = true;
+    m_touched = true;
     wakeUp();
 }
 
@@ -530,7 +531,11 @@ void OfficeView::tick(qint64 elapsedUs)
             return;
         } else if (!m_focused) {
             ++m_repaint;
-            update();
+            m_pulseArea = pulseArea();
+            if (m_pulseArea)
+                update(*m_pulseArea);
+            else
+                update();
             syncOverlays();
             sleepFor(busy() ? 100 : 250);
             return;
@@ -544,6 +549,7 @@ void OfficeView::draw(qint64 elapsedUs)
     if (elapsedUs < m_lastDraw || elapsedUs - m_lastDraw >= kTickMs * 1000) {
         m_lastDraw = elapsedUs;
         ++m_repaint;
+        m_pulseArea.reset();
         update();
         syncOverlays();
     }
@@ -687,6 +693,8 @@ bool OfficeView::artDown(QPointF point)
         m_grabbed = true;
         const QList<Furn::ArtPin> pins = Furn::artPins(m_office.style());
         sceneState().draggedArt = it->pin < pins.size() ? std::optional<QString>(pins[it->pin].id) : std::nullopt;
+        const Json *hung = member(m_office.style(), "art");
+        sceneState().heldArt = hung ? *hung : Json();
         m_store.artDragStart();
         m_store.setFurnishHidden(true);
         markDirty();
@@ -738,6 +746,7 @@ void OfficeView::artEnd()
         return;
     m_artDrag.reset();
     sceneState().draggedArt.reset();
+    sceneState().heldArt.reset();
     m_store.setFurnishHidden(false);
     markDirty();
     toastError(this, m_store.dragArtEnd());
@@ -751,23 +760,77 @@ void OfficeView::paintEvent(QPaintEvent *)
         m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_frame.setDevicePixelRatio(ratio);
         m_painted = -1;
+        m_moved.reset();
     }
     if (m_painted != m_repaint) {
-        const VekColors &colors = VekTheme::vek(this);
-        m_frame.fill(colors.bg);
-        QPainter canvas(&m_frame);
-        m_rig.cam.viewport = m_viewSize;
-        OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
-        painter.paint(canvas, QSizeF(size()));
-        m_still = !painter.motion.moving;
-        m_changeAt.reset();
-        if (painter.motion.changeIn)
-            m_changeAt = Clock::get()->nowMs() + qint64(std::ceil(*painter.motion.changeIn * 1000)) + 1;
+        const std::optional<QRegion> area = m_painted == m_repaint - 1 ? std::exchange(m_pulseArea, std::nullopt)
+                                                                        : std::nullopt;
+        if (area && paintScene(area)) {
+            ++m_partials;
+        } else {
+            if (area)
+                update(); // something moved elsewhere: the whole frame, on the whole view
+            paintScene(std::nullopt);
+        }
         m_painted = m_repaint;
         ++m_frames;
     }
     QPainter out(this);
     out.drawImage(QPointF(0, 0), m_frame);
+}
+
+std::array<double, 8> OfficeView::camState() const
+{
+    const Cam &c = m_rig.cam;
+    return {c.yaw, c.pitch, c.zoom, c.focus.x(), c.focus.y(), c.lift, m_viewSize.width(), m_viewSize.height()};
+}
+
+std::optional<QRegion> OfficeView::pulseArea() const
+{
+    if (!m_moved || m_touched || camState() != m_paintedCam)
+        return std::nullopt;
+    // Room for what moves between two pulses.
+    const int pad = int(std::ceil(0.6 * m_rig.cam.zoom)) + 6;
+    QRegion area;
+    for (const QRect &r : *m_moved)
+        area += r.adjusted(-pad, -pad, pad, pad);
+    return area & rect();
+}
+
+bool OfficeView::paintScene(const std::optional<QRegion> &area)
+{
+    const VekColors &colors = VekTheme::vek(this);
+    if (!area)
+        m_frame.fill(colors.bg);
+    QPainter canvas(&m_frame);
+    if (area) {
+        // One rectangle: a clip of many makes every fill slower than the area saves.
+        canvas.setClipRect(area->boundingRect());
+        canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        canvas.fillRect(rect(), colors.bg);
+        canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    m_rig.cam.viewport = m_viewSize;
+    OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
+    painter.paint(canvas, QSizeF(size()));
+    const FrameMotion &motion = painter.motion;
+    m_still = !motion.moving;
+    m_changeAt.reset();
+    if (motion.changeIn)
+        m_changeAt = Clock::get()->nowMs() + qint64(std::ceil(*motion.changeIn * 1000)) + 1;
+    m_moved.reset();
+    if (motion.bounded) {
+        QRegion moved;
+        for (const QRectF &r : motion.areas)
+            moved += r.toAlignedRect();
+        m_moved = moved & rect(); // what moves out of view changes nothing
+    }
+    if (!area) {
+        m_touched = false;
+        m_paintedCam = camState();
+        return true;
+    }
+    return m_moved && (*m_moved - *area).isEmpty();
 }
 
 // ---------------------------------------------------------------------------------------

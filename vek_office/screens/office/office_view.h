@@ -10,10 +10,12 @@
 // The frame loop has three regimes: running on every display frame (window focused, or the
 // camera moving), pulsing (window visible but not focused: one repaint, then a sleep of
 // 100 ms while someone works, else 250 ms), stopped (tab not selected, window hidden or
-// minimised). Whatever the regime, once the last painted frame holds nothing that moves by
-// itself the loop sleeps until that frame says it next changes (the resting pet's next leg,
-// a bubble's end; night comes on the hour), or until the office, the camera, the size or
-// the input change. A store change or any input wakes it only while it may run.
+// minimised). A pulse repaints only around what moves in the last frame (the frame says
+// where), keeping the rest of the image, when nothing else changed since; something that
+// moved elsewhere makes it paint the whole frame. Whatever the regime, once the last
+// painted frame holds nothing that moves by itself the loop sleeps until that frame says it
+// next changes (the resting pet's next leg, a bubble's end; night comes on the hour), or
+// until the office, the camera, the size or the input change. A store change or any input wakes it only while it may run.
 //
 // Input: mouse, touchpad pinch, wheel and keys become camera moves, picks, drags and the
 // callbacks below; what a tap means is the office tab's business.
@@ -30,8 +32,10 @@
 #include <QImage>
 #include <QMarginsF>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -97,6 +101,8 @@ public:
     // Scene repaints asked for, and frames painted (tests).
     int repaints() const { return m_repaint; }
     int frames() const { return m_frames; }
+    // Frames painted only where things move (pulses).
+    int partialFrames() const { return m_partials; }
     const QImage &frame() const { return m_frame; }
 
     // Picking a staff member: the camera flies to the head and the ring opens.
@@ -141,6 +147,13 @@ private:
     void updateShown();
     void tick(qint64 elapsedUs);
     void draw(qint64 elapsedUs);
+    // Where a pulse repaints: around the moving things of the last frame, when they are all
+    // known and nothing else changed since; none for the whole frame.
+    std::optional<QRegion> pulseArea() const;
+    // Paints the scene into the frame image, whole or only inside area (the rest kept from
+    // the last paint); false when something moved outside area.
+    bool paintScene(const std::optional<QRegion> &area);
+    std::array<double, 8> camState() const;
     bool busy() const;
     void zoomBy(QPointF at, double factor);
     void panBy(QPointF from, QPointF to);
@@ -195,6 +208,13 @@ private:
     // changes by itself.
     bool m_still = false;
     std::optional<qint64> m_changeAt;
+    // The moving things' places in the last painted frame, when all known; whether the
+    // scene was touched (markDirty) since the last whole frame, and the camera it had.
+    std::optional<QRegion> m_moved;
+    bool m_touched = true;
+    std::array<double, 8> m_paintedCam{};
+    std::optional<QRegion> m_pulseArea;
+    int m_partials = 0;
 
     // Gestures
     std::optional<QPointF> m_downAt;
