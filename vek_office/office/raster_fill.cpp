@@ -1,0 +1,243 @@
+// Exact area coverage by accumulation: every edge adds, to the cells of the rows it crosses,
+// the signed area it leaves to its right inside each cell and the rest of its height to the
+// cell after it; a running sum along a row then gives each pixel's winding-weighted
+// coverage. A band of rows is worked at a time, so the cells stay small whatever the size.
+
+#include "vek_office/office/raster_fill.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace vek {
+
+namespace {
+
+constexpr int kBand = 64; // rows worked at a time
+
+// Each channel of a premultiplied pixel times a / 255, rounded.
+quint32 byteMul(quint32 pixel, quint32 a)
+{
+    quint64 t = ((quint64(pixel) | quint64(pixel) << 24) & 0x00FF00FF00FF00FFull) * a;
+    t = (t + (t >> 8 & 0x00FF00FF00FF00FFull) + 0x0080008000800080ull) >> 8 & 0x00FF00FF00FF00FFull;
+    return quint32(t) | quint32(t >> 24);
+}
+
+// The columns a band row's edges touched, those going down and those going up apart: in a
+// convex polygon they lie on the two sides, and what is between them is all inside.
+struct Touched {
+    int downLo, downHi, upLo, upHi;
+};
+
+class Coverage {
+public:
+    void begin(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+        m_stride = width + 2;
+        if (m_cells.size() < size_t(m_stride) * size_t(height))
+            m_cells.resize(size_t(m_stride) * size_t(height), 0.0f);
+        m_rows.assign(size_t(height), Touched{INT_MAX, -1, INT_MAX, -1});
+    }
+
+    // An edge in band coordinates. What lies left or right of the band is laid onto its
+    // side (it still covers what is beside it); what lies above or below is dropped.
+    void edge(QPointF a, QPointF b)
+    {
+        if (a.y() == b.y())
+            return;
+        double cuts[4] = {0, 1, 1, 1};
+        int count = 1;
+        for (const double side : {0.0, double(m_width)})
+            if ((a.x() < side) != (b.x() < side)) {
+                const double t = (side - a.x()) / (b.x() - a.x());
+                if (t > 0 && t < 1)
+                    cuts[count++] = t;
+            }
+        std::sort(cuts + 1, cuts + count);
+        cuts[count] = 1;
+        const QPointF span = b - a;
+        for (int i = 0; i < count; ++i) {
+            const QPointF from = a + span * cuts[i], to = i + 1 == count ? b : a + span * cuts[i + 1];
+            line(std::clamp(from.x(), 0.0, double(m_width)), from.y(), std::clamp(to.x(), 0.0, double(m_width)),
+                 to.y());
+        }
+    }
+
+    // Blends the colour over the band's pixels by their coverage, and clears the cells.
+    void paint(QImage &image, int left, int top, quint32 colour)
+    {
+        const auto stride = qsizetype(image.bytesPerLine());
+        // The image the painter holds: written where its engine writes, never detached.
+        auto *bits = const_cast<uchar *>(image.constBits());
+        for (int y = 0; y < m_height; ++y) {
+            const Touched &t = m_rows[size_t(y)];
+            const int lo = std::min(t.downLo, t.upLo), hi = std::max(t.downHi, t.upHi);
+            if (lo > hi)
+                continue;
+            float *cells = m_cells.data() + size_t(y) * size_t(m_stride);
+            auto *line = reinterpret_cast<quint32 *>(bits + qsizetype(top + y) * stride) + left;
+            // Two clusters with untouched cells between, where the sum stands still.
+            int firstEnd = hi, secondStart = hi + 1;
+            if (t.downHi < t.upLo)
+                firstEnd = t.downHi, secondStart = t.upLo;
+            else if (t.upHi < t.downLo)
+                firstEnd = t.upHi, secondStart = t.downLo;
+            float sum = 0;
+            const auto run = [&](int from, int to) {
+                for (int x = from; x <= to; ++x) {
+                    sum += cells[x];
+                    cells[x] = 0;
+                    if (x < m_width)
+                        blend(line + x, 1, level(sum), colour);
+                }
+            };
+            run(lo, firstEnd);
+            if (secondStart > firstEnd + 1 && firstEnd + 1 < m_width)
+                blend(line + firstEnd + 1, std::min(secondStart, m_width) - firstEnd - 1, level(sum), colour);
+            if (secondStart <= hi)
+                run(secondStart, hi);
+        }
+    }
+
+private:
+    static quint32 level(float sum) { return quint32(std::min(std::abs(sum), 1.0f) * 255 + 0.5f); }
+
+    static void blend(quint32 *pixels, int count, quint32 coverage, quint32 colour)
+    {
+        if (coverage == 0)
+            return;
+        const quint32 source = coverage == 255 ? colour : byteMul(colour, coverage);
+        const quint32 rest = 255 - qAlpha(source);
+        if (rest == 0) {
+            std::fill(pixels, pixels + count, source);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            pixels[i] = source + byteMul(pixels[i], rest);
+    }
+
+    // One piece of an edge, its x inside the band's columns.
+    void line(double x0, double y0, double x1, double y1)
+    {
+        if (y0 == y1)
+            return;
+        float dir = 1;
+        bool down = true;
+        if (y0 > y1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dir = -1;
+            down = false;
+        }
+        if (y1 <= 0 || y0 >= m_height)
+            return;
+        const double slope = (x1 - x0) / (y1 - y0);
+        const double top = std::max(y0, 0.0), bottom = std::min(y1, double(m_height));
+        double x = x0 + (top - y0) * slope;
+        for (int y = int(top); y < bottom; ++y) {
+            const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
+            const double next = std::clamp(x + slope * dy, 0.0, double(m_width));
+            cell(y, x, next, float(dy) * dir, down);
+            x = next;
+        }
+    }
+
+    // A piece of an edge inside row y from x to next, d its signed height.
+    void cell(int y, double x, double next, float d, bool down)
+    {
+        float *row = m_cells.data() + size_t(y) * size_t(m_stride);
+        const double from = std::min(x, next), to = std::max(x, next);
+        const int first = int(from);
+        const int last = int(std::ceil(to));
+        int touchedEnd;
+        if (last <= first + 1) {
+            // Within one column: the part of the cell right of the piece, the rest after it.
+            const float mid = float(0.5 * (x + next) - first);
+            row[first] += d - d * mid;
+            row[first + 1] += d * mid;
+            touchedEnd = first + 1;
+        } else {
+            // Across columns: the area right of the piece grows as a triangle in the first
+            // column, by even steps in the middle and to the full height in the last.
+            const float inverse = float(1 / (to - from));
+            const float fromFrac = float(from - first);
+            const float firstArea = 0.5f * inverse * (1 - fromFrac) * (1 - fromFrac);
+            const float toFrac = float(to - last + 1);
+            const float lastArea = 0.5f * inverse * toFrac * toFrac;
+            row[first] += d * firstArea;
+            if (last == first + 2) {
+                row[first + 1] += d * (1 - firstArea - lastArea);
+            } else {
+                const float second = inverse * (1.5f - fromFrac);
+                row[first + 1] += d * (second - firstArea);
+                for (int c = first + 2; c < last - 1; ++c)
+                    row[c] += d * inverse;
+                const float beforeLast = second + float(last - first - 3) * inverse;
+                row[last - 1] += d * (1 - beforeLast - lastArea);
+            }
+            row[last] += d * lastArea;
+            touchedEnd = last;
+        }
+        Touched &t = m_rows[size_t(y)];
+        int &lo = down ? t.downLo : t.upLo;
+        int &hi = down ? t.downHi : t.upHi;
+        lo = std::min(lo, first);
+        hi = std::max(hi, touchedEnd);
+    }
+
+    std::vector<float> m_cells; // all zero between fills
+    std::vector<Touched> m_rows;
+    int m_width = 0, m_height = 0, m_stride = 0;
+};
+
+} // namespace
+
+QImage *directFillTarget(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = painter.device();
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping()
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || !painter.testRenderHint(QPainter::Antialiasing) || painter.deviceTransform().type() > QTransform::TxScale)
+        return nullptr;
+    return image;
+}
+
+void fillPolygon(QImage &image, const QPointF *points, int count, quint32 premultiplied)
+{
+    if (count < 3 || qAlpha(premultiplied) == 0)
+        return;
+    double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
+    for (int i = 0; i < count; ++i) {
+        const double x = points[i].x(), y = points[i].y();
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    const int left = int(std::max(0.0, std::floor(minX))), right = int(std::min(double(image.width()), std::ceil(maxX)));
+    const int top = int(std::max(0.0, std::floor(minY))), bottom = int(std::min(double(image.height()), std::ceil(maxY)));
+    if (left >= right || top >= bottom)
+        return;
+    thread_local Coverage coverage;
+    for (int band = top; band < bottom; band += kBand) {
+        coverage.begin(right - left, std::min(kBand, bottom - band));
+        const QPointF origin(left, band);
+        for (int i = 0; i < count; ++i)
+            coverage.edge(points[i] - origin, points[i + 1 == count ? 0 : i + 1] - origin);
+        coverage.paint(image, left, band, premultiplied);
+    }
+}
+
+} // namespace vek
