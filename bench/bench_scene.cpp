@@ -21,7 +21,7 @@
 //
 // fillAlone: one fill on a 1280 × 800 canvas, a small box face (14 × 9 px, shape 0) or a
 // capsule of the monitor waves (3 px wide, 12 long, shape 1), through the painter (way 0)
-// or straight into the image (way 1).
+// or straight into the image (way 1), in two colours in turn.
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
@@ -475,14 +475,18 @@ void fillAlone(benchmark::State &state)
     QPainter canvas(&frame);
     canvas.setRenderHint(QPainter::Antialiasing);
     canvas.setPen(Qt::NoPen);
-    const QColor colour(60, 200, 180, 120);
-    canvas.setBrush(colour);
+    // Two colours in turn: the scene changes the fill's colour for nearly every shape.
+    const QColor colours[2] = {QColor(60, 200, 180, 120), QColor(200, 120, 40, 160)};
     const bool direct = state.range(1) != 0;
+    int turn = 0;
     for (auto _ : state) {
-        if (direct)
+        const QColor &colour = colours[turn ^= 1];
+        if (direct) {
             vek::fillPolygon(frame, shape.constData(), int(shape.size()), qPremultiply(colour.rgba()));
-        else
+        } else {
+            canvas.setBrush(colour);
             canvas.drawConvexPolygon(shape);
+        }
     }
 }
 BENCHMARK(fillAlone)

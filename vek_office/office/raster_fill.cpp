@@ -27,11 +27,10 @@ quint32 byteMul(quint32 pixel, quint32 a)
     return quint32(t) | quint32(t >> 24);
 }
 
-// The columns a band row's edges touched, those going down and those going up apart: in a
-// convex polygon they lie on the two sides, and what is between them is all inside.
-struct Touched {
-    int downLo, downHi, upLo, upHi;
-};
+// Per band row, the columns its edges touched, those going down and those going up apart
+// (lowest and highest of each): in a convex polygon they lie on the two sides, and what is
+// between them is all inside.
+enum Touched { downLo, downHi, upLo, upHi, kTouched };
 
 class Coverage {
 public:
@@ -42,7 +41,12 @@ public:
         m_stride = width + 2;
         if (m_cells.size() < size_t(m_stride) * size_t(height))
             m_cells.resize(size_t(m_stride) * size_t(height), 0.0f);
-        m_rows.assign(size_t(height), Touched{INT_MAX, -1, INT_MAX, -1});
+        m_touched.resize(size_t(height) * kTouched);
+        for (int y = 0; y < height; ++y) {
+            int *t = &m_touched[size_t(y) * kTouched];
+            t[downLo] = t[upLo] = INT_MAX;
+            t[downHi] = t[upHi] = -1;
+        }
     }
 
     // An edge in band coordinates. What lies left or right of the band is laid onto its
@@ -51,6 +55,10 @@ public:
     {
         if (a.y() == b.y())
             return;
+        if (a.x() >= 0 && b.x() >= 0 && a.x() <= m_width && b.x() <= m_width) {
+            line(a.x(), a.y(), b.x(), b.y());
+            return;
+        }
         double cuts[4] = {0, 1, 1, 1};
         int count = 1;
         for (const double side : {0.0, double(m_width)})
@@ -59,7 +67,8 @@ public:
                 if (t > 0 && t < 1)
                     cuts[count++] = t;
             }
-        std::sort(cuts + 1, cuts + count);
+        if (count == 3 && cuts[1] > cuts[2])
+            std::swap(cuts[1], cuts[2]);
         cuts[count] = 1;
         const QPointF span = b - a;
         for (int i = 0; i < count; ++i) {
@@ -76,50 +85,52 @@ public:
         // The image the painter holds: written where its engine writes, never detached.
         auto *bits = const_cast<uchar *>(image.constBits());
         for (int y = 0; y < m_height; ++y) {
-            const Touched &t = m_rows[size_t(y)];
-            const int lo = std::min(t.downLo, t.upLo), hi = std::max(t.downHi, t.upHi);
+            const int *t = &m_touched[size_t(y) * kTouched];
+            const int lo = std::min(t[downLo], t[upLo]), hi = std::max(t[downHi], t[upHi]);
             if (lo > hi)
                 continue;
             float *cells = m_cells.data() + size_t(y) * size_t(m_stride);
             auto *line = reinterpret_cast<quint32 *>(bits + qsizetype(top + y) * stride) + left;
-            // Two clusters with untouched cells between, where the sum stands still.
-            int firstEnd = hi, secondStart = hi + 1;
-            if (t.downHi < t.upLo)
-                firstEnd = t.downHi, secondStart = t.upLo;
-            else if (t.upHi < t.downLo)
-                firstEnd = t.upHi, secondStart = t.downLo;
+            // Between the two sides' cells the sum stands still: one span.
+            int gap = INT_MAX, gapEnd = 0;
+            if (t[downHi] + 1 < t[upLo])
+                gap = t[downHi] + 1, gapEnd = t[upLo] - 1;
+            else if (t[upHi] + 1 < t[downLo])
+                gap = t[upHi] + 1, gapEnd = t[downLo] - 1;
+            const int drawn = std::min(hi, m_width - 1);
             float sum = 0;
-            const auto run = [&](int from, int to) {
-                for (int x = from; x <= to; ++x) {
-                    sum += cells[x];
-                    cells[x] = 0;
-                    if (x < m_width)
-                        blend(line + x, 1, level(sum), colour);
+            for (int x = lo; x <= drawn; ++x) {
+                if (x == gap) {
+                    blend(line + x, std::min(gapEnd, drawn) - x + 1, level(sum), colour);
+                    x = gapEnd;
+                    continue;
                 }
-            };
-            run(lo, firstEnd);
-            if (secondStart > firstEnd + 1 && firstEnd + 1 < m_width)
-                blend(line + firstEnd + 1, std::min(secondStart, m_width) - firstEnd - 1, level(sum), colour);
-            if (secondStart <= hi)
-                run(secondStart, hi);
+                sum += cells[x];
+                cells[x] = 0;
+                if (const quint32 c = level(sum))
+                    line[x] = over(line[x], c == 255 ? colour : byteMul(colour, c));
+            }
+            for (int x = std::max(lo, drawn + 1); x <= hi; ++x) // past the last column
+                cells[x] = 0;
         }
     }
 
 private:
     static quint32 level(float sum) { return quint32(std::min(std::abs(sum), 1.0f) * 255 + 0.5f); }
 
+    static quint32 over(quint32 pixel, quint32 source) { return source + byteMul(pixel, 255 - qAlpha(source)); }
+
     static void blend(quint32 *pixels, int count, quint32 coverage, quint32 colour)
     {
         if (coverage == 0)
             return;
         const quint32 source = coverage == 255 ? colour : byteMul(colour, coverage);
-        const quint32 rest = 255 - qAlpha(source);
-        if (rest == 0) {
+        if (qAlpha(source) == 255) {
             std::fill(pixels, pixels + count, source);
             return;
         }
         for (int i = 0; i < count; ++i)
-            pixels[i] = source + byteMul(pixels[i], rest);
+            pixels[i] = over(pixels[i], source);
     }
 
     // One piece of an edge, its x inside the band's columns.
@@ -128,71 +139,71 @@ private:
         if (y0 == y1)
             return;
         float dir = 1;
-        bool down = true;
+        int side = downLo;
         if (y0 > y1) {
             std::swap(x0, x1);
             std::swap(y0, y1);
             dir = -1;
-            down = false;
+            side = upLo;
         }
         if (y1 <= 0 || y0 >= m_height)
             return;
         const double slope = (x1 - x0) / (y1 - y0);
         const double top = std::max(y0, 0.0), bottom = std::min(y1, double(m_height));
-        double x = x0 + (top - y0) * slope;
-        for (int y = int(top); y < bottom; ++y) {
-            const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
-            const double next = std::clamp(x + slope * dy, 0.0, double(m_width));
-            cell(y, x, next, float(dy) * dir, down);
+        double x = x0 + (top - y0) * slope, at = top;
+        int y = int(top);
+        float *row = m_cells.data() + size_t(y) * size_t(m_stride);
+        int *touched = &m_touched[size_t(y) * kTouched + size_t(side)];
+        for (; at < bottom; ++y, row += m_stride, touched += kTouched) {
+            const double below = std::min(double(y + 1), bottom);
+            const double next = std::clamp(x + slope * (below - at), 0.0, double(m_width));
+            cell(row, touched, x, next, float(below - at) * dir);
             x = next;
+            at = below;
         }
     }
 
-    // A piece of an edge inside row y from x to next, d its signed height.
-    void cell(int y, double x, double next, float d, bool down)
+    // A piece of an edge inside one row from x to next, d its signed height; touched the
+    // row's lowest and highest column of its side.
+    static void cell(float *row, int *touched, double x, double next, float d)
     {
-        float *row = m_cells.data() + size_t(y) * size_t(m_stride);
+        // Both are at least 0: a cast takes the floor.
         const double from = std::min(x, next), to = std::max(x, next);
         const int first = int(from);
-        const int last = int(std::ceil(to));
-        int touchedEnd;
+        const int last = int(to) + (to > int(to));
+        touched[0] = std::min(touched[0], first);
         if (last <= first + 1) {
             // Within one column: the part of the cell right of the piece, the rest after it.
             const float mid = float(0.5 * (x + next) - first);
             row[first] += d - d * mid;
             row[first + 1] += d * mid;
-            touchedEnd = first + 1;
-        } else {
-            // Across columns: the area right of the piece grows as a triangle in the first
-            // column, by even steps in the middle and to the full height in the last.
-            const float inverse = float(1 / (to - from));
-            const float fromFrac = float(from - first);
-            const float firstArea = 0.5f * inverse * (1 - fromFrac) * (1 - fromFrac);
-            const float toFrac = float(to - last + 1);
-            const float lastArea = 0.5f * inverse * toFrac * toFrac;
-            row[first] += d * firstArea;
-            if (last == first + 2) {
-                row[first + 1] += d * (1 - firstArea - lastArea);
-            } else {
-                const float second = inverse * (1.5f - fromFrac);
-                row[first + 1] += d * (second - firstArea);
-                for (int c = first + 2; c < last - 1; ++c)
-                    row[c] += d * inverse;
-                const float beforeLast = second + float(last - first - 3) * inverse;
-                row[last - 1] += d * (1 - beforeLast - lastArea);
-            }
-            row[last] += d * lastArea;
-            touchedEnd = last;
+            touched[1] = std::max(touched[1], first + 1);
+            return;
         }
-        Touched &t = m_rows[size_t(y)];
-        int &lo = down ? t.downLo : t.upLo;
-        int &hi = down ? t.downHi : t.upHi;
-        lo = std::min(lo, first);
-        hi = std::max(hi, touchedEnd);
+        // Across columns: the area right of the piece grows as a triangle in the first
+        // column, by even steps in the middle and to the full height in the last.
+        const float inverse = float(1 / (to - from));
+        const float fromFrac = float(from - first);
+        const float firstArea = 0.5f * inverse * (1 - fromFrac) * (1 - fromFrac);
+        const float toFrac = float(to - last + 1);
+        const float lastArea = 0.5f * inverse * toFrac * toFrac;
+        row[first] += d * firstArea;
+        if (last == first + 2) {
+            row[first + 1] += d * (1 - firstArea - lastArea);
+        } else {
+            const float second = inverse * (1.5f - fromFrac);
+            row[first + 1] += d * (second - firstArea);
+            for (int c = first + 2; c < last - 1; ++c)
+                row[c] += d * inverse;
+            const float beforeLast = second + float(last - first - 3) * inverse;
+            row[last - 1] += d * (1 - beforeLast - lastArea);
+        }
+        row[last] += d * lastArea;
+        touched[1] = std::max(touched[1], last);
     }
 
     std::vector<float> m_cells; // all zero between fills
-    std::vector<Touched> m_rows;
+    std::vector<int> m_touched;
     int m_width = 0, m_height = 0, m_stride = 0;
 };
 
