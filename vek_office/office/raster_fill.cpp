@@ -11,7 +11,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vek {
 
@@ -34,11 +39,15 @@ enum Touched { downLo, downHi, upLo, upHi, kTouched };
 
 class Coverage {
 public:
-    void begin(int width, int height)
+    // room: the image's columns from the band's first on.
+    void begin(int width, int height, int room)
     {
+        m_room = room;
         m_width = width;
         m_height = height;
         m_stride = width + 2;
+        if (m_levels.size() < size_t(m_stride) + 4)
+            m_levels.resize(size_t(m_stride) + 4);
         if (m_cells.size() < size_t(m_stride) * size_t(height))
             m_cells.resize(size_t(m_stride) * size_t(height), 0.0f);
         m_touched.resize(size_t(height) * kTouched);
@@ -98,17 +107,10 @@ public:
             else if (t[upHi] + 1 < t[downLo])
                 gap = t[upHi] + 1, gapEnd = t[downLo] - 1;
             const int drawn = std::min(hi, m_width - 1);
-            float sum = 0;
-            for (int x = lo; x <= drawn; ++x) {
-                if (x == gap) {
-                    blend(line + x, std::min(gapEnd, drawn) - x + 1, level(sum), colour);
-                    x = gapEnd;
-                    continue;
-                }
-                sum += cells[x];
-                cells[x] = 0;
-                if (const quint32 c = level(sum))
-                    line[x] = over(line[x], c == 255 ? colour : byteMul(colour, c));
+            float sum = run(line, cells, lo, std::min(gap - 1, drawn), 0, colour);
+            if (gap <= drawn) {
+                blend(line + gap, std::min(gapEnd, drawn) - gap + 1, level(sum), colour);
+                run(line, cells, gapEnd + 1, drawn, sum, colour);
             }
             for (int x = std::max(lo, drawn + 1); x <= hi; ++x) // past the last column
                 cells[x] = 0;
@@ -117,6 +119,79 @@ public:
 
 private:
     static quint32 level(float sum) { return quint32(std::min(std::abs(sum), 1.0f) * 255 + 0.5f); }
+
+    // Sums the cells from one column to another (clearing them) into coverage levels and
+    // blends the colour by them; returns the sum at the end.
+    float run(quint32 *line, float *cells, int from, int to, float sum, quint32 colour)
+    {
+        if (from > to)
+            return sum;
+        quint8 *levels = m_levels.data();
+        for (int x = from; x <= to; ++x) {
+            sum += cells[x];
+            cells[x] = 0;
+            levels[x - from] = quint8(level(sum));
+        }
+        int count = to - from + 1;
+#if defined(__SSE2__)
+        // A short run is blended four pixels at a time too where the row has room: the
+        // pixels after it at level 0 come out as they were.
+        const int padded = (count + 3) & ~3;
+        if (from + padded <= m_room) {
+            std::memset(levels + count, 0, size_t(padded - count));
+            count = padded;
+        }
+#endif
+        blendLevels(line + from, levels, count, colour);
+        return sum;
+    }
+
+    static void blendLevels(quint32 *pixels, const quint8 *levels, int count, quint32 colour)
+    {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= count; i += 4)
+            blendFour(pixels + i, levels + i, colour);
+#endif
+        for (; i < count; ++i)
+            if (const quint32 c = levels[i])
+                pixels[i] = over(pixels[i], c == 255 ? colour : byteMul(colour, c));
+    }
+
+#if defined(__SSE2__)
+    // x / 255 in each 16-bit lane, rounded.
+    static __m128i div255(__m128i x)
+    {
+        x = _mm_add_epi16(x, _mm_set1_epi16(0x80));
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    }
+
+    // Four pixels at once: the colour scaled by each one's level, then over what is there.
+    static void blendFour(quint32 *pixels, const quint8 *levels, quint32 colour)
+    {
+        quint32 four;
+        std::memcpy(&four, levels, 4);
+        if (four == 0)
+            return;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
+        __m128i spread = _mm_cvtsi32_si128(int(four));
+        spread = _mm_unpacklo_epi8(spread, spread);
+        spread = _mm_unpacklo_epi16(spread, spread); // each level in its pixel's four bytes
+        const __m128i sourceLo = div255(_mm_mullo_epi16(source, _mm_unpacklo_epi8(spread, zero)));
+        const __m128i sourceHi = div255(_mm_mullo_epi16(source, _mm_unpackhi_epi8(spread, zero)));
+        const auto rest = [](__m128i scaled) {
+            const __m128i alpha =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(scaled, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            return _mm_sub_epi16(_mm_set1_epi16(0xFF), alpha);
+        };
+        auto *at = reinterpret_cast<__m128i *>(pixels);
+        const __m128i under = _mm_loadu_si128(at);
+        const __m128i lo = _mm_add_epi16(sourceLo, div255(_mm_mullo_epi16(_mm_unpacklo_epi8(under, zero), rest(sourceLo))));
+        const __m128i hi = _mm_add_epi16(sourceHi, div255(_mm_mullo_epi16(_mm_unpackhi_epi8(under, zero), rest(sourceHi))));
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
 
     static quint32 over(quint32 pixel, quint32 source) { return source + byteMul(pixel, 255 - qAlpha(source)); }
 
@@ -129,7 +204,13 @@ private:
             std::fill(pixels, pixels + count, source);
             return;
         }
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        const quint8 same[4] = {quint8(coverage), quint8(coverage), quint8(coverage), quint8(coverage)};
+        for (; i + 4 <= count; i += 4)
+            blendFour(pixels + i, same, colour);
+#endif
+        for (; i < count; ++i)
             pixels[i] = over(pixels[i], source);
     }
 
@@ -148,16 +229,18 @@ private:
         }
         if (y1 <= 0 || y0 >= m_height)
             return;
+        // Along the rows in single precision: a pixel's coverage needs no more.
         const double slope = (x1 - x0) / (y1 - y0);
         const double top = std::max(y0, 0.0), bottom = std::min(y1, double(m_height));
-        double x = x0 + (top - y0) * slope, at = top;
+        float x = float(x0 + (top - y0) * slope), at = float(top);
+        const float step = float(slope), end = float(bottom), width = float(m_width);
         int y = int(top);
         float *row = m_cells.data() + size_t(y) * size_t(m_stride);
         int *touched = &m_touched[size_t(y) * kTouched + size_t(side)];
-        for (; at < bottom; ++y, row += m_stride, touched += kTouched) {
-            const double below = std::min(double(y + 1), bottom);
-            const double next = std::clamp(x + slope * (below - at), 0.0, double(m_width));
-            cell(row, touched, x, next, float(below - at) * dir);
+        for (; at < end; ++y, row += m_stride, touched += kTouched) {
+            const float below = std::min(float(y + 1), end);
+            const float next = std::clamp(x + step * (below - at), 0.0f, width);
+            cell(row, touched, x, next, (below - at) * dir);
             x = next;
             at = below;
         }
@@ -165,16 +248,16 @@ private:
 
     // A piece of an edge inside one row from x to next, d its signed height; touched the
     // row's lowest and highest column of its side.
-    static void cell(float *row, int *touched, double x, double next, float d)
+    static void cell(float *row, int *touched, float x, float next, float d)
     {
         // Both are at least 0: a cast takes the floor.
-        const double from = std::min(x, next), to = std::max(x, next);
+        const float from = std::min(x, next), to = std::max(x, next);
         const int first = int(from);
-        const int last = int(to) + (to > int(to));
+        const int last = int(to) + (to > float(int(to)));
         touched[0] = std::min(touched[0], first);
         if (last <= first + 1) {
             // Within one column: the part of the cell right of the piece, the rest after it.
-            const float mid = float(0.5 * (x + next) - first);
+            const float mid = 0.5f * (x + next) - float(first);
             row[first] += d - d * mid;
             row[first + 1] += d * mid;
             touched[1] = std::max(touched[1], first + 1);
@@ -182,10 +265,10 @@ private:
         }
         // Across columns: the area right of the piece grows as a triangle in the first
         // column, by even steps in the middle and to the full height in the last.
-        const float inverse = float(1 / (to - from));
-        const float fromFrac = float(from - first);
+        const float inverse = 1 / (to - from);
+        const float fromFrac = from - float(first);
         const float firstArea = 0.5f * inverse * (1 - fromFrac) * (1 - fromFrac);
-        const float toFrac = float(to - last + 1);
+        const float toFrac = to - float(last - 1);
         const float lastArea = 0.5f * inverse * toFrac * toFrac;
         row[first] += d * firstArea;
         if (last == first + 2) {
@@ -204,7 +287,8 @@ private:
 
     std::vector<float> m_cells; // all zero between fills
     std::vector<int> m_touched;
-    int m_width = 0, m_height = 0, m_stride = 0;
+    std::vector<quint8> m_levels; // one row's coverage levels
+    int m_width = 0, m_height = 0, m_stride = 0, m_room = 0;
 };
 
 } // namespace
@@ -243,7 +327,7 @@ void fillPolygon(QImage &image, const QPointF *points, int count, quint32 premul
         return;
     thread_local Coverage coverage;
     for (int band = top; band < bottom; band += kBand) {
-        coverage.begin(right - left, std::min(kBand, bottom - band));
+        coverage.begin(right - left, std::min(kBand, bottom - band), image.width() - left);
         const QPointF origin(left, band);
         for (int i = 0; i < count; ++i)
             coverage.edge(points[i] - origin, points[i + 1 == count ? 0 : i + 1] - origin);
