@@ -138,7 +138,8 @@ private:
         // pixels after it at level 0 come out as they were.
         const int padded = (count + 3) & ~3;
         if (from + padded <= m_room) {
-            std::memset(levels + count, 0, size_t(padded - count));
+            const quint32 none = 0; // the row's levels have four to spare
+            std::memcpy(levels + count, &none, 4);
             count = padded;
         }
 #endif
