@@ -18,6 +18,10 @@
 // close up, as pictures or vector figures. guestSpotsCold and guestSpotsCached: the places
 // of those 6 visitors, worked out afresh and taken from the painter's cache. petFigure: the
 // parts of the walking dog, the largest figure.
+//
+// fillAlone: one fill on a 1280 × 800 canvas, a small box face (14 × 9 px, shape 0) or a
+// capsule of the monitor waves (3 px wide, 12 long, shape 1), through the painter (way 0)
+// or straight into the image (way 1), in two colours in turn.
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
@@ -25,6 +29,7 @@
 #include "vek_office/gui/palette.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/painter.h"
+#include "vek_office/office/raster_fill.h"
 #include "vek_office/office/scene_office.h"
 #include "vek_office/office/scene_state.h"
 
@@ -451,6 +456,46 @@ void petFigure(benchmark::State &state)
     }
 }
 BENCHMARK(petFigure)->Unit(benchmark::kMicrosecond);
+
+void fillAlone(benchmark::State &state)
+{
+    QPolygonF shape;
+    if (state.range(0) == 0) {
+        shape << QPointF(600.3, 400.6) << QPointF(612.1, 397.2) << QPointF(614.4, 405.9) << QPointF(602.6, 409.3);
+    } else {
+        // Round ends of 8 steps each around a segment from (600.2, 400.7) to (600.2, 412.7).
+        for (const double end : {412.7, 400.7})
+            for (int k = 0; k <= 8; ++k) {
+                const double t = M_PI * k / 8 + (end < 412 ? M_PI : 0);
+                shape << QPointF(600.2 + 1.5 * std::cos(t), end + 1.5 * std::sin(t));
+            }
+    }
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(vek::VekColors::light().bg);
+    QPainter canvas(&frame);
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setPen(Qt::NoPen);
+    // Two colours in turn: the scene changes the fill's colour for nearly every shape.
+    const QColor colours[2] = {QColor(60, 200, 180, 120), QColor(200, 120, 40, 160)};
+    const bool direct = state.range(1) != 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const QColor &colour = colours[turn ^= 1];
+        if (direct) {
+            vek::fillPolygon(frame, shape.constData(), int(shape.size()), qPremultiply(colour.rgba()));
+        } else {
+            canvas.setBrush(colour);
+            canvas.drawConvexPolygon(shape);
+        }
+    }
+}
+BENCHMARK(fillAlone)
+    ->ArgNames({"shape", "way"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void deskCases(benchmark::internal::Benchmark *b)
 {

@@ -289,6 +289,57 @@ private Q_SLOTS:
         QVERIFY(filled != canvas());
     }
 
+    // The filled shapes on a raster canvas that lets them go straight into its pixels (at 2x,
+    // moved, half opaque) look as they do drawn through the painter: an image of another
+    // format takes the painter's way with the same calls.
+    void shapesOnRaster_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("poly4") << 0;
+        QTest::newRow("floor circle") << 1;
+        QTest::newRow("capsule") << 2;
+        QTest::newRow("box") << 3;
+    }
+    void shapesOnRaster()
+    {
+        QFETCH(int, shape);
+        const auto draw = [shape](QImage::Format format) {
+            QImage image(QSize(200, 160), format);
+            image.setDevicePixelRatio(2);
+            image.fill(QColor(240, 236, 228));
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setOpacity(0.55);
+            // The camera's focus (at 400, 300) near the middle of the canvas.
+            p.translate(shape % 2 ? QPointF(-347.3, -255.6) : QPointF(3.3, -2.6));
+            Bench bench(M_PI / 5, 0.7, 9);
+            bench.painter.c = &p;
+            const QColor colour(40, 120, 230, 200);
+            switch (shape) {
+            case 0:
+                bench.painter._poly4({10.3, 12.6}, {70.2, 20.1}, {60.7, 66.4}, {-5.2, 50.9}, colour);
+                break;
+            case 1:
+                bench.painter._floorCircle(5, 5, colour, 2.3, 0.4);
+                break;
+            case 2:
+                bench.painter._capsule({20.2, 30.7}, {80.6, 52.1}, 4.5, colour);
+                break;
+            default:
+                bench.painter._box(colour, 5, 5, 3, 2, 2.5, 1);
+            }
+            bench.painter.c = &bench.canvas;
+            return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const QImage direct = draw(QImage::Format_ARGB32_Premultiplied);
+        const QImage painted = draw(QImage::Format_ARGB32);
+        const int diff = vektest::maxChannelDiff(direct, painted);
+        QVERIFY2(diff <= 3, qPrintable(QString::number(diff)));
+        QImage ground(QSize(200, 160), QImage::Format_ARGB32_Premultiplied);
+        ground.fill(QColor(240, 236, 228));
+        QVERIFY(direct != ground);
+    }
+
     void onPlaneParallelAxes()
     {
         Bench b;

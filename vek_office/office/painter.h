@@ -201,6 +201,10 @@ public:
 
     void fill(const QColor &colour);                      // the shared fill paint
     void stroke(const QColor &colour, double widthPx);    // the shared stroke paint
+    // Fills a convex polygon (at most 72 points) in the colour fill() set, straight into the
+    // canvas's image when its state allows (see raster_fill.h); false when the caller must
+    // draw it through the painter.
+    bool _fillDirect(const QPointF *points, int count);
     void _ball(double x, double z, const QColor &colour, double y, double r, double squash = 1);
     void _softDot(QPointF centre, const QColor &colour, double r, double blur,
                   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver);

@@ -5,6 +5,7 @@
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/night.h"
 #include "vek_office/office/painter.h"
+#include "vek_office/office/raster_fill.h"
 
 #include <QPaintEngine>
 #include <QRadialGradient>
@@ -117,6 +118,23 @@ void OfficePainter::stroke(const QColor &colour, double widthPx)
     m_pen.setWidthF(widthPx);
     c->setPen(m_pen);
     c->setBrush(Qt::NoBrush);
+}
+
+bool OfficePainter::_fillDirect(const QPointF *points, int count)
+{
+    constexpr int kMost = 72;
+    QImage *image = directFillTarget(*c);
+    if (!image || count > kMost)
+        return false;
+    const QTransform &device = c->deviceTransform();
+    std::array<QPointF, kMost> mapped;
+    for (int i = 0; i < count; ++i)
+        mapped[size_t(i)] = device.map(points[i]);
+    QColor colour = c->brush().color();
+    if (c->opacity() < 1)
+        colour.setAlphaF(colour.alphaF() * float(c->opacity()));
+    fillPolygon(*image, mapped.data(), count, qPremultiply(colour.rgba()));
+    return true;
 }
 
 void OfficePainter::_ball(double x, double z, const QColor &colour, double y, double r, double squash)
@@ -236,17 +254,20 @@ void OfficePainter::_capsule(QPointF a, QPointF b, double width, const QColor &c
         cosK = next;
     }
     fill(colour);
-    c->drawConvexPolygon(points.data(), count);
+    if (!_fillDirect(points.data(), count))
+        c->drawConvexPolygon(points.data(), count);
 }
 
 void OfficePainter::_floorCircle(double x, double z, const QColor &colour, double r, double y,
                                  std::optional<double> strokeWidth)
 {
     const int n = r * cam.zoom > 60 ? 56 : 28;
+    std::array<QPointF, 57> points;
     scratch.clear();
     for (int i = 0; i <= n; ++i) {
         const double th = 2 * M_PI * i / n;
         const QPointF pt = cam.p(x + r * std::cos(th), y, z + r * std::sin(th));
+        points[size_t(i)] = pt;
         if (i == 0)
             scratch.moveTo(pt);
         else
@@ -255,10 +276,11 @@ void OfficePainter::_floorCircle(double x, double z, const QColor &colour, doubl
     if (strokeWidth) {
         stroke(colour, *strokeWidth * cam.zoom);
         c->drawPath(scratch);
-    } else {
-        fill(colour);
-        c->drawPath(scratch);
+        return;
     }
+    fill(colour);
+    if (!_fillDirect(points.data(), n + 1))
+        c->drawPath(scratch);
 }
 
 void OfficePainter::_floorQuad(double x0, double z0, double x1, double z1, const QColor &colour, double y)
@@ -270,7 +292,8 @@ void OfficePainter::_poly4(QPointF a, QPointF b, QPointF cc, QPointF d, const QC
 {
     const QPointF points[4] = {a, b, cc, d};
     fill(colour);
-    c->drawPolygon(points, 4);
+    if (!_fillDirect(points, 4))
+        c->drawPolygon(points, 4);
 }
 
 void OfficePainter::_quadZ(const QColor &colour, double z, double x0, double x1, double y0, double y1)

@@ -1,0 +1,171 @@
+#include "test_registry.h"
+
+#include "recording_device.h"
+#include "scene_kit.h"
+
+#include "vek_office/office/raster_fill.h"
+
+#include <QPicture>
+#include <QPolygonF>
+#include <QTest>
+
+#include <cmath>
+
+using namespace vek;
+
+namespace {
+
+const QColor kGround(236, 228, 214);
+
+QImage canvas(QSize size = QSize(96, 80))
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kGround);
+    return image;
+}
+
+// Qt's own antialiased fill of the same polygon.
+QImage byQt(const QPolygonF &polygon, const QColor &colour, QSize size)
+{
+    QImage image = canvas(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(polygon);
+    return image;
+}
+
+// A segment with round ends, as the scene's capsules are made.
+QPolygonF capsuleAround(QPointF a, QPointF b, double r)
+{
+    const QPointF span = b - a;
+    const QPointF d = span * (r / std::hypot(span.x(), span.y()));
+    const QPointF n(-d.y(), d.x());
+    QPolygonF out;
+    for (int k = 0; k <= 16; ++k) {
+        const double t = M_PI * k / 16;
+        out << b + n * std::cos(t) + d * std::sin(t);
+    }
+    for (int k = 0; k <= 16; ++k) {
+        const double t = M_PI * k / 16;
+        out << a - n * std::cos(t) - d * std::sin(t);
+    }
+    return out;
+}
+
+QPolygonF quad(QPointF a, QPointF b, QPointF c, QPointF d)
+{
+    return QPolygonF({a, b, c, d});
+}
+
+} // namespace
+
+class RasterFillTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Our coverage against Qt's within a few levels a channel, and nothing touched outside
+    // the polygon's pixel bounds.
+    void sameAsQt_data()
+    {
+        QTest::addColumn<QPolygonF>("polygon");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QSize>("size");
+        const QColor glass(60, 200, 180, 120), ink(30, 60, 250);
+        QTest::newRow("sliver") << quad({10.2, 10.1}, {80.7, 14.3}, {80.9, 14.6}, {10.3, 10.5}) << ink << QSize(96, 80);
+        QTest::newRow("upright sliver") << quad({40.3, 5.2}, {40.6, 5.2}, {40.7, 70.8}, {40.4, 70.8}) << glass
+                                        << QSize(96, 80);
+        QTest::newRow("pixel triangle") << QPolygonF({{20.3, 20.2}, {21.1, 20.6}, {20.5, 21.2}}) << ink << QSize(96, 80);
+        QTest::newRow("half off the left") << quad({-30.4, 12.3}, {40.2, 5.7}, {35.6, 60.1}, {-20.8, 55.5}) << glass
+                                           << QSize(96, 80);
+        QTest::newRow("cut by every border") << quad({-40.5, 30.2}, {50.3, -35.7}, {140.6, 40.9}, {45.1, 120.4}) << ink
+                                             << QSize(96, 80);
+        QTest::newRow("off to the right and below") << quad({70.2, 50.3}, {130.7, 60.1}, {120.4, 99.9}, {60.6, 90.2})
+                                                    << glass << QSize(96, 80);
+        QTest::newRow("capsule") << capsuleAround({20.3, 30.7}, {70.6, 52.1}, 3.4) << glass << QSize(96, 80);
+        QTest::newRow("thin capsule") << capsuleAround({12.5, 60.2}, {52.1, 18.9}, 1.0) << ink << QSize(96, 80);
+        QTest::newRow("large, many bands") << quad({12.25, 8.75}, {290.5, 30.125}, {250.3, 230.6}, {30.7, 190.1}) << ink
+                                           << QSize(300, 240);
+        QTest::newRow("sub-pixel offsets") << quad({10.49, 10.51}, {30.51, 10.49}, {30.5, 30.5}, {10.5, 30.49}) << glass
+                                           << QSize(96, 80);
+        QTest::newRow("whole pixels") << quad({10, 10}, {30, 10}, {30, 30}, {10, 30}) << ink << QSize(96, 80);
+        QTest::newRow("clockwise") << QPolygonF({{50.2, 10.6}, {20.1, 60.3}, {80.8, 55.4}}) << glass << QSize(96, 80);
+        QTest::newRow("opaque over bands")
+            << capsuleAround({30.2, 20.3}, {200.4, 180.6}, 14.3) << QColor(240, 168, 28) << QSize(240, 220);
+    }
+    void sameAsQt()
+    {
+        QFETCH(QPolygonF, polygon);
+        QFETCH(QColor, colour);
+        QFETCH(QSize, size);
+        QImage ours = canvas(size);
+        fillPolygon(ours, polygon.constData(), int(polygon.size()), qPremultiply(colour.rgba()));
+        const QImage theirs = byQt(polygon, colour, size);
+        const int diff = vektest::maxChannelDiff(ours, theirs);
+        QVERIFY2(diff <= 3, qPrintable(QString::number(diff)));
+        QVERIFY(ours != canvas(size));
+        const QRect bounds = polygon.boundingRect().toAlignedRect();
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (!bounds.contains(x, y))
+                    QCOMPARE(ours.pixel(x, y), canvas(QSize(1, 1)).pixel(0, 0));
+    }
+
+    // What never draws: nothing finite, too few points, nothing on the image, no colour.
+    void drawsNothing_data()
+    {
+        QTest::addColumn<QPolygonF>("polygon");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("two points") << QPolygonF({{10, 10}, {40, 40}}) << QColor(Qt::red);
+        QTest::newRow("not finite") << QPolygonF({{10, 10}, {qInf(), 40}, {10, 40}}) << QColor(Qt::red);
+        QTest::newRow("off the image") << quad({-50, -50}, {-10, -50}, {-10, -10}, {-50, -10}) << QColor(Qt::red);
+        QTest::newRow("no area") << QPolygonF({{10, 10}, {40, 40}, {70, 70}}) << QColor(Qt::red);
+        QTest::newRow("clear colour") << quad({10, 10}, {40, 10}, {40, 40}, {10, 40}) << QColor(0, 0, 0, 0);
+    }
+    void drawsNothing()
+    {
+        QFETCH(QPolygonF, polygon);
+        QFETCH(QColor, colour);
+        QImage image = canvas();
+        fillPolygon(image, polygon.constData(), int(polygon.size()), qPremultiply(colour.rgba()));
+        QCOMPARE(image, canvas());
+    }
+
+    // The direct way only where it draws what the painter would.
+    void directTarget()
+    {
+        QImage image = canvas();
+        {
+            QPainter p(&image);
+            QVERIFY(!directFillTarget(p)); // aliased
+            p.setRenderHint(QPainter::Antialiasing);
+            QCOMPARE(directFillTarget(p), &image);
+            p.scale(2, 3);
+            p.translate(4, 5);
+            QCOMPARE(directFillTarget(p), &image);
+            p.rotate(10);
+            QVERIFY(!directFillTarget(p));
+            p.resetTransform();
+            p.setCompositionMode(QPainter::CompositionMode_Plus);
+            QVERIFY(!directFillTarget(p));
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.setClipRect(0, 0, 10, 10);
+            QVERIFY(!directFillTarget(p));
+        }
+        QImage plain(10, 10, QImage::Format_RGB32);
+        QPainter onPlain(&plain);
+        onPlain.setRenderHint(QPainter::Antialiasing);
+        QVERIFY(!directFillTarget(onPlain));
+        QPicture picture;
+        QPainter recording(&picture);
+        recording.setRenderHint(QPainter::Antialiasing);
+        QVERIFY(!directFillTarget(recording));
+        vektest::RecordingDevice device(QSize(10, 10));
+        QPainter onDevice(&device);
+        onDevice.setRenderHint(QPainter::Antialiasing);
+        QVERIFY(!directFillTarget(onDevice));
+    }
+};
+
+VEK_TEST(RasterFillTest)
+#include "tst_raster_fill.moc"

@@ -1,0 +1,339 @@
+// Exact area coverage by accumulation: every edge adds, to the cells of the rows it crosses,
+// the signed area it leaves to its right inside each cell and the rest of its height to the
+// cell after it; a running sum along a row then gives each pixel's winding-weighted
+// coverage. A band of rows is worked at a time, so the cells stay small whatever the size.
+
+#include "vek_office/office/raster_fill.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vek {
+
+namespace {
+
+constexpr int kBand = 64; // rows worked at a time
+
+// Each channel of a premultiplied pixel times a / 255, rounded.
+quint32 byteMul(quint32 pixel, quint32 a)
+{
+    quint64 t = ((quint64(pixel) | quint64(pixel) << 24) & 0x00FF00FF00FF00FFull) * a;
+    t = (t + (t >> 8 & 0x00FF00FF00FF00FFull) + 0x0080008000800080ull) >> 8 & 0x00FF00FF00FF00FFull;
+    return quint32(t) | quint32(t >> 24);
+}
+
+// Per band row, the columns its edges touched, those going down and those going up apart
+// (lowest and highest of each): in a convex polygon they lie on the two sides, and what is
+// between them is all inside.
+enum Touched { downLo, downHi, upLo, upHi, kTouched };
+
+class Coverage {
+public:
+    // room: the image's columns from the band's first on.
+    void begin(int width, int height, int room)
+    {
+        m_room = room;
+        m_width = width;
+        m_height = height;
+        m_stride = width + 2;
+        if (m_levels.size() < size_t(m_stride) + 4)
+            m_levels.resize(size_t(m_stride) + 4);
+        if (m_cells.size() < size_t(m_stride) * size_t(height))
+            m_cells.resize(size_t(m_stride) * size_t(height), 0.0f);
+        m_touched.resize(size_t(height) * kTouched);
+        for (int y = 0; y < height; ++y) {
+            int *t = &m_touched[size_t(y) * kTouched];
+            t[downLo] = t[upLo] = INT_MAX;
+            t[downHi] = t[upHi] = -1;
+        }
+    }
+
+    // An edge in band coordinates. What lies left or right of the band is laid onto its
+    // side (it still covers what is beside it); what lies above or below is dropped.
+    void edge(QPointF a, QPointF b)
+    {
+        if (a.y() == b.y())
+            return;
+        if (a.x() >= 0 && b.x() >= 0 && a.x() <= m_width && b.x() <= m_width) {
+            line(a.x(), a.y(), b.x(), b.y());
+            return;
+        }
+        double cuts[4] = {0, 1, 1, 1};
+        int count = 1;
+        for (const double side : {0.0, double(m_width)})
+            if ((a.x() < side) != (b.x() < side)) {
+                const double t = (side - a.x()) / (b.x() - a.x());
+                if (t > 0 && t < 1)
+                    cuts[count++] = t;
+            }
+        if (count == 3 && cuts[1] > cuts[2])
+            std::swap(cuts[1], cuts[2]);
+        cuts[count] = 1;
+        const QPointF span = b - a;
+        for (int i = 0; i < count; ++i) {
+            const QPointF from = a + span * cuts[i], to = i + 1 == count ? b : a + span * cuts[i + 1];
+            line(std::clamp(from.x(), 0.0, double(m_width)), from.y(), std::clamp(to.x(), 0.0, double(m_width)),
+                 to.y());
+        }
+    }
+
+    // Blends the colour over the band's pixels by their coverage, and clears the cells.
+    void paint(QImage &image, int left, int top, quint32 colour)
+    {
+        const auto stride = qsizetype(image.bytesPerLine());
+        // The image the painter holds: written where its engine writes, never detached.
+        auto *bits = const_cast<uchar *>(image.constBits());
+        for (int y = 0; y < m_height; ++y) {
+            const int *t = &m_touched[size_t(y) * kTouched];
+            const int lo = std::min(t[downLo], t[upLo]), hi = std::max(t[downHi], t[upHi]);
+            if (lo > hi)
+                continue;
+            float *cells = m_cells.data() + size_t(y) * size_t(m_stride);
+            auto *line = reinterpret_cast<quint32 *>(bits + qsizetype(top + y) * stride) + left;
+            // Between the two sides' cells the sum stands still: one span.
+            int gap = INT_MAX, gapEnd = 0;
+            if (t[downHi] + 1 < t[upLo])
+                gap = t[downHi] + 1, gapEnd = t[upLo] - 1;
+            else if (t[upHi] + 1 < t[downLo])
+                gap = t[upHi] + 1, gapEnd = t[downLo] - 1;
+            const int drawn = std::min(hi, m_width - 1);
+            float sum = run(line, cells, lo, std::min(gap - 1, drawn), 0, colour);
+            if (gap <= drawn) {
+                blend(line + gap, std::min(gapEnd, drawn) - gap + 1, level(sum), colour);
+                run(line, cells, gapEnd + 1, drawn, sum, colour);
+            }
+            for (int x = std::max(lo, drawn + 1); x <= hi; ++x) // past the last column
+                cells[x] = 0;
+        }
+    }
+
+private:
+    static quint32 level(float sum) { return quint32(std::min(std::abs(sum), 1.0f) * 255 + 0.5f); }
+
+    // Sums the cells from one column to another (clearing them) into coverage levels and
+    // blends the colour by them; returns the sum at the end.
+    float run(quint32 *line, float *cells, int from, int to, float sum, quint32 colour)
+    {
+        if (from > to)
+            return sum;
+        quint8 *levels = m_levels.data();
+        for (int x = from; x <= to; ++x) {
+            sum += cells[x];
+            cells[x] = 0;
+            levels[x - from] = quint8(level(sum));
+        }
+        int count = to - from + 1;
+#if defined(__SSE2__)
+        // A short run is blended four pixels at a time too where the row has room: the
+        // pixels after it at level 0 come out as they were.
+        const int padded = (count + 3) & ~3;
+        if (from + padded <= m_room) {
+            const quint32 none = 0; // the row's levels have four to spare
+            std::memcpy(levels + count, &none, 4);
+            count = padded;
+        }
+#endif
+        blendLevels(line + from, levels, count, colour);
+        return sum;
+    }
+
+    static void blendLevels(quint32 *pixels, const quint8 *levels, int count, quint32 colour)
+    {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= count; i += 4)
+            blendFour(pixels + i, levels + i, colour);
+#endif
+        for (; i < count; ++i)
+            if (const quint32 c = levels[i])
+                pixels[i] = over(pixels[i], c == 255 ? colour : byteMul(colour, c));
+    }
+
+#if defined(__SSE2__)
+    // x / 255 in each 16-bit lane, rounded.
+    static __m128i div255(__m128i x)
+    {
+        x = _mm_add_epi16(x, _mm_set1_epi16(0x80));
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    }
+
+    // Four pixels at once: the colour scaled by each one's level, then over what is there.
+    static void blendFour(quint32 *pixels, const quint8 *levels, quint32 colour)
+    {
+        quint32 four;
+        std::memcpy(&four, levels, 4);
+        if (four == 0)
+            return;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
+        __m128i spread = _mm_cvtsi32_si128(int(four));
+        spread = _mm_unpacklo_epi8(spread, spread);
+        spread = _mm_unpacklo_epi16(spread, spread); // each level in its pixel's four bytes
+        const __m128i sourceLo = div255(_mm_mullo_epi16(source, _mm_unpacklo_epi8(spread, zero)));
+        const __m128i sourceHi = div255(_mm_mullo_epi16(source, _mm_unpackhi_epi8(spread, zero)));
+        const auto rest = [](__m128i scaled) {
+            const __m128i alpha =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(scaled, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            return _mm_sub_epi16(_mm_set1_epi16(0xFF), alpha);
+        };
+        auto *at = reinterpret_cast<__m128i *>(pixels);
+        const __m128i under = _mm_loadu_si128(at);
+        const __m128i lo = _mm_add_epi16(sourceLo, div255(_mm_mullo_epi16(_mm_unpacklo_epi8(under, zero), rest(sourceLo))));
+        const __m128i hi = _mm_add_epi16(sourceHi, div255(_mm_mullo_epi16(_mm_unpackhi_epi8(under, zero), rest(sourceHi))));
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
+
+    static quint32 over(quint32 pixel, quint32 source) { return source + byteMul(pixel, 255 - qAlpha(source)); }
+
+    static void blend(quint32 *pixels, int count, quint32 coverage, quint32 colour)
+    {
+        if (coverage == 0)
+            return;
+        const quint32 source = coverage == 255 ? colour : byteMul(colour, coverage);
+        if (qAlpha(source) == 255) {
+            std::fill(pixels, pixels + count, source);
+            return;
+        }
+        int i = 0;
+#if defined(__SSE2__)
+        const quint8 same[4] = {quint8(coverage), quint8(coverage), quint8(coverage), quint8(coverage)};
+        for (; i + 4 <= count; i += 4)
+            blendFour(pixels + i, same, colour);
+#endif
+        for (; i < count; ++i)
+            pixels[i] = over(pixels[i], source);
+    }
+
+    // One piece of an edge, its x inside the band's columns.
+    void line(double x0, double y0, double x1, double y1)
+    {
+        if (y0 == y1)
+            return;
+        float dir = 1;
+        int side = downLo;
+        if (y0 > y1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            dir = -1;
+            side = upLo;
+        }
+        if (y1 <= 0 || y0 >= m_height)
+            return;
+        // Along the rows in single precision: a pixel's coverage needs no more.
+        const double slope = (x1 - x0) / (y1 - y0);
+        const double top = std::max(y0, 0.0), bottom = std::min(y1, double(m_height));
+        float x = float(x0 + (top - y0) * slope), at = float(top);
+        const float step = float(slope), end = float(bottom), width = float(m_width);
+        int y = int(top);
+        float *row = m_cells.data() + size_t(y) * size_t(m_stride);
+        int *touched = &m_touched[size_t(y) * kTouched + size_t(side)];
+        for (; at < end; ++y, row += m_stride, touched += kTouched) {
+            const float below = std::min(float(y + 1), end);
+            const float next = std::clamp(x + step * (below - at), 0.0f, width);
+            cell(row, touched, x, next, (below - at) * dir);
+            x = next;
+            at = below;
+        }
+    }
+
+    // A piece of an edge inside one row from x to next, d its signed height; touched the
+    // row's lowest and highest column of its side.
+    static void cell(float *row, int *touched, float x, float next, float d)
+    {
+        // Both are at least 0: a cast takes the floor.
+        const float from = std::min(x, next), to = std::max(x, next);
+        const int first = int(from);
+        const int last = int(to) + (to > float(int(to)));
+        touched[0] = std::min(touched[0], first);
+        if (last <= first + 1) {
+            // Within one column: the part of the cell right of the piece, the rest after it.
+            const float mid = 0.5f * (x + next) - float(first);
+            row[first] += d - d * mid;
+            row[first + 1] += d * mid;
+            touched[1] = std::max(touched[1], first + 1);
+            return;
+        }
+        // Across columns: the area right of the piece grows as a triangle in the first
+        // column, by even steps in the middle and to the full height in the last.
+        const float inverse = 1 / (to - from);
+        const float fromFrac = from - float(first);
+        const float firstArea = 0.5f * inverse * (1 - fromFrac) * (1 - fromFrac);
+        const float toFrac = to - float(last - 1);
+        const float lastArea = 0.5f * inverse * toFrac * toFrac;
+        row[first] += d * firstArea;
+        if (last == first + 2) {
+            row[first + 1] += d * (1 - firstArea - lastArea);
+        } else {
+            const float second = inverse * (1.5f - fromFrac);
+            row[first + 1] += d * (second - firstArea);
+            for (int c = first + 2; c < last - 1; ++c)
+                row[c] += d * inverse;
+            const float beforeLast = second + float(last - first - 3) * inverse;
+            row[last - 1] += d * (1 - beforeLast - lastArea);
+        }
+        row[last] += d * lastArea;
+        touched[1] = std::max(touched[1], last);
+    }
+
+    std::vector<float> m_cells; // all zero between fills
+    std::vector<int> m_touched;
+    std::vector<quint8> m_levels; // one row's coverage levels
+    int m_width = 0, m_height = 0, m_stride = 0, m_room = 0;
+};
+
+} // namespace
+
+QImage *directFillTarget(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = painter.device();
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping()
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || !painter.testRenderHint(QPainter::Antialiasing) || painter.deviceTransform().type() > QTransform::TxScale)
+        return nullptr;
+    return image;
+}
+
+void fillPolygon(QImage &image, const QPointF *points, int count, quint32 premultiplied)
+{
+    if (count < 3 || qAlpha(premultiplied) == 0)
+        return;
+    double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
+    for (int i = 0; i < count; ++i) {
+        const double x = points[i].x(), y = points[i].y();
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    const int left = int(std::max(0.0, std::floor(minX))), right = int(std::min(double(image.width()), std::ceil(maxX)));
+    const int top = int(std::max(0.0, std::floor(minY))), bottom = int(std::min(double(image.height()), std::ceil(maxY)));
+    if (left >= right || top >= bottom)
+        return;
+    thread_local Coverage coverage;
+    for (int band = top; band < bottom; band += kBand) {
+        coverage.begin(right - left, std::min(kBand, bottom - band), image.width() - left);
+        const QPointF origin(left, band);
+        for (int i = 0; i < count; ++i)
+            coverage.edge(points[i] - origin, points[i + 1 == count ? 0 : i + 1] - origin);
+        coverage.paint(image, left, band, premultiplied);
+    }
+}
+
+} // namespace vek

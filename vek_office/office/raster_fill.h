@@ -1,0 +1,28 @@
+#pragma once
+
+// An antialiased fill of a small polygon straight into a raster image, for the shapes the
+// scene draws by the thousand (box faces, capsules, floor circles). Qt's raster engine spends
+// some twenty thousand instructions setting up each fill, more than the few dozen pixels of
+// a typical shape cost; this one works out exact area coverage over the polygon's bounding
+// box and blends the colour in place.
+
+#include <QImage>
+#include <QPointF>
+
+class QPainter;
+
+namespace vek {
+
+// The image a fill on this painter may be written into directly, or null when only Qt's own
+// path draws it right: a raster engine on an ARGB32_Premultiplied image, antialiased,
+// unclipped, source-over, and a device transform of translation and scale alone. Opacity is
+// left to the caller (it scales the colour).
+QImage *directFillTarget(const QPainter &painter);
+
+// Fills the polygon (device pixels, closed implicitly) with a premultiplied colour, source
+// over, each pixel weighted by the share of its area inside. Winding is ignored: a convex
+// polygon is drawn the same either way round. Parts outside the image are cut off; points
+// that are not finite draw nothing.
+void fillPolygon(QImage &image, const QPointF *points, int count, quint32 premultiplied);
+
+} // namespace vek
