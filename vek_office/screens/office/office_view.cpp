@@ -800,16 +800,30 @@ std::optional<QRegion> OfficeView::pulseArea() const
 bool OfficeView::paintScene(const std::optional<QRegion> &area)
 {
     const VekColors &colors = VekTheme::vek(this);
-    if (!area)
-        m_frame.fill(colors.bg);
-    QPainter canvas(&m_frame);
+    // A pulse paints one rectangle of the frame (a clip of many makes every fill slower than
+    // the area saves) through an image over those pixels of the frame: its edges cut the
+    // drawing as the frame's do, with no clip that would send fills down slower paths.
+    const double ratio = m_frame.devicePixelRatio();
+    QImage part;
+    QPointF origin;
     if (area) {
-        // One rectangle: a clip of many makes every fill slower than the area saves.
-        canvas.setClipRect(area->boundingRect());
-        canvas.setCompositionMode(QPainter::CompositionMode_Source);
-        canvas.fillRect(rect(), colors.bg);
-        canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const QRect box = area->boundingRect();
+        const QRect pixels = QRect(QPoint(int(box.left() * ratio), int(box.top() * ratio)),
+                                   QPoint(int(std::ceil((box.right() + 1) * ratio)) - 1,
+                                          int(std::ceil((box.bottom() + 1) * ratio)) - 1))
+                                 .intersected(m_frame.rect());
+        if (pixels.isEmpty())
+            return true;
+        const qsizetype line = m_frame.bytesPerLine();
+        part = QImage(m_frame.bits() + pixels.top() * line + pixels.left() * 4, pixels.width(), pixels.height(),
+                      line, QImage::Format_ARGB32_Premultiplied);
+        part.setDevicePixelRatio(ratio);
+        origin = QPointF(pixels.topLeft()) / ratio;
     }
+    QImage &target = area ? part : m_frame;
+    target.fill(colors.bg);
+    QPainter canvas(&target);
+    canvas.translate(-origin);
     m_rig.cam.viewport = m_viewSize;
     OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
     painter.paint(canvas, QSizeF(size()));
