@@ -74,8 +74,8 @@ quint32 times(quint32 pixel, quint32 a)
 }
 
 // A premultiplied picture at alpha: the same as the thing drawn at that strength, up to
-// rounding, in any composition mode (in the plus mode the painter's opacity is applied
-// after the sum is clamped, which brightens it).
+// rounding, in any composition mode. (The painter's opacity rounds once more, and in the
+// plus mode it is applied after the sum is clamped, which brightens it.)
 QImage faded(const QImage &image, double alpha)
 {
     QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
@@ -147,19 +147,8 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
     const auto make = [&] {
         return record(*this, around.translated(int(pixel.x()), int(pixel.y())), ratio, shift, [&draw] { draw(1); });
     };
-    // Over, the picture at the painter's opacity is the thing drawn at that strength (up to
-    // rounding); other modes get a faded copy.
-    const bool over = c->compositionMode() == QPainter::CompositionMode_SourceOver;
     const auto show = [&](const QImage &image, QPointF at) {
-        const QPointF to = (pixel + at) / ratio;
-        if (alpha >= 1 || !over) {
-            blit(*c, to, alpha < 1 ? faded(image, alpha) : image);
-            return;
-        }
-        const double opacity = c->opacity();
-        c->setOpacity(opacity * alpha);
-        blit(*c, to, image);
-        c->setOpacity(opacity);
+        blit(*c, (pixel + at) / ratio, alpha < 1 ? faded(image, alpha) : image);
     };
     StillCache &still = sceneState().still;
     const QRectF inside = bounds.translated(shift);
