@@ -49,20 +49,35 @@ std::shared_ptr<const GuestSpots> OfficePainter::_guestSpots(const Staff &staff,
     if (!dept)
         return std::make_shared<const GuestSpots>(guestSpots(office, staff, seat, count, cam.sinYaw, cam.cosYaw));
     // The key names everything the places read: the seat, the count, the yaw, the zone, the
-    // department's items and every desk of the department.
+    // department's items and every desk of the department (that part made once a frame of
+    // the office).
     QByteArray key;
     key.reserve(512);
-    for (const double v : {seat.x(), seat.y(), double(count), cam.sinYaw, cam.cosYaw, dept->x, dept->y, dept->w, dept->h})
+    for (const double v : {seat.x(), seat.y(), double(count), cam.sinYaw, cam.cosYaw})
         addNumber(key, v);
-    key.append(staff.dept.toUtf8()).append('\n');
-    for (const Json *entry : office.deptItems(staff.dept)) {
-        const std::string text = entry->dump();
-        key.append(text.data(), qsizetype(text.size())).append('\n');
-    }
-    for (const QString &id : office.deskIds(staff.dept)) {
-        const QPointF at = office.deskSeats().value(id);
-        for (const double v : {at.x(), at.y(), double(office.turned().contains(id)), office.deskHw(id)})
-            addNumber(key, v);
+    const auto roomKey = [&] {
+        QByteArray part;
+        for (const double v : {dept->x, dept->y, dept->w, dept->h})
+            addNumber(part, v);
+        part.append(staff.dept.toUtf8()).append('\n');
+        for (const Json *entry : office.deptItems(staff.dept)) {
+            const std::string text = entry->dump();
+            part.append(text.data(), qsizetype(text.size())).append('\n');
+        }
+        for (const QString &id : office.deskIds(staff.dept)) {
+            const QPointF at = office.deskSeats().value(id);
+            for (const double v : {at.x(), at.y(), double(office.turned().contains(id)), office.deskHw(id)})
+                addNumber(part, v);
+        }
+        return part;
+    };
+    if (!m_mainFrame) {
+        key.append(roomKey());
+    } else {
+        auto room = m_roomKeys.constFind(staff.dept);
+        if (room == m_roomKeys.cend())
+            room = m_roomKeys.insert(staff.dept, roomKey());
+        key.append(*room);
     }
     auto &cache = sceneState().guestSpots;
     const auto found = cache.constFind(key);

@@ -487,6 +487,8 @@ private:
     bool m_tint = false;   // the night phase is running with tint at the paint
     bool m_mainFrame = false; // this frame may use the still-item pictures
     QList<std::pair<QString, double>> m_tags;
+    // What the visitor places read of each department, made once a frame (_guestSpots).
+    QHash<QString, QByteArray> m_roomKeys;
     // The per-pixel night layer and the frame's canvas behind it.
     std::unique_ptr<QImage> m_nightLayer;
     std::unique_ptr<QPainter> m_nightPainter;

@@ -2,6 +2,7 @@
 // the night, projected balls, lines, circles and quadrilaterals, shaded boxes, pictures on
 // planes, standing sprites, tiled floors and cached text layouts.
 
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/night.h"
 #include "vek_office/office/painter.h"
@@ -421,11 +422,10 @@ void OfficePainter::_floorTex(const Json &id, std::optional<QColor> tint, double
 
 std::shared_ptr<const LaidText> OfficePainter::_tp(const QString &text, const TextStyle &style, int lines, double maxW)
 {
-    const QString key = text + QLatin1Char('|') + style.font.family() + QLatin1Char('|')
-                        + QString::number(fontPx(style.font)) + QLatin1Char('|')
-                        + (style.color.isValid() ? QString::number(style.color.rgba()) : QStringLiteral("null"))
-                        + QLatin1Char('|') + QString::number(style.font.weight()) + QLatin1Char('|')
-                        + QString::number(maxW);
+    const QString key = (CacheKey(u"", text.size() + 64) << text << style.font.family() << fontPx(style.font)
+                          << (style.color.isValid() ? qint64(style.color.rgba()) : qint64(-1))
+                          << int(style.font.weight()) << maxW)
+                             .text();
     QHash<QString, std::shared_ptr<const LaidText>> &cache = sceneState().texts;
     const auto found = cache.constFind(key);
     if (found != cache.cend())
