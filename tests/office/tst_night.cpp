@@ -152,18 +152,27 @@ private Q_SLOTS:
     }
 
     // Cars come from pictures of their looks while they drive on: every frame of a still
-    // view, by day and at night (the scene alone), equals the frame drawn live.
+    // view, by day and at night (the scene alone), equals the frame drawn live; so do the
+    // cars that the frame's edge cuts (a small frame close up, where nearly every car is).
     void drivingCarsEqualLive_data()
     {
         QTest::addColumn<bool>("night");
         QTest::addColumn<double>("ratio");
-        QTest::newRow("day 1x") << false << 1.0;
-        QTest::newRow("night 2x") << true << 2.0;
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("fewest");
+        QTest::newRow("day 1x") << false << 1.0 << QSize(480, 320) << 8.0 << 3;
+        QTest::newRow("night 2x") << true << 2.0 << QSize(480, 320) << 8.0 << 3;
+        QTest::newRow("cut by the edge 1x") << false << 1.0 << QSize(150, 90) << 24.0 << 1;
+        QTest::newRow("cut by the edge 2x") << false << 2.0 << QSize(150, 90) << 24.0 << 1;
     }
     void drivingCarsEqualLive()
     {
         QFETCH(bool, night);
         QFETCH(double, ratio);
+        QFETCH(QSize, size);
+        QFETCH(double, zoom);
+        QFETCH(int, fewest);
         SceneFake office;
         texturedOffice(office);
         office.styleMap = Json::parse(R"({"floor":"oak","outside":"city"})");
@@ -171,24 +180,81 @@ private Q_SLOTS:
         OfficePainter::overlays = false;
         Cam cam;
         cam.focus = QPointF(47, 36); // the crossing at the front right corner
-        cam.zoom = 8;
+        cam.zoom = zoom;
         sceneState() = SceneState();
         office.t = 30;
         OfficePainter::useCaches = true;
         for (int i = 0; i < 2; ++i)
-            vektest::paintFrame(office, cam, QSize(480, 320), false, ratio); // the background picture
+            vektest::paintFrame(office, cam, size, false, ratio); // the background picture
         for (int frame = 0; frame < 8; ++frame) {
             office.t = 30 + 0.07 * frame;
             OfficePainter::useCaches = true;
-            const QImage warm = vektest::paintFrame(office, cam, QSize(480, 320), false, ratio);
+            const QImage warm = vektest::paintFrame(office, cam, size, false, ratio);
             OfficePainter::useCaches = false;
-            const QImage cold = vektest::paintFrame(office, cam, QSize(480, 320), false, ratio);
+            const QImage cold = vektest::paintFrame(office, cam, size, false, ratio);
             const int diff = vektest::maxChannelDiff(warm, cold);
             QVERIFY2(diff <= 2, qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(diff)));
         }
         // The cars came from their pictures: a few looks, each made once.
         const qsizetype looks = sceneState().still.moving.size();
-        QVERIFY2(looks >= 3 && looks <= 12 * 8, qPrintable(QString::number(looks)));
+        QVERIFY2(looks >= fewest && looks <= 12 * 8, qPrintable(QString::number(looks)));
+    }
+
+    // Visitors and their tags come from pictures that follow them (the rings and glows
+    // pulse as the pictures' opacity): frame after frame of a still view, with the
+    // visitors walking, every tag in full up close and one short tag a desk further out,
+    // the frame equals the one drawn live.
+    void visitorsEqualLive_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("close, every tag 1x") << 50.0 << 1.0;
+        QTest::newRow("close, every tag 2x") << 50.0 << 2.0;
+        QTest::newRow("short tags 1x") << 30.0 << 1.0;
+    }
+    void visitorsEqualLive()
+    {
+        QFETCH(double, zoom);
+        QFETCH(double, ratio);
+        SceneFake office;
+        texturedOffice(office);
+        for (int k = 0; k < 4; ++k) {
+            Visitor v;
+            v.name = QStringLiteral("Гость %1").arg(k);
+            v.ch = k % 2 ? QStringLiteral("Telegram") : QStringLiteral("WhatsApp");
+            v.agent = k < 3 ? QStringLiteral("d1") : QStringLiteral("d2");
+            v.text = k == 2 ? QStringLiteral("Здравствуйте!") : QString();
+            v.state = QStringLiteral("new");
+            v.at = office.ms - (10 - k) * 1000;
+            office.visitorList.append(v);
+        }
+        Cam cam;
+        cam.focus = QPointF(20, 7);
+        cam.zoom = zoom;
+        const QSize size(480, 320);
+        sceneState() = SceneState();
+        office.t = 40;
+        OfficePainter::useCaches = true;
+        for (int i = 0; i < 2; ++i)
+            vektest::paintFrame(office, cam, size, false, ratio);
+        for (int frame = 0; frame < 6; ++frame) {
+            office.t = 40 + 0.37 * frame;
+            OfficePainter::useCaches = true;
+            const QImage warm = vektest::paintFrame(office, cam, size, false, ratio);
+            QVERIFY(!sceneState().guestHits.isEmpty());
+            OfficePainter::useCaches = false;
+            const QImage cold = vektest::paintFrame(office, cam, size, false, ratio);
+            const int diff = vektest::maxChannelDiff(warm, cold);
+            QVERIFY2(diff <= 2, qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(diff)));
+        }
+        int tags = 0, rings = 0, glows = 0;
+        for (const QString &key : sceneState().still.moving.keys()) {
+            tags += key.startsWith(QLatin1String("tag:"));
+            rings += key.startsWith(QLatin1String("circle:"));
+            glows += key.startsWith(QLatin1String("dot:"));
+        }
+        QVERIFY2(tags >= 2 && rings >= 2 && glows >= 1,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(tags).arg(rings).arg(glows)));
     }
 
     // The night lights of a still view come from their lit layer from the second frame on:

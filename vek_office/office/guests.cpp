@@ -3,6 +3,7 @@
 // colour; and their name tags: a pill in the channel's colour, with a card of the visitor's
 // words for the newest one up close.
 
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/painter.h"
 
@@ -48,20 +49,35 @@ std::shared_ptr<const GuestSpots> OfficePainter::_guestSpots(const Staff &staff,
     if (!dept)
         return std::make_shared<const GuestSpots>(guestSpots(office, staff, seat, count, cam.sinYaw, cam.cosYaw));
     // The key names everything the places read: the seat, the count, the yaw, the zone, the
-    // department's items and every desk of the department.
+    // department's items and every desk of the department (that part made once a frame of
+    // the office).
     QByteArray key;
     key.reserve(512);
-    for (const double v : {seat.x(), seat.y(), double(count), cam.sinYaw, cam.cosYaw, dept->x, dept->y, dept->w, dept->h})
+    for (const double v : {seat.x(), seat.y(), double(count), cam.sinYaw, cam.cosYaw})
         addNumber(key, v);
-    key.append(staff.dept.toUtf8()).append('\n');
-    for (const Json *entry : office.deptItems(staff.dept)) {
-        const std::string text = entry->dump();
-        key.append(text.data(), qsizetype(text.size())).append('\n');
-    }
-    for (const QString &id : office.deskIds(staff.dept)) {
-        const QPointF at = office.deskSeats().value(id);
-        for (const double v : {at.x(), at.y(), double(office.turned().contains(id)), office.deskHw(id)})
-            addNumber(key, v);
+    const auto roomKey = [&] {
+        QByteArray part;
+        for (const double v : {dept->x, dept->y, dept->w, dept->h})
+            addNumber(part, v);
+        part.append(staff.dept.toUtf8()).append('\n');
+        for (const Json *entry : office.deptItems(staff.dept)) {
+            const std::string text = entry->dump();
+            part.append(text.data(), qsizetype(text.size())).append('\n');
+        }
+        for (const QString &id : office.deskIds(staff.dept)) {
+            const QPointF at = office.deskSeats().value(id);
+            for (const double v : {at.x(), at.y(), double(office.turned().contains(id)), office.deskHw(id)})
+                addNumber(part, v);
+        }
+        return part;
+    };
+    if (!m_mainFrame) {
+        key.append(roomKey());
+    } else {
+        auto room = m_roomKeys.constFind(staff.dept);
+        if (room == m_roomKeys.cend())
+            room = m_roomKeys.insert(staff.dept, roomKey());
+        key.append(*room);
     }
     auto &cache = sceneState().guestSpots;
     const auto found = cache.constFind(key);
@@ -120,8 +136,7 @@ void OfficePainter::_guest(const Visitor &visitor, double x, double z, QPointF f
     const auto at = [&](QPointF q, double y) { return P(x + q.x(), z + q.y(), y); };
     const double zoom = cam.zoom;
 
-    _floorCircle(x, z, QColor::fromRgba(kShadow), 0.42, 0.04);
-    _floorCircle(x, z, withAlpha(channel, 0.5 + 0.3 * std::sin(3 * t + i)), 0.5, 0.05, 0.07);
+    _guestRing(x, z, channel, 0.5, t, i);
     _limb(at(-s, 0.05), at(-s, 0.72), legs, 0.17);
     _limb(at(s, 0.05), at(s, 0.72), legs, 0.17);
     _limb(at({}, 0.74), at({}, T), clothes, 0.42);
@@ -132,7 +147,7 @@ void OfficePainter::_guest(const Visitor &visitor, double x, double z, QPointF f
     fill(skin);
     c->drawEllipse(hand, zoom * 0.065, zoom * 0.065);
     const QPointF phone = at(1.5 * s + 0.253 * f, 1.16);
-    _softDot(phone, withAlpha(channel, 0.35 + 0.2 * std::sin(4 * t + i)), zoom * 0.2, zoom * 0.08);
+    _cachedDot(phone, channel, 0.35 + 0.2 * std::sin(4 * t + i), zoom * 0.2, zoom * 0.08);
     const QRectF body(phone.x() - zoom * 0.065, phone.y() - zoom * 0.11, zoom * 0.13, zoom * 0.22);
     fill(QColor::fromRgba(kPhone));
     c->drawRoundedRect(body, zoom * 0.03, zoom * 0.03);
@@ -148,10 +163,8 @@ void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture,
 {
     const QColor channel = channelColour(visitor.ch);
     const double zoom = cam.zoom;
-    if (!seated) {
-        _floorCircle(x, z, QColor::fromRgba(kShadow), 0.42, 0.04);
-        _floorCircle(x, z, withAlpha(channel, 0.5 + 0.3 * std::sin(3 * t + i)), 0.52, 0.05, 0.07);
-    }
+    if (!seated)
+        _guestRing(x, z, channel, 0.52, t, i);
     // A seated picture sits on the seat; a walking one hops and rocks, a standing one sways.
     const QPointF A = P(x, z, seated ? 0.2 : 0);
     const double lift = seated    ? 0
@@ -162,19 +175,27 @@ void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture,
     const double q = zoom * kPictureScale;
     const QRectF R(-kFootX * q, -kFootY * q, picture.width() * q, picture.height() * q);
 
-    c->save();
-    c->translate(A.x(), A.y() - lift);
-    c->rotate(qRadiansToDegrees(tilt));
+    QTransform placed;
+    placed.translate(A.x(), A.y() - lift);
+    placed.rotate(qRadiansToDegrees(tilt));
     if (mirrored)
-        c->scale(-1, 1);
+        placed.scale(-1, 1);
+    c->save();
+    c->setTransform(placed, true);
     c->setRenderHint(QPainter::SmoothPixmapTransform, true);
     c->drawImage(R, pictureFor(picture));
+    c->restore();
     // The tap target leaves the rocking and the mirroring out.
     sceneState().guestHits.append({R.translated(A.x(), A.y() - lift), visitor});
-    _softDot(QPointF(R.left() + 0.5 * R.width(), R.top() + 0.7 * R.height()),
-             withAlpha(channel, 0.3 + 0.2 * std::sin(4 * t + i)), zoom * 0.09, zoom * 0.06,
-             QPainter::CompositionMode_Plus);
-    c->restore();
+    // The phone's glow: a round dot, the same turned or not.
+    _cachedDot(placed.map(QPointF(R.left() + 0.5 * R.width(), R.top() + 0.7 * R.height())), channel,
+               0.3 + 0.2 * std::sin(4 * t + i), zoom * 0.09, zoom * 0.06, QPainter::CompositionMode_Plus);
+}
+
+void OfficePainter::_guestRing(double x, double z, const QColor &channel, double r, double t, int i)
+{
+    _cachedCircle(x, z, QColor::fromRgba(kShadow), 1, 0.42, 0.04);
+    _cachedCircle(x, z, channel, 0.5 + 0.3 * std::sin(3 * t + i), r, 0.05, 0.07);
 }
 
 void OfficePainter::_guestTags(const QList<GuestTag> &tags, int lod)
@@ -214,16 +235,19 @@ void OfficePainter::_guestTag(QPointF at, const Visitor &visitor, int detail, in
     const double w = laid->width() + 14, h = laid->height() + 6;
     const double cy = at.y() - (laid->height() / 2 + 4);
     const QRectF pill(at.x() - w / 2, cy - h / 2, w, h);
+    sceneState().guestHits.append({pill.adjusted(-4, -4, 4, 4), visitor});
 
+    // The card over the pill: the message (or the state) and the state under it.
     const QString state = stateText(visitor.state);
+    std::shared_ptr<const LaidText> first, second;
+    QRectF card;
     if (full && (!visitor.text.isEmpty() || !state.isEmpty())) {
         TextStyle firstStyle;
         firstStyle.font = nunito(10.5, 700);
         firstStyle.color = QColor::fromRgba(0xFF1D1B18u);
         firstStyle.lineHeight = 1.2;
-        const auto first = _tp(visitor.text.isEmpty() ? state : QStringLiteral("«") + visitor.text + QStringLiteral("»"),
-                               firstStyle, 2, 160);
-        std::shared_ptr<const LaidText> second;
+        first = _tp(visitor.text.isEmpty() ? state : QStringLiteral("«") + visitor.text + QStringLiteral("»"),
+                    firstStyle, 2, 160);
         if (!visitor.text.isEmpty() && !state.isEmpty()) {
             TextStyle secondStyle;
             secondStyle.font = nunito(9.5, 700);
@@ -232,24 +256,35 @@ void OfficePainter::_guestTag(QPointF at, const Visitor &visitor, int detail, in
         }
         const double cw = std::max(first->width(), second ? second->width() : 0.0) + 16;
         const double ch = first->height() + (second ? second->height() : 0.0) + 10;
-        const QRectF card(pill.center().x() - cw / 2, pill.top() - 6 - ch, cw, ch);
-        fill(QColor::fromRgba(0x30000000u));
-        c->drawRoundedRect(card.translated(0, 2), 11, 11);
-        fill(Qt::white);
-        c->drawRoundedRect(card, 11, 11);
-        stroke(colour, 1.8);
-        c->drawRoundedRect(card, 11, 11);
-        text(*first, QPointF(card.left() + 8, card.top() + 5));
-        if (second)
-            text(*second, QPointF(card.left() + 8, card.top() + 5 + first->height()));
+        card = QRectF(pill.center().x() - cw / 2, pill.top() - 6 - ch, cw, ch);
     }
 
-    fill(QColor::fromRgba(0x26000000u));
-    c->drawRoundedRect(pill.translated(0, 1.5), 9, 9);
-    fill(shade(colour, 0.8));
-    c->drawRoundedRect(pill, 9, 9);
-    text(*laid, QPointF(pill.left() + 7, pill.top() + 3));
-    sceneState().guestHits.append({pill.adjusted(-4, -4, 4, 4), visitor});
+    // The tag keeps its look while its visitor walks: a picture of it follows the point.
+    const QString key = (CacheKey(u"tag:") << title << int(full) << colour.rgba() << (first ? first->text() : QString())
+                         << (second ? second->text() : QString()))
+                            .text();
+    QRectF bounds = pill.united(pill.translated(0, 1.5));
+    if (first)
+        bounds = bounds.united(card).united(card.translated(0, 2));
+    bounds.adjust(-2, -2, 2, 2);
+    _moving(key, at, bounds, [&] {
+        if (first) {
+            fill(QColor::fromRgba(0x30000000u));
+            c->drawRoundedRect(card.translated(0, 2), 11, 11);
+            fill(Qt::white);
+            c->drawRoundedRect(card, 11, 11);
+            stroke(colour, 1.8);
+            c->drawRoundedRect(card, 11, 11);
+            text(*first, QPointF(card.left() + 8, card.top() + 5));
+            if (second)
+                text(*second, QPointF(card.left() + 8, card.top() + 5 + first->height()));
+        }
+        fill(QColor::fromRgba(0x26000000u));
+        c->drawRoundedRect(pill.translated(0, 1.5), 9, 9);
+        fill(shade(colour, 0.8));
+        c->drawRoundedRect(pill, 9, 9);
+        text(*laid, QPointF(pill.left() + 7, pill.top() + 3));
+    });
 }
 
 } // namespace vek

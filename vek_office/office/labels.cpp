@@ -5,6 +5,7 @@
 #include "vek_office/core/base/times.h"
 #include "vek_office/core/records/status_word.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/painter.h"
 #include "vek_office/office/staff_marks.h"
 
@@ -209,9 +210,8 @@ QRectF OfficePainter::_bubble(const Label &label, const QString &text, bool high
 
     // A bubble stands still while the camera does: drawn once into a still picture. The
     // picture covers the shadow, the tail and the close button.
-    const QString key = QStringLiteral("bubble|") + text + QLatin1Char('|')
-                        + QString::number(int(highlight) | int(close) << 1) + QLatin1Char('|')
-                        + QString::number(anchor.x(), 'g', 17) + QLatin1Char(',') + QString::number(anchor.y(), 'g', 17);
+    const QString key =
+        (CacheKey(u"bubble|") << text << (int(highlight) | int(close) << 1) << anchor.x() << anchor.y()).text();
     _still(key, rect.adjusted(-4, -10, 10, 14), [&] {
         // Shadow: body and tail as one shape.
         scratch.clear();

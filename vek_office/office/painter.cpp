@@ -101,6 +101,7 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     g.artHits.clear();
     headlights.clear();
     m_tags.clear();
+    m_roomKeys.clear();
     motion = {};
     m_placed = 0;
     m_mainFrame = true;

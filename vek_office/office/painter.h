@@ -263,9 +263,18 @@ public:
     void _still(const QString &key, const QRectF &bounds, const std::function<void()> &draw);
     // Draws something that keeps its look while it moves (a car along its road), its anchor
     // (a screen point) on a whole device pixel: live, or from a picture of this view made
-    // once per key, blitted at the anchor. bounds: its screen rectangle (logical pixels);
-    // what the frame's edge cuts is drawn live.
+    // once per key, blitted at the anchor. bounds: its screen rectangle (logical pixels).
     void _moving(const QString &key, QPointF anchor, const QRectF &bounds, const std::function<void()> &draw);
+    // The same for a thing whose strength pulses: draw(a) draws it at strength a; the
+    // picture holds it at full strength and is shown at alpha.
+    void _moving(const QString &key, QPointF anchor, const QRectF &bounds, double alpha,
+                 const std::function<void(double)> &draw);
+    // _floorCircle and _softDot of a look that stays while they move and pulse: through
+    // _moving, drawn in colour at alpha times its own.
+    void _cachedCircle(double x, double z, const QColor &colour, double alpha, double r, double y,
+                       std::optional<double> strokeWidth = std::nullopt);
+    void _cachedDot(QPointF centre, const QColor &colour, double alpha, double r, double blur,
+                    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver);
     // The screen rectangle around a world box (x, z the floor centre, w, d, y0..y1).
     QRectF _screenBox(double x, double z, double w, double d, double y0, double y1) const;
 
@@ -379,6 +388,8 @@ public:
                 bool walking);
     void _guestSticker(const Visitor &visitor, const QImage &picture, QPointF facing, int i, bool seated, double x,
                        double z, double t, bool walking);
+    // The shadow and the pulsing ring in the channel's colour under a standing visitor.
+    void _guestRing(double x, double z, const QColor &channel, double r, double t, int i);
     void _guestTag(QPointF at, const Visitor &visitor, int detail, int more = 0);
     // The frame's visitor tags: from zoom 45 every visitor (the newest in full), below it
     // one short tag a staff member with the count of the others.
@@ -520,6 +531,8 @@ private:
     bool m_tint = false;   // the night phase is running with tint at the paint
     bool m_mainFrame = false; // this frame may use the still-item pictures
     QList<std::pair<QString, double>> m_tags;
+    // What the visitor places read of each department, made once a frame (_guestSpots).
+    QHash<QString, QByteArray> m_roomKeys;
     // The per-pixel night layer and the frame's canvas behind it.
     std::unique_ptr<QImage> m_nightLayer;
     std::unique_ptr<QPainter> m_nightPainter;

@@ -2,6 +2,7 @@
 // the night, projected balls, lines, circles and quadrilaterals, shaded boxes, pictures on
 // planes, standing sprites, tiled floors and cached text layouts.
 
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/night.h"
 #include "vek_office/office/painter.h"
@@ -69,6 +70,41 @@ public:
 private:
     std::array<quint16, kSteps + 1> m_table{};
 };
+
+// The falloff of every pixel of a soft disc by its place, size and stop: a disc that
+// stays where it is (a monitor's glow, pulsing in colour and strength) is only coloured
+// each frame. Kept for the process, forgotten whole past a few million pixels.
+const std::vector<quint16> &discFalloff(int left, int top, int width, int height, QPointF centre, double R,
+                                        double stop)
+{
+    static QHash<QByteArray, std::vector<quint16>> made;
+    static qsizetype pixels = 0;
+    const std::array<double, 4> values{centre.x(), centre.y(), R, stop};
+    const QByteArray key(reinterpret_cast<const char *>(values.data()), qsizetype(sizeof(values)));
+    auto found = made.constFind(key);
+    if (found != made.cend())
+        return *found;
+    if (pixels > (1 << 22)) {
+        made.clear();
+        pixels = 0;
+    }
+    std::vector<quint16> mask(size_t(width) * size_t(height));
+    const Falloff &falloff = Falloff::of(stop);
+    const float inverse = float(1 / (R * R));
+    // Pixels are sampled at their centres; those outside the rim stay clear.
+    for (int y = 0; y < height; ++y) {
+        quint16 *line = mask.data() + size_t(y) * size_t(width);
+        const float dy = float(top + y + 0.5 - centre.y());
+        const float dy2 = dy * dy * inverse;
+        float dx = float(left + 0.5 - centre.x());
+        for (int x = 0; x < width; ++x, dx += 1) {
+            const float rho2 = dx * dx * inverse + dy2;
+            line[x] = rho2 < 1 ? quint16(falloff.at(rho2)) : 0;
+        }
+    }
+    pixels += qsizetype(mask.size());
+    return *made.insert(key, std::move(mask));
+}
 
 } // namespace
 
@@ -194,18 +230,11 @@ void OfficePainter::_softDisc(QPointF centre, double R, const QColor &colour, do
         return;
     QImage disc(width, height, QImage::Format_ARGB32_Premultiplied);
     const quint32 pixel = qPremultiply(colour.rgba());
-    const Falloff &falloff = Falloff::of(stop);
-    const float inverse = float(1 / (R * R));
-    // Pixels are sampled at their centres; those outside the rim stay clear.
+    const quint16 *falloff = discFalloff(left, top, width, height, centre, R, stop).data();
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<quint32 *>(disc.scanLine(y));
-        const float dy = float(top + y + 0.5 - centre.y());
-        const float dy2 = dy * dy * inverse;
-        float dx = float(left + 0.5 - centre.x());
-        for (int x = 0; x < width; ++x, dx += 1) {
-            const float rho2 = dx * dx * inverse + dy2;
-            line[x] = rho2 < 1 ? scaled(pixel, falloff.at(rho2)) : 0;
-        }
+        for (int x = 0; x < width; ++x)
+            line[x] = scaled(pixel, *falloff++);
     }
     const QRectF target = c->deviceTransform().inverted().mapRect(QRectF(left, top, width, height));
     c->save();
@@ -416,11 +445,10 @@ void OfficePainter::_floorTex(const Json &id, std::optional<QColor> tint, double
 
 std::shared_ptr<const LaidText> OfficePainter::_tp(const QString &text, const TextStyle &style, int lines, double maxW)
 {
-    const QString key = text + QLatin1Char('|') + style.font.family() + QLatin1Char('|')
-                        + QString::number(fontPx(style.font)) + QLatin1Char('|')
-                        + (style.color.isValid() ? QString::number(style.color.rgba()) : QStringLiteral("null"))
-                        + QLatin1Char('|') + QString::number(style.font.weight()) + QLatin1Char('|')
-                        + QString::number(maxW);
+    const QString key = (CacheKey(u"", text.size() + 64) << text << style.font.family() << fontPx(style.font)
+                          << (style.color.isValid() ? qint64(style.color.rgba()) : qint64(-1))
+                          << int(style.font.weight()) << maxW)
+                             .text();
     QHash<QString, std::shared_ptr<const LaidText>> &cache = sceneState().texts;
     const auto found = cache.constFind(key);
     if (found != cache.cend())

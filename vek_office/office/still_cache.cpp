@@ -1,10 +1,13 @@
 // Still items: pictures of what does not move under a still camera (furniture, idle desks,
 // the static parts of busy ones), made on the second frame of a view and blitted in depth
-// order from then on. A picture is placed on whole device pixels, so a blitted item equals
-// the item drawn live.
+// order from then on. A picture carries the frame's device pixel ratio and is placed on
+// whole device pixels without scaling, so a blitted item equals the item drawn live, also
+// where the frame's edge cuts it.
 
 #include "vek_office/office/cache_key.h"
 #include "vek_office/office/painter.h"
+
+#include <QPaintEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +32,8 @@ QImage record(OfficePainter &painter, const QRect &pixels, double ratio, QPointF
     painter.c = &recorder;
     draw();
     painter.c = frame;
+    recorder.end();
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 
@@ -41,13 +46,48 @@ QRect devicePixels(const QRectF &rect, double ratio)
                                            int(std::ceil(rect.bottom() * ratio)) - 1));
 }
 
-// A picture shown one to one at a logical point on whole device pixels.
-void blit(QPainter &canvas, QPointF at, const QImage &image, double ratio)
+// A picture shown one to one at a logical point on whole device pixels. With the image's
+// pixel ratio that of the frame (1 or 2) the raster engine blends it unscaled, so a clip
+// cuts its pixels where it cuts the frame's.
+void blit(QPainter &canvas, QPointF at, const QImage &image)
 {
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    canvas.drawImage(QRectF(at, QSizeF(image.width() / ratio, image.height() / ratio)), image);
+    canvas.drawImage(at, image);
     canvas.restore();
+}
+
+// Whether pictures are blended unscaled: at these ratios only.
+bool cutsExactly(double ratio)
+{
+    return ratio == 1 || ratio == 2;
+}
+
+// A premultiplied pixel times a / 255, rounded.
+quint32 times(quint32 pixel, quint32 a)
+{
+    quint32 rb = (pixel & 0xff00ffu) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    quint32 ag = ((pixel >> 8) & 0xff00ffu) * a;
+    ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return ag | rb;
+}
+
+// A premultiplied picture at alpha: the same as the thing drawn at that strength, up to
+// rounding, in any composition mode. (The painter's opacity rounds once more, and in the
+// plus mode it is applied after the sum is clamped, which brightens it.)
+QImage faded(const QImage &image, double alpha)
+{
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    const quint32 a = quint32(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *from = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        auto *to = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            to[x] = times(from[x], a);
+    }
+    return out;
 }
 
 } // namespace
@@ -88,27 +128,51 @@ void OfficePainter::_still(const QString &key, const QRectF &bounds, const std::
                                                QPointF(pixels.left() / ratio, pixels.top() / ratio), cam.zoom,
                                                cam.focus});
     }
-    blit(*c, found->at, found->image, pixelRatio());
+    blit(*c, found->at, found->image);
 }
 
 void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bounds, const std::function<void()> &draw)
 {
+    _moving(key, anchor, bounds, 1, [&draw](double) { draw(); });
+}
+
+void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bounds, double alpha,
+                            const std::function<void(double)> &draw)
+{
     const double ratio = pixelRatio();
     const QPointF pixel(std::round(anchor.x() * ratio), std::round(anchor.y() * ratio));
     const QPointF shift = pixel / ratio - anchor;
+    // Device pixels around the anchor, the anchor at their origin.
+    const QRect around = devicePixels(bounds.translated(-anchor), ratio);
+    const auto make = [&] {
+        return record(*this, around.translated(int(pixel.x()), int(pixel.y())), ratio, shift, [&draw] { draw(1); });
+    };
+    const auto show = [&](const QImage &image, QPointF at) {
+        blit(*c, (pixel + at) / ratio, alpha < 1 ? faded(image, alpha) : image);
+    };
     StillCache &still = sceneState().still;
-    // Cut by the frame's edge, a picture scaled into it samples from another start than
-    // the same picture drawn whole: such a thing is drawn live.
     const QRectF inside = bounds.translated(shift);
     const bool whole = inside.left() >= 0 && inside.top() >= 0 && inside.right() <= cam.viewport.width()
                        && inside.bottom() <= cam.viewport.height();
-    const bool cached = useCaches && m_mainFrame && still.mode == StillCache::Mode::exact && bounds.isValid();
-    if (cached && !inside.intersects(QRectF(QPointF(0, 0), cam.viewport)))
+    // A picture blended unscaled is cut exactly where the frame's edge cuts it; a sprite
+    // drawn live and cut there samples from another start than drawn whole. So a cut thing
+    // comes from a picture also when drawn live (on a raster frame at 1x or 2x); at other
+    // ratios it is drawn live.
+    const QPaintEngine *engine = c->paintEngine();
+    const bool exact =
+        m_mainFrame && bounds.isValid() && cutsExactly(ratio) && engine && engine->type() == QPaintEngine::Raster;
+    const bool cached = useCaches && m_mainFrame && still.mode == StillCache::Mode::exact && bounds.isValid()
+                        && (whole || exact);
+    if ((cached || exact) && !inside.intersects(QRectF(QPointF(0, 0), cam.viewport)))
         return; // nothing of it on the screen
-    if (!cached || !whole) {
+    if (!cached) {
+        if (exact && !whole) {
+            show(make(), QPointF(around.topLeft()));
+            return;
+        }
         c->save();
         c->translate(shift);
-        draw();
+        draw(alpha);
         c->restore();
         return;
     }
@@ -116,12 +180,30 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
     if (found == still.moving.cend()) {
         if (still.moving.size() >= 400)
             still.moving.clear();
-        // Device pixels around the anchor, the anchor at their origin.
-        const QRect around = devicePixels(bounds.translated(-anchor), ratio);
-        const QRect pixels = around.translated(int(pixel.x()), int(pixel.y()));
-        found = still.moving.insert(key, {record(*this, pixels, ratio, shift, draw), QPointF(around.topLeft())});
+        found = still.moving.insert(key, {make(), QPointF(around.topLeft()), cam.zoom, cam.focus});
     }
-    blit(*c, (pixel + found->at) / ratio, found->image, ratio);
+    show(found->image, found->at);
+}
+
+void OfficePainter::_cachedCircle(double x, double z, const QColor &colour, double alpha, double r, double y,
+                                  std::optional<double> strokeWidth)
+{
+    const double grow = strokeWidth ? *strokeWidth : 0;
+    const QString key = (CacheKey(u"circle:") << colour.rgba() << r << y << grow).text();
+    _moving(key, P(x, z, y), _screenBox(x, z, 2 * r + grow, 2 * r + grow, y, y), alpha,
+            [&](double a) { _floorCircle(x, z, withAlpha(colour, colour.alphaF() * a), r, y, strokeWidth); });
+}
+
+void OfficePainter::_cachedDot(QPointF centre, const QColor &colour, double alpha, double r, double blur,
+                               QPainter::CompositionMode mode)
+{
+    const double R = r + 2 * blur + 1;
+    const QString key = (CacheKey(u"dot:") << colour.rgba() << r << blur << int(mode)).text();
+    c->save();
+    c->setCompositionMode(mode);
+    _moving(key, centre, QRectF(centre - QPointF(R, R), centre + QPointF(R, R)), alpha,
+            [&](double a) { _softDot(centre, withAlpha(colour, colour.alphaF() * a), r, blur, mode); });
+    c->restore();
 }
 
 } // namespace vek
