@@ -111,6 +111,49 @@ private Q_SLOTS:
                     QCOMPARE(ours.pixel(x, y), canvas(QSize(1, 1)).pixel(0, 0));
     }
 
+    // The glow line against its two capsules filled one over the other by Qt: the shares
+    // come from distances rather than areas, so edges may differ by a little more.
+    void glowLineAsTwoCapsules_data()
+    {
+        QTest::addColumn<QPointF>("a");
+        QTest::addColumn<QPointF>("b");
+        QTest::addColumn<double>("bandRadius");
+        QTest::addColumn<double>("lineRadius");
+        QTest::newRow("level") << QPointF(12.5, 30.5) << QPointF(70.5, 30.5) << 2.6 << 1.0;
+        QTest::newRow("slanted, sub-pixel") << QPointF(15.3, 60.7) << QPointF(62.8, 22.1) << 2.6 << 1.0;
+        QTest::newRow("short") << QPointF(40.2, 40.6) << QPointF(41.1, 42.3) << 5.2 << 2.0;
+        QTest::newRow("thick") << QPointF(20.4, 20.9) << QPointF(75.6, 58.2) << 9.1 << 3.5;
+        QTest::newRow("half off the image") << QPointF(-20.3, 10.4) << QPointF(30.6, 70.2) << 2.6 << 1.0;
+    }
+    void glowLineAsTwoCapsules()
+    {
+        QFETCH(QPointF, a);
+        QFETCH(QPointF, b);
+        QFETCH(double, bandRadius);
+        QFETCH(double, lineRadius);
+        const QColor band(40, 210, 120, 70), line(190, 250, 220, 235);
+        QImage ours = canvas();
+        fillGlowLine(ours, a, b, bandRadius, qPremultiply(band.rgba()), lineRadius, qPremultiply(line.rgba()));
+        QImage theirs = canvas();
+        {
+            QPainter p(&theirs);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(band);
+            p.drawPolygon(capsuleAround(a, b, bandRadius));
+            p.setBrush(line);
+            p.drawPolygon(capsuleAround(a, b, lineRadius));
+        }
+        const int diff = vektest::maxChannelDiff(ours, theirs);
+        QVERIFY2(diff <= 6, qPrintable(QString::number(diff)));
+        const QRectF reach = QRectF(a, b).normalized().adjusted(-bandRadius - 1, -bandRadius - 1, bandRadius + 1,
+                                                                bandRadius + 1);
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                if (!reach.contains(x + 0.5, y + 0.5))
+                    QCOMPARE(ours.pixel(x, y), canvas(QSize(1, 1)).pixel(0, 0));
+    }
+
     // What never draws: nothing finite, too few points, nothing on the image, no colour.
     void drawsNothing_data()
     {

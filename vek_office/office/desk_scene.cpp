@@ -734,8 +734,7 @@ void OfficePainter::_monitorWaves(const std::function<QPointF(double, double, do
         return std::min(std::abs(v), 1.0) * 0.55 + 0.45;
     };
     const auto line = [&](QPointF a, QPointF b, const QColor &colour, double g) {
-        _capsule(a, b, 2.6 * w, faded(colour, 0.3 * g));
-        _capsule(a, b, w, faded(lerp(colour, Qt::white, 0.25), g));
+        _glowLine(a, b, 2.6 * w, faded(colour, 0.3 * g), w, faded(lerp(colour, Qt::white, 0.25), g));
     };
     for (int k = 0; k < 3; ++k) {
         double phi = std::fmod(0.9 * t + k / 3.0 + 0.13 * index, 1.0);

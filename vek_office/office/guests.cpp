@@ -183,7 +183,10 @@ void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture,
     c->save();
     c->setTransform(placed, true);
     c->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    c->drawImage(R, pictureFor(picture));
+    // The picture's edge is clear, so its turned rectangle needs no smoothing of its own;
+    // smoothed, its many edge spans send each sticker through the raster engine's threads.
+    c->setRenderHint(QPainter::Antialiasing, false);
+    c->drawImage(R, pictureAt(picture, R.size()));
     c->restore();
     // The tap target leaves the rocking and the mirroring out.
     sceneState().guestHits.append({R.translated(A.x(), A.y() - lift), visitor});

@@ -195,6 +195,10 @@ public:
     QColor ink(const QColor &colour) const;
     // A picture as it reaches the canvas: tinted at night, darkened by veil when given.
     QImage pictureFor(const QImage &image, std::optional<QColor> veil = std::nullopt) const;
+    // pictureFor's picture shrunk smoothly to size (logical pixels) on the device, made once
+    // while the view stands still: the raster engine shrinking a large picture on every frame
+    // costs far more than turning a small one. While the view moves, the picture as it is.
+    QImage pictureAt(const QImage &image, QSizeF size) const;
 
     // -----------------------------------------------------------------------------------
     // Shapes (primitives.cpp)
@@ -215,6 +219,10 @@ public:
     // A segment with round ends, width pixels across, as one filled polygon: it looks like
     // a round-capped stroke but skips the general stroker and the flattening of curves.
     void _capsule(QPointF a, QPointF b, double width, const QColor &colour);
+    // A thin line over a wider faint band along the same segment, both with round ends:
+    // one pass over the band's pixels on a raster canvas, else two capsules.
+    void _glowLine(QPointF a, QPointF b, double bandWidth, const QColor &band, double lineWidth,
+                   const QColor &line);
     void _floorCircle(double x, double z, const QColor &colour, double r, double y,
                       std::optional<double> strokeWidth = std::nullopt);
     void _floorQuad(double x0, double z0, double x1, double z1, const QColor &colour, double y = 0);

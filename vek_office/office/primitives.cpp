@@ -142,6 +142,27 @@ QImage OfficePainter::pictureFor(const QImage &image, std::optional<QColor> veil
     return out;
 }
 
+QImage OfficePainter::pictureAt(const QImage &image, QSizeF size) const
+{
+    const QImage source = pictureFor(image);
+    const double ratio = pixelRatio();
+    const QSize pixels(std::max(1, int(std::lround(size.width() * ratio))),
+                       std::max(1, int(std::lround(size.height() * ratio))));
+    if (sceneState().still.mode != StillCache::Mode::exact || pixels.width() >= source.width()
+        || pixels.height() >= source.height())
+        return source;
+    QHash<QString, QImage> &filtered = sceneState().filtered;
+    const QString key = (CacheKey(u"shrunk") << source.cacheKey() << pixels.width()
+                         << pixels.height())
+                            .text();
+    const auto found = filtered.constFind(key);
+    if (found != filtered.cend())
+        return *found;
+    if (filtered.size() > 600)
+        filtered.clear();
+    return *filtered.insert(key, source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 void OfficePainter::fill(const QColor &colour)
 {
     c->setPen(Qt::NoPen);
@@ -285,6 +306,27 @@ void OfficePainter::_capsule(QPointF a, QPointF b, double width, const QColor &c
     fill(colour);
     if (!_fillDirect(points.data(), count))
         c->drawConvexPolygon(points.data(), count);
+}
+
+void OfficePainter::_glowLine(QPointF a, QPointF b, double bandWidth, const QColor &band, double lineWidth,
+                             const QColor &line)
+{
+    QImage *image = directFillTarget(*c);
+    const QTransform &device = c->deviceTransform();
+    if (!image || device.m11() != device.m22()) {
+        _capsule(a, b, bandWidth, band);
+        _capsule(a, b, lineWidth, line);
+        return;
+    }
+    const auto premultiplied = [this](const QColor &colour) {
+        QColor inked = ink(colour);
+        if (c->opacity() < 1)
+            inked.setAlphaF(inked.alphaF() * float(c->opacity()));
+        return qPremultiply(inked.rgba());
+    };
+    const double scale = device.m11();
+    fillGlowLine(*image, device.map(a), device.map(b), bandWidth / 2 * scale, premultiplied(band),
+                 lineWidth / 2 * scale, premultiplied(line));
 }
 
 void OfficePainter::_floorCircle(double x, double z, const QColor &colour, double r, double y,

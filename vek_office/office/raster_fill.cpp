@@ -9,9 +9,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -333,6 +336,99 @@ void fillPolygon(QImage &image, const QPointF *points, int count, quint32 premul
         for (int i = 0; i < count; ++i)
             coverage.edge(points[i] - origin, points[i + 1 == count ? 0 : i + 1] - origin);
         coverage.paint(image, left, band, premultiplied);
+    }
+}
+
+void fillGlowLine(QImage &image, QPointF a, QPointF b, double bandRadius, quint32 band, double lineRadius,
+                  quint32 line)
+{
+    const double reach = std::max(bandRadius, lineRadius) + 0.5;
+    if (!(reach > 0.5) || !std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x())
+        || !std::isfinite(b.y()) || !std::isfinite(reach))
+        return;
+    const int left = int(std::max(0.0, std::floor(std::min(a.x(), b.x()) - reach)));
+    const int right = int(std::min(double(image.width()), std::ceil(std::max(a.x(), b.x()) + reach)));
+    const int top = int(std::max(0.0, std::floor(std::min(a.y(), b.y()) - reach)));
+    const int bottom = int(std::min(double(image.height()), std::ceil(std::max(a.y(), b.y()) + reach)));
+    if (left >= right || top >= bottom)
+        return;
+    const auto channels = [](quint32 p) {
+        return std::array<float, 4>{float(qRed(p)), float(qGreen(p)), float(qBlue(p)), float(qAlpha(p))};
+    };
+    const std::array<float, 4> under = channels(band), over = channels(line);
+    const float overAlpha = over[3] / 255.0f;
+    // Share of a pixel whose centre is d from the segment, for a shape r across each side.
+    const auto share = [](float r, float d) { return std::clamp(r + 0.5f - d, 0.0f, std::min(1.0f, 2 * r)); };
+    const float rb = float(std::max(0.0, bandRadius)), rl = float(std::max(0.0, lineRadius));
+    const float ax = float(a.x()), ay = float(a.y());
+    const float dx = float(b.x() - a.x()), dy = float(b.y() - a.y());
+    const float length2 = dx * dx + dy * dy;
+    const float inverse = length2 > 1e-12f ? 1 / length2 : 0.0f;
+    // Each row is walked only where the shape stands: between the ends of its cut through
+    // the two end discs and the strip between them (the shape is convex, so one span).
+    const float length = std::sqrt(length2);
+    const float ux = length > 0 ? dx / length : 1.0f, uy = length > 0 ? dy / length : 0.0f;
+    const float R = float(reach);
+    const auto span = [&](float py, float &from, float &to) {
+        from = std::numeric_limits<float>::infinity();
+        to = -from;
+        for (const auto &[ex, ey] : {std::pair(0.0f, 0.0f), std::pair(dx, dy)}) {
+            const float h2 = R * R - (py - ey) * (py - ey);
+            if (h2 >= 0) {
+                from = std::min(from, ex - std::sqrt(h2));
+                to = std::max(to, ex + std::sqrt(h2));
+            }
+        }
+        // The strip: 0 <= along <= length and |across| <= R, each linear in x.
+        float lo = -std::numeric_limits<float>::infinity(), hi = -lo;
+        const auto within = [&](float slope, float offset, float least, float most) {
+            if (std::abs(slope) < 1e-6f) {
+                if (offset < least || offset > most)
+                    lo = hi + 1;
+                return;
+            }
+            float a0 = (least - offset) / slope, a1 = (most - offset) / slope;
+            if (a0 > a1)
+                std::swap(a0, a1);
+            lo = std::max(lo, a0);
+            hi = std::min(hi, a1);
+        };
+        within(ux, py * uy, 0, length);
+        within(uy, -py * ux, -R, R);
+        if (lo <= hi) {
+            from = std::min(from, lo);
+            to = std::max(to, hi);
+        }
+    };
+    for (int y = top; y < bottom; ++y) {
+        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        const float py = float(y) + 0.5f - ay;
+        float from = 0, to = 0;
+        span(py, from, to);
+        if (!(from <= to))
+            continue;
+        const int first = std::max(left, int(std::floor(ax + from - 0.5f)));
+        const int last = std::min(right, int(std::ceil(ax + to - 0.5f)) + 1);
+        for (int x = first; x < last; ++x) {
+            const float px = float(x) + 0.5f - ax;
+            const float t = std::clamp((px * dx + py * dy) * inverse, 0.0f, 1.0f);
+            const float ex = px - t * dx, ey = py - t * dy;
+            const float d2 = ex * ex + ey * ey;
+            if (d2 >= R * R)
+                continue;
+            const float d = std::sqrt(d2);
+            const float lineShare = share(rl, d);
+            const float bandShare = share(rb, d) * (1 - overAlpha * lineShare);
+            if (lineShare <= 0 && bandShare <= 0)
+                continue;
+            float src[4];
+            for (int k = 0; k < 4; ++k)
+                src[k] = over[k] * lineShare + under[k] * bandShare;
+            const float keep = 1 - src[3] / 255.0f;
+            const quint32 dst = row[x];
+            const auto mix = [&](int k, quint32 value) { return quint32(src[k] + float(value) * keep + 0.5f); };
+            row[x] = mix(3, qAlpha(dst)) << 24 | mix(0, qRed(dst)) << 16 | mix(1, qGreen(dst)) << 8 | mix(2, qBlue(dst));
+        }
     }
 }
 

@@ -25,4 +25,12 @@ QImage *directFillTarget(const QPainter &painter);
 // that are not finite draw nothing.
 void fillPolygon(QImage &image, const QPointF *points, int count, quint32 premultiplied);
 
+// A segment with round ends (device pixels) drawn as a line over a wider band, both centred
+// on it, in one pass over the band's pixels: either's share of a pixel is taken from the
+// distance of the pixel's centre to the segment against its radius (a ramp a pixel wide,
+// never more than the shape's width), the line blended over the band and the two over the
+// image. Colours are premultiplied.
+void fillGlowLine(QImage &image, QPointF a, QPointF b, double bandRadius, quint32 band, double lineRadius,
+                  quint32 line);
+
 } // namespace vek

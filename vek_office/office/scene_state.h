@@ -138,7 +138,7 @@ struct SceneState {
     NightLightCache nightLights;
     // Laid-out texts by content and style; emptied whole when it passes 500 entries.
     QHash<QString, std::shared_ptr<const LaidText>> texts;
-    // Night-tinted and darkened copies of pictures, by picture and filter.
+    // Night-tinted, darkened and shrunk copies of pictures, by picture and filter.
     QHash<QString, QImage> filtered;
     // Visitor places by everything they depend on (guests.cpp); emptied whole past 200.
     QHash<QByteArray, std::shared_ptr<const GuestSpots>> guestSpots;
