@@ -752,7 +752,7 @@ void OfficeView::artEnd()
     toastError(this, m_store.dragArtEnd());
 }
 
-void OfficeView::paintEvent(QPaintEvent *)
+void OfficeView::paintEvent(QPaintEvent *event)
 {
     const double ratio = devicePixelRatioF();
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
@@ -775,8 +775,28 @@ void OfficeView::paintEvent(QPaintEvent *)
         m_painted = m_repaint;
         ++m_frames;
     }
-    QPainter out(this);
-    out.drawImage(QPointF(0, 0), m_frame);
+    // Only what the event asks for: a pulse's rectangle is a small part of the frame.
+    QPointF at;
+    const QImage shown = framePart(event->rect(), &at);
+    if (!shown.isNull())
+        QPainter(this).drawImage(at, shown);
+}
+
+QImage OfficeView::framePart(const QRect &area, QPointF *origin)
+{
+    const double ratio = m_frame.devicePixelRatio();
+    const QRect pixels = QRect(QPoint(int(area.left() * ratio), int(area.top() * ratio)),
+                               QPoint(int(std::ceil((area.right() + 1) * ratio)) - 1,
+                                      int(std::ceil((area.bottom() + 1) * ratio)) - 1))
+                             .intersected(m_frame.rect());
+    if (pixels.isEmpty())
+        return QImage();
+    const qsizetype line = m_frame.bytesPerLine();
+    QImage part(m_frame.bits() + pixels.top() * line + pixels.left() * 4, pixels.width(), pixels.height(), line,
+                QImage::Format_ARGB32_Premultiplied);
+    part.setDevicePixelRatio(ratio);
+    *origin = QPointF(pixels.topLeft()) / ratio;
+    return part;
 }
 
 std::array<double, 8> OfficeView::camState() const
@@ -803,22 +823,12 @@ bool OfficeView::paintScene(const std::optional<QRegion> &area)
     // A pulse paints one rectangle of the frame (a clip of many makes every fill slower than
     // the area saves) through an image over those pixels of the frame: its edges cut the
     // drawing as the frame's do, with no clip that would send fills down slower paths.
-    const double ratio = m_frame.devicePixelRatio();
     QImage part;
     QPointF origin;
     if (area) {
-        const QRect box = area->boundingRect();
-        const QRect pixels = QRect(QPoint(int(box.left() * ratio), int(box.top() * ratio)),
-                                   QPoint(int(std::ceil((box.right() + 1) * ratio)) - 1,
-                                          int(std::ceil((box.bottom() + 1) * ratio)) - 1))
-                                 .intersected(m_frame.rect());
-        if (pixels.isEmpty())
+        part = framePart(area->boundingRect(), &origin);
+        if (part.isNull())
             return true;
-        const qsizetype line = m_frame.bytesPerLine();
-        part = QImage(m_frame.bits() + pixels.top() * line + pixels.left() * 4, pixels.width(), pixels.height(),
-                      line, QImage::Format_ARGB32_Premultiplied);
-        part.setDevicePixelRatio(ratio);
-        origin = QPointF(pixels.topLeft()) / ratio;
     }
     QImage &target = area ? part : m_frame;
     target.fill(colors.bg);

@@ -153,6 +153,9 @@ private:
     // Paints the scene into the frame image, whole or only inside area (the rest kept from
     // the last paint); false when something moved outside area.
     bool paintScene(const std::optional<QRegion> &area);
+    // The frame's pixels under a rectangle of the view, as an image sharing them, and where
+    // they start in the view; null when none.
+    QImage framePart(const QRect &area, QPointF *origin);
     std::array<double, 8> camState() const;
     bool busy() const;
     void zoomBy(QPointF at, double factor);
