@@ -23,17 +23,16 @@
 
 namespace vek {
 
-namespace {
-
-constexpr int kBand = 64; // rows worked at a time
-
-// Each channel of a premultiplied pixel times a / 255, rounded.
 quint32 byteMul(quint32 pixel, quint32 a)
 {
     quint64 t = ((quint64(pixel) | quint64(pixel) << 24) & 0x00FF00FF00FF00FFull) * a;
     t = (t + (t >> 8 & 0x00FF00FF00FF00FFull) + 0x0080008000800080ull) >> 8 & 0x00FF00FF00FF00FFull;
     return quint32(t) | quint32(t >> 24);
 }
+
+namespace {
+
+constexpr int kBand = 64; // rows worked at a time
 
 // Per band row, the columns its edges touched, those going down and those going up apart
 // (lowest and highest of each): in a convex polygon they lie on the two sides, and what is

@@ -13,6 +13,9 @@ class QPainter;
 
 namespace vek {
 
+// Each channel of a premultiplied pixel times a / 255, rounded.
+quint32 byteMul(quint32 pixel, quint32 a);
+
 // The image a fill on this painter may be written into directly, or null when only Qt's own
 // path draws it right: a raster engine on an ARGB32_Premultiplied image, antialiased,
 // unclipped, source-over, and a device transform of translation and scale alone. Opacity is

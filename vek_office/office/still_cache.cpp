@@ -6,6 +6,7 @@
 
 #include "vek_office/office/cache_key.h"
 #include "vek_office/office/painter.h"
+#include "vek_office/office/raster_fill.h"
 
 #include <QPaintEngine>
 
@@ -63,16 +64,6 @@ bool cutsExactly(double ratio)
     return ratio == 1 || ratio == 2;
 }
 
-// A premultiplied pixel times a / 255, rounded.
-quint32 times(quint32 pixel, quint32 a)
-{
-    quint32 rb = (pixel & 0xff00ffu) * a;
-    rb = ((rb + ((rb >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-    quint32 ag = ((pixel >> 8) & 0xff00ffu) * a;
-    ag = (ag + ((ag >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-    return ag | rb;
-}
-
 // A premultiplied picture at alpha: the same as the thing drawn at that strength, up to
 // rounding, in any composition mode. (The painter's opacity rounds once more, and in the
 // plus mode it is applied after the sum is clamped, which brightens it.)
@@ -85,7 +76,7 @@ QImage faded(const QImage &image, double alpha)
         const auto *from = reinterpret_cast<const quint32 *>(image.constScanLine(y));
         auto *to = reinterpret_cast<quint32 *>(out.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            to[x] = times(from[x], a);
+            to[x] = byteMul(from[x], a);
     }
     return out;
 }
