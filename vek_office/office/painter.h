@@ -209,6 +209,8 @@ public:
     // canvas's image when its state allows (see raster_fill.h); false when the caller must
     // draw it through the painter.
     bool _fillDirect(const QPointF *points, int count);
+    // An inked colour as a direct fill writes it: premultiplied, the painter's opacity in.
+    quint32 _directColour(QColor inked) const;
     void _ball(double x, double z, const QColor &colour, double y, double r, double squash = 1);
     void _softDot(QPointF centre, const QColor &colour, double r, double blur,
                   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver);

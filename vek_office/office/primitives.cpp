@@ -187,11 +187,15 @@ bool OfficePainter::_fillDirect(const QPointF *points, int count)
     std::array<QPointF, kMost> mapped;
     for (int i = 0; i < count; ++i)
         mapped[size_t(i)] = device.map(points[i]);
-    QColor colour = c->brush().color();
-    if (c->opacity() < 1)
-        colour.setAlphaF(colour.alphaF() * float(c->opacity()));
-    fillPolygon(*image, mapped.data(), count, qPremultiply(colour.rgba()));
+    fillPolygon(*image, mapped.data(), count, _directColour(c->brush().color()));
     return true;
+}
+
+quint32 OfficePainter::_directColour(QColor inked) const
+{
+    if (c->opacity() < 1)
+        inked.setAlphaF(inked.alphaF() * float(c->opacity()));
+    return qPremultiply(inked.rgba());
 }
 
 void OfficePainter::_ball(double x, double z, const QColor &colour, double y, double r, double squash)
@@ -318,15 +322,9 @@ void OfficePainter::_glowLine(QPointF a, QPointF b, double bandWidth, const QCol
         _capsule(a, b, lineWidth, line);
         return;
     }
-    const auto premultiplied = [this](const QColor &colour) {
-        QColor inked = ink(colour);
-        if (c->opacity() < 1)
-            inked.setAlphaF(inked.alphaF() * float(c->opacity()));
-        return qPremultiply(inked.rgba());
-    };
     const double scale = device.m11();
-    fillGlowLine(*image, device.map(a), device.map(b), bandWidth / 2 * scale, premultiplied(band),
-                 lineWidth / 2 * scale, premultiplied(line));
+    fillGlowLine(*image, device.map(a), device.map(b), bandWidth / 2 * scale, _directColour(ink(band)),
+                 lineWidth / 2 * scale, _directColour(ink(line)));
 }
 
 void OfficePainter::_floorCircle(double x, double z, const QColor &colour, double r, double y,
@@ -334,24 +332,22 @@ void OfficePainter::_floorCircle(double x, double z, const QColor &colour, doubl
 {
     const int n = r * cam.zoom > 60 ? 56 : 28;
     std::array<QPointF, 57> points;
-    scratch.clear();
     for (int i = 0; i <= n; ++i) {
         const double th = 2 * M_PI * i / n;
-        const QPointF pt = cam.p(x + r * std::cos(th), y, z + r * std::sin(th));
-        points[size_t(i)] = pt;
-        if (i == 0)
-            scratch.moveTo(pt);
-        else
-            scratch.lineTo(pt);
+        points[size_t(i)] = cam.p(x + r * std::cos(th), y, z + r * std::sin(th));
     }
-    if (strokeWidth) {
+    if (!strokeWidth) {
+        fill(colour);
+        if (_fillDirect(points.data(), n + 1))
+            return;
+    } else {
         stroke(colour, *strokeWidth * cam.zoom);
-        c->drawPath(scratch);
-        return;
     }
-    fill(colour);
-    if (!_fillDirect(points.data(), n + 1))
-        c->drawPath(scratch);
+    scratch.clear();
+    scratch.moveTo(points[0]);
+    for (int i = 1; i <= n; ++i)
+        scratch.lineTo(points[size_t(i)]);
+    c->drawPath(scratch);
 }
 
 void OfficePainter::_floorQuad(double x0, double z0, double x1, double z1, const QColor &colour, double y)

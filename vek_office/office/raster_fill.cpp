@@ -399,8 +399,11 @@ void fillGlowLine(QImage &image, QPointF a, QPointF b, double bandRadius, quint3
             to = std::max(to, hi);
         }
     };
+    // The image the painter holds: written where its engine writes, never detached.
+    auto *bits = const_cast<uchar *>(image.constBits());
+    const auto stride = qsizetype(image.bytesPerLine());
     for (int y = top; y < bottom; ++y) {
-        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        auto *row = reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride);
         const float py = float(y) + 0.5f - ay;
         float from = 0, to = 0;
         span(py, from, to);
