@@ -315,22 +315,31 @@ private Q_SLOTS:
         }
     }
 
-    // Any move of the view (zoom, focus, angles) draws the still items live and drops their
-    // pictures; once the view stays they are made in it, and warm equals cold again.
+    // A turn of the view draws the still items live and drops their pictures. While only
+    // zoom and focus move (zooming, panning) a picture made near the frame's zoom is shown
+    // scaled and shifted, one made too far from it is made again. Once the view stays they
+    // are made in it, and warm equals cold again.
     void stillPicturesFollowTheView_data()
     {
         QTest::addColumn<double>("factor");
         QTest::addColumn<QPointF>("pan");
         QTest::addColumn<double>("turn");
-        QTest::newRow("zoom in 1.1") << 1.1 << QPointF() << 0.0;
-        QTest::newRow("pan") << 1.0 << QPointF(0.7, -0.4) << 0.0;
-        QTest::newRow("turn") << 1.0 << QPointF() << 0.05;
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("scaled"); // the moved frame shows the old pictures
+        using Mode = StillCache::Mode;
+        QTest::newRow("zoom in 1.1") << 1.1 << QPointF() << 0.0 << int(Mode::zooming) << true;
+        QTest::newRow("zoom out 1.1") << 1 / 1.1 << QPointF() << 0.0 << int(Mode::zooming) << true;
+        QTest::newRow("zoom in 1.4") << 1.4 << QPointF() << 0.0 << int(Mode::zooming) << false;
+        QTest::newRow("pan") << 1.0 << QPointF(0.7, -0.4) << 0.0 << int(Mode::zooming) << true;
+        QTest::newRow("turn") << 1.0 << QPointF() << 0.05 << int(Mode::live) << false;
     }
     void stillPicturesFollowTheView()
     {
         QFETCH(double, factor);
         QFETCH(QPointF, pan);
         QFETCH(double, turn);
+        QFETCH(int, mode);
+        QFETCH(bool, scaled);
         SceneFake office;
         texturedOffice(office);
         OfficePainter::overlays = false;
@@ -344,13 +353,32 @@ private Q_SLOTS:
         const StillCache &still = sceneState().still;
         QCOMPARE(int(still.mode), int(StillCache::Mode::exact));
         QVERIFY(!still.entries.isEmpty());
+        const double restZoom = cam.zoom;
 
         cam.zoom *= factor;
         cam.focus += pan;
         cam.yaw += turn;
-        vektest::paintFrame(office, cam, size);
-        QCOMPARE(int(still.mode), int(StillCache::Mode::live));
-        QVERIFY(still.entries.isEmpty());
+        const BackCache back = sceneState().back;
+        const QImage moved = vektest::paintFrame(office, cam, size);
+        QCOMPARE(int(still.mode), mode);
+        QCOMPARE(still.entries.isEmpty(), mode == int(StillCache::Mode::live));
+        const auto madeAt = [&still](double zoom) {
+            return std::count_if(still.entries.cbegin(), still.entries.cend(),
+                                 [zoom](const StillCache::Entry &entry) { return entry.zoom == zoom; });
+        };
+        if (scaled)
+            QVERIFY(madeAt(restZoom) > 0);
+        else
+            QCOMPARE(madeAt(cam.zoom), still.entries.size());
+        // The same frame with its still items drawn live (the background as it was): scaled
+        // pictures blur a little, misplaced ones would differ by far more.
+        const StillCache kept = still;
+        sceneState().back = back;
+        sceneState().still = StillCache();
+        const QImage live = vektest::paintFrame(office, cam, size);
+        sceneState().still = kept;
+        const double blur = vektest::meanChannelDiff(moved, live);
+        QVERIFY2(blur < 0.2, qPrintable(QString::number(blur)));
 
         vektest::paintFrame(office, cam, size);
         QCOMPARE(int(still.mode), int(StillCache::Mode::exact));

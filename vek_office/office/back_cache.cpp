@@ -163,13 +163,8 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
 
     if (!back.image.isNull() && back.viewKey == viewKey && positive) {
         const double s = cam.zoom / back.zoom;
-        auto a = [this](QPointF f) {
-            return QPointF(f.x() * cam.cosYaw - f.y() * cam.sinYaw,
-                           (f.x() * cam.sinYaw + f.y() * cam.cosYaw) * cam.sinPitch);
-        };
-        const QPointF d = (a(back.center) - a(cam.focus)) * cam.zoom;
-        const QPointF o(cam.cx, cam.cy);
-        const QRectF rect(o + (QPointF(0, 0) - o) * s + d, o + (QPointF(size.width(), size.height()) - o) * s + d);
+        const QRectF rect(cam.fromView(QPointF(0, 0), back.zoom, back.center),
+                          cam.fromView(QPointF(size.width(), size.height()), back.zoom, back.center));
         const QRectF visible = rect.intersected(whole);
         const bool covers = rect.left() <= 0 && rect.top() <= 0 && rect.right() >= size.width()
                             && rect.bottom() >= size.height();

@@ -54,6 +54,16 @@ public:
     }
     // The floor point (x, z) at height 0 under a screen point; the lift is not counted.
     QPointF floorAt(QPointF screen) const;
+    // Where a screen point of this camera at another zoom and focus lies now (every point of
+    // the world moves so, the view scaled about the viewport's centre and shifted).
+    QPointF fromView(QPointF screen, double atZoom, QPointF atFocus) const
+    {
+        const QPointF centre(cx, cy);
+        const QPointF shift = atFocus - focus;
+        const QPointF moved((shift.x() * cosYaw - shift.y() * sinYaw) * zoom,
+                            (shift.x() * sinYaw + shift.y() * cosYaw) * sinPitch * zoom);
+        return centre + (screen - centre) * (zoom / atZoom) + moved;
+    }
     // Depth of a floor point for the item pass: larger is nearer the viewer.
     double depth(double x, double z) const { return x * sinYaw + z * cosYaw; }
 

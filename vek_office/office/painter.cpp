@@ -213,19 +213,22 @@ void OfficePainter::_stillFrame()
     StillCache &still = sceneState().still;
     // No still item reads the wall pictures: moving one keeps the pictures.
     static const Json noArt;
-    const QString view =
-        _viewKey(QStringLiteral("still|"), &noArt) + QStringLiteral("|%1,%2,%3").arg(cam.zoom, 0, 'g', 17).arg(cam.focus.x(), 0, 'g', 17).arg(cam.focus.y(), 0, 'g', 17);
-    // Pictures are made on the second frame of a view; another view starts them afresh.
-    // (Shown scaled while zooming, they cost more than drawing live: the smoothly
-    // filtered blits of large pictures are bound by memory.)
+    const QString base = _viewKey(QStringLiteral("still|"), &noArt);
+    const QString view = base + QStringLiteral("|%1,%2,%3").arg(cam.zoom, 0, 'g', 17).arg(cam.focus.x(), 0, 'g', 17).arg(cam.focus.y(), 0, 'g', 17);
+    // Pictures are made on the second frame of a view; another view starts them afresh,
+    // unless only zoom and focus moved (zooming and panning): then pictures made at a zoom
+    // near this one are shown scaled, the others made again.
     if (still.viewKey == view) {
         still.mode = Mode::exact;
+    } else if (still.baseKey == base) {
+        still.mode = Mode::zooming;
     } else {
         still.mode = Mode::live;
         still.entries.clear();
         still.moving.clear();
     }
     still.viewKey = view;
+    still.baseKey = base;
     still.used.clear();
 }
 

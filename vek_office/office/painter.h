@@ -268,12 +268,14 @@ public:
     // Still items (still_cache.cpp)
 
     // Draws something that does not move while the camera is still: from a picture made
-    // on an earlier frame of the same view, else live. key must name everything the drawing
-    // reads; bounds is its screen rectangle (logical pixels, anything outside is cut).
+    // on an earlier frame of the same view (while zooming or panning, of a view near it),
+    // else live. key must name everything the drawing reads; bounds is its screen rectangle
+    // (logical pixels, anything outside is cut).
     void _still(const QString &key, const QRectF &bounds, const std::function<void()> &draw);
     // Draws something that keeps its look while it moves (a car along its road), its anchor
     // (a screen point) on a whole device pixel: live, or from a picture of this view made
-    // once per key, blitted at the anchor. bounds: its screen rectangle (logical pixels).
+    // once per key, blitted at the anchor (while zooming, one made near this zoom, scaled
+    // about the anchor). bounds: its screen rectangle (logical pixels).
     void _moving(const QString &key, QPointF anchor, const QRectF &bounds, const std::function<void()> &draw);
     // The same for a thing whose strength pulses: draw(a) draws it at strength a; the
     // picture holds it at full strength and is shown at alpha.

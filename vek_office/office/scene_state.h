@@ -75,20 +75,24 @@ struct BackCache {
 
 // Pictures of the items that do not move under a still camera. They belong to one view
 // (every camera value, the palette, night and the picture count) and are made on its
-// second frame; a frame of another view drops them. Entries a frame did not use are
-// dropped at its end.
+// second frame; a frame of another view drops them, unless only zoom and focus moved: then
+// a picture made near this zoom is shown scaled and shifted, and one made too far from it
+// is made again. Entries a frame did not use are dropped at its end.
 struct StillCache {
     struct Entry {
         QImage image;
         QPointF at; // logical top-left on the frame
-        double zoom = 0; // the zoom and focus of the view it was made in
+        double zoom = 0; // the zoom, focus and level of detail of the view it was made in
         QPointF focus;
+        int lod = 0;
     };
-    // How this frame uses them: not at all (the first frame of a view), or one to one.
-    enum class Mode { live, exact };
+    // How this frame uses them: not at all (the first frame of a view), one to one (the
+    // view has not moved), or scaled (only zoom and focus have moved).
+    enum class Mode { live, exact, zooming };
     Mode mode = Mode::live;
 
     QString viewKey;   // the previous frame's view
+    QString baseKey;   // the same without its zoom and focus
     QHash<QString, Entry> entries;
     QSet<QString> used;
     // Pictures of moving things by their look (at: the top-left in device pixels from the

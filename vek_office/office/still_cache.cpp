@@ -2,7 +2,8 @@
 // the static parts of busy ones), made on the second frame of a view and blitted in depth
 // order from then on. A picture carries the frame's device pixel ratio and is placed on
 // whole device pixels without scaling, so a blitted item equals the item drawn live, also
-// where the frame's edge cuts it.
+// where the frame's edge cuts it. While the view zooms or pans, pictures made near the
+// frame's zoom are shown scaled and shifted to where their item is now.
 
 #include "vek_office/office/cache_key.h"
 #include "vek_office/office/painter.h"
@@ -64,6 +65,42 @@ bool cutsExactly(double ratio)
     return ratio == 1 || ratio == 2;
 }
 
+// While zooming, how far from its own zoom a picture may be shown scaled before it is made
+// again. The limit varies a little with the key, so that pictures made in one frame are not
+// all made again together in a later one.
+bool nearZoom(const QString &key, double scale)
+{
+    const double limit = 1.15 + 0.01 * double(qHash(key) % 16);
+    return scale < limit && scale > 1 / limit;
+}
+
+// A picture drawn smoothly filtered into a logical rectangle. A tall one is drawn in bands
+// of device rows: the raster engine hands a draw of more than about a hundred spans to its
+// thread pool, and waking it costs more than these pictures take to draw. (Its edges are
+// not smoothed, which would add spans: a picture's edge is transparent.)
+void stretch(QPainter &canvas, const QRectF &to, const QImage &image)
+{
+    constexpr int kBandRows = 64;
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    const double ratio = canvas.device() ? canvas.device()->devicePixelRatio() : 1.0;
+    const double rows = canvas.transform().mapRect(to).height() * ratio;
+    const int bands = int(std::ceil(rows / kBandRows));
+    if (bands <= 1 || canvas.transform().type() > QTransform::TxScale) {
+        canvas.drawImage(to, image);
+    } else {
+        const double step = to.height() / bands;
+        for (int i = 0; i < bands; ++i) {
+            canvas.save();
+            canvas.setClipRect(QRectF(to.left() - 1, to.top() + i * step, to.width() + 2, step), Qt::IntersectClip);
+            canvas.drawImage(to, image);
+            canvas.restore();
+        }
+    }
+    canvas.restore();
+}
+
 // A premultiplied picture at alpha: the same as the thing drawn at that strength, up to
 // rounding, in any composition mode. (The painter's opacity rounds once more, and in the
 // plus mode it is applied after the sum is clamped, which brightens it.)
@@ -106,18 +143,32 @@ void OfficePainter::_still(const QString &key, const QRectF &bounds, const std::
         return;
     }
     const QString fullKey = (CacheKey(key) << cam.lift).text();
+    const QRectF clip = bounds.intersected(QRectF(QPointF(0, 0), cam.viewport));
+    if (clip.isEmpty())
+        return; // nothing of it on the screen
     still.used.insert(fullKey);
     auto found = still.entries.find(fullKey);
     const double ratio = pixelRatio();
-    if (found == still.entries.end()) {
-        const QRectF clip = bounds.intersected(QRectF(QPointF(0, 0), cam.viewport));
-        if (clip.isEmpty()) {
-            return; // nothing of it on the screen
+    if (found != still.entries.end() && (found->zoom != cam.zoom || found->focus != cam.focus)) {
+        // Made in another view while zooming: scaled and shifted if made near this zoom and
+        // it holds all of the item that is on the screen now; else made again.
+        const StillCache::Entry &entry = *found;
+        const QRectF was(entry.at, entry.image.deviceIndependentSize());
+        const QRectF now(cam.fromView(was.topLeft(), entry.zoom, entry.focus),
+                         cam.fromView(was.bottomRight(), entry.zoom, entry.focus));
+        if (still.mode == StillCache::Mode::zooming && entry.lod == m_lod
+            && nearZoom(fullKey, cam.zoom / entry.zoom) && now.adjusted(-0.5, -0.5, 0.5, 0.5).contains(clip)) {
+            stretch(*c, now, entry.image);
+            return;
         }
+        still.entries.erase(found);
+        found = still.entries.end();
+    }
+    if (found == still.entries.end()) {
         const QRect pixels = devicePixels(clip, ratio);
         found = still.entries.insert(fullKey, {record(*this, pixels, ratio, QPointF(), draw),
                                                QPointF(pixels.left() / ratio, pixels.top() / ratio), cam.zoom,
-                                               cam.focus});
+                                               cam.focus, m_lod});
     }
     blit(*c, found->at, found->image);
 }
@@ -152,7 +203,7 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
     const QPaintEngine *engine = c->paintEngine();
     const bool exact =
         m_mainFrame && bounds.isValid() && cutsExactly(ratio) && engine && engine->type() == QPaintEngine::Raster;
-    const bool cached = useCaches && m_mainFrame && still.mode == StillCache::Mode::exact && bounds.isValid()
+    const bool cached = useCaches && m_mainFrame && still.mode != StillCache::Mode::live && bounds.isValid()
                         && (whole || exact);
     if ((cached || exact) && !inside.intersects(QRectF(QPointF(0, 0), cam.viewport)))
         return; // nothing of it on the screen
@@ -167,11 +218,24 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
         c->restore();
         return;
     }
-    auto found = still.moving.constFind(key);
-    if (found == still.moving.cend()) {
+    auto found = still.moving.find(key);
+    if (found != still.moving.end() && found->zoom != cam.zoom) {
+        // Made at another zoom while zooming: scaled about the anchor if made near this zoom.
+        const StillCache::Entry &entry = *found;
+        const double scale = cam.zoom / entry.zoom;
+        if (still.mode == StillCache::Mode::zooming && entry.lod == m_lod && nearZoom(key, scale)) {
+            const QRectF was(entry.at / ratio, entry.image.deviceIndependentSize());
+            const QImage image = alpha < 1 ? faded(entry.image, alpha) : entry.image;
+            stretch(*c, QRectF(anchor + was.topLeft() * scale, was.size() * scale), image);
+            return;
+        }
+        still.moving.erase(found);
+        found = still.moving.end();
+    }
+    if (found == still.moving.end()) {
         if (still.moving.size() >= 400)
             still.moving.clear();
-        found = still.moving.insert(key, {make(), QPointF(around.topLeft()), cam.zoom, cam.focus});
+        found = still.moving.insert(key, {make(), QPointF(around.topLeft()), cam.zoom, cam.focus, m_lod});
     }
     show(found->image, found->at);
 }
