@@ -188,6 +188,7 @@ private Q_SLOTS:
             QCOMPARE(directFillTarget(p), &image);
             p.rotate(10);
             QVERIFY(!directFillTarget(p));
+            QCOMPARE(directFillTarget(p, true), &image); // the caller maps its points
             p.resetTransform();
             p.setCompositionMode(QPainter::CompositionMode_Plus);
             QVERIFY(!directFillTarget(p));

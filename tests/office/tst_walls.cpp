@@ -488,6 +488,44 @@ private Q_SLOTS:
         QCOMPARE(w.device.filledWith(skirt).size(), 2);
     }
 
+    // On a raster frame the mortar is filled straight into the image: it looks as the
+    // stroked pattern does (a clip sends the faces down the painter's own way).
+    void brickMortarLikeTheStroke_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("far") << 12.0 << false;
+        QTest::newRow("near, dark") << 60.0 << true;
+    }
+    void brickMortarLikeTheStroke()
+    {
+        QFETCH(double, zoom);
+        QFETCH(bool, dark);
+        Wall w;
+        w.office.styleMap = Json{{"wall", "brick"}, {"windows", "none"}};
+        w.cam.zoom = zoom;
+        w.cam.viewport = QSizeF(900, 600);
+        w.cam.prep();
+        const auto face = [&](bool clipped) {
+            QImage image(900, 600, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            if (clipped)
+                canvas.setClipRect(image.rect());
+            OfficePainter p(w.cam, VekColors::of(dark), std::nullopt, w.office);
+            p.c = &canvas;
+            const QSizeF house = w.office.houseSize();
+            p._walls(house.width(), house.height());
+            return image;
+        };
+        const QImage direct = face(false), stroked = face(true);
+        QVERIFY(direct != stroked); // the two ways did run
+        const double mean = vektest::meanChannelDiff(direct, stroked);
+        const int most = vektest::maxChannelDiff(direct, stroked);
+        QVERIFY2(mean < 0.2 && most <= 40, qPrintable(QStringLiteral("%1 %2").arg(mean).arg(most)));
+    }
+
 private:
     QTemporaryDir m_empty;
 };

@@ -296,7 +296,7 @@ private:
 
 } // namespace
 
-QImage *directFillTarget(const QPainter &painter)
+QImage *directFillTarget(const QPainter &painter, bool anyAffine)
 {
     const QPaintEngine *engine = painter.paintEngine();
     QPaintDevice *device = painter.device();
@@ -305,7 +305,8 @@ QImage *directFillTarget(const QPainter &painter)
     auto *image = static_cast<QImage *>(device);
     if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping()
         || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || !painter.testRenderHint(QPainter::Antialiasing) || painter.deviceTransform().type() > QTransform::TxScale)
+        || !painter.testRenderHint(QPainter::Antialiasing)
+        || painter.deviceTransform().type() > (anyAffine ? QTransform::TxShear : QTransform::TxScale))
         return nullptr;
     return image;
 }

@@ -18,9 +18,10 @@ quint32 byteMul(quint32 pixel, quint32 a);
 
 // The image a fill on this painter may be written into directly, or null when only Qt's own
 // path draws it right: a raster engine on an ARGB32_Premultiplied image, antialiased,
-// unclipped, source-over, and a device transform of translation and scale alone. Opacity is
-// left to the caller (it scales the colour).
-QImage *directFillTarget(const QPainter &painter);
+// unclipped, source-over, and a device transform of translation and scale alone (with
+// anyAffine, of any affine map: the caller maps its points through it). Opacity is left to
+// the caller (it scales the colour).
+QImage *directFillTarget(const QPainter &painter, bool anyAffine = false);
 
 // Fills the polygon (device pixels, closed implicitly) with a premultiplied colour, source
 // over, each pixel weighted by the share of its area inside. Winding is ignored: a convex

@@ -11,10 +11,12 @@
 
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/painter.h"
+#include "vek_office/office/raster_fill.h"
 
 #include <QLinearGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vek {
@@ -162,11 +164,15 @@ void OfficePainter::_wallFace(bool back, const Furn::WallStyle &style, const QLi
     const bool light = lightWall(style.color);
     _onFace(back, [&] {
         // 2. The pattern.
-        if (const std::optional<QPainterPath> path = _pattern(style.pattern, len)) {
+        const bool brick = style.pattern == QLatin1String("brick");
+        const QColor mortar = alpha(light ? 0xFF9F968Au : 0xFFEDE3D6u, dark() ? 0.35 : 0.7);
+        if (brick && _brickMortar(len, mortar, 2.4)) {
+            // drawn straight into the frame
+        } else if (const std::optional<QPainterPath> path = _pattern(style.pattern, len)) {
             if (style.pattern == QLatin1String("stripes")) {
                 fill(alpha(0xFF000000u, 0.07));
-            } else if (style.pattern == QLatin1String("brick")) {
-                stroke(alpha(light ? 0xFF9F968Au : 0xFFEDE3D6u, dark() ? 0.35 : 0.7), 2.4);
+            } else if (brick) {
+                stroke(mortar, 2.4);
             } else {
                 stroke(alpha(0xFF000000u, 0.18), 2.2);
             }
@@ -219,6 +225,31 @@ void OfficePainter::_wallArt(double a, double b)
                     _painting(p.id, !back, (p.at - start) * 100);
         });
     }
+}
+
+bool OfficePainter::_brickMortar(double len, const QColor &colour, double width)
+{
+    // Stroked as one path, the two thousand joints of a long wall cost Qt's stroker and
+    // rasteriser some fifty milliseconds a frame.
+    QImage *image = directFillTarget(*c, true);
+    if (!image)
+        return false;
+    const QTransform device = c->deviceTransform();
+    const quint32 premultiplied = _directColour(ink(colour));
+    const auto bar = [&](double x0, double y0, double x1, double y1) {
+        const std::array<QPointF, 4> corners = {device.map(QPointF(x0, y0)), device.map(QPointF(x1, y0)),
+                                                device.map(QPointF(x1, y1)), device.map(QPointF(x0, y1))};
+        fillPolygon(*image, corners.data(), 4, premultiplied);
+    };
+    const double h = width / 2;
+    // The courses run past the face's ends by half a line, as the round caps of a stroke.
+    for (int i = 0; i <= 19; ++i)
+        bar(-h, -18.0 * i - h, len + h, -18.0 * i + h);
+    // The joints stand between the courses' edges.
+    for (int i = 0; i <= 18; ++i)
+        for (double x = i % 2 ? 25 : 0; x < len; x += 50)
+            bar(x - h, -18.0 * (i + 1) + h, x + h, -18.0 * i - h);
+    return true;
 }
 
 std::optional<QPainterPath> OfficePainter::_pattern(const QString &pattern, double len)
