@@ -207,41 +207,42 @@ inline QImage paintFrame(const vek::SceneOffice &office, vek::Cam &cam, QSize si
     return image;
 }
 
-// The largest difference of any channel between two images of one size.
-inline int maxChannelDiff(const QImage &a, const QImage &b)
+// Hands add the difference of every channel of every pixel of two images of one size;
+// false when their sizes differ.
+template <typename Add>
+bool eachChannelDiff(const QImage &a, const QImage &b, Add add)
 {
     if (a.size() != b.size())
-        return 256;
+        return false;
     const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    int worst = 0;
     for (int row = 0; row < x.height(); ++row) {
         const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
         const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col) {
-            worst = std::max({worst, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                              std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
+            add(std::abs(qRed(p[col]) - qRed(q[col])));
+            add(std::abs(qGreen(p[col]) - qGreen(q[col])));
+            add(std::abs(qBlue(p[col]) - qBlue(q[col])));
+            add(std::abs(qAlpha(p[col]) - qAlpha(q[col])));
         }
     }
-    return worst;
+    return true;
+}
+
+// The largest difference of any channel between two images of one size.
+inline int maxChannelDiff(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    return eachChannelDiff(a, b, [&worst](int d) { worst = std::max(worst, d); }) ? worst : 256;
 }
 
 // The mean difference of all channels between two images of one size.
 inline double meanChannelDiff(const QImage &a, const QImage &b)
 {
-    if (a.size() != b.size() || a.isNull())
-        return 256;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col)
-            sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col]))
-                   + std::abs(qBlue(p[col]) - qBlue(q[col])) + std::abs(qAlpha(p[col]) - qAlpha(q[col]));
-    }
-    return sum / (4.0 * x.width() * x.height());
+    if (a.isNull() || !eachChannelDiff(a, b, [&sum](int d) { sum += d; }))
+        return 256;
+    return sum / (4.0 * a.width() * a.height());
 }
 
 } // namespace vektest
