@@ -139,10 +139,10 @@ private Q_SLOTS:
         const int shown = night ? 0 : 2;
         QCOMPARE(sceneState().bubbleHits.size(), shown);
         int rugs = 0, bubbles = 0;
-        for (const QString &key : sceneState().still.entries.keys()) {
+        for (const QString &key : sceneState().still.entries.keys())
             rugs += key.startsWith(QLatin1String("rug:"));
+        for (const QString &key : sceneState().still.moving.keys()) // a bubble keeps its look where it goes
             bubbles += key.startsWith(QLatin1String("bubble|"));
-        }
         QCOMPARE(rugs, 3);
         QCOMPARE(bubbles, shown);
         OfficePainter::useCaches = false;

@@ -208,11 +208,11 @@ QRectF OfficePainter::_bubble(const Label &label, const QString &text, bool high
         return points;
     };
 
-    // A bubble stands still while the camera does: drawn once into a still picture. The
-    // picture covers the shadow, the tail and the close button.
-    const QString key =
-        (CacheKey(u"bubble|") << text << (int(highlight) | int(close) << 1) << anchor.x() << anchor.y()).text();
-    _still(key, rect.adjusted(-4, -10, 10, 14), [&] {
+    // A bubble keeps its look wherever it stands and at every zoom: drawn once into a
+    // picture, shown at its anchor. The picture covers the shadow, the tail and the close
+    // button.
+    const QString key = (CacheKey(u"bubble|") << text << (int(highlight) | int(close) << 1)).text();
+    const std::function<void()> draw = [&] {
         // Shadow: body and tail as one shape.
         scratch.clear();
         scratch.setFillRule(Qt::WindingFill);
@@ -248,7 +248,8 @@ QRectF OfficePainter::_bubble(const Label &label, const QString &text, bool high
             c->drawLine(at - QPointF(3, 3), at + QPointF(3, 3));
             c->drawLine(at - QPointF(3, -3), at + QPointF(3, -3));
         }
-    });
+    };
+    _moving(key, anchor, rect.adjusted(-4, -10, 10, 14), draw, false);
     return rect;
 }
 

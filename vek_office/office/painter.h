@@ -275,12 +275,14 @@ public:
     // Draws something that keeps its look while it moves (a car along its road), its anchor
     // (a screen point) on a whole device pixel: live, or from a picture of this view made
     // once per key, blitted at the anchor (while zooming, one made near this zoom, scaled
-    // about the anchor). bounds: its screen rectangle (logical pixels).
-    void _moving(const QString &key, QPointF anchor, const QRectF &bounds, const std::function<void()> &draw);
+    // about the anchor). bounds: its screen rectangle (logical pixels). A thing sized in
+    // screen pixels (a speech bubble: not zooms) keeps its picture at every zoom.
+    void _moving(const QString &key, QPointF anchor, const QRectF &bounds, const std::function<void()> &draw,
+                 bool zooms = true);
     // The same for a thing whose strength pulses: draw(a) draws it at strength a; the
     // picture holds it at full strength and is shown at alpha.
     void _moving(const QString &key, QPointF anchor, const QRectF &bounds, double alpha,
-                 const std::function<void(double)> &draw);
+                 const std::function<void(double)> &draw, bool zooms = true);
     // _floorCircle and _softDot of a look that stays while they move and pulse: through
     // _moving, drawn in colour at alpha times its own.
     void _cachedCircle(double x, double z, const QColor &colour, double alpha, double r, double y,

@@ -173,13 +173,14 @@ void OfficePainter::_still(const QString &key, const QRectF &bounds, const std::
     blit(*c, found->at, found->image);
 }
 
-void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bounds, const std::function<void()> &draw)
+void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bounds, const std::function<void()> &draw,
+                            bool zooms)
 {
-    _moving(key, anchor, bounds, 1, [&draw](double) { draw(); });
+    _moving(key, anchor, bounds, 1, [&draw](double) { draw(); }, zooms);
 }
 
 void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bounds, double alpha,
-                            const std::function<void(double)> &draw)
+                            const std::function<void(double)> &draw, bool zooms)
 {
     const double ratio = pixelRatio();
     const QPointF pixel(std::round(anchor.x() * ratio), std::round(anchor.y() * ratio));
@@ -219,7 +220,7 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
         return;
     }
     auto found = still.moving.find(key);
-    if (found != still.moving.end() && found->zoom != cam.zoom) {
+    if (found != still.moving.end() && zooms && found->zoom != cam.zoom) {
         // Made at another zoom while zooming: scaled about the anchor if made near this zoom.
         const StillCache::Entry &entry = *found;
         const double scale = cam.zoom / entry.zoom;
