@@ -17,6 +17,10 @@
 #include <limits>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vek {
 
 namespace {
@@ -32,6 +36,13 @@ inline quint32 mean4(quint32 a, quint32 b, quint32 c, quint32 d)
     const quint32 rb = (a & mask) + (b & mask) + (c & mask) + (d & mask);
     const quint32 ag = ((a >> 8) & mask) + ((b >> 8) & mask) + ((c >> 8) & mask) + ((d >> 8) & mask);
     return ((rb >> 2) & mask) | (((ag >> 2) & mask) << 8);
+}
+
+// c as premultiplied red, green, blue and alpha, 0 to 255.
+std::array<float, 4> premultiplied(const QColor &c)
+{
+    const float a = float(c.alphaF());
+    return {float(c.redF()) * a * 255, float(c.greenF()) * a * 255, float(c.blueF()) * a * 255, a * 255};
 }
 
 // a towards b by f / 256, two channels at a time (premultiplied pixels).
@@ -171,41 +182,9 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
     const float halfW = float(chip.width() * ratio / 2), halfH = float(chip.height() * ratio / 2);
     const float midX = float(chip.center().x() * ratio), midY = float(chip.center().y() * ratio);
     const float line = float(0.9 * ratio) / 2;
-    const auto premultiplied = [](const QColor &c) {
-        const float a = float(c.alphaF());
-        return std::array<float, 4>{float(c.redF()) * a * 255, float(c.greenF()) * a * 255, float(c.blueF()) * a * 255,
-                                    a * 255};
-    };
-    const std::array<float, 4> paint = premultiplied(fill);
-    const std::array<float, 4> edge = premultiplied(border);
-    const float keep = 1 - paint[3] / 255;
+    const FrostInk ink(fill, border);
     const bool backed = !under.isNull() && under.xs.size() == size_t(pixels.width()) &&
                         under.ys.size() == size_t(pixels.height());
-    // A pixel cover inside the shape and ring on the border line, over a backdrop pixel.
-    const auto blend = [&](float cover, float ring, quint32 under) -> QRgb {
-        std::array<float, 4> px{float(qRed(under)), float(qGreen(under)), float(qBlue(under)), float(qAlpha(under))};
-        const float edgeKeep = 1 - edge[3] / 255 * ring;
-        for (size_t i = 0; i < 4; ++i)
-            px[i] = edge[i] * ring + (paint[i] + px[i] * keep) * cover * edgeKeep;
-        return qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
-    };
-    // The same for every backdrop value at once, a table per channel (each channel's sum
-    // reads that channel only).
-    using Tables = std::array<std::array<quint32, 256>, 4>;
-    const auto tables = [&](float cover, float ring) {
-        Tables out;
-        for (quint32 v = 0; v < 256; ++v) {
-            const QRgb grey = blend(cover, ring, qRgba(int(v), int(v), int(v), int(v)));
-            out[0][v] = grey & 0x00FF0000u;
-            out[1][v] = grey & 0x0000FF00u;
-            out[2][v] = grey & 0x000000FFu;
-            out[3][v] = grey & 0xFF000000u;
-        }
-        return out;
-    };
-    // Inside, away from the edge, a pixel is the fill over the backdrop.
-    const Tables inside = tables(1, 0);
-    Tables alongEdge;
     // Where a row's pixels stop being inside (d below -(0.5 + line)) and start being
     // outside (d above 0.5 + line), as a distance from the straight part; a pixel either
     // side of these is worked out in full.
@@ -215,8 +194,6 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
             return -std::numeric_limits<float>::infinity();
         return qy <= 0 ? r + d : std::sqrt((r + d) * (r + d) - qy * qy);
     };
-    // A straight top or bottom edge this long is painted through a table of its own per row.
-    constexpr float longEdge = 256;
     const FrostTaps bare;
     Backdrop backdrop(backed ? under : bare);
     const int width = pixels.width();
@@ -236,27 +213,25 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
             const float ring = std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f);
             if (cover <= 0 && ring <= 0)
                 return 0;
-            return blend(cover, ring, from[x]);
+            return ink.over(cover, ring, from[x]);
         };
         // The run of pixels alike but for their backdrop (those with |x + 0.5 - midX| below
-        // span): inside, or along a long straight edge, where every pixel of the straight
-        // part is as far from the edge as the row.
+        // span): inside, or along a straight top or bottom edge, where every pixel of the
+        // straight part is as far from the edge as the row.
         const float insideSpan = reach(qy, -clear) - 1 + (halfW - r);
-        const bool edgeRow = insideSpan <= 0 && qy >= 0 && qy < r + clear && 2 * (halfW - r) >= longEdge;
+        const bool edgeRow = insideSpan <= 0 && qy >= 0 && qy < r + clear && halfW > r;
+        float cover = 1, ring = 0;
         if (edgeRow) {
             const float d = std::sqrt(qy * qy) - r;
-            alongEdge = tables(std::clamp(0.5f - d, 0.0f, 1.0f), std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f));
+            cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+            ring = std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f);
         }
-        const Tables &run = edgeRow ? alongEdge : inside;
         const float span = edgeRow ? halfW - r : insideSpan;
         const int runFrom = span > 0 ? std::clamp(int(std::floor(midX - span - 0.5f)) + 1, 0, width) : width;
         const int runTo = span > 0 ? std::clamp(int(std::ceil(midX + span - 0.5f)), runFrom, width) : width;
         for (int x = 0; x < runFrom; ++x)
             to[x] = worked(x);
-        for (int x = runFrom; x < runTo; ++x) {
-            const quint32 under = from[x];
-            to[x] = run[0][qRed(under)] | run[1][qGreen(under)] | run[2][qBlue(under)] | run[3][qAlpha(under)];
-        }
+        ink.run(cover, ring, from + runFrom, to + runFrom, runTo - runFrom);
         for (int x = runTo; x < width; ++x)
             to[x] = worked(x);
     }
@@ -264,6 +239,61 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
 }
 
 } // namespace
+
+FrostInk::FrostInk(const QColor &fill, const QColor &border)
+    : m_paint(premultiplied(fill))
+    , m_edge(premultiplied(border))
+    , m_keep(1 - m_paint[3] / 255)
+{
+}
+
+QRgb FrostInk::over(float cover, float ring, QRgb backdrop) const
+{
+    std::array<float, 4> px{float(qRed(backdrop)), float(qGreen(backdrop)), float(qBlue(backdrop)),
+                            float(qAlpha(backdrop))};
+    const float edgeKeep = 1 - m_edge[3] / 255 * ring;
+    for (size_t i = 0; i < 4; ++i)
+        px[i] = m_edge[i] * ring + (m_paint[i] + px[i] * m_keep) * cover * edgeKeep;
+    return qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
+}
+
+void FrostInk::run(float cover, float ring, const quint32 *backdrop, QRgb *to, int count) const
+{
+    int x = 0;
+#ifdef __SSE2__
+    // The same float operations as over(), in the same order, a pixel's four channels side
+    // by side (in memory order: blue, green, red, alpha). Fully inside (cover 1, no ring)
+    // the border's part adds nothing and the cover keeps the value, exactly, so it is left out.
+    const auto lanes = [](float red, float green, float blue, float alpha) {
+        return _mm_setr_ps(blue, green, red, alpha);
+    };
+    const float edgeKeep = 1 - m_edge[3] / 255 * ring;
+    const __m128 paint = lanes(m_paint[0], m_paint[1], m_paint[2], m_paint[3]);
+    const __m128 line = lanes(m_edge[0] * ring, m_edge[1] * ring, m_edge[2] * ring, m_edge[3] * ring);
+    const __m128 keep = _mm_set1_ps(m_keep), covered = _mm_set1_ps(cover), kept = _mm_set1_ps(edgeKeep);
+    const __m128 cap = lanes(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::infinity(), 255);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128i zero = _mm_setzero_si128();
+    const bool inside = cover == 1 && ring == 0;
+    const auto pixel = [&](__m128i channels) {
+        __m128 v = _mm_add_ps(paint, _mm_mul_ps(_mm_cvtepi32_ps(channels), keep));
+        if (!inside)
+            v = _mm_add_ps(line, _mm_mul_ps(_mm_mul_ps(v, covered), kept));
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(v, cap), half));
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(backdrop + x));
+        const __m128i low = _mm_unpacklo_epi8(four, zero), high = _mm_unpackhi_epi8(four, zero);
+        const __m128i first = _mm_packs_epi32(pixel(_mm_unpacklo_epi16(low, zero)), pixel(_mm_unpackhi_epi16(low, zero)));
+        const __m128i second =
+            _mm_packs_epi32(pixel(_mm_unpacklo_epi16(high, zero)), pixel(_mm_unpackhi_epi16(high, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x), _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; x < count; ++x)
+        to[x] = over(cover, ring, backdrop[x]);
+}
 
 ClockTween::ClockTween(qint64 ms, QEasingCurve::Type ease, std::function<void()> onFrame, QObject *parent)
     : QObject(parent)
