@@ -18,7 +18,7 @@
 #include <vector>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace vek {
@@ -103,6 +103,31 @@ QStringList clampLines(const QString &text, const QFont &font, qreal width, int 
     return out;
 }
 
+// line = upper towards lower by weight / 256, a byte at a time: the same sums as mix(),
+// thirty-two bytes in a step (in one go with AVX2, in two halves without).
+__attribute__((target_clones("avx2", "default"))) void blendRows(const quint32 *upper, const quint32 *lower,
+                                                                 quint32 weight, quint32 *line, size_t width)
+{
+    using Bytes = quint8 __attribute__((vector_size(32)));
+    using Words = quint16 __attribute__((vector_size(64)));
+    const auto *a = reinterpret_cast<const quint8 *>(upper);
+    const auto *b = reinterpret_cast<const quint8 *>(lower);
+    auto *to = reinterpret_cast<quint8 *>(line);
+    const size_t bytes = width * 4;
+    const auto keep = quint16(256 - weight), take = quint16(weight);
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        Bytes from, towards;
+        std::memcpy(&from, a + i, 32);
+        std::memcpy(&towards, b + i, 32);
+        const Words sum = __builtin_convertvector(from, Words) * keep + __builtin_convertvector(towards, Words) * take;
+        const Bytes mixed = __builtin_convertvector(sum >> 8, Bytes);
+        std::memcpy(to + i, &mixed, 32);
+    }
+    for (; i < bytes; ++i)
+        to[i] = quint8((a[i] * keep + b[i] * take) >> 8);
+}
+
 // The frosted scene under a picture, a row at a time: the band rows it reads are stretched
 // across once, and every row of the picture is a blend of two of them (bilinear, in 8-bit
 // fixed point).
@@ -131,35 +156,11 @@ public:
     {
         const FrostTaps::Tap &tap = m_taps.ys[size_t(y)];
         blendRows(m_across.data() + size_t(tap.at - m_first) * m_width,
-                  m_across.data() + size_t(tap.next - m_first) * m_width, tap.weight);
+                  m_across.data() + size_t(tap.next - m_first) * m_width, tap.weight, m_line.data(), m_width);
         return m_line.data();
     }
 
 private:
-    // m_line = upper towards lower by weight / 256, a byte at a time: the same sums as mix(),
-    // sixteen bytes in a step.
-    void blendRows(const quint32 *upper, const quint32 *lower, quint32 weight)
-    {
-        using Bytes = quint8 __attribute__((vector_size(16)));
-        using Words = quint16 __attribute__((vector_size(32)));
-        const auto *a = reinterpret_cast<const quint8 *>(upper);
-        const auto *b = reinterpret_cast<const quint8 *>(lower);
-        auto *to = reinterpret_cast<quint8 *>(m_line.data());
-        const size_t bytes = m_width * 4;
-        const auto keep = quint16(256 - weight), take = quint16(weight);
-        size_t i = 0;
-        for (; i + 16 <= bytes; i += 16) {
-            Bytes from, towards;
-            std::memcpy(&from, a + i, 16);
-            std::memcpy(&towards, b + i, 16);
-            const Words sum = __builtin_convertvector(from, Words) * keep + __builtin_convertvector(towards, Words) * take;
-            const Bytes mixed = __builtin_convertvector(sum >> 8, Bytes);
-            std::memcpy(to + i, &mixed, 16);
-        }
-        for (; i < bytes; ++i)
-            to[i] = quint8((a[i] * keep + b[i] * take) >> 8);
-    }
-
     const FrostTaps &m_taps;
     size_t m_width;
     int m_first;
@@ -257,31 +258,65 @@ QRgb FrostInk::over(float cover, float ring, QRgb backdrop) const
     return qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
 }
 
-void FrostInk::run(float cover, float ring, const quint32 *backdrop, QRgb *to, int count) const
-{
-    int x = 0;
+namespace {
+
+// What the vector forms of FrostInk::run() apply to every pixel: the same float operations
+// as FrostInk::over(), in the same order, a pixel's four channels side by side in memory
+// order (blue, green, red, alpha), twice over for two pixels at a time. Fully inside (cover 1,
+// no ring) the border's part adds nothing and the cover keeps the value, exactly, so it is
+// left out.
+struct InkLanes {
+    std::array<float, 8> paint;
+    std::array<float, 8> line; // the border's part
+    std::array<float, 8> cap;  // alpha stops at 255
+    float keep;
+    float cover;
+    float kept; // what the border line leaves of the rest
+    bool inside;
+};
+
 #ifdef __SSE2__
-    // The same float operations as over(), in the same order, a pixel's four channels side
-    // by side (in memory order: blue, green, red, alpha). Fully inside (cover 1, no ring)
-    // the border's part adds nothing and the cover keeps the value, exactly, so it is left out.
-    const auto lanes = [](float red, float green, float blue, float alpha) {
-        return _mm_setr_ps(blue, green, red, alpha);
-    };
-    const float edgeKeep = 1 - m_edge[3] / 255 * ring;
-    const __m128 paint = lanes(m_paint[0], m_paint[1], m_paint[2], m_paint[3]);
-    const __m128 line = lanes(m_edge[0] * ring, m_edge[1] * ring, m_edge[2] * ring, m_edge[3] * ring);
-    const __m128 keep = _mm_set1_ps(m_keep), covered = _mm_set1_ps(cover), kept = _mm_set1_ps(edgeKeep);
-    const __m128 cap = lanes(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                             std::numeric_limits<float>::infinity(), 255);
-    const __m128 half = _mm_set1_ps(0.5f);
+
+// Eight pixels a step, where the processor has AVX2: each pixel's channels widened to eight
+// floats two pixels at a time, then packed back in order. Returns how many were painted.
+__attribute__((target("avx2"))) int inkRunEight(const InkLanes &l, const quint32 *backdrop, QRgb *to, int count)
+{
+    const __m256 paint = _mm256_loadu_ps(l.paint.data()), line = _mm256_loadu_ps(l.line.data());
+    const __m256 cap = _mm256_loadu_ps(l.cap.data()), half = _mm256_set1_ps(0.5f);
+    const __m256 keep = _mm256_set1_ps(l.keep), covered = _mm256_set1_ps(l.cover), kept = _mm256_set1_ps(l.kept);
+    // The packs below leave the pixels as 0 2 4 6 1 3 5 7.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        __m256i pairs[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(backdrop + x + 2 * k));
+            __m256 v = _mm256_add_ps(paint, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two)), keep));
+            if (!l.inside)
+                v = _mm256_add_ps(line, _mm256_mul_ps(_mm256_mul_ps(v, covered), kept));
+            pairs[k] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(v, cap), half));
+        }
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(pairs[0], pairs[1]),
+                                                  _mm256_packs_epi32(pairs[2], pairs[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + x), _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    return x;
+}
+
+// Four pixels a step with SSE2, one pixel's channels to a vector of four floats.
+int inkRunFour(const InkLanes &l, const quint32 *backdrop, QRgb *to, int count)
+{
+    const __m128 paint = _mm_loadu_ps(l.paint.data()), line = _mm_loadu_ps(l.line.data());
+    const __m128 cap = _mm_loadu_ps(l.cap.data()), half = _mm_set1_ps(0.5f);
+    const __m128 keep = _mm_set1_ps(l.keep), covered = _mm_set1_ps(l.cover), kept = _mm_set1_ps(l.kept);
     const __m128i zero = _mm_setzero_si128();
-    const bool inside = cover == 1 && ring == 0;
     const auto pixel = [&](__m128i channels) {
         __m128 v = _mm_add_ps(paint, _mm_mul_ps(_mm_cvtepi32_ps(channels), keep));
-        if (!inside)
+        if (!l.inside)
             v = _mm_add_ps(line, _mm_mul_ps(_mm_mul_ps(v, covered), kept));
         return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(v, cap), half));
     };
+    int x = 0;
     for (; x + 4 <= count; x += 4) {
         const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(backdrop + x));
         const __m128i low = _mm_unpacklo_epi8(four, zero), high = _mm_unpackhi_epi8(four, zero);
@@ -290,6 +325,32 @@ void FrostInk::run(float cover, float ring, const quint32 *backdrop, QRgb *to, i
             _mm_packs_epi32(pixel(_mm_unpacklo_epi16(high, zero)), pixel(_mm_unpackhi_epi16(high, zero)));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x), _mm_packus_epi16(first, second));
     }
+    return x;
+}
+
+#endif
+
+} // namespace
+
+void FrostInk::run(float cover, float ring, const quint32 *backdrop, QRgb *to, int count) const
+{
+    int x = 0;
+#ifdef __SSE2__
+    const auto twice = [](float red, float green, float blue, float alpha) {
+        return std::array<float, 8>{blue, green, red, alpha, blue, green, red, alpha};
+    };
+    constexpr float open = std::numeric_limits<float>::infinity();
+    const InkLanes lanes{twice(m_paint[0], m_paint[1], m_paint[2], m_paint[3]),
+                         twice(m_edge[0] * ring, m_edge[1] * ring, m_edge[2] * ring, m_edge[3] * ring),
+                         twice(open, open, open, 255),
+                         m_keep,
+                         cover,
+                         1 - m_edge[3] / 255 * ring,
+                         cover == 1 && ring == 0};
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        x = inkRunEight(lanes, backdrop, to, count);
+    x += inkRunFour(lanes, backdrop + x, to + x, count - x);
 #endif
     for (; x < count; ++x)
         to[x] = over(cover, ring, backdrop[x]);

@@ -63,8 +63,8 @@ public:
     FrostInk(const QColor &fill, const QColor &border);
     // One pixel covered by cover (0 to 1), its border line by ring, over backdrop.
     QRgb over(float cover, float ring, QRgb backdrop) const;
-    // count pixels of one cover and ring over their backdrops, each what over() gives; four
-    // at a step with vectors.
+    // count pixels of one cover and ring over their backdrops, each what over() gives, to the
+    // bit; several at a step with vectors.
     void run(float cover, float ring, const quint32 *backdrop, QRgb *to, int count) const;
 
 private:
