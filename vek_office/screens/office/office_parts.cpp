@@ -142,10 +142,34 @@ public:
         if (taps.isNull() || taps.ys.empty())
             return;
         m_across.resize(size_t(taps.ys.back().next - m_first + 1) * m_width);
+#ifdef __SSE2__
+        // Each column's two weights, in the 16-bit lanes of its pixel's four channels.
+        std::vector<quint16> weights(m_width * 8);
+        for (size_t x = 0; x < m_width; ++x) {
+            std::fill_n(weights.begin() + qsizetype(x * 8), 4, quint16(256 - taps.xs[x].weight));
+            std::fill_n(weights.begin() + qsizetype(x * 8 + 4), 4, quint16(taps.xs[x].weight));
+        }
+#endif
         for (int y = m_first; y <= taps.ys.back().next; ++y) {
             const auto *from = reinterpret_cast<const quint32 *>(taps.band.constScanLine(y));
             quint32 *to = m_across.data() + size_t(y - m_first) * m_width;
-            for (size_t x = 0; x < m_width; ++x) {
+            size_t x = 0;
+#ifdef __SSE2__
+            // Two columns a step: the same sums as mix().
+            const __m128i zero = _mm_setzero_si128();
+            for (; x + 2 <= m_width; x += 2) {
+                const FrostTaps::Tap &left = taps.xs[x], &right = taps.xs[x + 1];
+                const __m128i at = _mm_unpacklo_epi8(_mm_setr_epi32(int(from[left.at]), int(from[right.at]), 0, 0), zero);
+                const __m128i next =
+                    _mm_unpacklo_epi8(_mm_setr_epi32(int(from[left.next]), int(from[right.next]), 0, 0), zero);
+                const auto *w = reinterpret_cast<const __m128i *>(weights.data() + x * 8);
+                const __m128i keep = _mm_unpacklo_epi64(_mm_loadu_si128(w), _mm_loadu_si128(w + 1));
+                const __m128i take = _mm_unpackhi_epi64(_mm_loadu_si128(w), _mm_loadu_si128(w + 1));
+                const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(at, keep), _mm_mullo_epi16(next, take));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(to + x), _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero));
+            }
+#endif
+            for (; x < m_width; ++x) {
                 const FrostTaps::Tap &tap = taps.xs[x];
                 to[x] = mix(from[tap.at], from[tap.next], tap.weight);
             }
@@ -230,11 +254,21 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
         const float span = edgeRow ? halfW - r : insideSpan;
         const int runFrom = span > 0 ? std::clamp(int(std::floor(midX - span - 0.5f)) + 1, 0, width) : width;
         const int runTo = span > 0 ? std::clamp(int(std::ceil(midX + span - 0.5f)), runFrom, width) : width;
-        for (int x = 0; x < runFrom; ++x)
+        // Pixels a whole pixel or more past the outer reach are clear.
+        if (!std::isfinite(outerReach)) {
+            std::fill_n(to, width, 0u);
+            continue;
+        }
+        const float straight = halfW - r;
+        const int clearFrom = std::clamp(int(std::ceil(midX - 0.5f - straight - outerReach)) - 1, 0, runFrom);
+        const int clearTo = std::clamp(int(std::floor(midX - 0.5f + straight + outerReach)) + 2, runTo, width);
+        std::fill(to, to + clearFrom, 0u);
+        for (int x = clearFrom; x < runFrom; ++x)
             to[x] = worked(x);
         ink.run(cover, ring, from + runFrom, to + runFrom, runTo - runFrom);
-        for (int x = runTo; x < width; ++x)
+        for (int x = runTo; x < clearTo; ++x)
             to[x] = worked(x);
+        std::fill(to + clearTo, to + width, 0u);
     }
     return out;
 }
