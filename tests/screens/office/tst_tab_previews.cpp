@@ -178,6 +178,57 @@ private Q_SLOTS:
         QCOMPARE(QColor(canvas.pixel(20, 10)), QColor(Qt::red));
     }
 
+    // The frosted scene behind a pill is its band stretched back: across each band row, then
+    // between two rows, each channel weighed in 8-bit fixed point and rounded down; pills of
+    // odd and even widths and places, at one and two device pixels a point.
+    void frostBehindIsTheBandStretched_data()
+    {
+        QTest::addColumn<QRect>("pill");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("wide, 2x") << QRect(13, 9, 301, 38) << 2.0;
+        QTest::newRow("narrow, 2x") << QRect(2, 20, 7, 11) << 2.0;
+        QTest::newRow("one point, 2x") << QRect(50, 30, 1, 1) << 2.0;
+        QTest::newRow("odd, 1x") << QRect(31, 3, 117, 50) << 1.0;
+        QTest::newRow("to the band's edges, 1x") << QRect(0, 0, 400, 60) << 1.0;
+    }
+    void frostBehindIsTheBandStretched()
+    {
+        QFETCH(QRect, pill);
+        QFETCH(qreal, ratio);
+        QWidget scene;
+        scene.resize(400, 100);
+        QImage frame(QSize(400, 100) * ratio, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(ratio);
+        QRandomGenerator random(3);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qPremultiply(random.generate()));
+        Frost frost(&scene, [&]() -> const QImage & { return frame; });
+        frost.setBands({QRect(0, 0, 400, 60)});
+        QWidget over(&scene);
+        over.setGeometry(pill);
+        scene.show();
+        QVERIFY(frost.take());
+        const FrostTaps taps = frost.taps(&over, over.rect(), ratio);
+        const QImage behind = frost.behind(&over, over.rect(), ratio);
+        QCOMPARE(behind.size(), (QSizeF(pill.size()) * ratio).toSize());
+        const auto weigh = [](quint32 a, quint32 b, quint32 w, int shift) {
+            return ((((a >> shift) & 0xFF) * (256 - w) + ((b >> shift) & 0xFF) * w) >> 8) << shift;
+        };
+        const auto across = [&](int row, const FrostTaps::Tap &x, int shift) {
+            return weigh(taps.band.pixel(x.at, row), taps.band.pixel(x.next, row), x.weight, shift);
+        };
+        for (int y = 0; y < behind.height(); ++y)
+            for (int x = 0; x < behind.width(); ++x) {
+                const FrostTaps::Tap &tx = taps.xs[size_t(x)], &ty = taps.ys[size_t(y)];
+                quint32 expected = 0;
+                for (int shift : {0, 8, 16, 24})
+                    expected |= weigh(across(ty.at, tx, shift), across(ty.next, tx, shift), ty.weight, shift);
+                if (behind.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            }
+    }
+
     void pillPicturesFollowThePartOfTheSceneUnderThem()
     {
         Desk d;
