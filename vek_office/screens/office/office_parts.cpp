@@ -104,9 +104,11 @@ QStringList clampLines(const QString &text, const QFont &font, qreal width, int 
 }
 
 // line = upper towards lower by weight / 256, a byte at a time: the same sums as mix(),
-// thirty-two bytes in a step (in one go with AVX2, in two halves without).
-__attribute__((target_clones("avx2", "default"))) void blendRows(const quint32 *upper, const quint32 *lower,
-                                                                 quint32 weight, quint32 *line, size_t width)
+// thirty-two bytes in a step (in one go where the processor has AVX2).
+#ifdef __SSE2__
+__attribute__((target_clones("avx2", "default")))
+#endif
+void blendRows(const quint32 *upper, const quint32 *lower, quint32 weight, quint32 *line, size_t width)
 {
     using Bytes = quint8 __attribute__((vector_size(32)));
     using Words = quint16 __attribute__((vector_size(64)));
