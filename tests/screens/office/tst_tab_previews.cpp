@@ -11,6 +11,9 @@
 #include "vek_office/screens/office/style_swatch.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
+
+#include <vector>
 
 using namespace vek;
 using namespace tabkit;
@@ -175,6 +178,57 @@ private Q_SLOTS:
         QCOMPARE(QColor(canvas.pixel(20, 10)), QColor(Qt::red));
     }
 
+    // The frosted scene behind a pill is its band stretched back: across each band row, then
+    // between two rows, each channel weighed in 8-bit fixed point and rounded down; pills of
+    // odd and even widths and places, at one and two device pixels a point.
+    void frostBehindIsTheBandStretched_data()
+    {
+        QTest::addColumn<QRect>("pill");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("wide, 2x") << QRect(13, 9, 301, 38) << 2.0;
+        QTest::newRow("narrow, 2x") << QRect(2, 20, 7, 11) << 2.0;
+        QTest::newRow("one point, 2x") << QRect(50, 30, 1, 1) << 2.0;
+        QTest::newRow("odd, 1x") << QRect(31, 3, 117, 50) << 1.0;
+        QTest::newRow("to the band's edges, 1x") << QRect(0, 0, 400, 60) << 1.0;
+    }
+    void frostBehindIsTheBandStretched()
+    {
+        QFETCH(QRect, pill);
+        QFETCH(qreal, ratio);
+        QWidget scene;
+        scene.resize(400, 100);
+        QImage frame(QSize(400, 100) * ratio, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(ratio);
+        QRandomGenerator random(3);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qPremultiply(random.generate()));
+        Frost frost(&scene, [&]() -> const QImage & { return frame; });
+        frost.setBands({QRect(0, 0, 400, 60)});
+        QWidget over(&scene);
+        over.setGeometry(pill);
+        scene.show();
+        QVERIFY(frost.take());
+        const FrostTaps taps = frost.taps(&over, over.rect(), ratio);
+        const QImage behind = frost.behind(&over, over.rect(), ratio);
+        QCOMPARE(behind.size(), (QSizeF(pill.size()) * ratio).toSize());
+        const auto weigh = [](quint32 a, quint32 b, quint32 w, int shift) {
+            return ((((a >> shift) & 0xFF) * (256 - w) + ((b >> shift) & 0xFF) * w) >> 8) << shift;
+        };
+        const auto across = [&](int row, const FrostTaps::Tap &x, int shift) {
+            return weigh(taps.band.pixel(x.at, row), taps.band.pixel(x.next, row), x.weight, shift);
+        };
+        for (int y = 0; y < behind.height(); ++y)
+            for (int x = 0; x < behind.width(); ++x) {
+                const FrostTaps::Tap &tx = taps.xs[size_t(x)], &ty = taps.ys[size_t(y)];
+                quint32 expected = 0;
+                for (int shift : {0, 8, 16, 24})
+                    expected |= weigh(across(ty.at, tx, shift), across(ty.next, tx, shift), ty.weight, shift);
+                if (behind.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            }
+    }
+
     void pillPicturesFollowThePartOfTheSceneUnderThem()
     {
         Desk d;
@@ -245,6 +299,62 @@ private Q_SLOTS:
         left.move(12, 10);
         paint(left);
         QCOMPARE(left.pictures(), 3);
+    }
+
+    // A run of pixels with one cover and ring is, to the bit, each pixel worked out alone:
+    // every channel value of the backdrop, lengths around the four pixels of a vector step,
+    // fills light and dark, clear and opaque, and the border's part from none to all.
+    void frostInkRunsMatchPixels_data()
+    {
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("border");
+        QTest::addColumn<float>("cover");
+        QTest::addColumn<float>("ring");
+        const QColor white(255, 255, 255, 191);
+        const QColor glass(28, 27, 24, 140);
+        const QColor line(255, 255, 255, 51);
+        QTest::newRow("inside, light") << white << line << 1.0f << 0.0f;
+        QTest::newRow("inside, dark") << glass << line << 1.0f << 0.0f;
+        QTest::newRow("inside, tint half clear") << QColor(255, 255, 255, 128) << line << 1.0f << 0.0f;
+        QTest::newRow("inside, opaque fill") << QColor(40, 90, 200) << line << 1.0f << 0.0f;
+        QTest::newRow("inside, clear fill") << QColor(0, 0, 0, 0) << line << 1.0f << 0.0f;
+        QTest::newRow("edge row, on the line") << white << QColor(255, 255, 255, 191) << 0.62f << 1.0f;
+        QTest::newRow("edge row, partly") << glass << line << 0.3f << 0.45f;
+        QTest::newRow("edge row, outside") << glass << line << 0.0f << 0.2f;
+        QTest::newRow("nothing") << white << line << 0.0f << 0.0f;
+    }
+    void frostInkRunsMatchPixels()
+    {
+        QFETCH(QColor, fill);
+        QFETCH(QColor, border);
+        QFETCH(float, cover);
+        QFETCH(float, ring);
+        const FrostInk ink(fill, border);
+        // Greys of every value, then pixels of unlike channels, premultiplied or not.
+        std::vector<quint32> under;
+        for (int v = 0; v < 256; ++v)
+            under.push_back(qRgba(v, v, v, v));
+        QRandomGenerator random(7);
+        for (int i = 0; i < 256; ++i)
+            under.push_back(i % 2 ? qPremultiply(random.generate()) : random.generate());
+        for (int count : {0, 1, 3, 4, 5, 7, 8, 13, int(under.size())}) {
+            for (int from : {0, 1, 2, 3}) {
+                if (from + count > int(under.size()))
+                    continue;
+                std::vector<QRgb> out(size_t(count) + 1, 0xDEADBEEFu);
+                ink.run(cover, ring, under.data() + from, out.data(), count);
+                for (int i = 0; i < count; ++i)
+                    QCOMPARE(out[size_t(i)], ink.over(cover, ring, under[size_t(from + i)]));
+                QCOMPARE(out.back(), 0xDEADBEEFu); // nothing written past the run
+            }
+        }
+        // The pixel itself: inside, the fill over the backdrop, rounded.
+        if (cover == 1 && ring == 0) {
+            const QRgb grey = ink.over(1, 0, qRgba(100, 100, 100, 255));
+            const float keep = 1 - fill.alphaF();
+            QVERIFY(std::abs(qRed(grey) - (fill.redF() * fill.alphaF() * 255 + 100 * keep)) <= 0.501f);
+            QCOMPARE(qAlpha(grey), 255);
+        }
     }
 
     void sceneStates()

@@ -17,6 +17,10 @@
 #include <limits>
 #include <vector>
 
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
+
 namespace vek {
 
 namespace {
@@ -32,6 +36,13 @@ inline quint32 mean4(quint32 a, quint32 b, quint32 c, quint32 d)
     const quint32 rb = (a & mask) + (b & mask) + (c & mask) + (d & mask);
     const quint32 ag = ((a >> 8) & mask) + ((b >> 8) & mask) + ((c >> 8) & mask) + ((d >> 8) & mask);
     return ((rb >> 2) & mask) | (((ag >> 2) & mask) << 8);
+}
+
+// c as premultiplied red, green, blue and alpha, 0 to 255.
+std::array<float, 4> premultiplied(const QColor &c)
+{
+    const float a = float(c.alphaF());
+    return {float(c.redF()) * a * 255, float(c.greenF()) * a * 255, float(c.blueF()) * a * 255, a * 255};
 }
 
 // a towards b by f / 256, two channels at a time (premultiplied pixels).
@@ -92,6 +103,33 @@ QStringList clampLines(const QString &text, const QFont &font, qreal width, int 
     return out;
 }
 
+// line = upper towards lower by weight / 256, a byte at a time: the same sums as mix(),
+// thirty-two bytes in a step (in one go where the processor has AVX2).
+#ifdef __SSE2__
+__attribute__((target_clones("avx2", "default")))
+#endif
+void blendRows(const quint32 *upper, const quint32 *lower, quint32 weight, quint32 *line, size_t width)
+{
+    using Bytes = quint8 __attribute__((vector_size(32)));
+    using Words = quint16 __attribute__((vector_size(64)));
+    const auto *a = reinterpret_cast<const quint8 *>(upper);
+    const auto *b = reinterpret_cast<const quint8 *>(lower);
+    auto *to = reinterpret_cast<quint8 *>(line);
+    const size_t bytes = width * 4;
+    const auto keep = quint16(256 - weight), take = quint16(weight);
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        Bytes from, towards;
+        std::memcpy(&from, a + i, 32);
+        std::memcpy(&towards, b + i, 32);
+        const Words sum = __builtin_convertvector(from, Words) * keep + __builtin_convertvector(towards, Words) * take;
+        const Bytes mixed = __builtin_convertvector(sum >> 8, Bytes);
+        std::memcpy(to + i, &mixed, 32);
+    }
+    for (; i < bytes; ++i)
+        to[i] = quint8((a[i] * keep + b[i] * take) >> 8);
+}
+
 // The frosted scene under a picture, a row at a time: the band rows it reads are stretched
 // across once, and every row of the picture is a blend of two of them (bilinear, in 8-bit
 // fixed point).
@@ -106,10 +144,34 @@ public:
         if (taps.isNull() || taps.ys.empty())
             return;
         m_across.resize(size_t(taps.ys.back().next - m_first + 1) * m_width);
+#ifdef __SSE2__
+        // Each column's two weights, in the 16-bit lanes of its pixel's four channels.
+        std::vector<quint16> weights(m_width * 8);
+        for (size_t x = 0; x < m_width; ++x) {
+            std::fill_n(weights.begin() + qsizetype(x * 8), 4, quint16(256 - taps.xs[x].weight));
+            std::fill_n(weights.begin() + qsizetype(x * 8 + 4), 4, quint16(taps.xs[x].weight));
+        }
+#endif
         for (int y = m_first; y <= taps.ys.back().next; ++y) {
             const auto *from = reinterpret_cast<const quint32 *>(taps.band.constScanLine(y));
             quint32 *to = m_across.data() + size_t(y - m_first) * m_width;
-            for (size_t x = 0; x < m_width; ++x) {
+            size_t x = 0;
+#ifdef __SSE2__
+            // Two columns a step: the same sums as mix().
+            const __m128i zero = _mm_setzero_si128();
+            for (; x + 2 <= m_width; x += 2) {
+                const FrostTaps::Tap &left = taps.xs[x], &right = taps.xs[x + 1];
+                const __m128i at = _mm_unpacklo_epi8(_mm_setr_epi32(int(from[left.at]), int(from[right.at]), 0, 0), zero);
+                const __m128i next =
+                    _mm_unpacklo_epi8(_mm_setr_epi32(int(from[left.next]), int(from[right.next]), 0, 0), zero);
+                const auto *w = reinterpret_cast<const __m128i *>(weights.data() + x * 8);
+                const __m128i keep = _mm_unpacklo_epi64(_mm_loadu_si128(w), _mm_loadu_si128(w + 1));
+                const __m128i take = _mm_unpackhi_epi64(_mm_loadu_si128(w), _mm_loadu_si128(w + 1));
+                const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(at, keep), _mm_mullo_epi16(next, take));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(to + x), _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero));
+            }
+#endif
+            for (; x < m_width; ++x) {
                 const FrostTaps::Tap &tap = taps.xs[x];
                 to[x] = mix(from[tap.at], from[tap.next], tap.weight);
             }
@@ -120,35 +182,11 @@ public:
     {
         const FrostTaps::Tap &tap = m_taps.ys[size_t(y)];
         blendRows(m_across.data() + size_t(tap.at - m_first) * m_width,
-                  m_across.data() + size_t(tap.next - m_first) * m_width, tap.weight);
+                  m_across.data() + size_t(tap.next - m_first) * m_width, tap.weight, m_line.data(), m_width);
         return m_line.data();
     }
 
 private:
-    // m_line = upper towards lower by weight / 256, a byte at a time: the same sums as mix(),
-    // sixteen bytes in a step.
-    void blendRows(const quint32 *upper, const quint32 *lower, quint32 weight)
-    {
-        using Bytes = quint8 __attribute__((vector_size(16)));
-        using Words = quint16 __attribute__((vector_size(32)));
-        const auto *a = reinterpret_cast<const quint8 *>(upper);
-        const auto *b = reinterpret_cast<const quint8 *>(lower);
-        auto *to = reinterpret_cast<quint8 *>(m_line.data());
-        const size_t bytes = m_width * 4;
-        const auto keep = quint16(256 - weight), take = quint16(weight);
-        size_t i = 0;
-        for (; i + 16 <= bytes; i += 16) {
-            Bytes from, towards;
-            std::memcpy(&from, a + i, 16);
-            std::memcpy(&towards, b + i, 16);
-            const Words sum = __builtin_convertvector(from, Words) * keep + __builtin_convertvector(towards, Words) * take;
-            const Bytes mixed = __builtin_convertvector(sum >> 8, Bytes);
-            std::memcpy(to + i, &mixed, 16);
-        }
-        for (; i < bytes; ++i)
-            to[i] = quint8((a[i] * keep + b[i] * take) >> 8);
-    }
-
     const FrostTaps &m_taps;
     size_t m_width;
     int m_first;
@@ -171,41 +209,9 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
     const float halfW = float(chip.width() * ratio / 2), halfH = float(chip.height() * ratio / 2);
     const float midX = float(chip.center().x() * ratio), midY = float(chip.center().y() * ratio);
     const float line = float(0.9 * ratio) / 2;
-    const auto premultiplied = [](const QColor &c) {
-        const float a = float(c.alphaF());
-        return std::array<float, 4>{float(c.redF()) * a * 255, float(c.greenF()) * a * 255, float(c.blueF()) * a * 255,
-                                    a * 255};
-    };
-    const std::array<float, 4> paint = premultiplied(fill);
-    const std::array<float, 4> edge = premultiplied(border);
-    const float keep = 1 - paint[3] / 255;
+    const FrostInk ink(fill, border);
     const bool backed = !under.isNull() && under.xs.size() == size_t(pixels.width()) &&
                         under.ys.size() == size_t(pixels.height());
-    // A pixel cover inside the shape and ring on the border line, over a backdrop pixel.
-    const auto blend = [&](float cover, float ring, quint32 under) -> QRgb {
-        std::array<float, 4> px{float(qRed(under)), float(qGreen(under)), float(qBlue(under)), float(qAlpha(under))};
-        const float edgeKeep = 1 - edge[3] / 255 * ring;
-        for (size_t i = 0; i < 4; ++i)
-            px[i] = edge[i] * ring + (paint[i] + px[i] * keep) * cover * edgeKeep;
-        return qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
-    };
-    // The same for every backdrop value at once, a table per channel (each channel's sum
-    // reads that channel only).
-    using Tables = std::array<std::array<quint32, 256>, 4>;
-    const auto tables = [&](float cover, float ring) {
-        Tables out;
-        for (quint32 v = 0; v < 256; ++v) {
-            const QRgb grey = blend(cover, ring, qRgba(int(v), int(v), int(v), int(v)));
-            out[0][v] = grey & 0x00FF0000u;
-            out[1][v] = grey & 0x0000FF00u;
-            out[2][v] = grey & 0x000000FFu;
-            out[3][v] = grey & 0xFF000000u;
-        }
-        return out;
-    };
-    // Inside, away from the edge, a pixel is the fill over the backdrop.
-    const Tables inside = tables(1, 0);
-    Tables alongEdge;
     // Where a row's pixels stop being inside (d below -(0.5 + line)) and start being
     // outside (d above 0.5 + line), as a distance from the straight part; a pixel either
     // side of these is worked out in full.
@@ -215,8 +221,6 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
             return -std::numeric_limits<float>::infinity();
         return qy <= 0 ? r + d : std::sqrt((r + d) * (r + d) - qy * qy);
     };
-    // A straight top or bottom edge this long is painted through a table of its own per row.
-    constexpr float longEdge = 256;
     const FrostTaps bare;
     Backdrop backdrop(backed ? under : bare);
     const int width = pixels.width();
@@ -236,34 +240,157 @@ QImage pillPicture(const FrostTaps &under, QSize pixels, qreal ratio, const QRec
             const float ring = std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f);
             if (cover <= 0 && ring <= 0)
                 return 0;
-            return blend(cover, ring, from[x]);
+            return ink.over(cover, ring, from[x]);
         };
         // The run of pixels alike but for their backdrop (those with |x + 0.5 - midX| below
-        // span): inside, or along a long straight edge, where every pixel of the straight
-        // part is as far from the edge as the row.
+        // span): inside, or along a straight top or bottom edge, where every pixel of the
+        // straight part is as far from the edge as the row.
         const float insideSpan = reach(qy, -clear) - 1 + (halfW - r);
-        const bool edgeRow = insideSpan <= 0 && qy >= 0 && qy < r + clear && 2 * (halfW - r) >= longEdge;
+        const bool edgeRow = insideSpan <= 0 && qy >= 0 && qy < r + clear && halfW > r;
+        float cover = 1, ring = 0;
         if (edgeRow) {
             const float d = std::sqrt(qy * qy) - r;
-            alongEdge = tables(std::clamp(0.5f - d, 0.0f, 1.0f), std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f));
+            cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+            ring = std::clamp(0.5f + line - std::abs(d), 0.0f, 1.0f);
         }
-        const Tables &run = edgeRow ? alongEdge : inside;
         const float span = edgeRow ? halfW - r : insideSpan;
         const int runFrom = span > 0 ? std::clamp(int(std::floor(midX - span - 0.5f)) + 1, 0, width) : width;
         const int runTo = span > 0 ? std::clamp(int(std::ceil(midX + span - 0.5f)), runFrom, width) : width;
-        for (int x = 0; x < runFrom; ++x)
-            to[x] = worked(x);
-        for (int x = runFrom; x < runTo; ++x) {
-            const quint32 under = from[x];
-            to[x] = run[0][qRed(under)] | run[1][qGreen(under)] | run[2][qBlue(under)] | run[3][qAlpha(under)];
+        // Pixels a whole pixel or more past the outer reach are clear.
+        if (!std::isfinite(outerReach)) {
+            std::fill_n(to, width, 0u);
+            continue;
         }
-        for (int x = runTo; x < width; ++x)
+        const float straight = halfW - r;
+        const int clearFrom = std::clamp(int(std::ceil(midX - 0.5f - straight - outerReach)) - 1, 0, runFrom);
+        const int clearTo = std::clamp(int(std::floor(midX - 0.5f + straight + outerReach)) + 2, runTo, width);
+        std::fill(to, to + clearFrom, 0u);
+        for (int x = clearFrom; x < runFrom; ++x)
             to[x] = worked(x);
+        ink.run(cover, ring, from + runFrom, to + runFrom, runTo - runFrom);
+        for (int x = runTo; x < clearTo; ++x)
+            to[x] = worked(x);
+        std::fill(to + clearTo, to + width, 0u);
     }
     return out;
 }
 
 } // namespace
+
+FrostInk::FrostInk(const QColor &fill, const QColor &border)
+    : m_paint(premultiplied(fill))
+    , m_edge(premultiplied(border))
+    , m_keep(1 - m_paint[3] / 255)
+{
+}
+
+QRgb FrostInk::over(float cover, float ring, QRgb backdrop) const
+{
+    std::array<float, 4> px{float(qRed(backdrop)), float(qGreen(backdrop)), float(qBlue(backdrop)),
+                            float(qAlpha(backdrop))};
+    const float edgeKeep = 1 - m_edge[3] / 255 * ring;
+    for (size_t i = 0; i < 4; ++i)
+        px[i] = m_edge[i] * ring + (m_paint[i] + px[i] * m_keep) * cover * edgeKeep;
+    return qRgba(int(px[0] + 0.5f), int(px[1] + 0.5f), int(px[2] + 0.5f), int(std::min(px[3], 255.0f) + 0.5f));
+}
+
+namespace {
+
+// What the vector forms of FrostInk::run() apply to every pixel: the same float operations
+// as FrostInk::over(), in the same order, a pixel's four channels side by side in memory
+// order (blue, green, red, alpha), twice over for two pixels at a time. Fully inside (cover 1,
+// no ring) the border's part adds nothing and the cover keeps the value, exactly, so it is
+// left out.
+struct InkLanes {
+    std::array<float, 8> paint;
+    std::array<float, 8> line; // the border's part
+    std::array<float, 8> cap;  // alpha stops at 255
+    float keep;
+    float cover;
+    float kept; // what the border line leaves of the rest
+    bool inside;
+};
+
+#ifdef __SSE2__
+
+// Eight pixels a step, where the processor has AVX2: each pixel's channels widened to eight
+// floats two pixels at a time, then packed back in order. Returns how many were painted.
+__attribute__((target("avx2"))) int inkRunEight(const InkLanes &l, const quint32 *backdrop, QRgb *to, int count)
+{
+    const __m256 paint = _mm256_loadu_ps(l.paint.data()), line = _mm256_loadu_ps(l.line.data());
+    const __m256 cap = _mm256_loadu_ps(l.cap.data()), half = _mm256_set1_ps(0.5f);
+    const __m256 keep = _mm256_set1_ps(l.keep), covered = _mm256_set1_ps(l.cover), kept = _mm256_set1_ps(l.kept);
+    // The packs below leave the pixels as 0 2 4 6 1 3 5 7.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        __m256i pairs[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(backdrop + x + 2 * k));
+            __m256 v = _mm256_add_ps(paint, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two)), keep));
+            if (!l.inside)
+                v = _mm256_add_ps(line, _mm256_mul_ps(_mm256_mul_ps(v, covered), kept));
+            pairs[k] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(v, cap), half));
+        }
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(pairs[0], pairs[1]),
+                                                  _mm256_packs_epi32(pairs[2], pairs[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + x), _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    return x;
+}
+
+// Four pixels a step with SSE2, one pixel's channels to a vector of four floats.
+int inkRunFour(const InkLanes &l, const quint32 *backdrop, QRgb *to, int count)
+{
+    const __m128 paint = _mm_loadu_ps(l.paint.data()), line = _mm_loadu_ps(l.line.data());
+    const __m128 cap = _mm_loadu_ps(l.cap.data()), half = _mm_set1_ps(0.5f);
+    const __m128 keep = _mm_set1_ps(l.keep), covered = _mm_set1_ps(l.cover), kept = _mm_set1_ps(l.kept);
+    const __m128i zero = _mm_setzero_si128();
+    const auto pixel = [&](__m128i channels) {
+        __m128 v = _mm_add_ps(paint, _mm_mul_ps(_mm_cvtepi32_ps(channels), keep));
+        if (!l.inside)
+            v = _mm_add_ps(line, _mm_mul_ps(_mm_mul_ps(v, covered), kept));
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(v, cap), half));
+    };
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(backdrop + x));
+        const __m128i low = _mm_unpacklo_epi8(four, zero), high = _mm_unpackhi_epi8(four, zero);
+        const __m128i first = _mm_packs_epi32(pixel(_mm_unpacklo_epi16(low, zero)), pixel(_mm_unpackhi_epi16(low, zero)));
+        const __m128i second =
+            _mm_packs_epi32(pixel(_mm_unpacklo_epi16(high, zero)), pixel(_mm_unpackhi_epi16(high, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x), _mm_packus_epi16(first, second));
+    }
+    return x;
+}
+
+#endif
+
+} // namespace
+
+void FrostInk::run(float cover, float ring, const quint32 *backdrop, QRgb *to, int count) const
+{
+    int x = 0;
+#ifdef __SSE2__
+    const auto twice = [](float red, float green, float blue, float alpha) {
+        return std::array<float, 8>{blue, green, red, alpha, blue, green, red, alpha};
+    };
+    constexpr float open = std::numeric_limits<float>::infinity();
+    const InkLanes lanes{twice(m_paint[0], m_paint[1], m_paint[2], m_paint[3]),
+                         twice(m_edge[0] * ring, m_edge[1] * ring, m_edge[2] * ring, m_edge[3] * ring),
+                         twice(open, open, open, 255),
+                         m_keep,
+                         cover,
+                         1 - m_edge[3] / 255 * ring,
+                         cover == 1 && ring == 0};
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        x = inkRunEight(lanes, backdrop, to, count);
+    x += inkRunFour(lanes, backdrop + x, to + x, count - x);
+#endif
+    for (; x < count; ++x)
+        to[x] = over(cover, ring, backdrop[x]);
+}
 
 ClockTween::ClockTween(qint64 ms, QEasingCurve::Type ease, std::function<void()> onFrame, QObject *parent)
     : QObject(parent)

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -53,6 +54,23 @@ private:
     qint64 m_startMs = 0;
     bool m_running = false;
     QPointer<Alarm> m_alarm;
+};
+
+// How a frosted pill paints a pixel over its backdrop (premultiplied): the fill where the
+// shape covers the pixel, the border line where its ring does, each by its share.
+class FrostInk {
+public:
+    FrostInk(const QColor &fill, const QColor &border);
+    // One pixel covered by cover (0 to 1), its border line by ring, over backdrop.
+    QRgb over(float cover, float ring, QRgb backdrop) const;
+    // count pixels of one cover and ring over their backdrops, each what over() gives, to the
+    // bit; several at a step with vectors.
+    void run(float cover, float ring, const quint32 *backdrop, QRgb *to, int count) const;
+
+private:
+    std::array<float, 4> m_paint; // red, green, blue, alpha
+    std::array<float, 4> m_edge;
+    float m_keep;
 };
 
 // How a picture of device pixels samples a frosted band: for each of its columns and rows,
