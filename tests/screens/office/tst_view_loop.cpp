@@ -266,8 +266,8 @@ private slots:
         QCOMPARE_GE(rig.view->partialFrames() - partial, 3);
     }
 
-    // Night comes at a full hour with no change of the office: the pulse at that hour
-    // paints the whole frame, not only what moves.
+    // Night comes at a full hour with no change of the office: from then on the pulses
+    // paint the whole frame (the night's lights are laid over all of it at once).
     void nightTurnsTheWholeFrame()
     {
         ViewRig rig(QSize(1000, 700), lotMeta());
@@ -283,7 +283,7 @@ private slots:
         qint64 t = 0;
         for (int i = 0; i < 5 && rig.ticker().running(); ++i)
             frame(rig, t += 16'000);
-        // Pulses up to the hour, then one after it.
+        // Pulses up to the hour, then three after it.
         while (rig.office.clock.nowMs() + rig.office.clock.nextIn() < eight.toMSecsSinceEpoch()) {
             QVERIFY(rig.view->sleeping());
             rig.office.clock.advance(rig.office.clock.nextIn());
@@ -292,9 +292,13 @@ private slots:
         QVERIFY(!rig.store().isNight());
         const int partial = rig.view->partialFrames();
         QCOMPARE_GE(partial, 3);
-        rig.office.clock.advance(rig.office.clock.nextIn());
-        frame(rig, 16'000);
-        QVERIFY(rig.store().isNight());
+        const int frames = rig.view->frames();
+        for (int pulse = 0; pulse < 3; ++pulse) {
+            rig.office.clock.advance(rig.office.clock.nextIn());
+            frame(rig, 16'000);
+            QVERIFY(rig.store().isNight());
+        }
+        QCOMPARE(rig.view->frames() - frames, 3);
         QCOMPARE(rig.view->partialFrames(), partial);
         QCOMPARE_LE(vektest::maxChannelDiff(rig.view->frame(), wholeFrame(rig)), 2);
     }

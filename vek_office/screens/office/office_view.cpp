@@ -845,8 +845,10 @@ std::array<double, 8> OfficeView::camState() const
 
 std::optional<QList<QRect>> OfficeView::pulseParts() const
 {
-    // Night comes at a full hour without a change of the office: the frame turns whole.
-    if (!m_moved || m_touched || camState() != m_paintedCam || m_office.isNight() != m_paintedNight)
+    // Night comes at a full hour without a change of the office, and its lights are laid
+    // over the whole frame at once (a part painted alone would show its edges): at night
+    // the frame is painted whole.
+    if (!m_moved || m_touched || camState() != m_paintedCam || m_paintedNight || m_office.isNight())
         return std::nullopt;
     // Room for what moves between two pulses.
     const int pad = int(std::ceil(0.6 * m_rig.cam.zoom)) + 6;
