@@ -24,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -345,5 +346,87 @@ void cpuWindow(benchmark::State &state)
     vek::Clock::install(nullptr);
 }
 BENCHMARK(cpuWindow)->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A clock moved by hand: an alarm rings when advance() passes its time.
+class SteppedClock final : public vek::Clock {
+public:
+    qint64 nowMs() const override { return m_now; }
+    vek::Alarm *alarm(qint64 ms, QObject *context) override
+    {
+        auto *alarm = new vek::Alarm(context ? context : this);
+        m_waiting.append({m_now + ms, alarm});
+        return alarm;
+    }
+    void advance(qint64 ms)
+    {
+        m_now += ms;
+        const QList<std::pair<qint64, QPointer<vek::Alarm>>> waiting = std::exchange(m_waiting, {});
+        for (const auto &[due, alarm] : waiting)
+            if (alarm && due > m_now)
+                m_waiting.append({due, alarm});
+        for (const auto &[due, alarm] : waiting)
+            if (alarm && due <= m_now)
+                Q_EMIT alarm->rang();
+    }
+
+private:
+    qint64 m_now = QDateTime::currentMSecsSinceEpoch();
+    QList<std::pair<qint64, QPointer<vek::Alarm>>> m_waiting;
+};
+
+// One pulse of the live sample office (cpuWindow/1) in an unfocused 1280 × 800 window: the
+// scene's time moves 100 ms, the view paints what moved and shows it. Process CPU a pulse.
+void pulseFrame(benchmark::State &state)
+{
+    SteppedClock clock;
+    vek::Clock::install(&clock);
+    StillTicker *ticker = nullptr;
+    vek::FrameTicker::install([&ticker](QObject *parent) { return ticker = new StillTicker(parent); });
+    {
+        QTemporaryDir dir;
+        vek::Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
+        vek::VekStore store(prefs);
+        const Json doc = sampleDoc(false);
+        store._applyMeta(doc.at("meta"));
+        store._applyState(doc.at("state"));
+        store.setNight(QStringLiteral("off"));
+        vek::resetScene();
+        auto loading = Furn::load();
+        while (Furn::ready().value() == 0 || !loading.isReady())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        vek::OfficeView view(store);
+        view.resize(1280, 800);
+        view.show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        view.setAnimating(true);
+        qint64 t = 0;
+        for (int i = 0; i < 300 && !view.rig().settled(); ++i) {
+            clock.advance(16);
+            ticker->fire(t += 16000);
+            QCoreApplication::processEvents();
+        }
+        view.onLifecycle(Qt::ApplicationInactive);
+        auto pulse = [&] {
+            clock.advance(100); // the pulse's alarm starts the ticker
+            if (ticker->running())
+                ticker->fire(16'000);
+            QCoreApplication::processEvents();
+        };
+        for (int i = 0; i < 5; ++i)
+            pulse();
+        const int frames0 = view.frames(), partials0 = view.partialFrames();
+        for (auto _ : state) {
+            const double cpu0 = cpuSeconds();
+            pulse();
+            state.SetIterationTime(cpuSeconds() - cpu0);
+        }
+        state.counters["frames"] = view.frames() - frames0;
+        state.counters["partial"] = view.partialFrames() - partials0;
+    }
+    vek::FrameTicker::install({});
+    vek::Clock::install(nullptr);
+}
+BENCHMARK(pulseFrame)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

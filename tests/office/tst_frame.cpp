@@ -25,6 +25,41 @@ QStringList names(const Tags &tags)
     return out;
 }
 
+// An office with something of every kind of item: furniture and rugs, personal items by a
+// turned desk, the decorations of the director's room, the studio and the creative room,
+// desks at work with their bubbles, a visitor, and the city with its cars.
+void busyOffice(SceneFake &office)
+{
+    office.ownSize = office.house = QSizeF(36, 26);
+    office.addDept(QStringLiteral("dir"), 0xFFC8B6A6u, 1, 1, 11, 9);
+    office.addDept(QStringLiteral("bar"), 0xFFD9A066u, 13, 1, 22, 11);
+    office.addDept(QStringLiteral("crea"), 0xFF9CC5A1u, 1, 12, 17, 13);
+    office.addDept(QStringLiteral("tumo"), 0xFFA7B8D1u, 19, 13, 16, 12);
+    office.styleMap = Json::parse(R"({"outside":"city"})");
+    office.deptMap.find(QStringLiteral("dir"))->style["items"] =
+        Json::parse(R"([{"k":"bookcase","x":5.5,"z":0.6},{"k":"plant","x":10.2,"z":8.2},{"k":"rug_boss","x":5,"z":5}])");
+    office.deptMap.find(QStringLiteral("bar"))->style["items"] = Json::parse(
+        R"([{"k":"coffee","x":2,"z":0.7},{"k":"fridge","x":20.5,"z":0.7},{"k":"sofa","x":11,"z":9.8}])");
+    office.deptMap.find(QStringLiteral("crea"))->style["items"] =
+        Json::parse(R"([{"k":"beanbag","x":15,"z":11},{"k":"lamp","x":3,"z":11}])");
+    office.addStaff(QStringLiteral("tavo"), QStringLiteral("dir"), 6, 4);
+    office.addStaff(QStringLiteral("ann"), QStringLiteral("bar"), 18, 4);
+    office.addStaff(QStringLiteral("bo"), QStringLiteral("bar"), 22, 4);
+    office.addStaff(QStringLiteral("cy"), QStringLiteral("crea"), 5, 16);
+    office.addStaff(QStringLiteral("di"), QStringLiteral("tumo"), 24, 17);
+    office.staffList.last().furniture = Json::parse(R"({"left":"plant","right":"lamp","rug":"round"})");
+    office.turnedSet.insert(QStringLiteral("di"));
+    office.setStatus(QStringLiteral("ann"), QStringLiteral("working"), QStringLiteral("правит файлы"));
+    office.setStatus(QStringLiteral("bo"), QStringLiteral("needs"));
+    office.setStatus(QStringLiteral("di"), QStringLiteral("working"));
+    Visitor v;
+    v.name = QStringLiteral("Ирина");
+    v.ch = QStringLiteral("WhatsApp");
+    v.agent = QStringLiteral("cy");
+    v.at = office.ms - 60000;
+    office.visitorList.append(v);
+}
+
 } // namespace
 
 class FrameTest : public QObject {
@@ -143,6 +178,73 @@ private Q_SLOTS:
         OfficePainter painter(cam, VekColors::light(), std::nullopt, office);
         painter.paint(canvas, QSizeF(800, 600));
         QCOMPARE(names(painter.tags()).contains(QStringLiteral("station:s")), drawn);
+    }
+
+    // A frame painted in a part leaves out the items wholly outside it; inside the part its
+    // pixels are those of the whole frame. Painted tile by tile, so every item is left out
+    // of some tile its drawing (a shadow, a glow, a bubble) still reaches into when its
+    // bounds are too small.
+    void partsEqualTheWholeFrame_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<bool>("storey");
+        QTest::newRow("fitted") << 0.0 << false << false;
+        QTest::newRow("close") << 34.0 << false << false;
+        QTest::newRow("night: the cars' lights") << 0.0 << true << false;
+        QTest::newRow("one storey up") << 0.0 << false << true;
+    }
+    void partsEqualTheWholeFrame()
+    {
+        QFETCH(double, zoom);
+        QFETCH(bool, night);
+        QFETCH(bool, storey);
+        SceneFake office;
+        busyOffice(office);
+        office.nightOn = night;
+        if (storey) {
+            PartnerOffice below;
+            below.id = QStringLiteral("below");
+            below.layout = QStringLiteral("floor");
+            below.size = QSizeF(44, 30);
+            office.floorOne = below;
+            office.house = QSizeF(44, 30);
+        }
+        const QSize size(640, 400);
+        Cam cam = vektest::fittedCam(office, QSizeF(size));
+        if (zoom > 0) {
+            cam.zoom = zoom;
+            cam.focus = QPointF(20, 8);
+            cam.prep();
+        }
+        vektest::paintFrame(office, cam, size); // the still pictures are made on the second frame
+        QStringList wholeLog;
+        QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            QPainter canvas(&whole);
+            OfficePainter painter(cam, VekColors::of(false), std::nullopt, office);
+            painter.partLog = &wholeLog;
+            painter.paint(canvas, QSizeF(size));
+        }
+        bool leftOut = false;
+        for (int y = 0; y < size.height(); y += 100)
+            for (int x = 0; x < size.width(); x += 128) {
+                const QRect tile(x, y, 128, 100);
+                QImage part(size, QImage::Format_ARGB32_Premultiplied);
+                part.fill(Qt::transparent);
+                QStringList log;
+                {
+                    QPainter canvas(&part);
+                    OfficePainter painter(cam, VekColors::of(false), std::nullopt, office);
+                    painter.partLog = &log;
+                    painter.paint(canvas, QSizeF(size), QRectF(tile));
+                }
+                leftOut = leftOut || log.size() < wholeLog.size();
+                const int diff = vektest::maxChannelDiff(part.copy(tile), whole.copy(tile));
+                QVERIFY2(diff <= 2, qPrintable(QStringLiteral("tile %1,%2: %3").arg(x).arg(y).arg(diff)));
+            }
+        QVERIFY(leftOut); // desks outside a tile were not drawn
     }
 
     void depthSortIsTotal()

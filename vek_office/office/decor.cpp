@@ -48,8 +48,9 @@ void OfficePainter::_decor(Items &items, int lod)
         const double width = std::max(0.08 * cam.zoom, 1.2);
         const QString room = num(X) + QLatin1Char(',') + num(Z) + QLatin1Char(',') + num(W) + QLatin1Char(',') + num(Dp);
         const double sx = X + W - 0.1, fz = Z + Dp - 0.1;
+        const QRectF side = _screenBox(sx, Z + Dp / 2, 0.3, Dp, 0, 2.4);
         items.append({cam.depth(sx, Z + Dp / 2), QStringLiteral("decor:glass"), [=, this] {
-                          _still(QStringLiteral("glass:side|") + room, _screenBox(sx, Z + Dp / 2, 0.3, Dp, 0, 2.4),
+                          _still(QStringLiteral("glass:side|") + room, side,
                                  [&] {
                                      if (cam.cosPitch > 0.05)
                                          _quadX(glass, sx, Z + 0.15, Z + Dp - 0.15, 0, 2.4);
@@ -57,40 +58,44 @@ void OfficePainter::_decor(Items &items, int lod)
                                      c->drawLine(P(sx, Z + 0.15, 2.4), P(sx, Z + Dp - 0.15, 2.4));
                                      c->drawLine(P(sx, Z + Dp - 0.1, 0), P(sx, Z + Dp - 0.1, 2.4));
                                  });
-                      }});
+                      },
+                      side});
+        const QRectF front = _screenBox(X + (W - 3) / 2, fz, std::max(W - 3, 0.0), 0.3, 0, 2.4);
         items.append({cam.depth(X + (W - 3) / 2, fz), QStringLiteral("decor:glass"), [=, this] {
-                          _still(QStringLiteral("glass:front|") + room,
-                                 _screenBox(X + (W - 3) / 2, fz, std::max(W - 3, 0.0), 0.3, 0, 2.4), [&] {
+                          _still(QStringLiteral("glass:front|") + room, front, [&] {
                                      if (cam.cosPitch > 0.05)
                                          _quadZ(glass, fz, X, X + W - 3, 0, 2.4);
                                      stroke(line, width);
                                      c->drawLine(P(X, fz, 2.4), P(X + W - 3, fz, 2.4));
                                  });
-                      }});
+                      },
+                      front});
     }
 
     // 4. The video studio's screen on a stand, facing into the room.
     if (const Dept *tumo = depts.find(QStringLiteral("tumo"))) {
         const double x = tumo->x + 0.7, z = tumo->y + 4.5;
+        const QRectF box = _screenBox(x, z, 0.2, 2.4, 0, 2.6);
         items.append({cam.depth(x, z), QStringLiteral("decor:screen"), [=, this] {
-                          _still(QStringLiteral("screen|") + num(x) + QLatin1Char(',') + num(z),
-                                 _screenBox(x, z, 0.2, 2.4, 0, 2.6), [&] {
+                          _still(QStringLiteral("screen|") + num(x) + QLatin1Char(',') + num(z), box, [&] {
                                      _box(k(0xFF333333u), x, z, 0.1, 1.6, 0.1, 0.8);
                                      _box(k(0xFF1C1C1Cu), x, z, 0.08, 1.3, 2.4, 1.9);
                                      if (cam.sinYaw > 0.05 && cam.cosPitch > 0.05)
                                          _quadX(QColor::fromRgba(0xFFFFB199u), x + 0.05, z - 1.12, z + 1.12, 1.33,
                                                 2.47);
                                  });
-                      }});
+                      },
+                      box});
     }
 
     // 5. The creative room's whiteboard with sticky notes (near enough to read).
     if (const Dept *crea = depts.find(QStringLiteral("crea"))) {
         const double x = crea->x + 0.6, z = crea->y + 4.5;
+        const QRectF box = _screenBox(x, z, 0.2, 2.8, 0, 2.3);
         items.append({cam.depth(x, z), QStringLiteral("decor:whiteboard"), [=, this] {
                           _still(QStringLiteral("board|") + num(x) + QLatin1Char(',') + num(z) + QLatin1Char('|')
                                      + QString::number(lod > 0),
-                                 _screenBox(x, z, 0.2, 2.8, 0, 2.3), [&] {
+                                 box, [&] {
                                      for (const double side : {-1.25, 1.25})
                                          _box(k(0xFF555555u), x, z + side, 0.06, 1.5, 0.06, 0.75);
                                      _box(dark() ? QColor::fromRgba(0xFFB9B4AAu) : QColor(Qt::white), x, z, 0.08,
@@ -106,15 +111,17 @@ void OfficePainter::_decor(Items &items, int lod)
                                          }
                                      }
                                  });
-                      }});
+                      },
+                      box});
     }
 }
 
 void OfficePainter::_plant(Items &items, double x, double z, double s)
 {
+    const QRectF box = _screenBox(x, z, s, s, 0, 1.6 * s);
     items.append({cam.depth(x, z), QStringLiteral("decor:plant"), [=, this] {
                       _still(QStringLiteral("plant|") + num(x) + QLatin1Char(',') + num(z) + QLatin1Char(',') + num(s),
-                             _screenBox(x, z, s, s, 0, 1.6 * s), [&] {
+                             box, [&] {
                                  SpriteOpts opts;
                                  opts.fit = 1.1;
                                  if (_sprite(QStringLiteral("plant"), x, z, s / 2, s / 2, opts))
@@ -125,7 +132,8 @@ void OfficePainter::_plant(Items &items, double x, double z, double s)
                                            k(lerp(QColor::fromRgba(0xFF348A4Eu), QColor::fromRgba(0xFF55B36Fu), j / 3.0)),
                                            (0.7 + 0.28 * j) * s, (0.34 - 0.04 * j) * s);
                              });
-                  }});
+                  },
+                  box});
 }
 
 } // namespace vek

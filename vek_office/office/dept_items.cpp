@@ -142,17 +142,16 @@ void OfficePainter::_deptItems(Items &items, int lod)
                 else
                     key += QLatin1Char('|') + receptionist->name;
             }
+            const QRectF box = _screenBox(px, pz, size.width() * 1.3, size.height() * 1.3, 0, it.height * 1.4 + 0.2);
             items.append({cam.depth(px, pz), QStringLiteral("furn:") + it.id, [=, this] {
-                              _still(key,
-                                     _screenBox(px, pz, size.width() * 1.3, size.height() * 1.3, 0,
-                                                it.height * 1.4 + 0.2),
-                                     [&] {
+                              _still(key, box, [&] {
                                          _furn(it, px, pz, turned);
                                          if (receptionist)
                                              _deskName(*receptionist, P(px, pz + it.depth / 2 - 0.165, 1.47),
                                                        cam.dir(1, 0, 0), cam.dir(0, 0, -1), false, it.width - 1);
-                                     });
-                          }});
+                              });
+                          },
+                          box});
         }
     }
 }
@@ -204,10 +203,9 @@ void OfficePainter::_personal(const Staff &staff, QPointF seat, Items &items)
         const double w = itemTurned ? it.depth : it.width, d = itemTurned ? it.width : it.depth;
         const QString key = QStringLiteral("furn:") + it.id + QLatin1Char('|') + num(at.x()) + QLatin1Char(',')
                             + num(at.y()) + QLatin1Char('|') + QString::number(itemTurned);
-        items.append({cam.depth(at.x(), at.y()), QStringLiteral("personal:") + it.id, [=, this] {
-                          _still(key, _screenBox(at.x(), at.y(), w * 1.3, d * 1.3, 0, it.height * 1.4 + 0.2),
-                                 [&] { _furn(it, at.x(), at.y(), itemTurned); });
-                      }});
+        const QRectF box = _screenBox(at.x(), at.y(), w * 1.3, d * 1.3, 0, it.height * 1.4 + 0.2);
+        items.append({cam.depth(at.x(), at.y()), QStringLiteral("personal:") + it.id,
+                      [=, this] { _still(key, box, [&] { _furn(it, at.x(), at.y(), itemTurned); }); }, box});
     }
 }
 

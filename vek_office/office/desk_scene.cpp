@@ -699,6 +699,10 @@ void OfficePainter::_station(const Staff &staff, QPointF seat, int index, int lo
     QRectF bounds = _screenBox(middle.x(), middle.y(), side, side, 0, ws.sticker ? 2.5 : 1.9).adjusted(-12, -14, 12, 4);
     if (ws.sticker)
         bounds |= ws.stickerRect().adjusted(-2, -2, 2, 2);
+    // Outside the part of the frame being painted only the label counts (its bubble may
+    // reach into the part).
+    if (!inArea(bounds | _deskBox(seat)))
+        return;
 
     for (int i = 0; i < n;) {
         if (steps[size_t(i)].second) {

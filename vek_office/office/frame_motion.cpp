@@ -1,6 +1,7 @@
 // What of a frame changes by itself, and where: the parts that move report it while they
-// draw (a desk's moving steps, a car in view, a finished task's bubble) and the frame
-// places those moves (_placeMoves, _roadsMove); the rest is read here after the item pass.
+// draw (a desk's moving steps, a finished task's bubble) and the frame places those moves
+// (_placeMoves); the cars leave the floor they cover (_carsMove); the rest is read here
+// after the item pass.
 // A moving thing whose place is not known makes the whole frame move.
 
 #include "vek_office/core/store/store.h"
@@ -10,14 +11,6 @@
 
 namespace vek {
 
-namespace {
-
-// The roads of the surroundings (traffic.cpp): their lanes' distances from the house's
-// front and right sides, and how far they run past its ends.
-constexpr double kLaneNear = 5.8, kLaneFar = 9.2, kRoadRun = 120;
-
-} // namespace
-
 void OfficePainter::_placeMoves(const QString &tag)
 {
     m_placed = motion.moves;
@@ -26,32 +19,32 @@ void OfficePainter::_placeMoves(const QString &tag)
         const QHash<QString, QPointF> &seats = office.deskSeats();
         const auto seat = seats.constFind(tag.mid(station.size()));
         if (seat != seats.cend()) {
-            // A desk's moving parts (arms, glow, screen, waves, head) stay over its floor.
-            motion.moveIn(_screenBox(seat->x(), seat->y(), 4.6, 4.6, 0, 3.2).adjusted(-20, -20, 20, 20));
+            motion.moveIn(_deskBox(*seat));
             return;
         }
     }
     motion.moveAnywhere();
 }
 
-void OfficePainter::_roadsMove(double W, double D, double lift)
+QRectF OfficePainter::_deskBox(QPointF seat) const
 {
-    m_placed = motion.moves;
-    if (night) { // the headlights light the road ahead of the cars
-        motion.moveAnywhere();
-        return;
-    }
-    // The roads in pieces of 6 units, each with room for a car (4.6 × 1.9, its picture from
-    // 0.6 under the road to 2.5 over it) whose middle is on the piece.
-    constexpr double piece = 6;
-    const double middle = (kLaneNear + kLaneFar) / 2, across = kLaneFar - kLaneNear + 2.9, along = piece + 5.6;
+    return _screenBox(seat.x(), seat.y(), 4.6, 4.6, 0, 3.2).adjusted(-20, -20, 20, 20);
+}
+
+void OfficePainter::_carsMove(double lift)
+{
     cam.lift = lift;
-    for (double s = -kRoadRun; s < W + kRoadRun; s += piece)
-        if (_seen(s + piece / 2, D + middle, piece, 2.5))
-            motion.moveIn(_screenBox(s + piece / 2, D + middle, along, across, -0.6, 2.5));
-    for (double s = -kRoadRun; s < D + kRoadRun; s += piece)
-        if (_seen(W + middle, s + piece / 2, piece, 2.5))
-            motion.moveIn(_screenBox(W + middle, s + piece / 2, across, along, -0.6, 2.5));
+    const QRectF view(QPointF(0, 0), cam.viewport);
+    for (const QRectF &floor : std::as_const(m_carFloors)) {
+        // The car's picture reaches from 0.6 under the road to 2.5 over it.
+        const QRectF box = _screenBox(floor.center().x(), floor.center().y(), floor.width(), floor.height(), -0.6, 2.5);
+        if (!box.intersects(view))
+            continue;
+        if (night) // the headlights light the road ahead of the cars
+            motion.moveAnywhere();
+        else
+            motion.moveIn(box);
+    }
     cam.lift = 0;
 }
 

@@ -58,7 +58,12 @@ bool OfficePainter::_outArt(const QString &name, double x, double z, double w, d
 void OfficePainter::_stillOut(const QString &key, double x, double z, double r, double top,
                               const std::function<void()> &draw)
 {
-    _still(key, _screenBox(x, z, 2 * r, 2 * r, -0.6, top), draw);
+    _still(key, _outBox(x, z, r, top), draw);
+}
+
+QRectF OfficePainter::_outBox(double x, double z, double r, double top) const
+{
+    return _screenBox(x, z, 2 * r, 2 * r, -0.6, top);
 }
 
 void OfficePainter::_ground(const QString &name, double x0, double z0, double x1, double z1, double y, double tile,
@@ -422,10 +427,12 @@ void OfficePainter::_outsideNear(Items &items, double W, double D, double t)
         return;
     const double S = _leftShift();
     const auto tree = [this, &items](const QString &tag, double x, double z, double s, qint64 seed) {
-        items.append({cam.depth(x, z), tag, [this, x, z, s, seed] {
+        items.append({cam.depth(x, z), tag,
+                      [this, x, z, s, seed] {
                           _stillOut(QStringLiteral("tree|%1|%2|%3|%4").arg(num(x), num(z), num(s)).arg(seed), x, z,
                                     1.6 * s, 6 * s, [this, x, z, s, seed] { _tree(x, z, s, seed); });
-                      }});
+                      },
+                      _outBox(x, z, 1.6 * s, 6 * s)});
     };
 
     if (kind == QLatin1String("park")) {
@@ -463,7 +470,8 @@ void OfficePainter::_outsideNear(Items &items, double W, double D, double t)
                                                        && _outArt(QStringLiteral("out_oak"), x, z, 2.6 * s, 2.6 * s, seed & 1)))
                                                 _tree(x, z, s, seed);
                                         });
-                          }});
+                          },
+                          _outBox(x, z, 1.6 * s, 6 * s)});
         }
         return;
     }
@@ -484,13 +492,15 @@ void OfficePainter::_outsideNear(Items &items, double W, double D, double t)
         if (!_seen(b.x, b.z, 0.75 * std::max(b.w, b.d), std::max(b.height, 4.0)))
             continue;
         if (b.height >= 0) {
-            items.append({cam.depth(b.x, b.z), QStringLiteral("out:house"), [this, b] {
+            const double r = 0.75 * std::max(b.w, b.d), top = std::max(b.height, 3 * std::max(b.w, b.d)) + 2;
+            items.append({cam.depth(b.x, b.z), QStringLiteral("out:house"),
+                          [this, b, r, top] {
                               _stillOut(QStringLiteral("house|%1|%2|%3|%4|%5|%6")
                                             .arg(b.seed)
-                                            .arg(num(b.x), num(b.z), num(b.w), num(b.d), num(b.height)), b.x, b.z,
-                                        0.75 * std::max(b.w, b.d), std::max(b.height, 3 * std::max(b.w, b.d)) + 2,
-                                        [this, b] { _house(b.seed, b.x, b.z, b.w, b.d, b.height); });
-                          }});
+                                            .arg(num(b.x), num(b.z), num(b.w), num(b.d), num(b.height)),
+                                        b.x, b.z, r, top, [this, b] { _house(b.seed, b.x, b.z, b.w, b.d, b.height); });
+                          },
+                          _outBox(b.x, b.z, r, top)});
             continue;
         }
         const double s = 0.9 + 0.3 * _h(b.seed + 7);

@@ -24,9 +24,11 @@ OfficePainter::OfficePainter(Cam &camera, const VekColors &colors, std::optional
     m_pen.setJoinStyle(Qt::MiterJoin);
 }
 
-void OfficePainter::paint(QPainter &canvas, QSizeF size)
+void OfficePainter::paint(QPainter &canvas, QSizeF size, std::optional<QRectF> area)
 {
+    m_area = area;
     _paint(canvas, size);
+    m_area.reset();
 }
 
 void OfficePainter::sortByDepth(Items &items)
@@ -104,6 +106,7 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     m_roomKeys.clear();
     motion = {};
     m_placed = 0;
+    m_carFloors.clear();
     m_mainFrame = true;
     const int lod = m_lod;
 
@@ -165,8 +168,7 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     _decor(items, lod);
     const qsizetype near = items.size();
     _outsideNear(items, W, D, t);
-    if (motion.moves != m_placed)
-        _roadsMove(W, D, lift);
+    _carsMove(lift);
     _lifted(items, near, lift);
     _deptItems(items, lod);
     QList<GuestTag> tags;
@@ -196,7 +198,12 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     if (motion.moves != m_placed)
         motion.moveAnywhere();
 
-    // Still pictures that this frame did not use are dropped.
+    // Still pictures that this frame did not use are dropped (a part of the frame uses
+    // only those in it).
+    if (m_area) {
+        m_mainFrame = false;
+        return;
+    }
     StillCache &still = g.still;
     for (auto it = still.entries.begin(); it != still.entries.end();) {
         if (still.used.contains(it.key()))
@@ -266,6 +273,8 @@ void OfficePainter::itemPass(Items &items)
     m_tags.reserve(m_tags.size() + items.size());
     for (const Item &item : std::as_const(items)) {
         m_tags.append({item.tag, item.depth});
+        if (item.bounds && !inArea(*item.bounds))
+            continue;
         item.draw();
         if (motion.moves != m_placed)
             _placeMoves(item.tag);

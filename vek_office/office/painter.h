@@ -100,6 +100,16 @@ struct FrameMotion {
         if (!changeIn || seconds < *changeIn)
             changeIn = seconds;
     }
+    // Adds what another painting of the same frame found (one of its parts).
+    void join(const FrameMotion &other)
+    {
+        moving = moving || other.moving;
+        moves += other.moves;
+        areas += other.areas;
+        bounded = bounded && other.bounded;
+        if (other.changeIn)
+            changeAfter(*other.changeIn);
+    }
 };
 
 class OfficePainter {
@@ -109,11 +119,22 @@ public:
 
     // One entry of the depth-sorted pass. depth is x·sinYaw + z·cosYaw of the thing's
     // floor reference point (larger is nearer); tag names it in the frame's tag list
-    // ("station:<id>", "decor:plant", "cat").
+    // ("station:<id>", "decor:plant", "cat"). bounds, when known, holds every pixel the
+    // item draws (screen rectangle, logical pixels): a frame painted in part skips the
+    // items whose bounds miss that part. Items without bounds are always drawn.
     struct Item {
+        Item() = default;
+        Item(double depth, QString tag, std::function<void()> draw, std::optional<QRectF> bounds = std::nullopt)
+            : depth(depth)
+            , tag(std::move(tag))
+            , draw(std::move(draw))
+            , bounds(bounds)
+        {
+        }
         double depth = 0;
         QString tag;
         std::function<void()> draw;
+        std::optional<QRectF> bounds;
     };
     using Items = QList<Item>;
 
@@ -148,8 +169,12 @@ public:
     OfficePainter(Cam &camera, const VekColors &colors, std::optional<QString> focus, const SceneOffice &office,
                   std::optional<QString> picked = std::nullopt);
 
-    // One frame on canvas, whose logical size is size.
-    void paint(QPainter &canvas, QSizeF size);
+    // One frame on canvas, whose logical size is size. With area (logical pixels of the
+    // frame) only that part of the frame is to come out right: what lies wholly outside it
+    // may be left out. The canvas then needs to hold only the area (see OfficeView).
+    void paint(QPainter &canvas, QSizeF size, std::optional<QRectF> area = std::nullopt);
+    // Whether a thing within bounds shows in the part of the frame being painted.
+    bool inArea(const QRectF &bounds) const { return !m_area || bounds.intersects(*m_area); }
     // This painter's office (a partner's) as a full interior on the current canvas c.
     void _interior(std::optional<QSizeF> size, double t);
     // Draws into the frame that main is painting: its canvas, night and tint.
@@ -367,6 +392,8 @@ public:
     void _roadMarks(double W, double D);
     // A still object of the surroundings: through the still pictures, key naming it whole.
     void _stillOut(const QString &key, double x, double z, double r, double top, const std::function<void()> &draw);
+    // The screen rectangle of such an object: its picture holds nothing outside it.
+    QRectF _outBox(double x, double z, double r, double top) const;
     // cottages.cpp: the village
     void _cottagesBack(double W, double D);
     QRectF _plotRect(int code, double centre, double u0, double t0, double u1, double t1, double W, double D) const;
@@ -381,6 +408,8 @@ public:
     // One car at p along its lane, through a picture of its look (_moving); _carBody draws
     // it without its shadow, the rims turned by spin.
     void _car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p);
+    // The screen rectangle a car's picture is cut to.
+    QRectF _carBox(bool alongX, double x, double z) const;
     void _carBody(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double spin);
     // One wheel of a car picture, and its rim, in the picture's pixels (box: cx, cy, rx, ry).
     void _wheel(const double *box, bool model3, bool dark, double slope, double spin);
@@ -526,11 +555,15 @@ public:
     // frame_motion.cpp: the frame's motion from the office (flights, the pet, visitors in
     // view, the furnishing marks).
     void _motion(const CatPose &pose, double t, const QList<GuestTag> &tags);
-    // Places the moves made since placed (an item's, or the cars' while the surroundings
-    // queue their items) where that part stands: a desk, or the roads.
+    // Places the moves made since placed (an item's) where that part stands: a desk.
     void _placeMoves(const QString &tag);
-    void _roadsMove(double W, double D, double lift);
+    // Where a workstation's moving parts (arms, glow, screen, waves, head) stay.
+    QRectF _deskBox(QPointF seat) const;
+    // The cars in view move over the floor they cover until the next step (m_carFloors,
+    // left by _cars), the surroundings drawn lift lower.
+    void _carsMove(double lift);
     int m_placed = 0;
+    QList<QRectF> m_carFloors;
 
 private:
     void _paint(QPainter &canvas, QSizeF size);
@@ -544,6 +577,7 @@ private:
     void endNight();
 
     QPen m_pen;
+    std::optional<QRectF> m_area; // the part of the frame being painted; none: all of it
     int m_lod = 0;
     double m_t = 0;
     bool m_tint = false;   // the night phase is running with tint at the paint

@@ -273,7 +273,11 @@ void OfficePainter::_lifted(Items &items, qsizetype from, double lift)
 {
     if (lift == 0)
         return;
+    // On the screen the lift moves things straight up or down.
+    const QPointF shift = cam.p(0, lift, 0) - cam.p(0, 0, 0);
     for (qsizetype i = from; i < items.size(); ++i) {
+        if (items[i].bounds)
+            items[i].bounds->translate(shift);
         std::function<void()> draw = std::move(items[i].draw);
         items[i].draw = [this, draw = std::move(draw), lift] {
             cam.lift = lift;

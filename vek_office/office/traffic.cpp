@@ -22,6 +22,10 @@ QColor rgba(quint32 argb)
 
 const quint32 kCarColours[6] = {0xFFE0533D, 0xFF3D7BE0, 0xFFF2C14E, 0xFFF5F5F2, 0xFF2E3138, 0xFF4CB28A};
 
+// The cars' speeds (units a second) and their longest step (seconds): a frame after a
+// longer pause moves them as far as this.
+constexpr double kSlowest = 3.2, kFastest = 5.4, kLongestStep = 0.1;
+
 // Looks of a turning rim within one period of its pattern.
 constexpr int kSpinSteps = 12;
 
@@ -52,7 +56,7 @@ OfficePainter::Lanes OfficePainter::_traffic(int n, double W, double D, double t
     }
     if (t == state.t)
         return *lanes;
-    const double dt = std::isnan(state.t) ? 0 : std::clamp(t - state.t, 0.0, 0.1);
+    const double dt = std::isnan(state.t) ? 0 : std::clamp(t - state.t, 0.0, kLongestStep);
     state.t = t;
 
     double phase = std::fmod(t, 16);
@@ -70,7 +74,7 @@ OfficePainter::Lanes OfficePainter::_traffic(int n, double W, double D, double t
         for (qsizetype r = 0; r < order.size(); ++r) {
             const int j = order[r];
             const double p = pos[j];
-            double v = p + (3.2 + 2.2 * _h(10 * i + j)) * dt;
+            double v = p + (kSlowest + (kFastest - kSlowest) * _h(10 * i + j)) * dt;
             if (red && p <= stop + 0.01 && v > stop)
                 v = stop;
             if (order.size() > 1) {
@@ -96,18 +100,33 @@ void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
             const int number = 3 * i + j;
             const double x = i == 0 ? p - 120 : i == 1 ? W + 120 - p : i == 2 ? W + 5.8 : W + 9.2;
             const double z = i == 0 ? D + 5.8 : i == 1 ? D + 9.2 : i == 2 ? p - 120 : D + 120 - p;
-            if (_seen(x, z, 2.5, 2))
-                motion.move();
+            // The floor the car covers until the next step: its body with room for the
+            // longest step ahead of it.
+            const double ahead = kFastest * kLongestStep, sign = i % 2 == 0 ? 1 : -1;
+            const QPointF reach = i < 2 ? QPointF(sign * ahead, 0) : QPointF(0, sign * ahead);
+            const double a = i < 2 ? 4.6 : 1.9, b = i < 2 ? 1.9 : 4.6;
+            m_carFloors.append(QRectF(QPointF(x - a / 2, z - b / 2), QSizeF(a, b))
+                                   .united(QRectF(QPointF(x - a / 2, z - b / 2) + reach, QSizeF(a, b))));
             const QColor colour = rgba(kCarColours[number % 6]);
             const int model = number % 3 + 1;
+            // A car comes from its picture, cut to its box; at night it also leaves its
+            // headlight, which lights the road ahead.
+            std::optional<QRectF> box;
+            if (!night)
+                box = _carBox(i < 2, x, z);
             items.append({cam.depth(x, z), QStringLiteral("car:%1:%2").arg(i).arg(j),
-                          [this, i, colour, model, x, z, p] { _car(i < 2, colour, i % 2 == 0, model, x, z, p); }});
+                          [this, i, colour, model, x, z, p] { _car(i < 2, colour, i % 2 == 0, model, x, z, p); }, box});
         }
+}
+
+QRectF OfficePainter::_carBox(bool alongX, double x, double z) const
+{
+    const double a = alongX ? 4.6 : 1.9, b = alongX ? 1.9 : 4.6;
+    return _screenBox(x, z, a + 1, b + 1, -0.6, 2.5);
 }
 
 void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p)
 {
-    const double a = alongX ? 4.6 : 1.9, b = alongX ? 1.9 : 4.6;
     if (night) {
         const double ahead = forward ? 3.9 : -3.9;
         headlights.append({alongX ? QPointF(x + ahead, z) : QPointF(x, z + ahead), cam.lift});
@@ -125,7 +144,8 @@ void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int mo
                             .arg(colour.rgba())
                             .arg(step)
                             .arg(cam.lift);
-    _moving(key, P(x, z, 0), _screenBox(x, z, a + 1, b + 1, -0.6, 2.5),
+    const double a = alongX ? 4.6 : 1.9, b = alongX ? 1.9 : 4.6;
+    _moving(key, P(x, z, 0), _carBox(alongX, x, z),
             [this, alongX, colour, forward, model, x, z, a, b, spin] {
                 QColor shadow = Qt::black;
                 shadow.setAlphaF(0.18f);

@@ -11,6 +11,7 @@
 #include "vek_office/office/painter.h"
 #include "vek_office/widgets/theme.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QPainter>
 #include <QTest>
@@ -226,6 +227,7 @@ private slots:
     {
         QTest::addColumn<QString>("office");
         QTest::newRow("someone works") << "works";
+        QTest::newRow("a desk left out: its bubble reaches in") << "bubble";
         QTest::newRow("the pet walks") << "pet";
         QTest::newRow("the sample office: visitors, cars, work") << "sample";
     }
@@ -236,6 +238,11 @@ private slots:
         if (office == QLatin1String("works")) {
             toPetRestInFront(rig);
             rig.office.status(QStringLiteral("ann"), QStringLiteral("working"));
+        } else if (office == QLatin1String("bubble")) {
+            // Bo's desk stands still outside the part around Ann's, under its wide bubble.
+            toPetRestInFront(rig);
+            rig.office.status(QStringLiteral("ann"), QStringLiteral("working"));
+            rig.office.status(QStringLiteral("bo"), QStringLiteral("needs"));
         } else if (office == QLatin1String("pet")) {
             toPetRestInFront(rig);
             rig.office.clock.advance(6000);
@@ -257,6 +264,43 @@ private slots:
             QVERIFY2(diff <= 2, qPrintable(QStringLiteral("pulse %1: %2").arg(pulse).arg(diff)));
         }
         QCOMPARE_GE(rig.view->partialFrames() - partial, 3);
+    }
+
+    // Night comes at a full hour with no change of the office: from then on the pulses
+    // paint the whole frame (the night's lights are laid over all of it at once).
+    void nightTurnsTheWholeFrame()
+    {
+        ViewRig rig(QSize(1000, 700), lotMeta());
+        rig.office.status(QStringLiteral("ann"), QStringLiteral("working"));
+        rig.store().setNight(QStringLiteral("auto"));
+        const qint64 now = rig.office.clock.nowMs();
+        QDateTime eight(QDateTime::fromMSecsSinceEpoch(now).date(), QTime(20, 0));
+        if (eight.toMSecsSinceEpoch() - now < 2'000)
+            eight = eight.addDays(1);
+        rig.office.clock.advance(eight.toMSecsSinceEpoch() - now - 2'000);
+        rig.settle();
+        rig.view->onLifecycle(Qt::ApplicationInactive);
+        qint64 t = 0;
+        for (int i = 0; i < 5 && rig.ticker().running(); ++i)
+            frame(rig, t += 16'000);
+        // Pulses up to the hour, then three after it.
+        while (rig.office.clock.nowMs() + rig.office.clock.nextIn() < eight.toMSecsSinceEpoch()) {
+            QVERIFY(rig.view->sleeping());
+            rig.office.clock.advance(rig.office.clock.nextIn());
+            frame(rig, 16'000);
+        }
+        QVERIFY(!rig.store().isNight());
+        const int partial = rig.view->partialFrames();
+        QCOMPARE_GE(partial, 3);
+        const int frames = rig.view->frames();
+        for (int pulse = 0; pulse < 3; ++pulse) {
+            rig.office.clock.advance(rig.office.clock.nextIn());
+            frame(rig, 16'000);
+            QVERIFY(rig.store().isNight());
+        }
+        QCOMPARE(rig.view->frames() - frames, 3);
+        QCOMPARE(rig.view->partialFrames(), partial);
+        QCOMPARE_LE(vektest::maxChannelDiff(rig.view->frame(), wholeFrame(rig)), 2);
     }
 
     void stillSceneStopsTheTicker_data()

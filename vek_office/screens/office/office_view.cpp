@@ -55,6 +55,37 @@ bool isMouse(const QPointerEvent *event)
     return type == QInputDevice::DeviceType::Mouse || type == QInputDevice::DeviceType::TouchPad;
 }
 
+QRegion region(const QList<QRect> &rects)
+{
+    QRegion all;
+    for (const QRect &r : rects)
+        all += r;
+    return all;
+}
+
+// The parts a pulse paints: two rectangles are joined when their joint rectangle adds
+// less than a part costs of its own (the scene is painted once a part). Parts may overlap:
+// each is painted whole.
+QList<QRect> joinParts(QList<QRect> parts)
+{
+    constexpr qint64 kPartCost = 150'000; // pixels (measured on the sample office)
+    const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+    parts.removeIf([](const QRect &r) { return r.isEmpty(); });
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (qsizetype i = 0; i < parts.size() && !joined; ++i)
+            for (qsizetype j = i + 1; j < parts.size() && !joined; ++j) {
+                const QRect both = parts[i] | parts[j];
+                if (area(both) - area(parts[i]) - area(parts[j]) < kPartCost) {
+                    parts[i] = both;
+                    parts.removeAt(j);
+                    joined = true;
+                }
+            }
+    }
+    return parts;
+}
+
 void shadowedShape(QPainter &p, const QPainterPath &shape, const QColor &fill, const QPen &border)
 {
     p.setPen(Qt::NoPen);
@@ -531,9 +562,9 @@ void OfficeView::tick(qint64 elapsedUs)
             return;
         } else if (!m_focused) {
             ++m_repaint;
-            m_pulseArea = pulseArea();
-            if (m_pulseArea)
-                update(*m_pulseArea);
+            m_pulseParts = pulseParts();
+            if (m_pulseParts)
+                update(region(*m_pulseParts));
             else
                 update();
             syncOverlays();
@@ -549,7 +580,7 @@ void OfficeView::draw(qint64 elapsedUs)
     if (elapsedUs < m_lastDraw || elapsedUs - m_lastDraw >= kTickMs * 1000) {
         m_lastDraw = elapsedUs;
         ++m_repaint;
-        m_pulseArea.reset();
+        m_pulseParts.reset();
         update();
         syncOverlays();
     }
@@ -763,23 +794,30 @@ void OfficeView::paintEvent(QPaintEvent *event)
         m_moved.reset();
     }
     if (m_painted != m_repaint) {
-        const std::optional<QRegion> area = m_painted == m_repaint - 1 ? std::exchange(m_pulseArea, std::nullopt)
-                                                                        : std::nullopt;
-        if (area && paintScene(area)) {
+        const std::optional<QList<QRect>> parts =
+            m_painted == m_repaint - 1 ? std::exchange(m_pulseParts, std::nullopt) : std::nullopt;
+        if (parts && paintScene(parts)) {
             ++m_partials;
         } else {
-            if (area)
+            if (parts)
                 update(); // something moved elsewhere: the whole frame, on the whole view
             paintScene(std::nullopt);
         }
         m_painted = m_repaint;
         ++m_frames;
     }
-    // Only what the event asks for: a pulse's rectangle is a small part of the frame.
-    QPointF at;
-    const QImage shown = framePart(event->rect(), &at);
-    if (!shown.isNull())
-        QPainter(this).drawImage(at, shown);
+    // Only what the event asks for, one rectangle at a time: within a rectangle the raster
+    // engine blends the pixels at once, while a clip of many rectangles sends them through
+    // its span functions and threads.
+    QPainter canvas(this);
+    for (const QRect &r : event->region()) {
+        QPointF at;
+        const QImage shown = framePart(r, &at);
+        if (shown.isNull())
+            continue;
+        canvas.setClipRect(r);
+        canvas.drawImage(at, shown);
+    }
 }
 
 QImage OfficeView::framePart(const QRect &area, QPointF *origin)
@@ -805,56 +843,72 @@ std::array<double, 8> OfficeView::camState() const
     return {c.yaw, c.pitch, c.zoom, c.focus.x(), c.focus.y(), c.lift, m_viewSize.width(), m_viewSize.height()};
 }
 
-std::optional<QRegion> OfficeView::pulseArea() const
+std::optional<QList<QRect>> OfficeView::pulseParts() const
 {
-    if (!m_moved || m_touched || camState() != m_paintedCam)
+    // Night comes at a full hour without a change of the office, and its lights are laid
+    // over the whole frame at once (a part painted alone would show its edges): at night
+    // the frame is painted whole.
+    if (!m_moved || m_touched || camState() != m_paintedCam || m_paintedNight || m_office.isNight())
         return std::nullopt;
     // Room for what moves between two pulses.
     const int pad = int(std::ceil(0.6 * m_rig.cam.zoom)) + 6;
-    QRegion area;
+    QList<QRect> parts;
     for (const QRect &r : *m_moved)
-        area += r.adjusted(-pad, -pad, pad, pad);
-    return area & rect();
+        parts.append(r.adjusted(-pad, -pad, pad, pad) & rect());
+    parts = joinParts(parts);
+    // What moves only out of view (the pet walking outside it) is followed by whole frames:
+    // an empty part would paint nothing, and nobody would see it come back.
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts;
 }
 
-bool OfficeView::paintScene(const std::optional<QRegion> &area)
+bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
 {
     const VekColors &colors = VekTheme::vek(this);
-    // A pulse paints one rectangle of the frame (a clip of many makes every fill slower than
-    // the area saves) through an image over those pixels of the frame: its edges cut the
-    // drawing as the frame's do, with no clip that would send fills down slower paths.
-    QImage part;
-    QPointF origin;
-    if (area) {
-        part = framePart(area->boundingRect(), &origin);
-        if (part.isNull())
-            return true;
-    }
-    QImage &target = area ? part : m_frame;
-    target.fill(colors.bg);
-    QPainter canvas(&target);
-    canvas.translate(-origin);
     m_rig.cam.viewport = m_viewSize;
-    OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
-    painter.paint(canvas, QSizeF(size()));
-    const FrameMotion &motion = painter.motion;
+    // A part is painted through an image over those pixels of the frame: its edges cut the
+    // drawing as the frame's do, with no clip that would send fills down slower paths. The
+    // painter leaves out what lies outside the part.
+    FrameMotion motion;
+    const auto paint = [&](QImage &target, QPointF origin, std::optional<QRectF> area) {
+        target.fill(colors.bg);
+        QPainter canvas(&target);
+        canvas.translate(-origin);
+        OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
+        painter.paint(canvas, QSizeF(size()), area);
+        motion.join(painter.motion);
+    };
+    if (parts) {
+        for (const QRect &r : *parts) {
+            QPointF origin;
+            QImage part = framePart(r, &origin);
+            if (!part.isNull())
+                paint(part, origin, QRectF(r));
+        }
+    } else {
+        paint(m_frame, QPointF(), std::nullopt);
+    }
     m_still = !motion.moving;
     m_changeAt.reset();
     if (motion.changeIn)
         m_changeAt = Clock::get()->nowMs() + qint64(std::ceil(*motion.changeIn * 1000)) + 1;
     m_moved.reset();
     if (motion.bounded) {
-        QRegion moved;
-        for (const QRectF &r : motion.areas)
-            moved += r.toAlignedRect();
-        m_moved = moved & rect(); // what moves out of view changes nothing
+        // What moves out of view changes nothing.
+        QList<QRect> moved;
+        for (const QRectF &r : std::as_const(motion.areas))
+            if (const QRect in = r.toAlignedRect() & rect(); !in.isEmpty())
+                moved.append(in);
+        m_moved = moved;
     }
-    if (!area) {
+    if (!parts) {
         m_touched = false;
         m_paintedCam = camState();
+        m_paintedNight = m_office.isNight();
         return true;
     }
-    return m_moved && (*m_moved - *area).isEmpty();
+    return motion.moving && m_moved && (region(*m_moved) - region(*parts)).isEmpty();
 }
 
 // ---------------------------------------------------------------------------------------

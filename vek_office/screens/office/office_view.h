@@ -147,12 +147,13 @@ private:
     void updateShown();
     void tick(qint64 elapsedUs);
     void draw(qint64 elapsedUs);
-    // Where a pulse repaints: around the moving things of the last frame, when they are all
-    // known and nothing else changed since; none for the whole frame.
-    std::optional<QRegion> pulseArea() const;
-    // Paints the scene into the frame image, whole or only inside area (the rest kept from
-    // the last paint); false when something moved outside area.
-    bool paintScene(const std::optional<QRegion> &area);
+    // Where a pulse repaints: a few rectangles around the moving things of the last frame,
+    // when they are all known and nothing else changed since; none for the whole frame.
+    std::optional<QList<QRect>> pulseParts() const;
+    // Paints the scene into the frame image, whole or only inside parts (the rest kept from
+    // the last paint); false when something moved outside them or nothing moves any more
+    // (a frame to sleep on is painted whole).
+    bool paintScene(const std::optional<QList<QRect>> &parts);
     // The frame's pixels under a rectangle of the view, as an image sharing them, and where
     // they start in the view; null when none.
     QImage framePart(const QRect &area, QPointF *origin);
@@ -213,10 +214,11 @@ private:
     std::optional<qint64> m_changeAt;
     // The moving things' places in the last painted frame, when all known; whether the
     // scene was touched (markDirty) since the last whole frame, and the camera it had.
-    std::optional<QRegion> m_moved;
+    std::optional<QList<QRect>> m_moved;
     bool m_touched = true;
     std::array<double, 8> m_paintedCam{};
-    std::optional<QRegion> m_pulseArea;
+    bool m_paintedNight = false;
+    std::optional<QList<QRect>> m_pulseParts;
     int m_partials = 0;
 
     // Gestures
