@@ -219,7 +219,7 @@ private slots:
         rig.office.engine.route("POST", "/api/furnish", vektest::Reply::json("{}"));
         auto *content = new QLabel("Обстановка");
         content->setMinimumHeight(200);
-        vek::BottomSheet *sheet = vek::BottomSheet::open(&rig.window, content, {.maxShare = 0.62});
+        vek::BottomSheet *sheet = vek::BottomSheet::open(&rig.window, content, {.title = {}, .maxShare = 0.62});
         QTest::qWait(400);
         bool closed = false;
         rig.store().furnishingDept = QStringLiteral("tumo");
