@@ -141,6 +141,14 @@ void tileList(benchmark::State &state)
 }
 BENCHMARK(tileList)->Unit(benchmark::kMicrosecond);
 
+// Waits for the scene's pictures to load.
+void loadPictures()
+{
+    auto loading = Furn::load();
+    while (Furn::ready().value() == 0 || !loading.isReady())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // The office of N staff in a 1280 × 800 view on the still ticker, pictures loaded, the
 // camera settled on the focus (none: the whole office).
 struct ViewBench {
@@ -152,9 +160,7 @@ struct ViewBench {
     ViewBench(int n, std::optional<QString> focus)
         : office((vek::FrameTicker::install([this](QObject *parent) { return ticker = new StillTicker(parent); }), n))
     {
-        auto loading = Furn::load();
-        while (Furn::ready().value() == 0 || !loading.isReady())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        loadPictures();
         view = std::make_unique<vek::OfficeView>(office.store);
         view->resize(1280, 800);
         view->show();
@@ -283,6 +289,17 @@ Json sampleDoc(bool rest)
     return doc;
 }
 
+// The sample office (sampleDoc) in store by day, the scene afresh with its pictures.
+void loadSample(vek::VekStore &store, bool rest)
+{
+    const Json doc = sampleDoc(rest);
+    store._applyMeta(doc.at("meta"));
+    store._applyState(doc.at("state"));
+    store.setNight(QStringLiteral("off"));
+    vek::resetScene();
+    loadPictures();
+}
+
 // 10 s of the frame loop on the sample office in a 1280 × 800 window with the real ticker:
 // 0 at rest (nothing moves: the scene's clock stands while the pet rests), 1 pulsing (the
 // live office, window unfocused), 2 focused, 3 another tab selected.
@@ -302,14 +319,7 @@ void cpuWindow(benchmark::State &state)
         QTemporaryDir dir;
         vek::Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
         vek::VekStore store(prefs);
-        const Json doc = sampleDoc(regime == 0);
-        store._applyMeta(doc.at("meta"));
-        store._applyState(doc.at("state"));
-        store.setNight(QStringLiteral("off"));
-        vek::resetScene();
-        auto loading = Furn::load();
-        while (Furn::ready().value() == 0 || !loading.isReady())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        loadSample(store, regime == 0);
         // At rest the pet sits out its first pause.
         if (regime == 0)
             while (!vek::Cat::at(store.now()).resting)
@@ -386,14 +396,7 @@ void pulseFrame(benchmark::State &state)
         QTemporaryDir dir;
         vek::Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
         vek::VekStore store(prefs);
-        const Json doc = sampleDoc(false);
-        store._applyMeta(doc.at("meta"));
-        store._applyState(doc.at("state"));
-        store.setNight(QStringLiteral("off"));
-        vek::resetScene();
-        auto loading = Furn::load();
-        while (Furn::ready().value() == 0 || !loading.isReady())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        loadSample(store, false);
         vek::OfficeView view(store);
         view.resize(1280, 800);
         view.show();
