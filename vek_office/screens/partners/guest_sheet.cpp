@@ -280,7 +280,7 @@ QCoro::Task<> GuestSheet::_say(QString text, QString label, QString success)
 BottomSheet *showGuestSheet(QWidget *context, VekStore &store, const Visitor &visitor)
 {
     auto *content = new GuestSheet(store, visitor, context);
-    BottomSheet *sheet = BottomSheet::open(context, content, {.maxShare = 1.0, .padding = QMargins(18, 0, 18, 14)});
+    BottomSheet *sheet = BottomSheet::open(context, content, {.title = {}, .maxShare = 1.0, .padding = QMargins(18, 0, 18, 14)});
     content->setSheet(sheet);
     return sheet;
 }

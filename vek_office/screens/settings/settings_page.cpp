@@ -9,7 +9,6 @@
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/office/names_page.h"
 #include "vek_office/screens/partners/partners_page.h"
-#include "vek_office/screens/placeholder_page.h"
 #include "vek_office/screens/settings/connections_page.h"
 #include "vek_office/screens/settings/keys_page.h"
 #include "vek_office/screens/settings/kits_page.h"
@@ -35,16 +34,6 @@
 namespace vek {
 
 namespace {
-
-// A management page that is not built yet: its placeholder under its own name.
-std::function<QWidget *()> placeholder(const char *name, const QString &title)
-{
-    return [name, title] {
-        auto *page = new PlaceholderPage(title, QStringLiteral("Эта страница появится в следующей версии."), true);
-        page->setObjectName(QString::fromLatin1(name));
-        return page;
-    };
-}
 
 QString themeValue(ThemeMode mode)
 {
