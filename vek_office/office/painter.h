@@ -505,10 +505,10 @@ public:
     // The pattern's path for a face of length len (face units), from the process-wide
     // cache; none for "plain".
     static std::optional<QPainterPath> _pattern(const QString &pattern, double len);
-    // The brick pattern's mortar on a face of len units, lines width units wide: courses and
+    // The brick pattern's mortar (its _pattern path), lines width units wide: courses and
     // joints as bars that do not overlap, filled straight into the frame. False where the
-    // canvas does not allow it (the pattern's path is stroked then).
-    bool _brickMortar(double len, const QColor &colour, double width);
+    // canvas does not allow it (the path is stroked then).
+    bool _brickMortar(const QPainterPath &pattern, const QColor &colour, double width);
     void _window(const QString &kind, int seed, double x);
     // The scenery hash: the one randomness of the scene, in [0, 1).
     static double _h(qint64 n);

@@ -26,6 +26,12 @@ const quint32 kCarColours[6] = {0xFFE0533D, 0xFF3D7BE0, 0xFFF2C14E, 0xFFF5F5F2, 
 // longer pause moves them as far as this.
 constexpr double kSlowest = 3.2, kFastest = 5.4, kLongestStep = 0.1;
 
+// The floor a car stands on (units along x and along z), on a road along x or along z.
+QSizeF carFloor(bool alongX)
+{
+    return alongX ? QSizeF(4.6, 1.9) : QSizeF(1.9, 4.6);
+}
+
 // Looks of a turning rim within one period of its pattern.
 constexpr int kSpinSteps = 12;
 
@@ -104,9 +110,9 @@ void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
             // longest step ahead of it.
             const double ahead = kFastest * kLongestStep, sign = i % 2 == 0 ? 1 : -1;
             const QPointF reach = i < 2 ? QPointF(sign * ahead, 0) : QPointF(0, sign * ahead);
-            const double a = i < 2 ? 4.6 : 1.9, b = i < 2 ? 1.9 : 4.6;
-            m_carFloors.append(QRectF(QPointF(x - a / 2, z - b / 2), QSizeF(a, b))
-                                   .united(QRectF(QPointF(x - a / 2, z - b / 2) + reach, QSizeF(a, b))));
+            const QSizeF floor = carFloor(i < 2);
+            const QRectF body(QPointF(x - floor.width() / 2, z - floor.height() / 2), floor);
+            m_carFloors.append(body.united(body.translated(reach)));
             const QColor colour = rgba(kCarColours[number % 6]);
             const int model = number % 3 + 1;
             // A car comes from its picture, cut to its box; at night it also leaves its
@@ -121,8 +127,8 @@ void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
 
 QRectF OfficePainter::_carBox(bool alongX, double x, double z) const
 {
-    const double a = alongX ? 4.6 : 1.9, b = alongX ? 1.9 : 4.6;
-    return _screenBox(x, z, a + 1, b + 1, -0.6, 2.5);
+    const QSizeF floor = carFloor(alongX);
+    return _screenBox(x, z, floor.width() + 1, floor.height() + 1, -0.6, 2.5);
 }
 
 void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p)
@@ -144,7 +150,7 @@ void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int mo
                             .arg(colour.rgba())
                             .arg(step)
                             .arg(cam.lift);
-    const double a = alongX ? 4.6 : 1.9, b = alongX ? 1.9 : 4.6;
+    const double a = carFloor(alongX).width(), b = carFloor(alongX).height();
     _moving(key, P(x, z, 0), _carBox(alongX, x, z),
             [this, alongX, colour, forward, model, x, z, a, b, spin] {
                 QColor shadow = Qt::black;
@@ -157,7 +163,7 @@ void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int mo
 void OfficePainter::_carBody(bool alongX, const QColor &colour, bool forward, int model, double x, double z,
                              double spin)
 {
-    const double a = alongX ? 4.6 : 1.9, b = alongX ? 1.9 : 4.6;
+    const double a = carFloor(alongX).width(), b = carFloor(alongX).height();
     const QString name = QStringLiteral("out_car%1_%2").arg(model).arg(forward ? QLatin1Char('f') : QLatin1Char('b'));
     const QPointF o = cam.p(x, -0.5, z), along = alongX ? cam.p(x + 1, -0.5, z) : cam.p(x, -0.5, z + 1);
     const double dx = along.x() - o.x(), dy = along.y() - o.y();

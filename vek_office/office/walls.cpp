@@ -166,9 +166,8 @@ void OfficePainter::_wallFace(bool back, const Furn::WallStyle &style, const QLi
         // 2. The pattern.
         const bool brick = style.pattern == QLatin1String("brick");
         const QColor mortar = alpha(light ? 0xFF9F968Au : 0xFFEDE3D6u, dark() ? 0.35 : 0.7);
-        if (brick && _brickMortar(len, mortar, 2.4)) {
-            // drawn straight into the frame
-        } else if (const std::optional<QPainterPath> path = _pattern(style.pattern, len)) {
+        const std::optional<QPainterPath> path = _pattern(style.pattern, len);
+        if (path && !(brick && _brickMortar(*path, mortar, 2.4))) {
             if (style.pattern == QLatin1String("stripes")) {
                 fill(alpha(0xFF000000u, 0.07));
             } else if (brick) {
@@ -179,7 +178,7 @@ void OfficePainter::_wallFace(bool back, const Furn::WallStyle &style, const QLi
             c->drawPath(*path);
         }
         // 3. About one brick in seven a little darker.
-        if (style.pattern == QLatin1String("brick")) {
+        if (brick) {
             QPainterPath shading;
             for (qint64 n = 0; n < 19 * len / 50; n += 7) {
                 const int r = int(std::floor(19 * _h(n)));
@@ -227,7 +226,7 @@ void OfficePainter::_wallArt(double a, double b)
     }
 }
 
-bool OfficePainter::_brickMortar(double len, const QColor &colour, double width)
+bool OfficePainter::_brickMortar(const QPainterPath &pattern, const QColor &colour, double width)
 {
     // Stroked as one path, the two thousand joints of a long wall cost Qt's stroker and
     // rasteriser some fifty milliseconds a frame.
@@ -236,19 +235,20 @@ bool OfficePainter::_brickMortar(double len, const QColor &colour, double width)
         return false;
     const QTransform device = c->deviceTransform();
     const quint32 premultiplied = _directColour(ink(colour));
-    const auto bar = [&](double x0, double y0, double x1, double y1) {
-        const std::array<QPointF, 4> corners = {device.map(QPointF(x0, y0)), device.map(QPointF(x1, y0)),
-                                                device.map(QPointF(x1, y1)), device.map(QPointF(x0, y1))};
-        fillPolygon(*image, corners.data(), 4, premultiplied);
-    };
     const double h = width / 2;
-    // The courses run past the face's ends by half a line, as the round caps of a stroke.
-    for (int i = 0; i <= 19; ++i)
-        bar(-h, -18.0 * i - h, len + h, -18.0 * i + h);
-    // The joints stand between the courses' edges.
-    for (int i = 0; i <= 18; ++i)
-        for (double x = i % 2 ? 25 : 0; x < len; x += 50)
-            bar(x - h, -18.0 * (i + 1) + h, x + h, -18.0 * i - h);
+    // The pattern is made of single lines: the courses run along the face, past its ends
+    // by half a line as the round caps of a stroke; the joints stand between the courses'
+    // edges.
+    for (int i = 0; i + 1 < pattern.elementCount(); i += 2) {
+        const QPainterPath::Element from = pattern.elementAt(i), to = pattern.elementAt(i + 1);
+        const double x0 = std::min(from.x, to.x), x1 = std::max(from.x, to.x);
+        const double y0 = std::min(from.y, to.y), y1 = std::max(from.y, to.y);
+        const QRectF bar = from.y == to.y ? QRectF(QPointF(x0 - h, y0 - h), QPointF(x1 + h, y1 + h))
+                                          : QRectF(QPointF(x0 - h, y0 + h), QPointF(x1 + h, y1 - h));
+        const std::array<QPointF, 4> corners = {device.map(bar.topLeft()), device.map(bar.topRight()),
+                                                device.map(bar.bottomRight()), device.map(bar.bottomLeft())};
+        fillPolygon(*image, corners.data(), 4, premultiplied);
+    }
     return true;
 }
 

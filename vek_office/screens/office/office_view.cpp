@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointingDevice>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QWheelEvent>
 

@@ -15,7 +15,8 @@
 // moved elsewhere makes it paint the whole frame. Whatever the regime, once the last
 // painted frame holds nothing that moves by itself the loop sleeps until that frame says it
 // next changes (the resting pet's next leg, a bubble's end; night comes on the hour), or
-// until the office, the camera, the size or the input change. A store change or any input wakes it only while it may run.
+// until the office, the camera, the size or the input change. A store change or any input
+// wakes it only while it may run.
 //
 // Input: mouse, touchpad pinch, wheel and keys become camera moves, picks, drags and the
 // callbacks below; what a tap means is the office tab's business.
@@ -32,7 +33,6 @@
 #include <QImage>
 #include <QMarginsF>
 #include <QPointer>
-#include <QRegion>
 #include <QWidget>
 
 #include <array>
