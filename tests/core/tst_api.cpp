@@ -147,7 +147,7 @@ private Q_SLOTS:
         vektest::ClockScope scope(&clock);
         FakeHttpServer &server = *m_server;
         Reply slow = Reply::json(R"({"ok":true})");
-        slow.delayBodyMs = 60'000; // the head comes at once, the body never in time
+        slow.bodyGate = std::make_shared<vektest::ReplyGate>(); // the head comes at once, the body never
         server.route("GET", "/api/slow", slow);
         server.route("GET", "/api/no", Reply::json(R"({"error":"Нельзя"})", 403));
         const VekApi api(server.baseUrl(), "t");
@@ -216,7 +216,7 @@ private Q_SLOTS:
         vektest::ClockScope scope(&clock);
         FakeHttpServer &server = *m_server;
         Reply late = Reply::json({});
-        late.delayHeadMs = 60'000;
+        late.gate = std::make_shared<vektest::ReplyGate>(); // never answered
         server.route("GET", "/api/events", late);
         QCoro::Task<std::vector<Json>> waiting = collect(VekApi(server.baseUrl(), "t").events());
         QVERIFY(server.waitForRequests("/api/events", 1));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         FakeHttpServer &server = *m_server;
         server.route("GET", "/icons/a.png", Reply::text("PNG"));
         Reply slow = Reply::text("late");
-        slow.delayHeadMs = 60'000;
+        slow.gate = std::make_shared<vektest::ReplyGate>(); // never answered
         server.route("GET", "/icons/slow.png", slow);
         const VekApi api(server.baseUrl(), "t");
 

@@ -302,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(refusal->status(), std::optional<int>(404));
 
         Reply late = Reply::text("x");
-        late.delayHeadMs = 60'000;
+        late.gate = std::make_shared<vektest::ReplyGate>(); // never answered
         m_server->route("GET", "/api/file", late);
         QCoro::Task<QString> task = api().download("/a", "b.bin");
         QVERIFY(m_server->waitForRequests("/api/file", 2));

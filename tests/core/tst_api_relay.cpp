@@ -135,24 +135,42 @@ private Q_SLOTS:
         QCOMPARE(m_engine->requests("/icons/a.png").value(0).header("authorization"), QByteArray("Bearer tok-relay"));
     }
 
-    // Exactly 6 MiB still goes through the relay, as base64 with its content type.
+    // A file goes through the relay as base64 with its content type. One of exactly 6 MiB
+    // still leaves for the cloud whole (which refuses it here: the round trip needs no
+    // more than a small file to show).
     void uploadsThroughTheRelay()
     {
         m_engine->route("POST", "/api/upload", Reply::json(R"({"path":"/up/f.bin"})"));
-        const QByteArray content(VekApi::relayUploadLimit, 'z');
+        QByteArray content(64 * 1024, '\0');
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = char(i % 251);
         const QString path = m_env->tempDir() + QStringLiteral("/f.bin");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
         file.close();
         QList<double> progress;
         const Json reply = settle(api().uploadFile(path, QStringLiteral("f.bin"), content.size(),
-                                                   [&](double f) { progress.append(f); }), 20'000);
+                                                   [&](double f) { progress.append(f); }));
         QCOMPARE(reply.value("path", ""), std::string("/up/f.bin"));
         QVERIFY(progress.isEmpty());
         const Recorded sent = m_engine->requests("/api/upload").value(0);
-        QCOMPARE(sent.body.size(), content.size());
+        QCOMPARE(sent.body, content);
         QCOMPARE(sent.rawQuery, QByteArray("name=f.bin"));
         QCOMPARE(sent.header("content-type"), QByteArray("application/octet-stream"));
+
+        m_db->clearLog();
+        m_db->failRequests("PUT", m_bot->path(QStringLiteral("req")), 507);
+        const QString big = m_env->tempDir() + QStringLiteral("/big.bin");
+        QFile bigFile(big);
+        QVERIFY(bigFile.open(QIODevice::WriteOnly) && bigFile.resize(VekApi::relayUploadLimit));
+        bigFile.close();
+        const std::exception_ptr failure = failureOf(api().uploadFile(big, QStringLiteral("big.bin"), VekApi::relayUploadLimit, {}));
+        QVERIFY(failure);
+        QVERIFY(!refusalIn(failure)); // the cloud's failure, not a refusal of the size
+        const QByteArray record = m_db->requests("PUT", m_bot->path(QStringLiteral("req/"))).value(0).body;
+        QVERIFY(record.size() > VekApi::relayUploadLimit / 3 * 4);
+        QVERIFY(record.contains(R"("b64":true)"));
+        QVERIFY(record.contains(R"("ct":"application/octet-stream")"));
     }
 
     void downloadAndFrame()

@@ -88,15 +88,15 @@ private Q_SLOTS:
     void saveFails_data()
     {
         QTest::addColumn<int>("status");
-        QTest::addColumn<int>("delayMs");
-        QTest::newRow("401") << 401 << 0;
-        QTest::newRow("500") << 500 << 0;
-        QTest::newRow("time-out") << 200 << 2000;
+        QTest::addColumn<bool>("unanswered"); // held until the time-out
+        QTest::newRow("401") << 401 << false;
+        QTest::newRow("500") << 500 << false;
+        QTest::newRow("time-out") << 200 << true;
     }
     void saveFails()
     {
         QFETCH(int, status);
-        QFETCH(int, delayMs);
+        QFETCH(bool, unanswered);
         vektest::TempEnv env;
         vektest::ManualClock clock;
         vektest::ClockScope scope(&clock);
@@ -105,13 +105,14 @@ private Q_SLOTS:
         const QByteArray path = "/users/" + uid.toLatin1() + "/office.json";
         const QByteArray denied = "{\"error\":\"Permission denied\"}";
         vektest::Reply reply = vektest::Reply::json(denied, status);
-        reply.delayHeadMs = delayMs;
+        if (unanswered)
+            reply.gate = std::make_shared<vektest::ReplyGate>();
         identity.server.route("PUT", path, reply);
         QVERIFY(QCoro::waitFor(VekAuth::init()));
         QCoro::waitFor(VekAuth::signIn(QStringLiteral("anna@example.com"), QStringLiteral("secret1")));
 
         auto save = OfficeLink::save({"tok", "Офис", {}});
-        if (delayMs) {
+        if (unanswered) {
             QVERIFY(identity.server.waitForRequests(path, 1));
             clock.advance(OfficeLink::limitMs);
         }

@@ -24,10 +24,13 @@ using vek::Relay;
 namespace {
 
 const QString token = QStringLiteral("tok-123");
+// The limit of the calls made on the real clock: long, so that a busy machine never runs into
+// it (the limits themselves are checked on the manual clock).
+constexpr qint64 kCallLimitMs = 60'000;
 
 // The failure text of a task that must fail with E.
 template <typename E, typename T>
-QString failureOf(QCoro::Task<T> task, int timeoutMs = 5000)
+QString failureOf(QCoro::Task<T> task, int timeoutMs = vektest::patienceMs)
 {
     try {
         settle(std::move(task), timeoutMs);
@@ -110,7 +113,7 @@ private Q_SLOTS:
         db->setTime(1'760'000'000'000);
         Relay relay(token);
 
-        const Json record = settle(relay.call(QStringLiteral("GET"), QStringLiteral("/api/state?id=a%2Fb"), 5000));
+        const Json record = settle(relay.call(QStringLiteral("GET"), QStringLiteral("/api/state?id=a%2Fb"), kCallLimitMs));
         QCOMPARE(record.value("s", 0), 200);
         QCOMPARE(Relay::bodyBytes(record), QByteArray(R"({"tasks":[],"n":"ж"})"));
         QCOMPARE(relay.serverTime(), 1'760'000'000'000);
@@ -186,8 +189,8 @@ private Q_SLOTS:
     {
         engine->route("GET", "/api/echo", [](const Recorded &r) { return Reply::json("\"" + r.rawQuery + "\""); });
         Relay phone(token), tablet(token);
-        auto a = phone.call(QStringLiteral("GET"), QStringLiteral("/api/echo?who=phone"), 5000);
-        auto b = tablet.call(QStringLiteral("GET"), QStringLiteral("/api/echo?who=tablet"), 5000);
+        auto a = phone.call(QStringLiteral("GET"), QStringLiteral("/api/echo?who=phone"), kCallLimitMs);
+        auto b = tablet.call(QStringLiteral("GET"), QStringLiteral("/api/echo?who=tablet"), kCallLimitMs);
         QCOMPARE(Relay::bodyBytes(settle(std::move(a))), QByteArray("\"who=phone\""));
         QCOMPARE(Relay::bodyBytes(settle(std::move(b))), QByteArray("\"who=tablet\""));
         // Each listened only to its own responses.
@@ -220,7 +223,7 @@ private Q_SLOTS:
         } else {
             payload.body = QStringLiteral(R"({"a":1})");
         }
-        const Json record = settle(relay.call(QStringLiteral("POST"), QStringLiteral("/api/upload"), 5000, payload));
+        const Json record = settle(relay.call(QStringLiteral("POST"), QStringLiteral("/api/upload"), kCallLimitMs, payload));
         const Json reply = Json::parse(Relay::bodyBytes(record).toStdString());
 
         const Json sent = Json::parse(db->requests("PUT", bot->path(QStringLiteral("req/"))).value(0).body.toStdString());
@@ -288,8 +291,8 @@ private Q_SLOTS:
         engine->route("GET", "/api/ping", Reply::json(R"({"ok":true})"));
         bot->hold(true);
         Relay relay(token);
-        auto a = relay.call(QStringLiteral("GET"), QStringLiteral("/api/ping"), 5000);
-        auto b = relay.call(QStringLiteral("GET"), QStringLiteral("/api/ping"), 5000);
+        auto a = relay.call(QStringLiteral("GET"), QStringLiteral("/api/ping"), kCallLimitMs);
+        auto b = relay.call(QStringLiteral("GET"), QStringLiteral("/api/ping"), kCallLimitMs);
         QVERIFY(FakeRtdb::waitUntil([&] { return db->requests("PUT", bot->path(QStringLiteral("req/"))).size() == 2; }));
         bot->hold(false);
         QCOMPARE(settle(std::move(a)).value("s", 0), 200);
@@ -300,7 +303,7 @@ private Q_SLOTS:
         // After the database ends the response stream, the next call opens a new one first.
         db->cancel(responses);
         idle(200); // the relay reads the cancel
-        QCOMPARE(settle(relay.call(QStringLiteral("GET"), QStringLiteral("/api/ping"), 5000)).value("s", 0), 200);
+        QCOMPARE(settle(relay.call(QStringLiteral("GET"), QStringLiteral("/api/ping"), kCallLimitMs)).value("s", 0), 200);
         QCOMPARE(db->requests("GET", responses).size(), 2);
     }
 
@@ -309,8 +312,8 @@ private Q_SLOTS:
         Relay relay(token);
         const QString responses = bot->path(QStringLiteral("res/")) + relay.device();
         bot->hold(true);
-        auto a = relay.call(QStringLiteral("GET"), QStringLiteral("/api/a"), 5000);
-        auto b = relay.call(QStringLiteral("GET"), QStringLiteral("/api/b"), 5000);
+        auto a = relay.call(QStringLiteral("GET"), QStringLiteral("/api/a"), kCallLimitMs);
+        auto b = relay.call(QStringLiteral("GET"), QStringLiteral("/api/b"), kCallLimitMs);
         QVERIFY(FakeRtdb::waitUntil([&] { return db->requests("PUT", bot->path(QStringLiteral("req/"))).size() == 2; }));
         db->dropStreams();
         idle(200); // the relay notices the cut
@@ -319,7 +322,7 @@ private Q_SLOTS:
                                 {requestId(*db, *bot, QStringLiteral("/api/b")).toStdString(), {{"s", 202}}},
                                 {"deep", {{"x", {{"s", 200}}}}}});
         // A third call reopens the stream, whose first put carries both: each wakes its call.
-        auto c = relay.call(QStringLiteral("GET"), QStringLiteral("/api/c"), 5000);
+        auto c = relay.call(QStringLiteral("GET"), QStringLiteral("/api/c"), kCallLimitMs);
         QCOMPARE(settle(std::move(a)).value("s", 0), 201);
         QCOMPARE(settle(std::move(b)).value("s", 0), 202);
         Q_UNUSED(c);
@@ -340,7 +343,7 @@ private Q_SLOTS:
         QFETCH(bool, requestDeleted);
         db->failRequests(method, bot->path(where), 503);
         Relay relay(token);
-        QCOMPARE(failureOf<vek::NetError>(relay.call(QStringLiteral("GET"), QStringLiteral("/api/meta"), 5000)),
+        QCOMPARE(failureOf<vek::NetError>(relay.call(QStringLiteral("GET"), QStringLiteral("/api/meta"), kCallLimitMs)),
                  QStringLiteral("облако 503"));
         QCOMPARE(db->requests("PUT", bot->path(QStringLiteral("req/"))).size(), requestDeleted ? 1 : 0);
         if (requestDeleted)
@@ -355,7 +358,7 @@ private Q_SLOTS:
         bot.reset();
         db.reset();
         Relay relay(token);
-        const QString message = failureOf<vek::NetError>(relay.call(QStringLiteral("GET"), QStringLiteral("/api/meta"), 5000));
+        const QString message = failureOf<vek::NetError>(relay.call(QStringLiteral("GET"), QStringLiteral("/api/meta"), kCallLimitMs));
         QVERIFY(message.startsWith(QStringLiteral("облако")));
         QVERIFY(!message.contains(relay.channel()));
         QVERIFY(!message.contains(dead));
@@ -542,11 +545,11 @@ private Q_SLOTS:
         Relay relay(token);
         const QString responses = bot->path(QStringLiteral("res/")) + relay.device();
         engine->route("GET", "/api/ping", Reply::json("{}"));
-        settle(relay.call(QStringLiteral("GET"), QStringLiteral("/api/ping"), 5000));
+        settle(relay.call(QStringLiteral("GET"), QStringLiteral("/api/ping"), kCallLimitMs));
         QCOMPARE(db->listeners(responses), 1);
         relay.close();
         QVERIFY(FakeRtdb::waitUntil([&] { return db->listeners(responses) == 0; }));
-        QVERIFY_THROWS_EXCEPTION(vek::NetError, settle(relay.call(QStringLiteral("GET"), QStringLiteral("/api/ping"), 5000)));
+        QVERIFY_THROWS_EXCEPTION(vek::NetError, settle(relay.call(QStringLiteral("GET"), QStringLiteral("/api/ping"), kCallLimitMs)));
         QVERIFY(!settle(relay.alive()));
     }
 };

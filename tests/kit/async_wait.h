@@ -3,6 +3,8 @@
 // Waiting on coroutines in tests without hanging: a task or a stream that does not deliver
 // in time fails the test instead of blocking it.
 
+#include "patience.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -19,7 +21,7 @@
 namespace vektest {
 
 // Processes events until done() holds; false when timeoutMs of real time pass first.
-inline bool pumpUntil(const std::function<bool()> &done, int timeoutMs)
+inline bool pumpUntil(const std::function<bool()> &done, int timeoutMs = patienceMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -35,7 +37,7 @@ inline bool pumpUntil(const std::function<bool()> &done, int timeoutMs)
 // rethrows its failure. Throws std::runtime_error when the time runs out. (QCoro::waitFor
 // never returns for a task that fails at once, so tests use this instead.)
 template <typename T>
-T settle(QCoro::Task<T> task, int timeoutMs = 5000)
+T settle(QCoro::Task<T> task, int timeoutMs = patienceMs)
 {
     struct Outcome {
         std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;

@@ -38,6 +38,21 @@ Reply Reply::text(const QByteArray &body, int status)
     return r;
 }
 
+void ReplyGate::open()
+{
+    std::lock_guard lock(m_mutex);
+    m_open = true;
+    m_cv.notify_all();
+}
+
+bool ReplyGate::pass(const std::atomic<bool> &stop)
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_open && !stop)
+        m_cv.wait_for(lock, std::chrono::milliseconds(20));
+    return m_open && !stop;
+}
+
 namespace {
 
 class StreamImpl final : public Stream {
@@ -162,6 +177,8 @@ struct FakeHttpServer::Impl {
 
     void serveReply(const Reply &reply, httplib::Response &res)
     {
+        if (reply.gate && !reply.gate->pass(stopping))
+            return;
         if (!nap(reply.delayHeadMs))
             return;
         res.status = reply.status;
@@ -171,8 +188,9 @@ struct FakeHttpServer::Impl {
         const std::string body = reply.body.toStdString();
         const int delayBody = reply.delayBodyMs;
         const bool drop = reply.dropAfterHead;
-        auto writeBody = [this, body, delayBody, drop](httplib::DataSink &sink) {
-            if (drop || !nap(delayBody))
+        const std::shared_ptr<ReplyGate> bodyGate = reply.bodyGate;
+        auto writeBody = [this, body, delayBody, drop, bodyGate](httplib::DataSink &sink) {
+            if (drop || !nap(delayBody) || (bodyGate && !bodyGate->pass(stopping)))
                 return false;
             if (!body.empty() && !sink.write(body.data(), body.size()))
                 return false;
@@ -180,7 +198,7 @@ struct FakeHttpServer::Impl {
         };
         switch (reply.framing) {
         case Reply::Framing::length:
-            if (delayBody == 0 && !drop) {
+            if (delayBody == 0 && !drop && !bodyGate) {
                 res.set_content(body, contentType);
                 break;
             }

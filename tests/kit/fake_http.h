@@ -4,13 +4,18 @@
 // its own threads; routes and the request log are guarded here, so tests use it freely
 // from the test thread. Handlers given as functions run on a server thread.
 
+#include "patience.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace vektest {
 
@@ -25,6 +30,20 @@ struct Recorded {
     QByteArray body; // raw bytes, so tests can compare key order
 
     QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
+};
+
+// Holds back the replies that carry it until the test opens it (or the server stops), so
+// a test sees a request in flight for as long as it needs, however slow the machine.
+class ReplyGate {
+public:
+    void open();
+    // Server side: waits until the gate opens; false when stop() came first.
+    bool pass(const std::atomic<bool> &stop);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_open = false;
 };
 
 // A scripted answer.
@@ -42,6 +61,8 @@ struct Reply {
     int delayBodyMs = 0;       // wait after the head, before the body
     Framing framing = Framing::length;
     bool dropAfterHead = false; // send the head, then drop the connection
+    std::shared_ptr<ReplyGate> gate = {};     // when set, the head waits until it opens
+    std::shared_ptr<ReplyGate> bodyGate = {}; // when set, the body waits (after the head) until it opens
 
     static Reply json(const QByteArray &body, int status = 200);
     static Reply text(const QByteArray &body, int status = 200);
@@ -60,14 +81,14 @@ public:
     // Whether a client has connected to this stream yet.
     virtual bool opened() const = 0;
     // Waits (processing the test's events) until a client connected; false on time-out.
-    bool waitOpened(int timeoutMs = 5000) const;
+    bool waitOpened(int timeoutMs = patienceMs) const;
     // Whether a client is connected now: opened, and neither ended nor let go. A client
     // that let go is only noticed by a write: see waitLetGo.
     virtual bool live() const = 0;
     // Waits until the client has let the stream go. While waiting, the server writes
     // comment lines (which a reader of the stream passes over) until a write fails.
     // False on time-out.
-    virtual bool waitLetGo(int timeoutMs = 5000) = 0;
+    virtual bool waitLetGo(int timeoutMs = patienceMs) = 0;
 };
 
 class FakeHttpServer {
@@ -99,7 +120,7 @@ public:
     int liveStreams() const;
     void clearLog();
     // Waits (processing the test's events) until at least n requests reached path.
-    bool waitForRequests(const QByteArray &path, int n, int timeoutMs = 5000) const;
+    bool waitForRequests(const QByteArray &path, int n, int timeoutMs = patienceMs) const;
 
     // Stops listening and ends every open stream.
     void stop();

@@ -52,7 +52,7 @@ public:
 
     // Event streams open on exactly this path.
     int listeners(const QString &path) const;
-    bool waitListeners(const QString &path, int n, int timeoutMs = 5000) const;
+    bool waitListeners(const QString &path, int n, int timeoutMs = patienceMs) const;
     void keepAlive();
     // Sends bytes as they are to every open stream (a misbehaving database).
     void sendRaw(const std::string &bytes);
@@ -73,7 +73,7 @@ public:
     void onWrite(std::function<void(const QString &path, const vek::Json &value)> hook);
 
     // Processes the test's events until done() or the time-out; false on time-out.
-    static bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+    static bool waitUntil(const std::function<bool()> &done, int timeoutMs = patienceMs);
     // Deletes the clients that were let go with deleteLater, so that their idle
     // connections close and the server stops without waiting out their keep-alive.
     static void dropClosedClients();

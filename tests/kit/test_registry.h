@@ -4,6 +4,8 @@
 // runs every registered class, or only <case> when given as its first argument, which is
 // how ctest runs each file as a test of its own.
 
+#include "waits.h"
+
 #include <QObject>
 
 #include <functional>

@@ -169,7 +169,7 @@ private Q_SLOTS:
     void bundledPicturesLoad()
     {
         // The generated pictures of the app: the floors at least.
-        vektest::settle(Furn::load(), 20000);
+        vektest::settle(Furn::load());
         QVERIFY(Furn::images().contains(QStringLiteral("floor_oak")));
         QCOMPARE(Furn::images().value(QStringLiteral("floor_oak")).width(), 512);
     }

@@ -89,7 +89,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         resetScene();
-        vektest::settle(Furn::load(), 20000);
+        vektest::settle(Furn::load());
         QVERIFY(Furn::images().contains(QStringLiteral("floor_oak")));
     }
     void init()

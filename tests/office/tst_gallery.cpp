@@ -198,7 +198,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         resetScene();
-        vektest::settle(Furn::load(), 20000);
+        vektest::settle(Furn::load());
     }
 
     void frame()
@@ -625,7 +625,7 @@ private Q_SLOTS:
         row(QStringLiteral("scene-visitors-figures"));
         // Until the pass has finished, so that no event of it is left for a later test.
         auto loading = Furn::load();
-        QVERIFY(vektest::pumpUntil([&] { return Furn::ready().value() > 0 && loading.isReady(); }, 20000));
+        QVERIFY(vektest::pumpUntil([&] { return Furn::ready().value() > 0 && loading.isReady(); }));
         QVERIFY(Furn::images().contains(QStringLiteral("client_c0")));
         row(QStringLiteral("scene-visitors"));
     }

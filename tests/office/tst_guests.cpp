@@ -524,7 +524,7 @@ private Q_SLOTS:
         QVERIFY(draw(QPointF(1, 0), false, false, 1).size() == 14);
         // Until the pass has finished, so that no event of it is left for a later test.
         auto loading = Furn::load();
-        QVERIFY(vektest::pumpUntil([&] { return Furn::ready().value() > 0 && loading.isReady(); }, 20000));
+        QVERIFY(vektest::pumpUntil([&] { return Furn::ready().value() > 0 && loading.isReady(); }));
         QVERIFY(Furn::images().contains(QStringLiteral("client_c4")));
 
         // Standing: shadow, ring, the picture, its glow in the plus mode.

@@ -31,7 +31,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         resetScene();
-        vektest::settle(Furn::load(), 20000);
+        vektest::settle(Furn::load());
     }
     void cleanup()
     {

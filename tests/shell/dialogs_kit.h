@@ -71,7 +71,7 @@ struct Desk {
     vek::AlertDialog *alert() { return vek::AlertDialog::topmost(&window); }
 
     // Processes events until done() holds (at most 5 s of real time).
-    static bool waitFor(const std::function<bool()> &done) { return vektest::pumpUntil(done, 5000); }
+    static bool waitFor(const std::function<bool()> &done) { return vektest::pumpUntil(done); }
     // Lets queued results and replies arrive.
     static void settleEvents() { vektest::idle(30); }
 };

@@ -4,6 +4,7 @@
 // program places under a temporary folder, fake programs written as shell scripts, and
 // archives packed with the real tar.
 
+#include "patience.h"
 #include "temp_env.h"
 
 #include "vek_office/core/engine/mac_office.h"
@@ -90,7 +91,7 @@ public:
         const QString archive = source + QStringLiteral(".tgz");
         QProcess tar;
         tar.start(setup.tar, {QStringLiteral("-czf"), archive, QStringLiteral("-C"), source, folder});
-        if (!tar.waitForFinished(20000) || tar.exitCode() != 0)
+        if (!tar.waitForFinished(vektest::patienceMs) || tar.exitCode() != 0)
             qWarning("tar: %s", tar.readAllStandardError().constData());
         QDir(source).removeRecursively();
         return readFile(archive);

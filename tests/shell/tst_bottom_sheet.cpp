@@ -166,7 +166,7 @@ private Q_SLOTS:
         BottomSheet *sheet = BottomSheet::open(&desk->window, block(100));
         Outcome outcome(sheet);
         desk.reset();
-        QVERIFY(vektest::pumpUntil([&] { return outcome.arrived(); }, 2000));
+        QVERIFY(vektest::pumpUntil([&] { return outcome.arrived(); }));
         QVERIFY(!outcome.value->value().isValid());
     }
 

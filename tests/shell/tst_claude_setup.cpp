@@ -30,7 +30,7 @@ int sh(const QStringList &args, QByteArray *err = nullptr)
 {
     QProcess process;
     process.start(QStringLiteral("/bin/sh"), args);
-    process.waitForFinished(10000);
+    process.waitForFinished(vektest::patienceMs);
     if (err)
         *err = process.readAllStandardError();
     return process.exitCode();
@@ -137,7 +137,7 @@ private Q_SLOTS:
         const QString tool = placeOf(bench, QStringLiteral("local-bin"));
         EngineBench::writeFile(tool, "#!/bin/sh\n");
         QVERIFY(vektest::settle(MacOffice::openClaudeLogin()));
-        QVERIFY(vektest::pumpUntil([&] { return QFile::exists(opened); }, 10000));
+        QVERIFY(vektest::pumpUntil([&] { return QFile::exists(opened); }));
         const QStringList args = QString::fromUtf8(EngineBench::readFile(opened)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(args.size(), 2);
         QCOMPARE(args.first(), QStringLiteral("-e"));
@@ -150,7 +150,7 @@ private Q_SLOTS:
         // A second login replaces the first script's folder.
         QFile::remove(opened);
         QVERIFY(vektest::settle(MacOffice::openClaudeLogin()));
-        QVERIFY(vektest::pumpUntil([&] { return QFile::exists(opened); }, 10000));
+        QVERIFY(vektest::pumpUntil([&] { return QFile::exists(opened); }));
         QVERIFY(!QFile::exists(script));
         QCOMPARE(bench.leftInTemp().size(), 1);
 
@@ -202,7 +202,7 @@ private Q_SLOTS:
         if (fault == QLatin1String("no address"))
             bench.setup.claudeScript.clear();
 
-        const std::optional<QString> got = vektest::settle(MacOffice::installClaude(), 20000);
+        const std::optional<QString> got = vektest::settle(MacOffice::installClaude());
         QCOMPARE(got.value_or(QString()), answer);
         QCOMPARE(bench.leftInTemp(), QStringList());
     }
@@ -215,20 +215,23 @@ private Q_SLOTS:
         vektest::ClockScope scope(&clock);
         const QString started = bench.env.root() + QStringLiteral("/started");
         const QString ended = bench.env.root() + QStringLiteral("/ended");
+        const QString release = bench.env.root() + QStringLiteral("/release"); // the script ends once it exists
         vektest::FakeHttpServer site;
         site.route("GET", "/install.sh",
-                   vektest::Reply::text("touch '" + started.toUtf8() + "'\nsleep 1\ntouch '" + ended.toUtf8() + "'\n"));
+                   vektest::Reply::text("touch '" + started.toUtf8() + "'\nwhile [ ! -e '" + release.toUtf8()
+                                        + "' ]; do sleep 0.05; done\ntouch '" + ended.toUtf8() + "'\n"));
         bench.setup.claudeScript = site.baseUrl() + QStringLiteral("/install.sh");
 
         auto running = MacOffice::installClaude();
-        QVERIFY(vektest::pumpUntil([&] { return QFile::exists(started); }, 10000));
+        QVERIFY(vektest::pumpUntil([&] { return QFile::exists(started); }));
         clock.advance(599'999);
         vektest::idle(20);
         QVERIFY(!QFile::exists(ended));
         clock.advance(1);
         QCOMPARE(vektest::settle(std::move(running)).value_or(QString()),
                  QStringLiteral("Claude Code ставится слишком долго. Проверь интернет и попробуй ещё раз."));
-        QVERIFY(vektest::pumpUntil([&] { return QFile::exists(ended); }, 10000));
+        EngineBench::writeFile(release, "");
+        QVERIFY(vektest::pumpUntil([&] { return QFile::exists(ended); }));
     }
 
     // A shell that cannot start is said in the owner's words with the reason.

@@ -181,12 +181,13 @@ private Q_SLOTS:
 
         QLocalSocket caller;
         caller.connectToServer(running.serverName());
-        QVERIFY(caller.waitForConnected(1000));
+        QVERIFY(caller.waitForConnected(vektest::patienceMs));
         caller.write(sent);
         caller.flush();
         if (!taken) {
-            // Cut off at once when too long; when merely quiet, once the time is up.
-            QTest::qWait(50);
+            // Cut off at once when too long; when merely quiet, once the time is up (timed
+            // from the moment the running instance took the connection).
+            QTRY_VERIFY(clock.pending() > 0 || caller.state() == QLocalSocket::UnconnectedState);
             clock.advance(SingleInstance::silenceMs);
         }
         QTRY_COMPARE(caller.state(), QLocalSocket::UnconnectedState);

@@ -174,7 +174,7 @@ private Q_SLOTS:
         if (installed != QLatin1String("-"))
             EngineBench::writeFile(home + "/engine/ENGINE_VERSION", installed.toUtf8());
 
-        QCOMPARE(vektest::settle(MacOffice::updateIfStale(), 20000), updated);
+        QCOMPARE(vektest::settle(MacOffice::updateIfStale()), updated);
         QCOMPARE(EngineBench::readFile(noted).count("run"), runs);
     }
 
@@ -209,7 +209,7 @@ private Q_SLOTS:
         EngineBench bench;
         bench.fakeNode(bench.setup.nodePlaces.first(), QStringLiteral("22.1.0"));
         bench.shipEngine(installer);
-        const Json got = vektest::settle(MacOffice::install(), 20000);
+        const Json got = vektest::settle(MacOffice::install());
         QCOMPARE(QString::fromStdString(got.dump()), QString::fromUtf8(answer));
     }
 
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(MacOffice::hasEngine());
 
         QStringList steps;
-        const Json got = vektest::settle(MacOffice::install([&steps](const QString &s) { steps << s; }), 20000);
+        const Json got = vektest::settle(MacOffice::install([&steps](const QString &s) { steps << s; }));
         QCOMPARE(QString::fromStdString(got.dump()), QStringLiteral("{\"ok\":true}"));
         QCOMPARE(steps, (QStringList{"ищу Node.js", "распаковываю офис", "запускаю офис"}));
         QCOMPARE(QString::fromUtf8(EngineBench::readFile(args)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
@@ -252,7 +252,7 @@ private Q_SLOTS:
         bench.setup.nodeDigests = {{QStringLiteral("x64"), EngineBench::sha256(archive)}};
 
         QStringList steps;
-        const Json got = vektest::settle(MacOffice::install([&steps](const QString &s) { steps << s; }), 20000);
+        const Json got = vektest::settle(MacOffice::install([&steps](const QString &s) { steps << s; }));
         QCOMPARE(QString::fromStdString(got.dump()), QStringLiteral("{\"ok\":true}"));
         QCOMPARE(steps, (QStringList{"ищу Node.js", "скачиваю Node.js", "скачиваю Node.js, 0 из 0 МБ", "проверяю Node.js",
                                      "распаковываю Node.js", "распаковываю офис", "запускаю офис"}));
@@ -272,7 +272,7 @@ private Q_SLOTS:
 
         // No Node.js and none to fetch.
         bench.shipEngine("echo '{\"ok\":true}'\n");
-        const Json noNode = vektest::settle(MacOffice::install(record), 20000);
+        const Json noNode = vektest::settle(MacOffice::install(record));
         QVERIFY(noNode["ok"] == Json(false));
         QCOMPARE(QString::fromStdString(noNode["error"].get<std::string>()), kNoCheckedNode);
         QVERIFY(noNode["needNode"] == Json(true));
@@ -285,7 +285,7 @@ private Q_SLOTS:
         site.route("GET", "/dist/v22.23.5/node-v22.23.5-linux-x64.tar.gz", vektest::Reply{200, "application/gzip", {}, archive});
         bench.setup.nodeSite = site.baseUrl();
         bench.setup.nodeDigests = {{QStringLiteral("x64"), EngineBench::sha256(archive)}};
-        const Json oldNode = vektest::settle(MacOffice::install(), 20000);
+        const Json oldNode = vektest::settle(MacOffice::install());
         QCOMPARE(QString::fromStdString(oldNode.dump()),
                  QStringLiteral("{\"ok\":false,\"error\":\"Node.js скачался, но не запускается на этом компьютере. "
                                 "Возможно, система слишком старая: поставь Node.js вручную.\",\"needNode\":true}"));
@@ -293,7 +293,7 @@ private Q_SLOTS:
         // A broken engine archive: tar's own words.
         bench.fakeNode(bench.setup.nodePlaces.first(), QStringLiteral("22.1.0"));
         EngineBench::writeFile(bench.setup.engineArchive, "not an archive");
-        const Json broken = vektest::settle(MacOffice::install(), 20000);
+        const Json broken = vektest::settle(MacOffice::install());
         QVERIFY(broken["ok"] == Json(false));
         const QString error = QString::fromStdString(broken["error"].get<std::string>());
         QVERIFY2(error.startsWith(QStringLiteral("офис не распаковался: ")) && error.size() > 25, qPrintable(error));
@@ -301,7 +301,7 @@ private Q_SLOTS:
 
         // tar that cannot start is not an answer but a failure; the copy still goes.
         bench.setup.tar = bench.place(QStringLiteral("missing/tar"));
-        QVERIFY_THROWS_EXCEPTION(vek::ProcessStartError, vektest::settle(MacOffice::install(), 20000));
+        QVERIFY_THROWS_EXCEPTION(vek::ProcessStartError, vektest::settle(MacOffice::install()));
         QCOMPARE(bench.leftInTemp(), QStringList());
     }
 
@@ -339,7 +339,7 @@ private Q_SLOTS:
         if (!config.isEmpty())
             EngineBench::writeFile(bench.setup.home + "/config.json", config);
 
-        QCOMPARE(vektest::settle(MacOffice::restartIfOurs(url), 20000), restarted);
+        QCOMPARE(vektest::settle(MacOffice::restartIfOurs(url)), restarted);
         QCOMPARE(EngineBench::readFile(noted).isEmpty(), !restarted && installerOk);
     }
 };

@@ -7,11 +7,12 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QTest>
 #include <QTextDocument>
+
+#include <ctime>
 
 using namespace vek;
 
@@ -27,6 +28,15 @@ public:
     }
     QList<QUrl> opened;
 };
+
+// The processor time this thread has used, in ms: unlike the wall clock it does not count
+// the time a busy machine gives to other work.
+qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
 QString plainOf(const QString &html)
 {
@@ -236,12 +246,12 @@ private Q_SLOTS:
         QFETCH(int, tables);
         QFETCH(int, formatting);
         QFETCH(int, boxes);
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 started = threadCpuMs();
         Md md(markdown);
         md.resize(640, md.heightForWidth(640));
         md.layout()->activate();
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        const qint64 spent = threadCpuMs() - started;
+        QVERIFY2(spent < 2000, qPrintable(QStringLiteral("%1 ms").arg(spent)));
 
         const QStringList blocks = md.htmlBlocks();
         const QString html = blocks.join(QString());

@@ -251,11 +251,12 @@ private Q_SLOTS:
     {
         PickerDesk desk;
         vektest::Reply slow = vektest::Reply::json(R"({"ok":true})");
-        slow.delayHeadMs = 300;
+        slow.gate = std::make_shared<vektest::ReplyGate>();
         desk.engine.route("POST", "/api/agent/model", slow);
         ModelPicker *picker = desk.open();
         click(picker->claudeRows().at(1));
         desk.sheet()->dismiss();
+        slow.gate->open();
         QVERIFY(desk.engine.waitForRequests("/api/agent/model", 1));
         QVERIFY(desk.waitFor([&] { return desk.store().agent(kAnn).model == QLatin1String("sonnet"); }));
         desk.settleEvents();
@@ -370,7 +371,7 @@ private Q_SLOTS:
     {
         Desk desk;
         vektest::Reply slow = vektest::Reply::json(R"({"ok":true})");
-        slow.delayHeadMs = 300;
+        slow.gate = std::make_shared<vektest::ReplyGate>();
         desk.engine.route("POST", "/api/dept/remove", slow);
         auto *screen = new QWidget(&desk.window);
         screen->show();
@@ -380,6 +381,7 @@ private Q_SLOTS:
         }(screen, desk.store(), outcome);
         click(desk.alert()->button(QStringLiteral("Убрать")));
         delete screen;
+        slow.gate->open();
         QVERIFY(desk.waitFor([&] { return outcome->has_value(); }));
         QCOMPARE(**outcome, true);
         QCOMPARE(desk.toastText(), QString());

@@ -36,7 +36,7 @@ Candidate parseCandidate(const QString &text)
     return c;
 }
 
-QString placeOf(const EngineBench &bench, const QString &where)
+QString nodePlace(const EngineBench &bench, const QString &where)
 {
     if (where == QLatin1String("fixed1"))
         return bench.setup.nodePlaces.at(0);
@@ -100,20 +100,20 @@ private Q_SLOTS:
         EngineBench bench;
         for (const QString &text : candidates) {
             const Candidate c = parseCandidate(text);
-            const QString path = placeOf(bench, c.where);
+            const QString path = nodePlace(bench, c.where);
             bench.fakeNode(path, c.version, c.exitCode);
             if (c.where == QLatin1String("shell"))
                 bench.setup.shell = bench.script(QStringLiteral("bin/login-shell"),
                                                  "echo 'welcome back'\n[ \"$1\" = -lic ] && [ \"$2\" = 'command -v node' ] && echo "
                                                      + path.toUtf8() + "\n");
         }
-        const auto found = vektest::settle(MacOffice::node(), 20000);
+        const auto found = vektest::settle(MacOffice::node());
         if (winner.isEmpty()) {
             QVERIFY(!found);
             return;
         }
         QVERIFY(found);
-        QCOMPARE(found->path, placeOf(bench, winner));
+        QCOMPARE(found->path, nodePlace(bench, winner));
         QCOMPARE(found->version, version);
     }
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
         vektest::ClockScope scope(&clock);
         bench.setup.shell = bench.script(QStringLiteral("bin/login-shell"), "echo early\nexec sleep 30\n");
         auto answer = MacOffice::_shell(QStringLiteral("command -v node"));
-        vektest::idle(200);
+        QVERIFY(vektest::waitFor([&] { return clock.nextIn() == 8000; })); // the shell runs, timed
         clock.advance(7999);
         vektest::idle(50);
         clock.advance(1);
@@ -150,7 +150,7 @@ private Q_SLOTS:
         EngineBench::writeFile(MacOffice::nodeDir() + QStringLiteral("/bin/old-marker"), "old");
 
         QStringList steps;
-        const auto error = vektest::settle(MacOffice::installNode([&steps](const QString &s) { steps << s; }), 20000);
+        const auto error = vektest::settle(MacOffice::installNode([&steps](const QString &s) { steps << s; }));
         QVERIFY2(!error, qPrintable(error.value_or(QString())));
         QVERIFY(QFileInfo::exists(MacOffice::nodeDir() + QStringLiteral("/bin/node")));
         QVERIFY(!QFileInfo::exists(MacOffice::nodeDir() + QStringLiteral("/bin/old-marker")));
@@ -183,7 +183,7 @@ private Q_SLOTS:
         bench.setup.machine = QStringLiteral("aarch64");
         bench.setup.nodeDigests = {{QStringLiteral("arm64"), EngineBench::sha256(small)}};
         steps.clear();
-        QVERIFY(!vektest::settle(MacOffice::installNode([&steps](const QString &s) { steps << s; }), 20000));
+        QVERIFY(!vektest::settle(MacOffice::installNode([&steps](const QString &s) { steps << s; })));
         QCOMPARE(steps, (QStringList{"скачиваю Node.js", "скачиваю Node.js, 0 МБ", "проверяю Node.js", "распаковываю Node.js"}));
     }
 
@@ -225,10 +225,11 @@ private Q_SLOTS:
             reply.framing = vektest::Reply::Framing::close;
             reply.headers = {{"Content-Length", QByteArray::number(archive.size() + 1000)}};
         }
+        // Held until the site stops: past any limit.
         if (fault == QLatin1String("head time-out"))
-            reply.delayHeadMs = 1500;
+            reply.gate = std::make_shared<vektest::ReplyGate>();
         if (fault == QLatin1String("body time-out"))
-            reply.delayBodyMs = 1500;
+            reply.bodyGate = std::make_shared<vektest::ReplyGate>();
         if (fault == QLatin1String("garbage"))
             reply.body = archive = "this is not a tar archive";
         if (fault == QLatin1String("empty"))
@@ -255,10 +256,14 @@ private Q_SLOTS:
         auto running = MacOffice::installNode([&steps](const QString &s) { steps << s; });
         if (fault.endsWith(QLatin1String("time-out"))) {
             QVERIFY(site.waitForRequests(kArchivePath, 1));
-            vektest::idle(fault.startsWith(QLatin1String("body")) ? 300 : 100);
+            if (fault.startsWith(QLatin1String("body"))) {
+                // The head is in once the body's quiet limit is timed afresh.
+                clock.advance(1);
+                QVERIFY(vektest::waitFor([&] { return clock.nextIn() == 30000; }));
+            }
             clock.advance(30000);
         }
-        const auto got = vektest::settle(std::move(running), 20000);
+        const auto got = vektest::settle(std::move(running));
         QVERIFY(got);
         QVERIFY2(got->startsWith(error), qPrintable(*got));
         QCOMPARE(EngineBench::readFile(MacOffice::nodeDir() + QStringLiteral("/bin/node")).contains("v20.1.0"), true);

@@ -215,7 +215,7 @@ private Q_SLOTS:
         VekTheme *theme = VekTheme::get();
         theme->apply(false);
         theme->animateTo(true);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::palette().color(QPalette::Window), VekColors::night().bg, 2000);
+        QTRY_COMPARE(QApplication::palette().color(QPalette::Window), VekColors::night().bg);
         QVERIFY(theme->dark());
         theme->apply(false);
     }

@@ -28,6 +28,9 @@ inline vek::Json fixture(const QString &name)
     return vek::Json::parse(bytes.constData(), bytes.constData() + bytes.size());
 }
 
+// The text a command gives when the office cannot be reached.
+inline const QString kNoLink = QString::fromUtf8(vek::kNoLinkText);
+
 inline QByteArray dump(const vek::Json &json)
 {
     return QByteArray::fromStdString(json.dump());
@@ -108,9 +111,9 @@ inline void passTime(vektest::ManualClock &clock, qint64 ms, qint64 stepMs = 500
 }
 
 // Runs the event loop until done() holds; false after timeoutMs of real time.
-inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = vektest::patienceMs)
 {
-    return QTest::qWaitFor(done, timeoutMs);
+    return vektest::waitFor(done, timeoutMs);
 }
 
 } // namespace storetest

@@ -87,11 +87,11 @@ struct AskOffice {
     void goOffline() { store->conn = Conn::offline; }
 };
 
-// A reply held back (in real time) so that a time-out or a second step can happen first.
-vektest::Reply slow(int ms, const QByteArray &body = R"({"ok":true})")
+// A reply held back until the engine stops, so that a time-out on the manual clock comes first.
+vektest::Reply unanswered(const QByteArray &body = R"({"ok":true})")
 {
     vektest::Reply reply = vektest::Reply::json(body);
-    reply.delayHeadMs = ms;
+    reply.gate = std::make_shared<vektest::ReplyGate>();
     return reply;
 }
 
@@ -219,7 +219,7 @@ private Q_SLOTS:
         office.goOffline();
         office.ask("dev1", "раз");
         const QString before = office.world.prefs->get(pref::outbox);
-        office.engine.http.route("POST", "/api/ask", slow(3000));
+        office.engine.http.route("POST", "/api/ask", unanswered());
         store.conn = Conn::online;
         auto flush = store._flushOutbox();
         QVERIFY(office.engine.http.waitForRequests("/api/ask", 1));
@@ -236,7 +236,7 @@ private Q_SLOTS:
     {
         AskOffice office;
         VekStore &store = *office.store;
-        office.engine.http.route("POST", "/api/ask", slow(3000));
+        office.engine.http.route("POST", "/api/ask", unanswered());
         auto asking = store.ask(QStringLiteral("dev1"), QStringLiteral("Срочно"));
         QVERIFY(office.engine.http.waitForRequests("/api/ask", 1));
         office.world.clock.advance(VekApi::postTimeoutMs);
@@ -262,10 +262,11 @@ private Q_SLOTS:
         VekStore &store = *office.store;
         office.goOffline();
         office.ask("dev1", "первое");
-        office.engine.http.route("POST", "/api/ask", [](const vektest::Recorded &r) {
+        const auto gate = std::make_shared<vektest::ReplyGate>();
+        office.engine.http.route("POST", "/api/ask", [gate](const vektest::Recorded &r) {
             vektest::Reply reply = vektest::Reply::json(R"({"ok":true})");
             if (r.body.contains("первое"))
-                reply.delayHeadMs = 300;
+                reply.gate = gate;
             else
                 reply.dropAfterHead = true; // the office drops the line: the message waits
             return reply;
@@ -274,6 +275,7 @@ private Q_SLOTS:
         auto flush = store._flushOutbox();
         QVERIFY(office.engine.http.waitForRequests("/api/ask", 1));
         QCOMPARE(office.ask("tavo", "новое"), std::nullopt); // fails and is queued meanwhile
+        gate->open();
         QCoro::waitFor(flush);
         const QList<Json> left = store.outbox();
         QCOMPARE(left.size(), 1);

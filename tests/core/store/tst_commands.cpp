@@ -8,7 +8,6 @@ using namespace storetest;
 
 namespace {
 
-const QString kNoLink = QString::fromUtf8(kNoLinkText);
 const QString kTimeout = QString::fromUtf8(kTimeoutText);
 
 vektest::Reply refusal(const char *message = "Сломалось", int status = 500)
@@ -123,7 +122,7 @@ private Q_SLOTS:
         // A time-out gives the fixed text; whether the engine took the decision is not known,
         // so the permissions are reloaded before the request can be decided again.
         vektest::Reply slow = vektest::Reply::json(R"({"ok":true})");
-        slow.delayHeadMs = 3000;
+        slow.gate = std::make_shared<vektest::ReplyGate>(); // unanswered until the engine stops
         office.engine.http.route("POST", "/api/perms/decide", slow);
         auto deciding = store.decidePerm(perm, QStringLiteral("deny"));
         QVERIFY(office.engine.http.waitForRequests("/api/perms/decide", 2));

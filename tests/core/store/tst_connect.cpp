@@ -153,15 +153,14 @@ private Q_SLOTS:
         engine.events->write(sse(statusEvent("dev1", "working")));
         QVERIFY(waitUntil([&] { return store->agent(QStringLiteral("dev1")).status == QLatin1String("working"); }));
 
-        engine.http.route("GET", "/api/ping", [](const vektest::Recorded &) {
-            vektest::Reply reply = vektest::Reply::json(R"({"ok":true})");
-            reply.delayHeadMs = 400;
-            return reply;
-        });
+        vektest::Reply ping = vektest::Reply::json(R"({"ok":true})");
+        ping.gate = std::make_shared<vektest::ReplyGate>();
+        engine.http.route("GET", "/api/ping", ping);
         auto next = store->connect();
         engine.events->write(sse(statusEvent("tavo", "working")));
         QTest::qWait(200);
         QCOMPARE(store->agent(QStringLiteral("tavo")).status, QStringLiteral("idle"));
+        ping.gate->open();
         QCoro::waitFor(std::move(next));
         QCOMPARE(store->conn, Conn::online);
         QCOMPARE(store->agent(QStringLiteral("tavo")).status, QStringLiteral("idle"));

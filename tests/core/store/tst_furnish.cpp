@@ -6,7 +6,10 @@
 #include "vek_office/core/engine/demo.h"
 #include "vek_office/core/store/seat_layout.h"
 
+#include <malloc.h>
+
 #include <atomic>
+#include <limits>
 
 using namespace vek;
 using namespace storetest;
@@ -32,8 +35,6 @@ const char *kMeta = R"({
   ],
   "actions": {}, "defaultActions": [], "director": "tavo"
 })";
-
-const QString kNoLink = QString::fromUtf8(kNoLinkText);
 
 // A command's result as text: the error, or "-" for none.
 QString shown(const std::optional<QString> &result)
@@ -82,12 +83,13 @@ private Q_SLOTS:
     {
         Office o;
         vektest::Reply slow = vektest::Reply::json(R"({"error":"Стиль занят"})", 409);
-        slow.delayHeadMs = 300;
+        slow.gate = std::make_shared<vektest::ReplyGate>();
         o.engine.route("POST", "/api/furnish", slow);
         auto task = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "tile"}});
         QVERIFY(o.engine.waitForRequests("/api/furnish", 1));
         // Shown before the engine answers.
         QCOMPARE(o.store->depts.find("dev")->style.dump().c_str(), R"({"floor":"tile"})");
+        slow.gate->open();
         QCOMPARE(shown(QCoro::waitFor(std::move(task))), QString("Стиль занят"));
         QVERIFY(o.store->depts.find("dev")->style["floor"] == "oak");
         QCOMPARE(o.posts().first().body, R"({"dept":"dev","style":{"floor":"tile"}})");
@@ -335,7 +337,7 @@ private Q_SLOTS:
     {
         Office o;
         vektest::Reply slow = vektest::Reply::json(R"({"ok":true})");
-        slow.delayHeadMs = 200;
+        slow.gate = std::make_shared<vektest::ReplyGate>();
         o.engine.route("POST", "/api/furnish", slow);
         QStringList events;
         QObject::connect(&o.store->furnishSaving(), &FurnishSaving::started, [&](const QString &key) { events << "start " + key; });
@@ -354,6 +356,7 @@ private Q_SLOTS:
         QVERIFY(o.engine.waitForRequests("/api/furnish", 2));
         QTest::qWait(50);
         QCOMPARE(o.posts().size(), 2); // dev's first write and the office's
+        slow.gate->open();
         QCOMPARE(shown(QCoro::waitFor(std::move(first))), QStringLiteral("-"));
         QCOMPARE(shown(QCoro::waitFor(std::move(second))), QStringLiteral("-"));
         QCOMPARE(shown(QCoro::waitFor(std::move(third))), QStringLiteral("-"));
@@ -377,17 +380,19 @@ private Q_SLOTS:
     {
         Office o;
         std::atomic<int> calls = 0;
-        o.engine.route("POST", "/api/furnish", [&calls](const vektest::Recorded &r) {
+        const auto refusal = std::make_shared<vektest::ReplyGate>();
+        o.engine.route("POST", "/api/furnish", [&calls, refusal](const vektest::Recorded &r) {
             vektest::Reply reply = vektest::Reply::json(R"({"ok":true})");
             if (r.body.startsWith(R"({"dept")") && calls++ == 0) {
                 reply = vektest::Reply::json(R"({"error":"Стиль занят"})", 400);
-                reply.delayHeadMs = 150;
+                reply.gate = refusal;
             }
             return reply;
         });
         auto first = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "tile"}});
         auto staff = o.store->furnishStaff(QStringLiteral("a"), Json{{"rug", "round"}});
         auto second = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "stone"}});
+        refusal->open();
         QCOMPARE(shown(QCoro::waitFor(std::move(first))), QString("Стиль занят"));
         QCOMPARE(shown(QCoro::waitFor(std::move(second))), QString("Стиль занят"));
         QCOMPARE(shown(QCoro::waitFor(std::move(staff))), QStringLiteral("-"));
@@ -397,13 +402,35 @@ private Q_SLOTS:
         QVERIFY(!o.store->furnishSaving().busy(FurnishMap::dept(QStringLiteral("dev"))));
     }
 
+    // Ends told back to back, the first of which finishes a change's wait (as when two
+    // answers come in together): the later one must not reach that finished wait. Freed
+    // memory is scribbled over meanwhile, so that such a reach crashes here and now.
+    void endsToldTogetherLeaveAFinishedWaitAlone()
+    {
+        mallopt(M_PERTURB, 0xa5);
+        Office o;
+        vektest::Reply held = vektest::Reply::json(R"({"ok":true})");
+        held.gate = std::make_shared<vektest::ReplyGate>();
+        o.engine.route("POST", "/api/furnish", held);
+        auto task = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "tile"}});
+        QVERIFY(o.engine.waitForRequests("/api/furnish", 1));
+        FurnishSaving &saving = o.store->furnishSaving();
+        Q_EMIT saving.ended(QStringLiteral("dept:dev"), std::numeric_limits<quint64>::max(), QString());
+        Q_EMIT saving.ended(QStringLiteral("office"), 0, QString());
+        QCOMPARE(shown(QCoro::waitFor(std::move(task))), QStringLiteral("-"));
+        QCoreApplication::processEvents();
+        held.gate->open();
+        QVERIFY(waitUntil([&] { return !saving.busy(FurnishMap::dept(QStringLiteral("dev"))); }));
+        mallopt(M_PERTURB, 0);
+    }
+
     // A meta from the engine during a write keeps the change on screen and becomes the
     // value a refusal returns to.
     void metaDuringAWriteKeepsThePendingMap()
     {
         Office o;
         vektest::Reply slow = vektest::Reply::json(R"({"error":"нет"})", 400);
-        slow.delayHeadMs = 400;
+        slow.gate = std::make_shared<vektest::ReplyGate>();
         o.engine.route("POST", "/api/furnish", slow);
         Json engineMeta = Json::parse(kMeta);
         engineMeta["depts"]["dev"]["style"]["desk"] = "glass";
@@ -415,6 +442,7 @@ private Q_SLOTS:
         QCoro::waitFor(o.store->_reloadMeta());
         QCOMPARE(o.store->depts.find("ops")->name, QStringLiteral("Склад 2"));
         QCOMPARE(o.store->depts.find("dev")->style.dump().c_str(), R"({"floor":"tile"})");
+        slow.gate->open();
         QCOMPARE(shown(QCoro::waitFor(std::move(write))), QString("нет"));
         QVERIFY(o.store->depts.find("dev")->style["desk"] == "glass");
         QVERIFY(o.store->depts.find("dev")->style["floor"] == "oak");

@@ -55,18 +55,18 @@ const char *kOwnMeta = R"({"depts": {"dir": {"zone": [0, 0, 12, 10]}},
     "staff": [{"id": "boss", "name": "Шеф", "dept": "dir"}], "actions": {}, "director": "boss", "size": [41, 29]})";
 
 // A store of our own office on a fake engine, with pictures "decoded" as their bytes.
-struct Office {
+struct PartnersOffice {
     World world;
     vektest::FakeHttpServer engine;
     std::unique_ptr<vek::VekStore> store = world.store();
 
-    Office()
+    PartnersOffice()
     {
         vek::installPictureDecoder([](const QByteArray &bytes, int) { return vek::Picture(bytes); });
         store->_applyMeta(Json::parse(kOwnMeta));
         store->api = vek::VekApi(engine.baseUrl(), QString());
     }
-    ~Office()
+    ~PartnersOffice()
     {
         store.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -144,7 +144,7 @@ private Q_SLOTS:
 
     void mirrorIsRebuiltOnlyWhenTChanges()
     {
-        Office o;
+        PartnersOffice o;
         vek::VekStore *first = o.store->mirrorOf(read(richPartner(1)));
         QVERIFY(first);
         QCOMPARE(first->mirrorDirector, QStringLiteral("ann"));
@@ -189,7 +189,7 @@ private Q_SLOTS:
     void mirrorFollowsThePartnerRecords()
     {
         QFETCH(QString, way);
-        Office o;
+        PartnersOffice o;
         o.engine.route("GET", "/avatars/bob_1.png", vektest::Reply{200, "image/png", {}, "PNG-BOB"});
         o.store->_putPartners(Json{{"list", {richPartner(4)}}});
         vek::VekStore *mirror = o.store->mirrorOf(o.store->partners.first());
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
     void ourDirectorStaysOurs()
     {
-        Office o;
+        PartnersOffice o;
         QCOMPARE(vek::Staff::directorId(), QStringLiteral("boss"));
         QVERIFY(o.store->mirrorOf(read(richPartner(1))));
         QCOMPARE(vek::Staff::directorId(), QStringLiteral("boss"));
@@ -233,7 +233,7 @@ private Q_SLOTS:
 
     void partnerAvatarsAreFetchedOncePerSource()
     {
-        Office o;
+        PartnersOffice o;
         o.engine.route("GET", "/avatars/ann_1.png", vektest::Reply{200, "image/png", {}, "PNG-ANN"});
         o.engine.route("GET", "/avatars/bad.png", vektest::Reply{200, "image/png", {}, "PNG-BAD"});
         o.store->_putPartners(Json{{"list", {richPartner(1, "Пекарня",
@@ -272,7 +272,7 @@ private Q_SLOTS:
 
     void buildingSizes()
     {
-        Office o;
+        PartnersOffice o;
         QCOMPARE(o.store->houseSize(), QSizeF(41, 29));
         o.store->_putPartners(Json{{"list", {richPartner(1)}}});
         QCOMPARE(o.store->floorPartner()->id, QStringLiteral("p1"));
@@ -285,7 +285,7 @@ private Q_SLOTS:
 
     void partnerCalls()
     {
-        Office o;
+        PartnersOffice o;
         o.engine.route("POST", "/api/partner/remove", vektest::Reply::json("[1,2]"));
         o.engine.route("POST", "/api/partner/invite",
                        vektest::Reply::json(R"({"code":"K7","partner":{"cloud":false,"list":[{"id":"p9","state":"wait"}]}})"));

@@ -36,14 +36,12 @@ struct HeldStateEngine : FakeEngine {
     ~HeldStateEngine() { held = false; }
 };
 
-// The engine answers its ping late: past the check's time limit.
+// The engine stops answering its ping: each one stays unanswered past the check's time limit.
 void freezePing(FakeEngine &engine)
 {
-    engine.http.route("GET", "/api/ping", [](const vektest::Recorded &) {
-        vektest::Reply reply = vektest::Reply::json(R"({"ok":true})");
-        reply.delayHeadMs = 1500;
-        return reply;
-    });
+    vektest::Reply reply = vektest::Reply::json(R"({"ok":true})");
+    reply.gate = std::make_shared<vektest::ReplyGate>(); // opened by nothing: held until the engine stops
+    engine.http.route("GET", "/api/ping", reply);
 }
 
 } // namespace
@@ -123,13 +121,16 @@ private Q_SLOTS:
             QCOMPARE(engine.http.count("/api/ping"), pings + round - 1);
             world.clock.advance(1'000);
             QVERIFY(engine.http.waitForRequests("/api/ping", pings + round));
-            QTest::qWait(50); // the answer comes back
+            // The answer has come back once the next quiet spell is timed.
+            QVERIFY(waitUntil([&] { return world.clock.nextIn() == 20'000; }));
         }
-        // Bytes on the stream count as life: no ping while they come.
+        // Bytes on the stream count as life: no ping while they come. Each comment line is
+        // followed by an event whose effect shows that both were read.
         for (int i = 0; i < 4; ++i) {
             world.clock.advance(10'000);
-            engine.events->write(": still here\n");
-            QTest::qWait(50);
+            const char *status = i % 2 ? "idle" : "working";
+            engine.events->write(": still here\n" + sse(statusEvent("dev1", status)));
+            QVERIFY(waitUntil([&] { return statusOf(*store, "dev1") == QLatin1String(status); }));
         }
         QCOMPARE(engine.http.count("/api/ping"), pings + 3);
         QCOMPARE(store->conn, Conn::online);
@@ -173,7 +174,8 @@ private Q_SLOTS:
         std::mutex mutex;
         std::set<std::string> qids;
         std::atomic<int> posts{0};
-        engine.http.route("POST", "/api/ask", [&](const vektest::Recorded &request) {
+        const auto late = std::make_shared<vektest::ReplyGate>();
+        engine.http.route("POST", "/api/ask", [&, late](const vektest::Recorded &request) {
             const Json body = Json::parse(request.body.toStdString());
             const bool first = ++posts == 1;
             bool fresh = false;
@@ -183,7 +185,7 @@ private Q_SLOTS:
             }
             vektest::Reply reply = vektest::Reply::json(fresh ? R"({"ok":true})" : R"({"duplicate":true})");
             if (first)
-                reply.delayHeadMs = 800; // taken at once, answered late
+                reply.gate = late; // taken at once, answered once the send has timed out
             return reply;
         });
         auto store = world.storeAt(engine.base());
@@ -195,6 +197,7 @@ private Q_SLOTS:
         QVERIFY(engine.http.waitForRequests("/api/ask", 1));
         world.clock.advance(VekApi::postTimeoutMs);
         QCOMPARE(QCoro::waitFor(std::move(asking)), std::nullopt);
+        late->open();
         QCOMPARE(store->outboxCount(), 1);
         QCOMPARE(store->conn, Conn::online);
         QVERIFY(engine.http.waitForRequests("/api/ping", pings + 1)); // checked at once
@@ -224,10 +227,11 @@ private Q_SLOTS:
         FakeEngine engine;
         auto second = engine.http.stream("GET", "/api/events");
         std::atomic<int> posts{0};
-        engine.http.route("POST", "/api/ask", [&](const vektest::Recorded &) {
+        const auto late = std::make_shared<vektest::ReplyGate>();
+        engine.http.route("POST", "/api/ask", [&, late](const vektest::Recorded &) {
             vektest::Reply reply = vektest::Reply::json(R"({"ok":true})");
             if (++posts == 1)
-                reply.delayHeadMs = 800;
+                reply.gate = late;
             return reply;
         });
         auto store = world.storeAt(engine.base());
@@ -238,6 +242,7 @@ private Q_SLOTS:
         QVERIFY(engine.http.waitForRequests("/api/ask", 1));
         world.clock.advance(VekApi::postTimeoutMs);
         QCoro::waitFor(std::move(asking));
+        late->open();
         engine.events->close();
         QVERIFY(waitUntil([&] { return store->conn == Conn::connecting; }));
         world.clock.advance(1'000);

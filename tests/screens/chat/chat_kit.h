@@ -138,7 +138,7 @@ struct ChatFixture {
         view->setGeometry(0, 0, size.width(), size.height());
         host.show();
         view->show();
-        if (!vektest::pumpUntil([view] { return !view->loading(); }, 5000))
+        if (!vektest::pumpUntil([view] { return !view->loading(); }))
             qWarning("the chat did not load");
         changed();
         QCoreApplication::processEvents();

@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->hireButton()->text(), QStringLiteral("Вернуть: Бо"));
         sheet->hireButton()->click();
         QVERIFY(o.engine.waitForRequests("/api/hire", 1));
-        QVERIFY(QTest::qWaitFor([&] { return !alive; }));
+        QVERIFY(vektest::waitFor([&] { return !alive; }));
     }
 
     void workingSheet()
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!alive);
         QCOMPARE(app.page()->agentId(), QStringLiteral("ann"));
-        QVERIFY(QTest::qWaitFor([&] { return Office::toastText() == QStringLiteral("Офис занят"); }));
+        QVERIFY(vektest::waitFor([&] { return Office::toastText() == QStringLiteral("Офис занят"); }));
         const Json body = Json::parse(o.engine.requests("/api/ask").last().body.toStdString());
         QCOMPARE(toQString(body.value("text", std::string())), QStringLiteral("Сделай 2"));
         QVERIFY(!body.contains("label")); // a next step goes without a label

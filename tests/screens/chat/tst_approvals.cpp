@@ -21,10 +21,11 @@ namespace {
 const QString kNoLink = QStringLiteral("Нет связи с офисом. Проверь, что Мак включён и подключён к интернету.");
 const QString kTimeout = QStringLiteral("Сервер не отвечает. Проверь, что Мак включён и офис запущен.");
 
-vektest::Reply slowOk(int ms)
+// An answer held back until the test opens its gate.
+vektest::Reply heldOk()
 {
     vektest::Reply reply = vektest::Reply::json(R"({"ok":true})");
-    reply.delayHeadMs = ms;
+    reply.gate = std::make_shared<vektest::ReplyGate>();
     return reply;
 }
 
@@ -67,9 +68,10 @@ private Q_SLOTS:
         QFETCH(QString, how);
         Needs n;
         Office &o = n.office;
-        o.engine.route("POST", "/api/perms/decide", slowOk(300));
+        const vektest::Reply permOk = heldOk();
+        o.engine.route("POST", "/api/perms/decide", permOk);
         vektest::Reply trashOk = vektest::Reply::json("{}");
-        trashOk.delayHeadMs = 300;
+        trashOk.gate = permOk.gate;
         o.engine.route("POST", "/api/trash/decide", trashOk);
         const bool deletion = how == QLatin1String("trash");
         ChatPerm chatPerm(*o.store, o.store->perms.first());
@@ -100,7 +102,8 @@ private Q_SLOTS:
 
         const QByteArray path = deletion ? "/api/trash/decide" : "/api/perms/decide";
         QVERIFY(o.engine.waitForRequests(path, 1));
-        QVERIFY(QTest::qWaitFor([&] { return deletion ? o.store->trashDeciding.isEmpty() : o.store->permsDeciding.isEmpty(); }));
+        permOk.gate->open();
+        QVERIFY(vektest::waitFor([&] { return deletion ? o.store->trashDeciding.isEmpty() : o.store->permsDeciding.isEmpty(); }));
         Office::settle(400);
         QCOMPARE(o.engine.count(path), 1);
         QVERIFY(deletion ? o.store->trashPending().isEmpty() : o.store->permPending().isEmpty());
@@ -118,17 +121,19 @@ private Q_SLOTS:
     {
         Needs n;
         Office &o = n.office;
-        o.engine.route("POST", "/api/perms/decide", slowOk(1500));
+        const vektest::Reply late = heldOk();
+        o.engine.route("POST", "/api/perms/decide", late);
         n.permCard()->denyButton()->click();
         QVERIFY(o.engine.waitForRequests("/api/perms/decide", 1));
         const int loads = o.engine.count("/api/perms");
         o.clock.advance(VekApi::postTimeoutMs);
         QVERIFY(o.engine.waitForRequests("/api/perms", loads + 1));
-        QVERIFY(QTest::qWaitFor([&] { return o.store->permsDeciding.isEmpty(); }));
+        QVERIFY(vektest::waitFor([&] { return o.store->permsDeciding.isEmpty(); }));
         QVERIFY(o.store->permPending().isEmpty()); // the reload no longer lists it
         n.changed();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!n.permCard());
+        late.gate->open(); // the answer comes after all
         Office::settle(1600);
         QCOMPARE(o.engine.count("/api/perms/decide"), 1);
 
@@ -139,13 +144,16 @@ private Q_SLOTS:
         n.changed();
         PermCard *card = qobject_cast<PermCard *>(n.tab->list()->card(QStringLiteral("p/p2")));
         QVERIFY(card);
+        const vektest::Reply later = heldOk();
+        o.engine.route("POST", "/api/perms/decide", later);
         card->alwaysButton()->click();
         QVERIFY(o.engine.waitForRequests("/api/perms/decide", 2));
         o.clock.advance(VekApi::postTimeoutMs);
-        QVERIFY(QTest::qWaitFor([&] { return o.store->permsDeciding.isEmpty(); }));
+        QVERIFY(vektest::waitFor([&] { return o.store->permsDeciding.isEmpty(); }));
         QCOMPARE(Office::toastText(), kTimeout);
         n.changed();
         QVERIFY(card->alwaysButton()->isEnabled());
+        later.gate->open();
         Office::settle(1600);
     }
 
@@ -158,7 +166,7 @@ private Q_SLOTS:
         o.engine.route("POST", "/api/perms/decide", vektest::Reply::json(R"({"error":"Правило не найдено"})", 400));
         const int loads = o.engine.count("/api/perms");
         n.permCard()->alwaysButton()->click();
-        QVERIFY(QTest::qWaitFor([&] { return Office::toastText() == QStringLiteral("Правило не найдено"); }));
+        QVERIFY(vektest::waitFor([&] { return Office::toastText() == QStringLiteral("Правило не найдено"); }));
         QVERIFY(!n.permCard()->busy());
         QVERIFY(n.permCard()->alwaysButton()->isEnabled());
         QCOMPARE(o.store->permPending().size(), 1);
@@ -189,7 +197,7 @@ private Q_SLOTS:
         o.engine.route("POST", "/api/trash/decide", vektest::Reply::json(reply));
         const int states = o.engine.count("/api/state");
         n.trashCard()->deleteButton()->click();
-        QVERIFY(QTest::qWaitFor([&] { return !Office::toastText().isEmpty(); }));
+        QVERIFY(vektest::waitFor([&] { return !Office::toastText().isEmpty(); }));
         QCOMPARE(Office::toastText(), toast);
         QCOMPARE(o.store->trashPending().size(), stays ? 1 : 0);
         // Only an answer of the wrong shape leaves it open whether the engine acted: reload.
@@ -262,7 +270,7 @@ private Q_SLOTS:
                 c->_go(yes);
             }
         }
-        QVERIFY(QTest::qWaitFor([&] { return !Office::toastText().isEmpty(); }));
+        QVERIFY(vektest::waitFor([&] { return !Office::toastText().isEmpty(); }));
         QCOMPARE(Office::toastText(), text);
     }
 

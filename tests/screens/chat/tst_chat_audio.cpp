@@ -35,6 +35,7 @@ class TestChatAudio : public QObject {
 
     std::unique_ptr<MediaWorld> m_world;
     std::unique_ptr<FakePlayers> m_players;
+    std::shared_ptr<vektest::ReplyGate> m_slow; // holds the downloads of the "slow" files
 
     FakeMediaPlayer *player() const { return m_players->last(); }
     ChatAudio &audio() const { return ChatAudio::one(); }
@@ -45,10 +46,11 @@ private Q_SLOTS:
         ChatAudio::resetForTests();
         m_world = std::make_unique<MediaWorld>();
         m_players = std::make_unique<FakePlayers>();
-        m_world->engine.route("GET", "/api/file", [](const vektest::Recorded &r) {
+        m_slow = std::make_shared<vektest::ReplyGate>();
+        m_world->engine.route("GET", "/api/file", [slow = m_slow](const vektest::Recorded &r) {
             Reply reply = Reply::text("audio of " + r.rawQuery);
             if (r.rawQuery.contains("slow"))
-                reply.delayHeadMs = 300;
+                reply.gate = slow;
             if (r.rawQuery.contains("missing"))
                 return Reply::json(R"({"error":"нет файла"})", 404);
             return reply;
@@ -143,6 +145,7 @@ private Q_SLOTS:
         QCOMPARE(audio().position, 0);
         QCOMPARE(audio().duration, 0);
         QVERIFY(player()->stops >= 1);
+        m_slow->open();
         vektest::settle(std::move(second));
         QVERIFY(audio().playing);
         QCOMPARE(audio().path, QStringLiteral("/a/slow-two.wav"));
@@ -157,6 +160,7 @@ private Q_SLOTS:
         vektest::settle(std::move(again));
         auto second = audio().toggle(store, QStringLiteral("/a/two.mp3"));
         vektest::settle(std::move(second));
+        m_slow->open();
         vektest::settle(std::move(first));
         QCOMPARE(audio().path, QStringLiteral("/a/two.mp3"));
         QVERIFY(audio().playing);
@@ -220,6 +224,7 @@ private Q_SLOTS:
         // A stop during a download: the start gives up, the copy stays.
         auto start = audio().toggle(store, QStringLiteral("/a/slow-three.mp3"));
         audio().stop();
+        m_slow->open();
         vektest::settle(std::move(start));
         QVERIFY(!audio().path);
         QVERIFY(!audio().playing);

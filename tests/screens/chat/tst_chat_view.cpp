@@ -143,7 +143,7 @@ private Q_SLOTS:
 
         f.setLog(Json::array({line("out", QStringLiteral("Привет")), line("tool", QStringLiteral("Read a"))}));
         retry->click();
-        QVERIFY(vektest::pumpUntil([&] { return view->log()->isVisible(); }, 5000));
+        QVERIFY(vektest::pumpUntil([&] { return view->log()->isVisible(); }));
         QCOMPARE(view->loadError(), std::nullopt);
         QCOMPARE(view->log()->rows().size(), 2);
     }
@@ -400,7 +400,7 @@ private Q_SLOTS:
         // The repeat's refusal is shown, not dropped.
         f.engine.route("POST", "/api/ask", vektest::Reply::json("{\"error\":\"Агент занят\"}", 400));
         view->repeatTask();
-        QVERIFY(vektest::pumpUntil([] { return chatkit::ChatFixture::toastText() == QStringLiteral("Агент занят"); }, 5000));
+        QVERIFY(vektest::pumpUntil([] { return chatkit::ChatFixture::toastText() == QStringLiteral("Агент занят"); }));
         const QByteArray sent = f.engine.requests("/api/ask").first().body;
         QVERIFY(sent.contains("\"label\":\"Повтор\""));
     }

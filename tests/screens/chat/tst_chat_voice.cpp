@@ -23,14 +23,14 @@ class TestChatVoice : public QObject {
     {
         vektest::settle(view->micStart());
         QVERIFY(view->voice().listening());
-        QVERIFY(vektest::pumpUntil([this] { return m_rig->service->received(0) >= 1; }, 5000));
+        QVERIFY(vektest::pumpUntil([this] { return m_rig->service->received(0) >= 1; }));
         QCoreApplication::processEvents();
     }
     // Waits for the end of audio, then answers with the final words.
     void finish(const QString &words)
     {
         const qsizetype before = m_rig->service->received(0);
-        QVERIFY(vektest::pumpUntil([&] { return m_rig->service->received(0) > before; }, 5000));
+        QVERIFY(vektest::pumpUntil([&] { return m_rig->service->received(0) > before; }));
         m_rig->service->finish(words);
     }
 
@@ -55,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(view->bottom(), QStringLiteral("voice"));
         QCOMPARE(view->voiceBar()->shownText(), QStringLiteral("Сделай Говори…"));
         m_rig->service->reply(0, Json{{"tokens", Json::array({Json{{"text", "кофе"}, {"is_final", false}}})}});
-        QVERIFY(vektest::pumpUntil([&] { return view->voiceBar()->shownText() == QStringLiteral("Сделай кофе"); }, 5000));
+        QVERIFY(vektest::pumpUntil([&] { return view->voiceBar()->shownText() == QStringLiteral("Сделай кофе"); }));
 
         auto pausing = view->micPause();
         QVERIFY(!view->voiceBar()->pauseButton()->isEnabled());
@@ -116,11 +116,11 @@ private Q_SLOTS:
         ChatView *view = f.open(QStringLiteral("ann"));
         start(view);
         m_rig->service->reply(0, Json{{"tokens", Json::array({Json{{"text", "долгая речь"}, {"is_final", true}}})}});
-        QVERIFY(vektest::pumpUntil([&] { return view->voice().words() == QStringLiteral("долгая речь"); }, 5000));
+        QVERIFY(vektest::pumpUntil([&] { return view->voice().words() == QStringLiteral("долгая речь"); }));
         m_clock.advance(Voice::capMs);
         finish(QString());
-        QVERIFY(vektest::pumpUntil([&] { return !view->voice().listening(); }, 5000));
-        QVERIFY(vektest::pumpUntil([&] { return view->composer()->toPlainText() == QStringLiteral("долгая речь"); }, 5000));
+        QVERIFY(vektest::pumpUntil([&] { return !view->voice().listening(); }));
+        QVERIFY(vektest::pumpUntil([&] { return view->composer()->toPlainText() == QStringLiteral("долгая речь"); }));
         QCOMPARE(view->bottom(), QStringLiteral("composer"));
         QCOMPARE(f.engine.count("/api/ask"), 0);
     }
@@ -144,7 +144,7 @@ private Q_SLOTS:
         auto *view = new ChatView(*f.store, QStringLiteral("ann"), true, true, {}, &f.host);
         f.host.show();
         view->show();
-        QVERIFY(vektest::pumpUntil([&] { return view->voice().listening(); }, 5000));
+        QVERIFY(vektest::pumpUntil([&] { return view->voice().listening(); }));
         view->micCancel();
 
         m_rig->mic = nullptr;

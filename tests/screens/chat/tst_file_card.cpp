@@ -271,7 +271,7 @@ private Q_SLOTS:
         });
         card.download();
         QVERIFY(card.downloading());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target), 10000);
+        QTRY_VERIFY(QFile::exists(target));
         QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("report.bin"));
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -290,11 +290,12 @@ private Q_SLOTS:
     {
         MediaWorld world;
         world.engine.route("GET", "/api/file/info", Reply::json(R"({"size":10})"));
-        world.engine.route("GET", "/api/file", [](const vektest::Recorded &) {
+        const auto body = std::make_shared<vektest::ReplyGate>();
+        world.engine.route("GET", "/api/file", [body](const vektest::Recorded &) {
             Reply reply;
             reply.contentType = "application/octet-stream";
             reply.body = QByteArray(2 * 1024 * 1024, 'x');
-            reply.delayBodyMs = 400;
+            reply.bodyGate = body; // the body comes after the cancel
             return reply;
         });
         bool asked = false;
@@ -307,6 +308,7 @@ private Q_SLOTS:
         QVERIFY(world.engine.waitForRequests("/api/file", 1));
         card.cancelDownload();
         QVERIFY(!card.downloading());
+        body->open();
         vektest::idle(900);
         QVERIFY(!asked);
         QCOMPARE(filesUnder(VekApi::privateTempDir() + QStringLiteral("/vek-files")), QStringList());

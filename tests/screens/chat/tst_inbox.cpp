@@ -236,7 +236,7 @@ private Q_SLOTS:
         o.status(QStringLiteral("ann"), QStringLiteral("needs"));
         s.permsDeciding.insert(QStringLiteral("d"));
         t.open();
-        vektest::settle(t.tab->closeAll(), 8000);
+        vektest::settle(t.tab->closeAll());
         QStringList order;
         for (const vektest::Recorded &r : o.engine.requests())
             if (r.method == "POST")
@@ -287,7 +287,7 @@ private Q_SLOTS:
             (saysYes ? card->yesButton() : card->noButton())->click();
             QVERIFY(card->busy());
             QVERIFY(!card->yesButton()->isEnabled());
-            QVERIFY(QTest::qWaitFor([&] { return card->answered(); }));
+            QVERIFY(vektest::waitFor([&] { return card->answered(); }));
             QCOMPARE(bodyText(o.engine.requests("/api/ask").last()), saysYes ? yes : no);
             QCOMPARE(*card->sentNote(), saysYes ? QStringLiteral("Ответ «да» отправлен: Аня")
                                                 : QStringLiteral("Ответ «нет» отправлен: Аня"));
@@ -308,7 +308,7 @@ private Q_SLOTS:
         auto *card = t.card<NeedCard>(QStringLiteral("n/ann"));
         card->comment()->setPlainText(QStringLiteral("мой комментарий"));
         card->yesButton()->click();
-        QVERIFY(QTest::qWaitFor([&] { return !card->busy(); }));
+        QVERIFY(vektest::waitFor([&] { return !card->busy(); }));
         QCOMPARE(Office::toastText(), QStringLiteral("Агент занят"));
         QVERIFY(!card->answered());
         QVERIFY(card->yesButton()->isEnabled());
@@ -330,7 +330,7 @@ private Q_SLOTS:
         auto *card = t.card<NeedCard>(QStringLiteral("n/ann"));
         card->comment()->setPlainText(QStringLiteral("ок"));
         card->yesButton()->click();
-        QVERIFY(QTest::qWaitFor([&] { return card->answered(); }));
+        QVERIFY(vektest::waitFor([&] { return card->answered(); }));
         o.store->tasks.prepend(task(QStringLiteral("d2"), QStringLiteral("ann"), QStringLiteral("done"),
                                     QStringLiteral("Рассылка"), QStringLiteral("НУЖНО ДА: разослать письма")));
         o.changed();
@@ -446,7 +446,7 @@ private Q_SLOTS:
         QCOMPARE(boError->errorText(), QStringLiteral("<script>x</script> упал"));
         o.engine.route("POST", "/api/ask", vektest::Reply::json(R"({"error":"Нет такого агента"})", 404));
         boError->retryButton()->click();
-        QVERIFY(QTest::qWaitFor([&] { return Office::toastText() == QStringLiteral("Нет такого агента"); }));
+        QVERIFY(vektest::waitFor([&] { return Office::toastText() == QStringLiteral("Нет такого агента"); }));
         QVERIFY(bodyText(o.engine.requests("/api/ask").last()) == QStringLiteral("Счёт"));
     }
 

@@ -61,7 +61,7 @@ QWidget *column(Office &o, TextNotifier &filter, bool dark, int width, const QSt
     return page;
 }
 
-QString save(QWidget &window, const QString &name)
+QString saveInbox(QWidget &window, const QString &name)
 {
     const QImage shot = window.grab().toImage();
     const QString folder = QStringLiteral(VEK_BUILD_DIR "/gallery");
@@ -98,7 +98,7 @@ private Q_SLOTS:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QTest::qWait(50);
-            QVERIFY(QFile::exists(save(window, name)));
+            QVERIFY(QFile::exists(saveInbox(window, name)));
         }
     }
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(50);
-        QVERIFY(QFile::exists(save(window, QStringLiteral("inbox-chat-cards.png"))));
+        QVERIFY(QFile::exists(saveInbox(window, QStringLiteral("inbox-chat-cards.png"))));
     }
 
     // The agent sheet of a working agent with quick tasks, and of a fired one, in both palettes.

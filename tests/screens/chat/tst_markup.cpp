@@ -51,7 +51,7 @@ Page *opened(MediaWorld &world, Page *page)
 {
     world.nav->push(page);
     world.window->show();
-    vektest::pumpUntil([page] { return page->isVisible(); }, 2000);
+    vektest::pumpUntil([page] { return page->isVisible(); });
     return page;
 }
 

@@ -130,7 +130,7 @@ private Q_SLOTS:
                 row->addWidget(cards(world, true, width));
             window.resize(window.sizeHint().width(), 1100);
             window.show();
-            QTRY_VERIFY_WITH_TIMEOUT(world.engine.count("/api/file") >= 2, 5000);
+            QTRY_VERIFY(world.engine.count("/api/file") >= 2);
             vektest::idle(300);
             // The audio card of the light column plays.
             QList<FileCard *> all = window.findChildren<FileCard *>();

@@ -282,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(page->preparingText(), QStringLiteral("Готовлю ролик для просмотра…"));
         QVERIFY(!page->progress());
         QVERIFY(page->relayNoteShown());
-        QTRY_VERIFY_WITH_TIMEOUT(page->shown() != ChatVideoPage::Shown::preparing, 15000);
+        QTRY_VERIFY(page->shown() != ChatVideoPage::Shown::preparing);
         if (failingPart < 0) {
             QCOMPARE(page->shown(), ChatVideoPage::Shown::playing);
             QVERIFY(seen.contains(QStringLiteral("Загружаю ролик · 40%")));

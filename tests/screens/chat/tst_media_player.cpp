@@ -72,7 +72,7 @@ private Q_SLOTS:
         const QString wav = writeWav(env.tempDir() + QStringLiteral("/beep.wav"));
         QtMediaPlayer player;
         player.load(QUrl::fromLocalFile(wav), true);
-        const bool ok = vektest::settle(player.loaded(), 16'000);
+        const bool ok = vektest::settle(player.loaded());
         if (!hasSoundDevice()) {
             QVERIFY(!ok);
             QCOMPARE(player.state(), MediaPlayer::State::failed);
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY2(ok, qPrintable(player.error()));
         QTRY_VERIFY(std::abs(player.duration() - 500) < 60);
         player.play();
-        QTRY_COMPARE_WITH_TIMEOUT(player.state(), MediaPlayer::State::ended, 5000);
+        QTRY_COMPARE(player.state(), MediaPlayer::State::ended);
     }
 
     // Bytes nothing decodes fail with the same clear text, never a crash.
@@ -96,7 +96,7 @@ private Q_SLOTS:
         file.close();
         QtMediaPlayer player;
         player.load(QUrl::fromLocalFile(path), false);
-        QVERIFY(!vektest::settle(player.loaded(), 16'000));
+        QVERIFY(!vektest::settle(player.loaded()));
         QCOMPARE(player.state(), MediaPlayer::State::failed);
         QVERIFY(player.error() == MediaPlayer::cannotPlayText() || player.error() == MediaPlayer::cannotOpenText());
         player.play(); // nothing happens after a failure

@@ -5,6 +5,7 @@
 // a browser that opens or refuses, and a date picker that answers a given day.
 
 #include "../studio/human_kit.h"
+#include "waits.h"
 
 #include "vek_office/core/platform/browser.h"
 #include "vek_office/widgets/platform/date_picker.h"
@@ -86,7 +87,7 @@ public:
 // Clicks the button of the open dialog with that label.
 inline bool press(Desk &desk, const QString &label)
 {
-    if (!QTest::qWaitFor([&] { return desk.alert() && desk.alert()->button(label); }, 2000))
+    if (!vektest::waitFor([&] { return desk.alert() && desk.alert()->button(label); }))
         return false;
     desk.alert()->button(label)->click();
     return true;

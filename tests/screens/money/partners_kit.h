@@ -52,11 +52,12 @@ inline void putPartners(Desk &desk, const QList<vek::Json> &offices, bool cloud 
     desk.office.changed();
 }
 
-// The engine answers POST /api/partner/<op> with this reply.
-inline void answer(Desk &desk, const QString &op, const vek::Json &reply, int status = 200, int delayMs = 0)
+// The engine answers POST /api/partner/<op> with this reply, once the gate opens when one is given.
+inline void answer(Desk &desk, const QString &op, const vek::Json &reply, int status = 200,
+                   std::shared_ptr<vektest::ReplyGate> gate = {})
 {
     vektest::Reply r = vektest::Reply::json(dump(reply), status);
-    r.delayHeadMs = delayMs;
+    r.gate = std::move(gate);
     desk.office.engine.route("POST", ("/api/partner/" + op).toUtf8(), r);
 }
 

@@ -33,11 +33,11 @@ Json figures()
                 {"year", {{"year", 2025}, {"income", 110000}, {"expense", 50000}, {"profit", -3}}}};
 }
 
-struct Page {
+struct MoneyPageRig {
     Desk desk;
     MoneyPage *page = nullptr;
 
-    explicit Page(const Json &reply, int status = 200)
+    explicit MoneyPageRig(const Json &reply, int status = 200)
     {
         answer(reply, status);
         open();
@@ -80,7 +80,7 @@ private Q_SLOTS:
     // the reply falls back to the first.
     void periods()
     {
-        Page p(figures());
+        MoneyPageRig p(figures());
         QCOMPARE(p.page->state(), MoneyPage::State::figures);
         QVERIFY(p.chip("2025-03")->isChecked());
         QVERIFY(!p.chip("2025-02")->isChecked());
@@ -115,7 +115,7 @@ private Q_SLOTS:
     // Dollar lines only with a rate; a loss in the summary, "Прибыль" in the year card.
     void summary()
     {
-        Page p(figures());
+        MoneyPageRig p(figures());
         const QString sp(QChar(0x00A0));
         QVERIFY(p.shows(QStringLiteral("≈ 208 $")));
         QVERIFY(p.shows(QStringLiteral("Прибыль")));
@@ -126,7 +126,7 @@ private Q_SLOTS:
 
         Json noRate = figures();
         noRate["usd"] = 0;
-        Page q(noRate);
+        MoneyPageRig q(noRate);
         for (const QString &text : q.page->texts())
             QVERIFY2(!text.startsWith(QStringLiteral("≈")), qPrintable(text));
     }
@@ -166,7 +166,7 @@ private Q_SLOTS:
         Json reply{{"months", Json::array({{{"month", "2025-13"}, {"income", "1500"}, {"expense", Json::array()},
                                             {"profit", 1e300}, {"apps", "нет"}, {"spends", Json::object()}}})},
                    {"year", "не карта"}};
-        Page p(reply);
+        MoneyPageRig p(reply);
         const QString sp(QChar(0x00A0));
         QVERIFY(p.shows(QStringLiteral("2025-13")));
         QVERIFY(p.shows(QStringLiteral("1") + sp + QStringLiteral("500") + sp + QStringLiteral("₸")));
@@ -204,7 +204,7 @@ private Q_SLOTS:
         Json collecting = figures();
         collecting["refreshing"] = true;
         collecting["canRefresh"] = true;
-        Page p(collecting);
+        MoneyPageRig p(collecting);
         QPushButton *button = p.page->findChild<QPushButton *>(QStringLiteral("refresh"));
         QVERIFY(button && !button->isEnabled());
         QCOMPARE(button->text(), QStringLiteral("Собираю свежие цифры…"));
@@ -242,7 +242,7 @@ private Q_SLOTS:
     // The payments page opens from "Расходы и подписки" and closing it loads again.
     void paymentsAndBack()
     {
-        Page p(figures());
+        MoneyPageRig p(figures());
         p.desk.office.engine.route("GET", "/api/pay", vektest::Reply::json(dump(document({}))));
         p.page->findChild<QPushButton *>(QStringLiteral("payments"))->click();
         QVERIFY(p.desk.nav->depth() == 2);

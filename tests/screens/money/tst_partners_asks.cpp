@@ -77,11 +77,13 @@ private Q_SLOTS:
     void decide()
     {
         Card c(office(QStringLiteral("p1")), ask(QStringLiteral("r1"), QStringLiteral("ann")));
-        answer(c.desk, QStringLiteral("decide"), Json{{"error", "Просьба уже решена"}}, 409, 200);
+        const auto refusal = std::make_shared<vektest::ReplyGate>();
+        answer(c.desk, QStringLiteral("decide"), Json{{"error", "Просьба уже решена"}}, 409, refusal);
         c.card->refuseButton()->click();
         QVERIFY(c.card->busy());
         QVERIFY(!c.card->allowButton()->isEnabled());
         QVERIFY(!c.card->alwaysButton()->isEnabled());
+        refusal->open();
         QVERIFY(c.desk.waitFor([&] { return !c.card->busy(); }));
         QCOMPARE(c.desk.toastText(), QStringLiteral("Просьба уже решена"));
         QVERIFY(c.card->allowButton()->isEnabled());

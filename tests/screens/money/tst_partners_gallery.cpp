@@ -16,7 +16,7 @@ using namespace partnerskit;
 
 namespace {
 
-Json kolos()
+Json kolosOffice()
 {
     return office(QStringLiteral("p1"),
                   {{"name", "Пекарня «Колос»"},
@@ -54,7 +54,7 @@ private Q_SLOTS:
     void pages()
     {
         Desk desk;
-        const Json list = block({kolos(), office(QStringLiteral("p2"), {{"state", "wait"}, {"link", "https://x/p/AB12CD"}})}, false);
+        const Json list = block({kolosOffice(), office(QStringLiteral("p2"), {{"state", "wait"}, {"link", "https://x/p/AB12CD"}})}, false);
         desk.office.engine.route("GET", "/api/partner", vektest::Reply::json(dump(list)));
         desk.store()._putPartners(list);
         using Make = std::function<QWidget *(bool)>;

@@ -43,11 +43,11 @@ Json kolos(Json fields = Json::object())
     return office(QStringLiteral("p1"), base);
 }
 
-struct Page {
+struct PartnerPageRig {
     Desk desk;
     PartnerOfficePage *page;
 
-    explicit Page(Json record = kolos())
+    explicit PartnerPageRig(Json record = kolos())
     {
         putPartners(desk, {record});
         page = new PartnerOfficePage(desk.store(), QStringLiteral("p1"));
@@ -63,7 +63,7 @@ class TestPartnersOffice : public QObject {
 private Q_SLOTS:
     void shown()
     {
-        Page p;
+        PartnerPageRig p;
         QVERIFY(!p.page->closedShown());
         QCOMPARE(p.page->waitingCards()->keys(), QStringList{QStringLiteral("pa/r1")});
         const QList<PartnerOfficePage::StaffShown> staff = p.page->staffShown();
@@ -100,8 +100,9 @@ private Q_SLOTS:
     // the control keeps the store's value until the reply.
     void layout()
     {
-        Page p(kolos({{"layout", "floor"}}));
-        answer(p.desk, QStringLiteral("settings"), Json{{"ok", true}}, 200, 200);
+        PartnerPageRig p(kolos({{"layout", "floor"}}));
+        const auto reply = std::make_shared<vektest::ReplyGate>();
+        answer(p.desk, QStringLiteral("settings"), Json{{"ok", true}}, 200, reply);
         p.desk.store().setFloorView(QStringLiteral("p1"));
         p.page->layoutPick()->control()->pick(0);
         // Cleared at once, while the request is still to be sent.
@@ -110,6 +111,7 @@ private Q_SLOTS:
         QCOMPARE(p.page->layoutPick()->value(), QStringLiteral("floor"));
         QVERIFY(p.desk.office.engine.waitForRequests("/api/partner/settings", 1));
         QCOMPARE(bodies(p.desk, QStringLiteral("settings")), QList<QByteArray>{R"({"id":"p1","layout":"side"})"});
+        reply->open();
         putPartners(p.desk, {kolos({{"layout", "side"}})});
         p.desk.store().setFloorView(QStringLiteral("p1"));
         p.page->layoutPick()->control()->pick(1);
@@ -120,7 +122,7 @@ private Q_SLOTS:
     // A failed setting is told; direct access and approval off wait for a yes.
     void settings()
     {
-        Page p;
+        PartnerPageRig p;
         answer(p.desk, QStringLiteral("settings"), Json{{"error", "Партнёр не на связи"}}, 502);
         p.page->routeControl()->pick(1);
         QVERIFY(p.desk.waitFor([&] { return p.desk.toastText() == QStringLiteral("Партнёр не на связи"); }));
@@ -157,7 +159,7 @@ private Q_SLOTS:
     // the list as it stands when saved.
     void lend()
     {
-        Page p;
+        PartnerPageRig p;
         answer(p.desk, QStringLiteral("settings"), Json{{"ok", true}});
         p.page->_lend();
         QVERIFY(p.desk.waitFor([&] { return p.desk.alert() != nullptr; }));
@@ -186,7 +188,7 @@ private Q_SLOTS:
 
     void askAndBreak()
     {
-        Page p;
+        PartnerPageRig p;
         answer(p.desk, QStringLiteral("ask"), Json{{"ok", true}});
         p.page->tapStaff(QStringLiteral("m"));
         QVERIFY(p.desk.waitFor([&] { return p.desk.alert() != nullptr; }));

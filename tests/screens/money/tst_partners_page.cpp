@@ -115,7 +115,8 @@ private Q_SLOTS:
     void acceptFails()
     {
         Desk desk;
-        answer(desk, QStringLiteral("accept"), Json{{"error", "Код уже использован"}}, 400, 300);
+        const auto refusal = std::make_shared<vektest::ReplyGate>();
+        answer(desk, QStringLiteral("accept"), Json{{"error", "Код уже использован"}}, 400, refusal);
         PartnersPage *page = open(desk);
         page->enterButton()->click();
         QVERIFY(desk.waitFor([&] { return codeField(desk) != nullptr; }));
@@ -124,6 +125,7 @@ private Q_SLOTS:
         QVERIFY(desk.waitFor([&] { return page->busy(); }));
         QVERIFY(!page->inviteButton()->isEnabled());
         QVERIFY(!page->enterButton()->isEnabled());
+        refusal->open();
         QVERIFY(desk.waitFor([&] { return !page->busy(); }));
         QVERIFY(page->enterButton()->isEnabled());
         QCOMPARE(desk.toastText(), QStringLiteral("Код уже использован"));

@@ -20,10 +20,11 @@ namespace {
 
 const QString kTimeout = QStringLiteral("Сервер не отвечает. Проверь, что Мак включён и офис запущен.");
 
-vektest::Reply decided(const QString &id, const QString &status, int delayMs = 0)
+// The engine's answer to a decision; held back until the gate opens when one is given.
+vektest::Reply decided(const QString &id, const QString &status, std::shared_ptr<vektest::ReplyGate> gate = {})
 {
     vektest::Reply reply = vektest::Reply::json(dump(Json{{"item", payItem(id, status)}}));
-    reply.delayHeadMs = delayMs;
+    reply.gate = std::move(gate);
     return reply;
 }
 
@@ -136,6 +137,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         Cards c;
         Office &o = c.desk.office;
+        const auto answer = std::make_shared<vektest::ReplyGate>();
         if (how == QLatin1String("dropped")) {
             vektest::Reply drop = vektest::Reply::json("{}");
             drop.dropAfterHead = true;
@@ -143,8 +145,7 @@ private Q_SLOTS:
         } else if (how == QLatin1String("noitem")) {
             o.engine.route("POST", "/api/pay/decide", vektest::Reply::json(R"({"ok":true})"));
         } else {
-            o.engine.route("POST", "/api/pay/decide",
-                           decided(QStringLiteral("y1"), QStringLiteral("declined"), how == QLatin1String("timeout") ? 1500 : 300));
+            o.engine.route("POST", "/api/pay/decide", decided(QStringLiteral("y1"), QStringLiteral("declined"), answer));
         }
         // The engine's list after the decision: the request is no longer pending.
         o.engine.route("GET", "/api/pay",
@@ -165,7 +166,8 @@ private Q_SLOTS:
             QVERIFY(c.inbox()->busy()); // still waiting for the answer
             o.clock.advance(VekApi::postTimeoutMs);
         }
-        QVERIFY(c.desk.waitFor([&] { return o.store->payDeciding.isEmpty(); }, 5000));
+        answer->open(); // after the time-out, when there was one
+        QVERIFY(c.desk.waitFor([&] { return o.store->payDeciding.isEmpty(); }));
         QVERIFY(o.store->payPending().isEmpty());
         const bool reloaded = how != QLatin1String("double") && how != QLatin1String("both");
         QCOMPARE(o.engine.count("/api/pay") > 0, reloaded);

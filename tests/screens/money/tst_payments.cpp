@@ -262,7 +262,7 @@ private Q_SLOTS:
     {
         Page p(Items{}, Json::object(), ledgerMap());
         vektest::Reply slow = vektest::Reply::json(dump(document({}, Json::object(), Json{{"thisMonth", "5 ₸"}})));
-        slow.delayHeadMs = 400;
+        slow.gate = std::make_shared<vektest::ReplyGate>();
         p.desk.office.engine.route("POST", "/api/pay/sub", slow);
         LedgerSection *ledger = p.page->ledger();
         ledger->button(QStringLiteral("subPaid"))->click();
@@ -278,6 +278,7 @@ private Q_SLOTS:
             QPushButton *paid = ledger->button(QStringLiteral("subPaid"));
             return paid && !paid->isEnabled();
         }));
+        slow.gate->open();
         QVERIFY(p.desk.waitFor([&] { return ledger->texts().contains(QStringLiteral("5 ₸")); }));
         QCOMPARE(p.desk.office.engine.count("/api/pay/sub"), 1);
         QCOMPARE(p.desk.office.engine.requests("/api/pay/sub").last().body, QByteArray(R"({"key":7,"action":"paid"})"));

@@ -346,7 +346,7 @@ private Q_SLOTS:
     {
         Rig rig(QSize(900, 700), furnished({}, R"({"desk":"basic"})", {}));
         vektest::Reply refusal = vektest::Reply::json(R"({"error":"Мебель на складе"})", 400);
-        refusal.delayHeadMs = 300;
+        refusal.gate = std::make_shared<vektest::ReplyGate>();
         rig.office.engine.route("POST", "/api/furnish", refusal);
         FurnishSheet *sheet = rig.open(FurnishScope::dept(QStringLiteral("bar")));
         sheet->setTab(text("Столы"));
@@ -360,7 +360,8 @@ private Q_SLOTS:
         // The rest of the sheet stays usable.
         chip(sheet, "tabChips", text("Стулья"))->click();
         chip(sheet, "tabChips", text("Столы"))->click();
-        QVERIFY(QTest::qWaitFor([&] { return sheet->errorText().has_value(); }, 3000));
+        refusal.gate->open();
+        QVERIFY(vektest::waitFor([&] { return sheet->errorText().has_value(); }));
         rig.settle();
         QCOMPARE(furnishkit::errorLine(sheet), text("Мебель на складе"));
         QVERIFY(cardOf(sheet, "basic")->isSelected());
@@ -375,10 +376,11 @@ private Q_SLOTS:
         std::atomic<int> calls = 0;
         auto stored = std::make_shared<QByteArray>(R"({"floor":"plain"})");
         auto lock = std::make_shared<QMutex>();
-        rig.office.engine.route("POST", "/api/furnish", [&calls, stored, lock](const vektest::Recorded &r) {
+        const auto refusal = std::make_shared<vektest::ReplyGate>();
+        rig.office.engine.route("POST", "/api/furnish", [&calls, stored, lock, refusal](const vektest::Recorded &r) {
             if (calls++ == 0) {
                 vektest::Reply no = vektest::Reply::json(R"({"error":"Занято"})", 400);
-                no.delayHeadMs = 200;
+                no.gate = refusal; // answers once the second tap is in
                 return no;
             }
             const QMutexLocker hold(lock.get());
@@ -392,7 +394,8 @@ private Q_SLOTS:
         cardOf(sheet, "oak")->click();
         rig.settle(5);
         QVERIFY(cardOf(sheet, "oak")->isSelected());
-        QVERIFY(QTest::qWaitFor([&] { return sheet->errorText().has_value(); }, 3000));
+        refusal->open();
+        QVERIFY(vektest::waitFor([&] { return sheet->errorText().has_value(); }));
         QTest::qWait(100);
         rig.settle();
         const QMutexLocker hold(lock.get());
@@ -407,7 +410,7 @@ private Q_SLOTS:
         Json meta = furnished({}, {}, R"({"rug":"round"})");
         Rig rig(QSize(900, 700), meta);
         vektest::Reply slow = vektest::Reply::json(R"({"ok":true})");
-        slow.delayHeadMs = 400;
+        slow.gate = std::make_shared<vektest::ReplyGate>();
         rig.office.engine.route("POST", "/api/furnish", slow);
         meta["short"] = "Зерно 2";
         rig.office.engine.route("GET", "/api/meta", vektest::Reply::json(QByteArray::fromStdString(meta.dump())));
@@ -416,11 +419,12 @@ private Q_SLOTS:
         cardOf(sheet, "stripe")->click();
         QVERIFY(rig.office.engine.waitForRequests("/api/furnish", 1));
         rig.store()._handle(Json{{"type", "meta"}}); // as the event stream hands it over
-        QVERIFY(QTest::qWaitFor([&] { return rig.store().shortName == u"Зерно 2"; }, 3000));
+        QVERIFY(vektest::waitFor([&] { return rig.store().shortName == u"Зерно 2"; }));
         rig.settle();
         QVERIFY(cardOf(sheet, "stripe")->isSelected() && cardOf(sheet, "stripe")->isPending());
         QVERIFY(rig.store().staffById("ann")->furniture["rug"] == "stripe");
-        QVERIFY(QTest::qWaitFor([&] { return !rig.store().furnishSaving().busy(FurnishMap::staff("ann")); }, 3000));
+        slow.gate->open();
+        QVERIFY(vektest::waitFor([&] { return !rig.store().furnishSaving().busy(FurnishMap::staff("ann")); }));
         rig.settle();
         QVERIFY(cardOf(sheet, "stripe")->isSelected() && !cardOf(sheet, "stripe")->isPending());
     }

@@ -76,7 +76,7 @@ struct Tabs : Rig {
         settle();
         return sheet;
     }
-    bool waitFor(const std::function<bool()> &done, int ms = 3000) { return vektest::pumpUntil(done, ms); }
+    bool waitFor(const std::function<bool()> &done, int ms = vektest::patienceMs) { return vektest::pumpUntil(done, ms); }
     // The crop page once its picture is decoded.
     CropPage *cropPage()
     {
@@ -371,7 +371,7 @@ private Q_SLOTS:
     {
         Tabs t;
         vektest::Reply icon = vektest::Reply::json(R"({"icon":"own-1"})");
-        icon.delayHeadMs = 300;
+        icon.gate = std::make_shared<vektest::ReplyGate>();
         t.engine().route("POST", "/api/icon", icon);
         t.engine().route("GET", "/icons/own-1.png", vektest::Reply::json(chatkit::picture(Qt::green), 200));
         t.pickers.nextPictures = {chatkit::picture(Qt::yellow, "PNG", {300, 200})};
@@ -395,6 +395,7 @@ private Q_SLOTS:
         QCOMPARE(row->cardOf(furnish::uploadCardId)->spec().label, QStringLiteral("Загружаю…"));
         tap(row, furnish::uploadCardId);
         QCOMPARE(t.pickers.asked.size(), 1);
+        icon.gate->open();
 
         QVERIFY(t.engine().waitForRequests("/api/furnish", 1));
         QVERIFY(t.waitFor([&] { return !sheet->uploading(); }));
@@ -423,7 +424,7 @@ private Q_SLOTS:
         Tabs t;
         // The furniture write never answers: the list is what the upload made of it.
         vektest::Reply late = vektest::Reply::json(ok);
-        late.delayHeadMs = 5000;
+        late.gate = std::make_shared<vektest::ReplyGate>();
         t.engine().route("POST", "/api/furnish", late);
         t.engine().route("POST", "/api/icon", vektest::Reply::json(R"({"icon":"new-2"})"));
         t.pickers.nextPictures = {chatkit::picture()};
@@ -525,7 +526,7 @@ private Q_SLOTS:
     {
         Tabs t;
         vektest::Reply icon = vektest::Reply::json(R"({"icon":"late"})");
-        icon.delayHeadMs = 300;
+        icon.gate = std::make_shared<vektest::ReplyGate>();
         t.engine().route("POST", "/api/icon", icon);
         t.pickers.nextPictures = {chatkit::picture()};
         QPointer<FurnishSheet> sheet = t.seat(QStringLiteral("ann"));
@@ -533,6 +534,7 @@ private Q_SLOTS:
         t.cropPage()->doneButton()->click();
         QVERIFY(t.waitFor([&] { return sheet->uploading(); }));
         sheet->close();
+        icon.gate->open();
         QVERIFY(t.engine().waitForRequests("/api/furnish", 1));
         QCOMPARE(t.furnishBodies().value(0), QByteArray(R"({"staff":"ann","furniture":{"screen":"late"}})"));
     }

@@ -275,7 +275,7 @@ private Q_SLOTS:
     {
         Desk desk;
         vektest::Reply slow = vektest::Reply::json("{}");
-        slow.delayHeadMs = 400;
+        slow.gate = std::make_shared<vektest::ReplyGate>();
         desk.office.engine.route("POST", "/api/workspace/rename", slow);
         desk.office.engine.route("GET", "/api/meta",
                                  vektest::Reply::json(QByteArray::fromStdString(inboxkit::officeMeta().dump())));
@@ -295,6 +295,7 @@ private Q_SLOTS:
         QVERIFY(!page->saveButton()->isEnabled());
         bar->click(); // a second press while busy sends nothing
         page->saveButton()->click();
+        slow.gate->open();
         QTRY_COMPARE(desk.nav->depth(), 0);
         QCOMPARE(bodies(desk, "/api/workspace/rename"), QStringList{R"({"depts":{"bar":"Кофейня"}})"});
         QCOMPARE(Office::toastText(), QStringLiteral("Сохранено"));

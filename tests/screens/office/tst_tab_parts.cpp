@@ -275,7 +275,7 @@ private Q_SLOTS:
         items.last().action();
         QCOMPARE(closed, 1);
         QVERIFY(qobject_cast<ChatView *>(t.desk.nav->top()));
-        QVERIFY(QTest::qWaitFor([&] { return Office::toastText() == QStringLiteral("Офис занят"); }));
+        QVERIFY(vektest::waitFor([&] { return Office::toastText() == QStringLiteral("Офис занят"); }));
         const Json body = Json::parse(t.desk.office.engine.requests("/api/ask").last().body.toStdString());
         QCOMPARE(toQString(body.value("text", std::string())), QStringLiteral("Сделай дальше"));
         QVERIFY(!body.contains("label"));

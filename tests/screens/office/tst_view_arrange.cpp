@@ -201,12 +201,12 @@ private slots:
         Json meta = rig.store().meta();
         meta["name"] = "Новое имя";
         rig.store()._applyMeta(meta);
-        QTRY_VERIFY_WITH_TIMEOUT(engine == 0 || rig.office.engine.count("/api/furnish") == 1, 3000);
+        QTRY_VERIFY(engine == 0 || rig.office.engine.count("/api/furnish") == 1);
         if (toast.isEmpty()) {
             inboxkit::Office::settle(100);
             QCOMPARE(rig.itemAt(1).x(), 4.0);
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(inboxkit::Office::toastText(), toast, 5000);
+            QTRY_COMPARE(inboxkit::Office::toastText(), toast);
             QCOMPARE(rig.itemAt(1).x(), 3.0); // the map is back
         }
         QCOMPARE(rig.store().officeName, QStringLiteral("Новое имя")); // the event stays
@@ -240,7 +240,7 @@ private slots:
         rig.release(chair);
         QVERIFY(closed);
         QVERIFY(!rig.store().furnishHidden);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.office.engine.count("/api/furnish"), 1, 3000);
+        QTRY_COMPARE(rig.office.engine.count("/api/furnish"), 1);
         sheet->close();
     }
 
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(!vek::sceneState().draggedArt);
         QVERIFY(!vek::sceneState().heldArt);
         QVERIFY(!rig.store().furnishHidden);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.office.engine.count("/api/furnish"), 1, 3000);
+        QTRY_COMPARE(rig.office.engine.count("/api/furnish"), 1);
     }
 
     // With the picture tab open a picture dragged along its wall is drawn over the
@@ -335,7 +335,7 @@ private slots:
         const QList<Furn::ArtPin> pins = Furn::artPins(*rig.store().style());
         QVERIFY(pins[hit.pin].at && *pins[hit.pin].at > hit.at + 2);
         QTest::mouseRelease(rig.view, Qt::LeftButton, {}, from);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.office.engine.count("/api/furnish"), 1, 3000);
+        QTRY_COMPARE(rig.office.engine.count("/api/furnish"), 1);
     }
 
     void keysNudgeTurnRemoveAndFinish()
@@ -350,12 +350,12 @@ private slots:
         QTest::keyPress(rig.view, Qt::Key_Right);
         QCOMPARE(rig.itemAt(2).x(), 6.5);
         QTest::keyRelease(rig.view, Qt::Key_Right);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.office.engine.count("/api/furnish"), 1, 3000);
+        QTRY_COMPARE(rig.office.engine.count("/api/furnish"), 1);
         QTest::keyClick(rig.view, Qt::Key_R);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.office.engine.count("/api/furnish"), 2, 3000);
+        QTRY_COMPARE(rig.office.engine.count("/api/furnish"), 2);
         QVERIFY(rig.store().deptItems("tumo")[2]->value("f", false));
         QTest::keyClick(rig.view, Qt::Key_Delete);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.office.engine.count("/api/furnish"), 3, 3000);
+        QTRY_COMPARE(rig.office.engine.count("/api/furnish"), 3);
         QCOMPARE(rig.store().deptItems("tumo").size(), 3);
         rig.store().setArrange("tumo", 0);
         QTest::keyClick(rig.view, Qt::Key_Escape);

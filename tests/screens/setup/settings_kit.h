@@ -5,6 +5,7 @@
 // and the texts a widget shows.
 
 #include "setup_kit.h"
+#include "waits.h"
 
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/setup/setup_parts.h"
@@ -36,7 +37,7 @@ struct Pushed {
 inline vek::AlertDialog *dialogOn(Office &o)
 {
     vek::AlertDialog *dialog = nullptr;
-    if (!QTest::qWaitFor([&] { return (dialog = vek::AlertDialog::topmost(&o.window)) != nullptr; }, 3000))
+    if (!vektest::waitFor([&] { return (dialog = vek::AlertDialog::topmost(&o.window)) != nullptr; }))
         return nullptr;
     return dialog;
 }

@@ -39,7 +39,7 @@ bool shown(const QWidget *page, QWidget *widget)
     return widget && widget->isVisibleTo(page);
 }
 
-void settle(QCoro::Task<> task, int ms = 5000)
+void settle(QCoro::Task<> task, int ms = vektest::patienceMs)
 {
     vektest::settle(std::move(task), ms);
 }
@@ -98,7 +98,7 @@ private Q_SLOTS:
         ops.fetch = fetch;
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         QTEST(label(start, "nodeTitle")->text(), "nodeTitle");
         QTEST(label(start, "claudeTitle")->text(), "claudeTitle");
         QTEST(shown(start, button(start, "again")), "again");
@@ -117,7 +117,7 @@ private Q_SLOTS:
         ops.port = 4790;
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         QVERIFY(shown(start, button(start, "useLocal")));
         QVERIFY(!shown(start, label(start, "nodeTitle")));
         QVERIFY(!shown(start, button(start, "install")));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(root->screen(), Root::Screen::connect);
         auto *start = root->findChild<ConnectStart *>();
         QVERIFY(start);
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
 
         button(start, "install")->click();
         QVERIFY(start->state().busy);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(!button(start, "installClaude")->isEnabled());
         o.clock.advance(1000);
 
-        QVERIFY(QTest::qWaitFor([&] { return nav.depth() == 1; }));
+        QVERIFY(vektest::waitFor([&] { return nav.depth() == 1; }));
         auto *pairing = qobject_cast<PairQrPage *>(nav.top());
         QVERIFY(pairing);
         QVERIFY(pairing->fromSetup());
@@ -185,11 +185,11 @@ private Q_SLOTS:
         ops.result = Json{{"ok", false}, {"error", "Node.js не скачался: похоже, нет интернета."}, {"needNode", true}};
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         QCOMPARE(label(start, "nodeTitle")->text(), QStringLiteral("Node.js поставится сам"));
         const int checks = ops.nodeCalls;
         start->install();
-        QVERIFY(QTest::qWaitFor([&] { return ops.nodeCalls == checks + 1; }));
+        QVERIFY(vektest::waitFor([&] { return ops.nodeCalls == checks + 1; }));
         QVERIFY(!start->state().busy);
         QCOMPARE(label(start, "error")->text(), QStringLiteral("Node.js не скачался: похоже, нет интернета."));
         QCOMPARE(label(start, "nodeTitle")->text(), QStringLiteral("Node.js не скачался"));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         ops.result = Json::parse(answer.toStdString());
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         settle(start->install());
         QTEST(*start->state().error, "error");
         QVERIFY(!start->state().busy);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         ops.raise = QStringLiteral("офис не записался на диск: нет места");
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         const int checks = ops.nodeCalls;
         settle(start->install());
         QVERIFY(!start->state().busy);
@@ -255,8 +255,8 @@ private Q_SLOTS:
         Navigator::setApp(&nav);
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
-        settle(start->install(), 10000);
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
+        settle(start->install());
         QVERIFY(!start->state().busy);
         QVERIFY(start->state().error);
         QVERIFY(!start->state().error->isEmpty());
@@ -271,7 +271,7 @@ private Q_SLOTS:
         ops.claudeWaitMs = 500;
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         SetupButton *claude = button(start, "installClaude");
         claude->click();
         QVERIFY(start->state().installingClaude);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         start->install(); // refused while the tool installs
         QCOMPARE(ops.installs, 0);
         o.clock.advance(500);
-        QVERIFY(QTest::qWaitFor([&] { return !start->state().installingClaude; }));
+        QVERIFY(vektest::waitFor([&] { return !start->state().installingClaude; }));
         QCOMPARE(*start->state().claudePath, QStringLiteral("/usr/local/bin/claude"));
         QCOMPARE(label(start, "claudeTitle")->text(), QStringLiteral("Claude Code"));
         QVERIFY(button(start, "install")->isEnabled());
@@ -296,7 +296,7 @@ private Q_SLOTS:
         start->installClaude();
         QCOMPARE(ops.claudeInstalls, 1);
         o.clock.advance(500);
-        QVERIFY(QTest::qWaitFor([&] { return !start->state().busy; }));
+        QVERIFY(vektest::waitFor([&] { return !start->state().busy; }));
     }
 
     void aFailedClaudeInstallShowsItsMessageAndTheManualLink()
@@ -308,7 +308,7 @@ private Q_SLOTS:
         RecordingBrowser browser;
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         settle(start->installClaude());
         QCOMPARE(label(start, "claudeError")->text(), *ops.claudeMessage);
         SetupButton *manual = button(start, "claudeManual");
@@ -330,7 +330,7 @@ private Q_SLOTS:
         ops.token = QStringLiteral("local-token");
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         settle(start->useLocal(o.engine.port()));
         QCOMPARE(o.store->conn, Conn::online);
         QCOMPARE(o.store->token(), QStringLiteral("local-token"));
@@ -344,9 +344,9 @@ private Q_SLOTS:
         ScriptedOffice ops;
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         button(start, "sample")->click();
-        QVERIFY(QTest::qWaitFor([&] { return o.store->conn == Conn::online; }));
+        QVERIFY(vektest::waitFor([&] { return o.store->conn == Conn::online; }));
         QVERIFY(o.store->isDemo());
         QVERIFY(!o.store->staff.isEmpty());
     }
@@ -357,7 +357,7 @@ private Q_SLOTS:
         ScriptedOffice ops;
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         QVERIFY(!start->serverForm());
         button(start, "remote")->click();
         QVERIFY(start->serverForm());
@@ -375,12 +375,12 @@ private Q_SLOTS:
         ConnectPage page(*o.store);
         page.show();
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         const int checks = ops.nodeCalls;
         ops.nodeFound = node22();
         page.hide();
         page.show();
-        QVERIFY(QTest::qWaitFor([&] { return ops.nodeCalls == checks + 1; }));
+        QVERIFY(vektest::waitFor([&] { return ops.nodeCalls == checks + 1; }));
         QCOMPARE(*start->state().nodeLabel, QStringLiteral("Node.js 22.1.0"));
     }
 
@@ -395,9 +395,9 @@ private Q_SLOTS:
         Navigator::setApp(&nav);
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
-        QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }, 20000));
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         QCOMPARE(*start->state().nodeLabel, QStringLiteral("Node.js 20.3.0"));
-        settle(start->install(), 30000);
+        settle(start->install());
         QVERIFY2(!start->state().error, qPrintable(start->state().error.value_or(QString())));
         QCOMPARE(o.store->conn, Conn::online);
         QCOMPARE(o.store->token(), QStringLiteral("tk"));

@@ -50,12 +50,12 @@ struct Engine {
     {
         o.engine.route("GET", "/api/providers", vektest::Reply::json(body, status));
     }
-    bool waitPolls(int n) { return QTest::qWaitFor([&] { return *polls >= n; }, 3000); }
+    bool waitPolls(int n) { return vektest::waitFor([&] { return *polls >= n; }); }
 };
 
 bool settled(OnboardingPage &page)
 {
-    return QTest::qWaitFor([&] { return page.aiReady().has_value(); }, 3000);
+    return vektest::waitFor([&] { return page.aiReady().has_value(); });
 }
 
 QByteArray provider(bool installed, bool claude, bool signedIn = false)
@@ -75,22 +75,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("onboard");
         QTest::addColumn<QByteArray>("providers");
         QTest::addColumn<int>("phase");
-        QTest::newRow("thinking") << QByteArray("{\"status\":\"thinking\"}") << kReady << int(Phase::thinking);
-        QTest::newRow("installing") << QByteArray("{\"status\":\"installing\"}") << kReady << int(Phase::installing);
+        QTest::addColumn<QString>("status"); // the page's once the answer is in
+        QTest::newRow("thinking") << QByteArray("{\"status\":\"thinking\"}") << kReady << int(Phase::thinking) << QStringLiteral("thinking");
+        QTest::newRow("installing") << QByteArray("{\"status\":\"installing\"}") << kReady << int(Phase::installing) << QStringLiteral("installing");
         QTest::newRow("ready with a proposal") << QByteArray("{\"status\":\"ready\",\"proposal\":{\"company\":\"Зерно\",\"director\":{\"name\":\"Таво\"},\"depts\":[]}}")
-                                               << kReady << int(Phase::review);
-        QTest::newRow("ready, proposal not a map") << QByteArray("{\"status\":\"ready\",\"proposal\":[1]}") << kReady << int(Phase::intro);
-        QTest::newRow("idle, AI ready") << QByteArray("{\"status\":\"idle\"}") << kReady << int(Phase::intro);
-        QTest::newRow("status a number") << QByteArray("{\"status\":5}") << kReady << int(Phase::intro);
-        QTest::newRow("no status") << QByteArray("{}") << kReady << int(Phase::intro);
-        QTest::newRow("idle, not signed in") << QByteArray("{\"status\":\"idle\"}") << provider(true, true) << int(Phase::login);
-        QTest::newRow("no providers at all") << QByteArray("{\"status\":\"idle\"}") << QByteArray("{}") << int(Phase::intro);
-        QTest::newRow("providers a number") << QByteArray("{\"status\":\"idle\"}") << QByteArray("{\"providers\":3}") << int(Phase::intro);
+                                               << kReady << int(Phase::review) << QStringLiteral("ready");
+        QTest::newRow("ready, proposal not a map") << QByteArray("{\"status\":\"ready\",\"proposal\":[1]}") << kReady << int(Phase::intro) << QStringLiteral("ready");
+        QTest::newRow("idle, AI ready") << QByteArray("{\"status\":\"idle\"}") << kReady << int(Phase::intro) << QStringLiteral("idle");
+        QTest::newRow("status a number") << QByteArray("{\"status\":5}") << kReady << int(Phase::intro) << QStringLiteral("5");
+        QTest::newRow("no status") << QByteArray("{}") << kReady << int(Phase::intro) << QStringLiteral("null");
+        QTest::newRow("idle, not signed in") << QByteArray("{\"status\":\"idle\"}") << provider(true, true) << int(Phase::login) << QStringLiteral("idle");
+        QTest::newRow("no providers at all") << QByteArray("{\"status\":\"idle\"}") << QByteArray("{}") << int(Phase::intro) << QStringLiteral("idle");
+        QTest::newRow("providers a number") << QByteArray("{\"status\":\"idle\"}") << QByteArray("{\"providers\":3}") << int(Phase::intro) << QStringLiteral("idle");
         QTest::newRow("signedIn absent counts") << QByteArray("{\"status\":\"idle\"}")
-                                               << QByteArray("{\"providers\":[{\"id\":\"claude\",\"installed\":true}]}") << int(Phase::intro);
+                                               << QByteArray("{\"providers\":[{\"id\":\"claude\",\"installed\":true}]}") << int(Phase::intro) << QStringLiteral("idle");
         QTest::newRow("active picks the entry") << QByteArray("{\"status\":\"idle\"}")
                                                 << QByteArray("{\"active\":\"chatgpt\",\"providers\":[{\"id\":\"claude\",\"installed\":true},{\"id\":\"chatgpt\"}]}")
-                                                << int(Phase::login);
+                                                << int(Phase::login) << QStringLiteral("idle");
     }
     void phaseFollowsTheRecord()
     {
@@ -100,7 +101,8 @@ private Q_SLOTS:
         OnboardingPage page(*e.o.store);
         QVERIFY(settled(page));
         QVERIFY(e.waitPolls(1));
-        Office::settle();
+        QFETCH(QString, status);
+        QVERIFY(vektest::waitFor([&] { return page.status() == status; }));
         QTEST(int(page.phase()), "phase");
     }
 
@@ -109,17 +111,17 @@ private Q_SLOTS:
         Engine e("{\"status\":\"thinking\"}");
         OnboardingPage page(*e.o.store);
         QVERIFY(e.waitPolls(1));
-        QVERIFY(QTest::qWaitFor([&] { return page.phase() == Phase::thinking; }));
+        QVERIFY(vektest::waitFor([&] { return page.phase() == Phase::thinking; }));
         for (int i = 1; i <= 30; ++i) { // a minute
             // The reply is in once the next poll is armed, 2 s ahead.
-            QVERIFY(QTest::qWaitFor([&] { return e.o.clock.nextIn() == 2000; }, 3000));
+            QVERIFY(vektest::waitFor([&] { return e.o.clock.nextIn() == 2000; }));
             e.o.clock.advance(2000);
             QVERIFY(e.waitPolls(i + 1));
         }
         QCOMPARE(*e.polls, 31);
         e.setOnboard("{\"status\":\"ready\",\"proposal\":{\"company\":\"Зерно\",\"director\":{\"name\":\"Таво\"},\"depts\":[]}}");
         e.o.clock.advance(2000);
-        QVERIFY(QTest::qWaitFor([&] { return page.phase() == Phase::review; }));
+        QVERIFY(vektest::waitFor([&] { return page.phase() == Phase::review; }));
         const int polls = *e.polls;
         e.o.clock.advance(20000);
         Office::settle(100);
@@ -136,21 +138,21 @@ private Q_SLOTS:
         Engine e("{\"status\":\"thinking\"}");
         OnboardingPage page(*e.o.store);
         QVERIFY(e.waitPolls(1));
-        QVERIFY(QTest::qWaitFor([&] { return page.phase() == Phase::thinking && e.o.clock.nextIn() == 2000; }));
+        QVERIFY(vektest::waitFor([&] { return page.phase() == Phase::thinking && e.o.clock.nextIn() == 2000; }));
         e.setOnboard("{\"error\":\"перезапуск\"}", 503);
         e.o.clock.advance(2000);
         QVERIFY(e.waitPolls(2));
-        QVERIFY(QTest::qWaitFor([&] { return e.o.clock.nextIn() == 2000; })); // first failure: 2 s
+        QVERIFY(vektest::waitFor([&] { return e.o.clock.nextIn() == 2000; })); // first failure: 2 s
         e.o.clock.advance(2000);
         QVERIFY(e.waitPolls(3));
-        QVERIFY(QTest::qWaitFor([&] { return e.o.clock.nextIn() == 4000; })); // second failure: 4 s
+        QVERIFY(vektest::waitFor([&] { return e.o.clock.nextIn() == 4000; })); // second failure: 4 s
         e.o.clock.advance(3999);
         Office::settle();
         QCOMPARE(*e.polls, 3);
         QCOMPARE(page.phase(), Phase::thinking);
         e.setOnboard("{\"status\":\"ready\",\"proposal\":{\"company\":\"Зерно\",\"director\":{\"name\":\"Таво\"},\"depts\":[]}}");
         e.o.clock.advance(1);
-        QVERIFY(QTest::qWaitFor([&] { return page.phase() == Phase::review; }));
+        QVERIFY(vektest::waitFor([&] { return page.phase() == Phase::review; }));
     }
 
     void aLostLoginBringsTheAiStepBack()
@@ -158,17 +160,17 @@ private Q_SLOTS:
         Engine e("{\"status\":\"idle\"}");
         OnboardingPage page(*e.o.store);
         QVERIFY(settled(page));
-        QVERIFY(QTest::qWaitFor([&] { return page.phase() == Phase::intro; }));
+        QVERIFY(vektest::waitFor([&] { return page.phase() == Phase::intro; }));
         e.setProviders(provider(true, true, false));
         e.setOnboard("{\"status\":\"error\",\"error\":\"Claude: NOT LOGGED IN, run /login\"}");
         vektest::settle(page.refresh());
-        QVERIFY(QTest::qWaitFor([&] { return page.phase() == Phase::login && page.error(); }));
+        QVERIFY(vektest::waitFor([&] { return page.phase() == Phase::login && page.error(); }));
         QCOMPARE(page.error().value_or(QString()), QStringLiteral("Claude: NOT LOGGED IN, run /login"));
         // Not ready: checked again every 3 s until signed in.
         QCOMPARE(e.o.clock.nextIn(), 3000);
         e.setProviders(kReady);
         e.o.clock.advance(3000);
-        QVERIFY(QTest::qWaitFor([&] { return page.phase() == Phase::intro; }));
+        QVERIFY(vektest::waitFor([&] { return page.phase() == Phase::intro; }));
     }
 
     void providerCheckFailures()
@@ -186,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(page->phase(), Phase::login);
         e.setProviders("{}", 500);
         e.o.clock.advance(3000);
-        QVERIFY(QTest::qWaitFor([&] { return e.o.clock.nextIn() == 3000; }));
+        QVERIFY(vektest::waitFor([&] { return e.o.clock.nextIn() == 3000; }));
         QCOMPARE(page->phase(), Phase::login);
         // Nothing is sent once the page is gone.
         page.reset();
@@ -201,7 +203,7 @@ private Q_SLOTS:
         Engine e("{\"status\":\"thinking\"}");
         auto page = std::make_unique<OnboardingPage>(*e.o.store);
         QVERIFY(e.waitPolls(1));
-        QVERIFY(QTest::qWaitFor([&] { return page->phase() == Phase::thinking; }));
+        QVERIFY(vektest::waitFor([&] { return page->phase() == Phase::thinking; }));
         page.reset();
         e.o.clock.advance(60000);
         Office::settle(100);
@@ -278,7 +280,7 @@ private Q_SLOTS:
         ops.restartOk = true;
         e.setProviders(kReady);
         vektest::settle(page.installClaude());
-        QVERIFY(QTest::qWaitFor([&] { return page.phase() == Phase::intro; }));
+        QVERIFY(vektest::waitFor([&] { return page.phase() == Phase::intro; }));
         // The login here that cannot start says so.
         ops.loginOpens = false;
         vektest::settle(page.openLogin());
@@ -322,7 +324,7 @@ private Q_SLOTS:
         page.findChild<QPushButton *>(QStringLiteral("fromChats"))->click();
         QCOMPARE(page.phase(), Phase::thinking);
         QVERIFY(page.findChild<QLabel *>(QStringLiteral("waitText"))->text().startsWith(QStringLiteral("Смотрит, чем ты уже занимался")));
-        QVERIFY(QTest::qWaitFor([&] { return page.status() == QLatin1String("error"); }));
+        QVERIFY(vektest::waitFor([&] { return page.status() == QLatin1String("error"); }));
         const Json body = Json::parse(e.o.engine.requests("/api/onboard/propose").last().body.toStdString());
         QCOMPARE(QString::fromStdString((body).dump()), QString::fromStdString((Json{{"about", ""}, {"fromChats", true}}).dump()));
         QCOMPARE(page.phase(), Phase::intro);

@@ -73,7 +73,7 @@ private Q_SLOTS:
         o.online();
         o.engine.route("GET", "/api/connect", vektest::Reply::json(reply));
         PairQrPage page(*o.store);
-        QVERIFY(QTest::qWaitFor([&] { return page.code().has_value() || page.error().has_value(); }));
+        QVERIFY(vektest::waitFor([&] { return page.code().has_value() || page.error().has_value(); }));
         QVERIFY(!page.error());
         QCOMPARE(page.code()->encode(), link);
         QVERIFY(page.bigCode());
@@ -90,7 +90,7 @@ private Q_SLOTS:
         PairQrPage page(*o.store);
         page.resize(480, 900);
         page.show();
-        QVERIFY(QTest::qWaitFor([&] { return page.code().has_value(); }));
+        QVERIFY(vektest::waitFor([&] { return page.code().has_value(); }));
         QVERIFY(!page.codeShown());
         QCOMPARE(decode(page.grab().toImage()), QByteArray());
         page.findChild<QPushButton *>(QStringLiteral("showCode"))->click();
@@ -121,7 +121,7 @@ private Q_SLOTS:
         o.online();
         o.engine.route("GET", "/api/connect", vektest::Reply::json(reply, status));
         PairQrPage page(*o.store, true);
-        QVERIFY(QTest::qWaitFor([&] { return page.error().has_value(); }));
+        QVERIFY(vektest::waitFor([&] { return page.error().has_value(); }));
         QCOMPARE(*page.error(), QStringLiteral("QR-код показывается только на Маке, где работает офис. (%1)").arg(why));
         QVERIFY(!page.bigCode());
         auto *error = page.findChild<QLabel *>(QStringLiteral("error"));
@@ -139,7 +139,7 @@ private Q_SLOTS:
             urls += (i ? "," : "") + QByteArray("\"http://office-") + QByteArray::number(i) + ".example.com:4777\"";
         o.engine.route("GET", "/api/connect", vektest::Reply::json("{\"token\":\"ab\",\"urls\":[" + urls + "]}"));
         PairQrPage page(*o.store);
-        QVERIFY(QTest::qWaitFor([&] { return page.error().has_value(); }));
+        QVERIFY(vektest::waitFor([&] { return page.error().has_value(); }));
         QVERIFY(!page.bigCode());
         QVERIFY(page.error()->contains(QStringLiteral("слишком длинная")));
     }
@@ -151,7 +151,7 @@ private Q_SLOTS:
         o.engine.route("GET", "/api/connect", vektest::Reply::json("{\"token\":\"ab\"}"));
         PairQrPage page(*o.store, false);
         QVERIFY(!page.findChild<QPushButton *>(QStringLiteral("next")));
-        QVERIFY(QTest::qWaitFor([&] { return page.code().has_value(); }));
+        QVERIFY(vektest::waitFor([&] { return page.code().has_value(); }));
     }
 
     void codeModulesLandOnWholePixels()

@@ -70,7 +70,7 @@ private Q_SLOTS:
         form.urlField()->setText(QStringLiteral("  ") + o.engine.baseUrl() + QStringLiteral(" "));
         form.url2Field()->setText(QStringLiteral("100.64.0.7"));
         form.tokenField()->setText(QStringLiteral(" tok "));
-        vektest::settle(form.save(), 10000);
+        vektest::settle(form.save());
         QCOMPARE(o.store->conn, Conn::online);
         QCOMPARE(o.prefs->get(pref::server), o.engine.baseUrl());
         QCOMPARE(o.prefs->get(pref::server2), QStringLiteral("http://100.64.0.7:4777"));
@@ -87,7 +87,7 @@ private Q_SLOTS:
         ServerForm form(*o.store);
         form.urlField()->setText(o.engine.baseUrl());
         form.url2Field()->clear();
-        vektest::settle(form.save(), 10000);
+        vektest::settle(form.save());
         o.changed();
         QVERIFY(o.store->conn != Conn::online);
         QVERIFY(form.errorBox()->isVisibleTo(&form));

@@ -57,14 +57,14 @@ struct Shown {
 void answer(Office &o, const QString &label)
 {
     AlertDialog *dialog = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (dialog = AlertDialog::topmost(&o.window)) != nullptr; }));
+    QVERIFY(vektest::waitFor([&] { return (dialog = AlertDialog::topmost(&o.window)) != nullptr; }));
     QPushButton *button = dialog->button(label);
     QVERIFY2(button, qPrintable(label));
     button->click();
     Office::settle(20);
 }
 
-Json staffMeta()
+Json twoStaffMeta()
 {
     Json meta = officeMeta();
     meta["staff"].push_back({{"id", "ann"}, {"dept", "dir"}, {"name", "Аня"}, {"role", "Бариста"}});
@@ -237,7 +237,7 @@ private Q_SLOTS:
         shown.page->clearChats();
         answer(o, QStringLiteral("Очистить"));
         QVERIFY(o.engine.waitForRequests("/api/reset-all", 1));
-        QVERIFY(QTest::qWaitFor([] { return !Office::toastText().isEmpty(); }));
+        QVERIFY(vektest::waitFor([] { return !Office::toastText().isEmpty(); }));
         QCOMPARE(Office::toastText(), toast);
         QCOMPARE(o.engine.requests("/api/reset-all").first().body, QByteArray("{}"));
     }
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(!sw->isOn()); // not before the engine answers
         answer(o, QStringLiteral("Разрешать"));
         QVERIFY(o.engine.waitForRequests("/api/perms/auto", 1));
-        QVERIFY(QTest::qWaitFor([] { return !Office::toastText().isEmpty(); }));
+        QVERIFY(vektest::waitFor([] { return !Office::toastText().isEmpty(); }));
         QCOMPARE(Office::toastText(), QStringLiteral("Нельзя сейчас"));
         QVERIFY(!sw->isOn());
 
@@ -284,12 +284,12 @@ private Q_SLOTS:
         refuse = 0;
         shown.click(sw);
         answer(o, QStringLiteral("Разрешать"));
-        QVERIFY(QTest::qWaitFor([&] { return sw->isOn(); }));
+        QVERIFY(vektest::waitFor([&] { return sw->isOn(); }));
         QCOMPARE(o.engine.requests("/api/perms/auto").last().body, QByteArray("{\"on\":true}"));
 
         // Turning it off asks nothing.
         shown.click(sw);
-        QVERIFY(QTest::qWaitFor([&] { return !sw->isOn(); }));
+        QVERIFY(vektest::waitFor([&] { return !sw->isOn(); }));
         QVERIFY(!AlertDialog::topmost(&o.window));
         QCOMPARE(o.engine.requests("/api/perms/auto").last().body, QByteArray("{\"on\":false}"));
     }
@@ -307,7 +307,7 @@ private Q_SLOTS:
 
         shown.page->leave();
         answer(o, QStringLiteral("Отключиться"));
-        QVERIFY(QTest::qWaitFor([&] { return o.store->conn == Conn::setup; }));
+        QVERIFY(vektest::waitFor([&] { return o.store->conn == Conn::setup; }));
         QCOMPARE(shown.nav->depth(), 0);
         QVERIFY(!o.prefs->has(pref::server));
         QVERIFY(o.prefs->get(pref::detached));
@@ -387,7 +387,7 @@ private Q_SLOTS:
     {
         Office o;
         o.online();
-        o.store->_applyMeta(staffMeta());
+        o.store->_applyMeta(twoStaffMeta());
         o.engine.route("POST", "/api/hire", vektest::Reply::json("{\"ok\":true}"));
         SettingsPage page(*o.store);
         QVERIFY(page.firedSection()->isHidden());

@@ -18,7 +18,7 @@ using vektest::settle;
 
 namespace {
 
-Json staffMeta()
+Json threeStaffMeta()
 {
     Json meta = officeMeta();
     meta["staff"].push_back({{"id", "ann"}, {"dept", "dir"}, {"name", "Аня"}, {"role", "Бариста"}});
@@ -61,13 +61,13 @@ struct Fired {
     explicit Fired(int decided = 3)
     {
         o.online();
-        Json meta = staffMeta();
+        Json meta = threeStaffMeta();
         o.store->_applyMeta(meta);
         o.store->fired = {QStringLiteral("cy")};
         o.engine.route("GET", "/api/perms", vektest::Reply::json(permsReply(decided)));
         page = new PermsPage(*o.store);
         Pushed shown(o, page);
-        (void)QTest::qWaitFor([&] { return page->findChild<QWidget *>(QStringLiteral("rules-ann")) != nullptr; }, 3000);
+        (void)vektest::waitFor([&] { return page->findChild<QWidget *>(QStringLiteral("rules-ann")) != nullptr; });
     }
 };
 

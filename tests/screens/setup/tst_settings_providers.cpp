@@ -46,7 +46,7 @@ QByteArray providersReply(const Json &providers, const QString &active = "claude
 ConnectSheet *openSheet(Office &o)
 {
     BottomSheet *sheet = nullptr;
-    if (!QTest::qWaitFor([&] { return (sheet = BottomSheet::topmost(&o.window)) != nullptr; }, 3000))
+    if (!vektest::waitFor([&] { return (sheet = BottomSheet::topmost(&o.window)) != nullptr; }))
         return nullptr;
     return qobject_cast<ConnectSheet *>(sheet->content());
 }
@@ -342,7 +342,7 @@ private Q_SLOTS:
         Office::settle(30);
         QCOMPARE(o.engine.count("/api/providers"), 0);
         o.clock.advance(2000);
-        QVERIFY(QTest::qWaitFor([&] { return running.isReady(); }, 3000));
+        QVERIFY(vektest::waitFor([&] { return running.isReady(); }));
         QCOMPARE(sheet.message(),
                  QStringLiteral("Claude Code поставлен, но офис его пока не видит. Перезагрузи компьютер и открой Vekmora снова."));
         // After a failed installation the links follow the button.

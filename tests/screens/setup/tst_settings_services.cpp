@@ -45,10 +45,10 @@ Json document(bool checking = false, const char *error = "")
                 {"error", error}};
 }
 
-GuideSheet *openSheet(Office &o)
+GuideSheet *openGuideSheet(Office &o)
 {
     BottomSheet *sheet = nullptr;
-    if (!QTest::qWaitFor([&] { return (sheet = BottomSheet::topmost(&o.window)) != nullptr; }, 3000))
+    if (!vektest::waitFor([&] { return (sheet = BottomSheet::topmost(&o.window)) != nullptr; }))
         return nullptr;
     return qobject_cast<GuideSheet *>(sheet->content());
 }
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
         // A hidden guide opens from the request card, with the request's parts.
         buttonLabelled(page->findChild<SetupRequestCard *>(), QStringLiteral("Как подключить"))->click();
-        GuideSheet *sheet = openSheet(o);
+        GuideSheet *sheet = openGuideSheet(o);
         QVERIFY(sheet);
         QVERIFY(buttonLabelled(sheet->body(), QStringLiteral("Пусть сотрудник сделает сам в Chrome")));
         QVERIFY(shownTexts(sheet->body()).contains(QStringLiteral("Сотрудник: нужно для отчёта")));

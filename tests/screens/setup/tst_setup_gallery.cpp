@@ -27,7 +27,7 @@ using namespace setupkit;
 namespace {
 
 // The page background behind a card.
-class Backdrop final : public QWidget {
+class SetupBackdrop final : public QWidget {
 protected:
     void paintEvent(QPaintEvent *) override { paintPageBackground(this); }
 };
@@ -100,13 +100,13 @@ private Q_SLOTS:
             return new PairQrPage(*o.store, true);
         }, [](QWidget *w) {
             auto *page = static_cast<PairQrPage *>(w);
-            (void)QTest::qWaitFor([page] { return page->code().has_value() || page->error().has_value(); });
+            (void)vektest::waitFor([page] { return page->code().has_value() || page->error().has_value(); });
             page->showCode();
         });
         galleryPicture(QStringLiteral("setup-pairing-covered.png"), 900, [&](bool) { return new PairQrPage(*o.store, false); },
                        [](QWidget *w) {
                            auto *page = static_cast<PairQrPage *>(w);
-                           (void)QTest::qWaitFor([page] { return page->code().has_value(); });
+                           (void)vektest::waitFor([page] { return page->code().has_value(); });
                        });
         PairQrPage::setStoreAddress(QString());
         QVERIFY(QFile::exists(path));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         o.engine.route("GET", "/api/onboard", vektest::Reply::json("{\"status\":\"idle\"}"));
         const auto ready = [](QWidget *w) {
             auto *page = static_cast<OnboardingPage *>(w);
-            (void)QTest::qWaitFor([page] { return page->aiReady().has_value(); });
+            (void)vektest::waitFor([page] { return page->aiReady().has_value(); });
         };
         galleryPicture(QStringLiteral("setup-onboarding-intro.png"), 980, [&](bool) { return new OnboardingPage(*o.store); },
                        [&](QWidget *w) {
@@ -146,7 +146,7 @@ private Q_SLOTS:
         galleryPicture(QStringLiteral("setup-onboarding-team.png"), 1100, [&](bool) { return new OnboardingPage(*o.store); },
                        [&](QWidget *w) {
                            auto *page = static_cast<OnboardingPage *>(w);
-                           (void)QTest::qWaitFor([page] { return page->phase() == OnboardingPage::Phase::review; });
+                           (void)vektest::waitFor([page] { return page->phase() == OnboardingPage::Phase::review; });
                            page->toggle(QStringLiteral("bo"));
                            if (auto *box = page->findChild<QCheckBox *>(QStringLiteral("extra")))
                                box->click();
@@ -202,7 +202,7 @@ private Q_SLOTS:
         });
         vektest::settle(VekAuth::signUp(QStringLiteral("Аня"), QStringLiteral("anna@example.com"), QStringLiteral("secret1")));
         galleryPicture(QStringLiteral("setup-account-card.png"), 300, [](bool) {
-            auto *holder = new Backdrop;
+            auto *holder = new SetupBackdrop;
             auto *box = new QVBoxLayout(holder);
             box->setContentsMargins(20, 20, 20, 20);
             box->addWidget(new AccountCard);

@@ -46,7 +46,7 @@ AlertDialog *openDeletion(Account &a, AccountCard *&card, QCoro::Task<> &deletin
     a.window.show();
     deleting = card->deleteAccount();
     AlertDialog *dialog = nullptr;
-    (void)QTest::qWaitFor([&] { return (dialog = AlertDialog::topmost(&a.window)) != nullptr; });
+    (void)vektest::waitFor([&] { return (dialog = AlertDialog::topmost(&a.window)) != nullptr; });
     return dialog;
 }
 
@@ -160,7 +160,7 @@ private Q_SLOTS:
         Account a;
         a.identity.browser.owner = vektest::FakeBrowser::Owner::refuses;
         AuthPage page([&a] { ++a.done; });
-        vektest::settle(page.google(), 10000);
+        vektest::settle(page.google());
         QVERIFY(!page.error());
         QCOMPARE(a.done, 0);
         QVERIFY(!page.busy());
@@ -182,11 +182,11 @@ private Q_SLOTS:
         AccountCard card;
         QVERIFY(!card.signedIn());
         vektest::settle(VekAuth::signUp(name, QStringLiteral("anna@example.com"), QStringLiteral("secret1")));
-        QVERIFY(QTest::qWaitFor([&] { return card.signedIn(); }));
+        QVERIFY(vektest::waitFor([&] { return card.signedIn(); }));
         QTEST(card.title(), "title");
         QTEST(card.subtitle(), "subtitle");
         vektest::settle(card.signOut());
-        QVERIFY(QTest::qWaitFor([&] { return !card.signedIn(); }));
+        QVERIFY(vektest::waitFor([&] { return !card.signedIn(); }));
     }
 
     void deletionTextPerProvider()
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         dialog->findChild<QLineEdit *>(QStringLiteral("confirmPassword"))->setText(QStringLiteral("secret1"));
         dialog->button(QStringLiteral("Удалить аккаунт"))->click();
-        vektest::settle(std::move(deleting), 10000);
+        vektest::settle(std::move(deleting));
         QVERIFY(!a.identity.userExists(uid));
         QCOMPARE(Office::toastText(), QStringLiteral("Аккаунт удалён"));
     }
@@ -231,7 +231,7 @@ private Q_SLOTS:
         Account a;
         const QString uid = a.identity.addUser(QStringLiteral("anna@example.com"), QStringLiteral("secret1"), {"google.com"});
         a.identity.setGoogleAccount(uid);
-        QVERIFY(vektest::settle(VekAuth::signInWithGoogle(), 10000));
+        QVERIFY(vektest::settle(VekAuth::signInWithGoogle()));
         a.identity.browser.owner = vektest::FakeBrowser::Owner::refuses;
         AccountCard *card = nullptr;
         QCoro::Task<> deleting;
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QVERIFY(dialog->title().size() > 0);
         dialog->button(QStringLiteral("Удалить аккаунт"))->click();
-        vektest::settle(std::move(deleting), 10000);
+        vektest::settle(std::move(deleting));
         QVERIFY(a.identity.userExists(uid));
         QCOMPARE(Office::toastText(), QString());
     }

@@ -17,7 +17,7 @@ using namespace setupkit;
 
 namespace {
 
-const QByteArray kReady = "{\"providers\":[]}";
+const QByteArray kNoProviders = "{\"providers\":[]}";
 
 Json proposal()
 {
@@ -51,11 +51,11 @@ struct Review {
         if (!history.is_null())
             record["history"] = history;
         o.engine.route("GET", "/api/onboard", vektest::Reply::json(QByteArray::fromStdString(record.dump())));
-        o.engine.route("GET", "/api/providers", vektest::Reply::json(kReady));
+        o.engine.route("GET", "/api/providers", vektest::Reply::json(kNoProviders));
         o.engine.route("POST", "/api/onboard/install", vektest::Reply::json("{\"ok\":true}"));
         page = std::make_unique<OnboardingPage>(*o.store);
         // The two replies come in either order; the phase after the review depends on both.
-        opened = QTest::qWaitFor(
+        opened = vektest::waitFor(
             [this] { return page->phase() == OnboardingPage::Phase::review && page->aiReady().has_value(); }, slowMs);
     }
     QCheckBox *extra(const QString &tool) const

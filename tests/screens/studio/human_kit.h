@@ -88,7 +88,7 @@ struct Desk {
     vek::AlertDialog *alert() { return vek::AlertDialog::topmost(&office.window); }
     vek::BottomSheet *sheet() { return vek::BottomSheet::topmost(&office.window); }
     static void settle(int ms = 50) { Office::settle(ms); }
-    bool waitFor(const std::function<bool()> &done, int ms = 3000) { return vektest::pumpUntil(done, ms); }
+    bool waitFor(const std::function<bool()> &done, int ms = vektest::patienceMs) { return vektest::pumpUntil(done, ms); }
     QString toastText() const { return Office::toastText(); }
 };
 

@@ -58,7 +58,6 @@ struct RelayBrowsing {
     vektest::FakeRtdb db;
     std::unique_ptr<vektest::EngineBot> bot;
     std::shared_ptr<Relay> relay;
-    static constexpr int slowMs = 15'000; // a relay round trip under a loaded machine
 
     RelayBrowsing(const QByteArray &tabs, FrameRoute frame)
         : b(tabs, std::move(frame), false)
@@ -91,12 +90,13 @@ struct RelayBrowsing {
     }
 };
 
-Reply frameReply(const QByteArray &picture, int seq, int delayMs = 0)
+// A frame; held back until the gate opens when one is given.
+Reply frameReply(const QByteArray &picture, int seq, std::shared_ptr<vektest::ReplyGate> gate = {})
 {
     Reply reply = Reply::text(picture);
     reply.contentType = "image/png";
     reply.headers = {{"x-seq", QByteArray::number(seq)}};
-    reply.delayHeadMs = delayMs;
+    reply.gate = std::move(gate);
     return reply;
 }
 
@@ -182,11 +182,13 @@ private Q_SLOTS:
         QCOMPARE(queryValue(engine.requests("/api/browser/frame")[1], QStringLiteral("after")), QStringLiteral("5"));
 
         // A slow frame of tab a arrives after the owner picked b: dropped.
-        engine.route("GET", "/api/browser/frame", oneFrame("a", 5, frameReply(png(50, 50), 6, 500)));
+        const auto slowFrame = std::make_shared<vektest::ReplyGate>();
+        engine.route("GET", "/api/browser/frame", oneFrame("a", 5, frameReply(png(50, 50), 6, slowFrame)));
         const int taken = b.page->framesTaken();
         b.desk.office.clock.advance(500);
         QTRY_COMPARE(engine.count("/api/browser/frame"), 3);
         b.page->chooseTab(QStringLiteral("b"));
+        slowFrame->open();
         QTRY_COMPARE(engine.count("/api/browser/frame"), 4); // b, after a's reply
         b.desk.settle(100);
         QCOMPARE(b.page->framesTaken(), taken);
@@ -309,9 +311,11 @@ private Q_SLOTS:
         QTRY_COMPARE(b.page->shown(), QStringLiteral("frame"));
         QTRY_COMPARE(engine.count("/api/browser/frame"), 2);
         b.desk.settle(50);
-        engine.route("GET", "/api/browser/frame", frameReply(png(40, 30), 2, 1500));
+        // Both answer only when the engine stops.
+        const auto slow = std::make_shared<vektest::ReplyGate>();
+        engine.route("GET", "/api/browser/frame", frameReply(png(40, 30), 2, slow));
         Reply slowTabs = Reply::json(tabsJson({{"a", ""}}));
-        slowTabs.delayHeadMs = 1500;
+        slowTabs.gate = slow;
         engine.route("GET", "/api/browser/tabs", slowTabs);
         const int tabsBefore = engine.count("/api/browser/tabs");
         for (int i = 0; i < 3; ++i) {
@@ -336,14 +340,14 @@ private Q_SLOTS:
         const QString frames = QStringLiteral("/api/browser/frame");
         for (int n = 1; n <= 3; ++n) {
             // The reply was taken: the loop waits on the clock now.
-            QTRY_COMPARE_WITH_TIMEOUT(b.page->framesTaken(), n, r.slowMs);
+            QTRY_COMPARE(b.page->framesTaken(), n);
             b.desk.office.clock.advance(899);
             b.desk.settle(100);
             QCOMPARE(r.asked(frames).size(), n);
             b.desk.office.clock.advance(1);
-            QTRY_COMPARE_WITH_TIMEOUT(r.asked(frames).size(), n + 1, r.slowMs);
+            QTRY_COMPARE(r.asked(frames).size(), n + 1);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(b.page->shown(), QStringLiteral("frame"), r.slowMs);
+        QTRY_COMPARE(b.page->shown(), QStringLiteral("frame"));
         QCOMPARE(r.asked(frames).first(), QStringLiteral("/api/browser/frame?tab=a&after=0&wait=0"));
     }
 
@@ -355,14 +359,14 @@ private Q_SLOTS:
         Browsing &b = r.b;
         const QString frames = QStringLiteral("/api/browser/frame");
         const QString tabs = QStringLiteral("/api/browser/tabs");
-        QTRY_COMPARE_WITH_TIMEOUT(b.page->shown(), QStringLiteral("frame"), r.slowMs);
-        QTRY_COMPARE_WITH_TIMEOUT(b.page->framesTaken(), 1, r.slowMs);
+        QTRY_COMPARE(b.page->shown(), QStringLiteral("frame"));
+        QTRY_COMPARE(b.page->framesTaken(), 1);
         r.bot->hold(true);
         b.desk.office.clock.advance(900);
-        QTRY_COMPARE_WITH_TIMEOUT(r.asked(frames).size(), 2, r.slowMs);
+        QTRY_COMPARE(r.asked(frames).size(), 2);
         const qsizetype tabLoads = r.asked(tabs).size();
         b.desk.office.clock.advance(3'000);
-        QTRY_COMPARE_WITH_TIMEOUT(r.asked(tabs).size(), tabLoads + 1, r.slowMs);
+        QTRY_COMPARE(r.asked(tabs).size(), tabLoads + 1);
         for (int i = 0; i < 2; ++i) {
             b.desk.office.clock.advance(3'000);
             b.desk.settle(100);
@@ -373,11 +377,11 @@ private Q_SLOTS:
         QCOMPARE(b.page->shown(), QStringLiteral("frame"));
         b.page->setControlMode(true);
         b.page->send(Json{{"type", "key"}, {"key", "Tab"}});
-        QTRY_COMPARE_WITH_TIMEOUT(r.asked(QStringLiteral("/api/browser/input")).size(), 1, r.slowMs);
+        QTRY_COMPARE(r.asked(QStringLiteral("/api/browser/input")).size(), 1);
         r.bot->hold(false);
-        QTRY_COMPARE_WITH_TIMEOUT(b.inputs().size(), 1, r.slowMs);
+        QTRY_COMPARE(b.inputs().size(), 1);
         QVERIFY(b.inputs().first() == Json::parse(R"({"tab":"a","type":"key","key":"Tab"})"));
-        QTRY_COMPARE_WITH_TIMEOUT(b.page->tabLoadsRunning(), 0, r.slowMs);
+        QTRY_COMPARE(b.page->tabLoadsRunning(), 0);
         QCOMPARE(b.page->shown(), QStringLiteral("frame"));
     }
 };

@@ -372,11 +372,12 @@ private Q_SLOTS:
         p.open();
         p.page->titleField()->setText(QStringLiteral("Другое"));
         vektest::Reply slow = vektest::Reply::json(p.item(draft({{"title", "Другое"}})));
-        slow.delayHeadMs = 200;
+        slow.gate = std::make_shared<vektest::ReplyGate>();
         p.office.engine.route("POST", "/api/human/update", slow);
         auto saving = p.page->save();
         QVERIFY(p.office.engine.waitForRequests("/api/human/update", 1));
         p.page->fileTicks()[0]->setChecked(false);
+        slow.gate->open();
         QVERIFY(vektest::settle(std::move(saving)));
         p.flush();
         QCOMPARE(p.page->files()[0].on, false);
@@ -509,7 +510,7 @@ private Q_SLOTS:
         p.open();
         p.page->titleField()->setText(QStringLiteral("Другое"));
         vektest::Reply never = vektest::Reply::json(p.item(draft()));
-        never.delayHeadMs = 2000;
+        never.gate = std::make_shared<vektest::ReplyGate>();
         p.office.engine.route("POST", "/api/human/update", never);
         auto saving = p.page->save();
         QVERIFY(p.office.engine.waitForRequests("/api/human/update", 1));

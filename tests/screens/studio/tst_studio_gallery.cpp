@@ -54,7 +54,7 @@ QByteArray thumb(QColor color)
     return bytes;
 }
 
-void fill(Desk &desk)
+void fillStudio(Desk &desk)
 {
     const QList<QColor> colors{QColor(0xC0, 0x7A, 0x3A), QColor(0x3A, 0x7A, 0xC0), QColor(0x6A, 0xA0, 0x50),
                                QColor(0x90, 0x50, 0xA0)};
@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         Desk desk;
         mediatest::FakePlayers players;
-        fill(desk);
+        fillStudio(desk);
         desk.office.engine.route("GET", "/media", vektest::Reply::text(thumb(Qt::darkCyan)));
         IntNotifier section;
         for (const auto &[width, tag] : {std::pair{390, "narrow"}, std::pair{820, "wide"}}) {

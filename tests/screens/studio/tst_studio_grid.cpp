@@ -163,7 +163,7 @@ private Q_SLOTS:
         // the counts below are read once the grid has none on its way.
         const int alarms = desk.office.clock.pending();
         const auto answered = [&] {
-            return QTest::qWaitFor([&] { return desk.office.clock.pending() == alarms; }, 15'000);
+            return vektest::waitFor([&] { return desk.office.clock.pending() == alarms; });
         };
         auto *grid = new VideoGrid(desk.store());
         desk.office.window.resize(820, 700);

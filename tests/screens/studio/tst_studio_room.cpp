@@ -234,7 +234,7 @@ private Q_SLOTS:
             if (page->media() == VideoPage::Media::preparing && !seen.contains(page->statusLine()))
                 seen << page->statusLine();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(page->media(), VideoPage::Media::playing, 10000);
+        QTRY_COMPARE(page->media(), VideoPage::Media::playing);
         QCOMPARE(seen, (QStringList{"Загружаю ролик · 0%", "Загружаю ролик · 25%", "Загружаю ролик · 50%",
                                     "Загружаю ролик · 75%"}));
         const QString local = players.last()->loads.first().toLocalFile();
@@ -244,7 +244,7 @@ private Q_SLOTS:
         // Opened again: the finished copy plays without a part request.
         r.desk.office.engine.clearLog();
         page = open(r.desk, video("ready/long.mp4", "Выпуск"));
-        QTRY_COMPARE_WITH_TIMEOUT(page->media(), VideoPage::Media::playing, 10000);
+        QTRY_COMPARE(page->media(), VideoPage::Media::playing);
         QCOMPARE(r.desk.office.engine.count("/api/lite"), 1);
         r.desk.nav->pop();
 
@@ -256,24 +256,24 @@ private Q_SLOTS:
         }
         r.desk.office.engine.clearLog();
         page = open(r.desk, video("ready/long.mp4", "Выпуск"));
-        QTRY_COMPARE_WITH_TIMEOUT(page->media(), VideoPage::Media::playing, 10000);
+        QTRY_COMPARE(page->media(), VideoPage::Media::playing);
         QCOMPARE(r.desk.office.engine.count("/api/lite"), 1 + 4);
         r.desk.nav->pop();
 
         // A part that fails three times: the failure and the retry, which plays.
         serveLite(r.desk, 0, 2, 4, 0, {0, 3}, "\"clip-2\"");
         page = open(r.desk, video("ready/x.mp4", "X"));
-        QTRY_COMPARE_WITH_TIMEOUT(page->media(), VideoPage::Media::failed, 10000);
+        QTRY_COMPARE(page->media(), VideoPage::Media::failed);
         QCOMPARE(page->failureText(), QStringLiteral("Связь оборвалась на загрузке"));
         QVERIFY(page->retryShown());
         page->button(QStringLiteral("retry"))->click();
-        QTRY_COMPARE_WITH_TIMEOUT(page->media(), VideoPage::Media::playing, 10000);
+        QTRY_COMPARE(page->media(), VideoPage::Media::playing);
         r.desk.nav->pop();
 
         // Shorter than announced: never kept as the copy.
         serveLite(r.desk, 0, 2, 4, 1, {}, "\"clip-3\"");
         page = open(r.desk, video("ready/y.mp4", "Y"));
-        QTRY_COMPARE_WITH_TIMEOUT(page->media(), VideoPage::Media::failed, 10000);
+        QTRY_COMPARE(page->media(), VideoPage::Media::failed);
         QCOMPARE(page->failureText(), QStringLiteral("Связь оборвалась на загрузке"));
         QVERIFY(QDir(VekApi::privateTempDir()).entryList({QStringLiteral("vek-lite-*-9.mp4")}).isEmpty());
         r.desk.nav->pop();
@@ -281,7 +281,7 @@ private Q_SLOTS:
         // A reply without parts: the plain failure, with the retry.
         r.desk.office.engine.route("GET", "/api/lite", Reply::json(R"({"ready":true,"size":-4})"));
         page = open(r.desk, video("ready/z.mp4", "Z"));
-        QTRY_COMPARE_WITH_TIMEOUT(page->media(), VideoPage::Media::failed, 10000);
+        QTRY_COMPARE(page->media(), VideoPage::Media::failed);
         QCOMPARE(page->failureText(), QStringLiteral("Не получилось открыть ролик"));
         QVERIFY(page->retryShown());
     }
@@ -312,8 +312,7 @@ private Q_SLOTS:
                     quiet.restart();
                 }
                 return false;
-            },
-            20000));
+            }));
         QCOMPARE(r.desk.office.engine.count("/api/lite"), 6);
         QVERIFY(page->relayNote().contains(QStringLiteral("лёгком качестве")));
         r.desk.nav->pop();

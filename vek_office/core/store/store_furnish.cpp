@@ -3,15 +3,16 @@
 // when the engine refuses or cannot be reached. Drags of items and wall art edit in place
 // on every pointer move and post once, when the drag ends.
 
+#include "vek_office/core/base/latch.h"
 #include "vek_office/core/records/furn_art.h"
 #include "vek_office/core/store/seat_layout.h"
 #include "vek_office/core/store/store.h"
 
 #include <QPointer>
-#include <qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace vek {
@@ -19,6 +20,11 @@ namespace vek {
 namespace {
 
 const QString kFurnishPath = QStringLiteral("/api/furnish");
+
+// Deletes an object from the event loop: it may be the one whose slot runs.
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
 
 // The "items" list of a style map, or nullptr.
 const Json *itemList(const Json &style)
@@ -227,13 +233,20 @@ QCoro::Task<std::optional<QString>> VekStore::saveFurnish(FurnishMap map, Json v
         Q_EMIT m_saving.started(key);
         _saveLoop(map);
     }
-    // Until a write that carries this change (or a newer one) ends.
-    QPointer<FurnishSaving> saving(&m_saving);
-    for (;;) {
-        const auto [endedKey, upTo, error] = co_await qCoro(saving.data(), &FurnishSaving::ended);
-        if (endedKey == key && upTo >= seq)
-            co_return error.isEmpty() ? std::nullopt : std::optional<QString>(error);
-    }
+    // Until a write that carries this change (or a newer one) ends. The ends come queued to
+    // a receiver of this wait's own, which goes with it: an end queued after the one that
+    // finished the wait finds nothing to resume.
+    Latch<QString> ended;
+    const std::unique_ptr<QObject, DeleteLater> receiver(new QObject);
+    QObject::connect(
+        &m_saving, &FurnishSaving::ended, receiver.get(),
+        [ended, key, seq](const QString &endedKey, quint64 upTo, const QString &error) mutable {
+            if (endedKey == key && upTo >= seq)
+                ended.resolve(error);
+        },
+        Qt::QueuedConnection);
+    const QString error = co_await ended;
+    co_return error.isEmpty() ? std::nullopt : std::optional<QString>(error);
 }
 
 QCoro::Task<> VekStore::_saveLoop(FurnishMap map)
