@@ -11,19 +11,16 @@ endfunction()
 #
 # One executable per subsystem. Each tst_<case>.cpp registers one test class;
 # ctest gets one entry per file so suites run in parallel and fail by case.
+# The suite's main is the layer's vek_test_main_<layer>, compiled once for every suite.
 function(vek_add_test_suite)
   cmake_parse_arguments(ARG "" "NAME;LAYER" "SOURCES;LIBS" ${ARGN})
   set(exe tst_${ARG_NAME})
-  add_executable(${exe} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/kit/test_main.cpp)
-  target_link_libraries(${exe} PRIVATE vek_testkit ${ARG_LIBS})
+  add_executable(${exe} ${ARG_SOURCES})
+  target_link_libraries(${exe} PRIVATE vek_test_main_${ARG_LAYER} vek_testkit ${ARG_LIBS})
   if(ARG_LAYER STREQUAL "widgets")
-    target_compile_definitions(${exe} PRIVATE VEK_TEST_APP=2)
     target_link_libraries(${exe} PRIVATE Qt6::Widgets)
   elseif(ARG_LAYER STREQUAL "gui")
-    target_compile_definitions(${exe} PRIVATE VEK_TEST_APP=1)
     target_link_libraries(${exe} PRIVATE Qt6::Gui)
-  else()
-    target_compile_definitions(${exe} PRIVATE VEK_TEST_APP=0)
   endif()
   vek_use_pch(${exe} test)
   foreach(src IN LISTS ARG_SOURCES)

@@ -16,7 +16,7 @@ namespace vek {
 namespace {
 
 constexpr qreal shadowRoom = 3;
-const QString makerIcon = QStringLiteral("kavo");
+const QString makerIconKey = QStringLiteral("kavo");
 
 } // namespace
 
@@ -36,7 +36,7 @@ void ProductIcon::setStaff(const Staff &staff)
 
 void ProductIcon::refresh()
 {
-    const bool picture = m_office && m_staff.icon && !m_staff.icon->isEmpty() && m_staff.icon != makerIcon;
+    const bool picture = m_office && m_staff.icon && !m_staff.icon->isEmpty() && m_staff.icon != makerIconKey;
     m_picture->want(picture ? m_office->iconUrl(*m_staff.icon) : QString());
     const auto dept = m_office ? m_office->dept(m_staff.dept) : std::nullopt;
     setToolTip(m_staff.icon ? m_staff.role : dept ? dept->name : QString());
@@ -89,7 +89,7 @@ void ProductIcon::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(tile, radius, radius);
     const QImage &image = m_picture->image();
-    if (m_staff.icon == makerIcon) {
+    if (m_staff.icon == makerIconKey) {
         painter.fillPath(shape, hex(u"#16161A"));
         painter.setPen(Qt::white);
         painter.setFont(nunito(16.5 * m_size / 30, 800));

@@ -23,7 +23,7 @@ constexpr int motionMs = 220;
 constexpr int maxWidth = 520;
 constexpr int sideInset = 12;
 constexpr int topInset = 8;
-constexpr int padX = 16;
+constexpr int toastPadX = 16;
 constexpr int padY = 12;
 constexpr int maxLines = 4;
 constexpr qreal radius = 14;
@@ -98,7 +98,7 @@ ToastView::Laid ToastView::laidOut() const
     const QFontMetricsF metrics(font);
     const QWidget *host = parentWidget();
     const int band = std::max(0, host->width() - 2 * sideInset);
-    const qreal width = std::max(0, std::min(band, maxWidth) - 2 * padX);
+    const qreal width = std::max(0, std::min(band, maxWidth) - 2 * toastPadX);
     Laid out;
     // Line breaks in the text are line breaks on the chip.
     QString text = m_text;
@@ -139,7 +139,7 @@ void ToastView::place()
     const Laid laid = laidOut();
     const QFontMetricsF metrics(toastFont());
     const int lineHeight = int(std::ceil(metrics.lineSpacing()));
-    const int width = int(std::ceil(laid.width)) + 2 * padX;
+    const int width = int(std::ceil(laid.width)) + 2 * toastPadX;
     const int height = int(laid.lines.size()) * lineHeight + 2 * padY;
     // Centred in the band below the top edge; it slides down from 0.6 of its height above.
     const int x = (parentWidget()->width() - width) / 2;
@@ -171,7 +171,7 @@ void ToastView::paintEvent(QPaintEvent *)
     const qreal lineHeight = std::ceil(metrics.lineSpacing());
     qreal y = chip.top() + padY;
     for (const QString &line : laidOut().lines) {
-        painter.drawText(QRectF(chip.left() + padX, y, chip.width() - 2 * padX, lineHeight),
+        painter.drawText(QRectF(chip.left() + toastPadX, y, chip.width() - 2 * toastPadX, lineHeight),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
         y += lineHeight;
     }

@@ -43,7 +43,7 @@ bool near(const QList<Seat> &a, const QList<Seat> &b)
     return true;
 }
 
-vek::Staff member(const QString &id, const QString &dept, const Json &furniture = Json::object())
+vek::Staff seatMember(const QString &id, const QString &dept, const Json &furniture = Json::object())
 {
     Json j = {{"id", vek::toStd(id)}, {"name", vek::toStd(id)}, {"dept", vek::toStd(dept)}, {"furniture", furniture}};
     return vek::Staff::fromJson(j);
@@ -123,13 +123,13 @@ private Q_SLOTS:
         depts.insert("dev", dept("dev", 0, 0, 12, 10));
         depts.insert("crea", dept("crea", 0, 10, 12, 10));
         const QList<vek::Staff> staff{
-            member("boss", "dir"), member("vice", "dir"),
-            member("a", "dev"), member("b", "dev", Json{{"seat", {{"x", 2.5}}}}), // no "z": ignored
-            member("gone", "dev", Json{{"seat", {{"x", 1}, {"z", 1}}}}),           // fired
-            member("c", "dev"), member("d", "dev"),
-            member("lost", "nowhere"),
-            member("e", "crea"), member("f", "crea"), member("g", "crea", Json{{"seat", {{"x", 6}, {"z", 3}, {"t", true}}}}),
-            member("h", "crea"),
+            seatMember("boss", "dir"), seatMember("vice", "dir"),
+            seatMember("a", "dev"), seatMember("b", "dev", Json{{"seat", {{"x", 2.5}}}}), // no "z": ignored
+            seatMember("gone", "dev", Json{{"seat", {{"x", 1}, {"z", 1}}}}),           // fired
+            seatMember("c", "dev"), seatMember("d", "dev"),
+            seatMember("lost", "nowhere"),
+            seatMember("e", "crea"), seatMember("f", "crea"), seatMember("g", "crea", Json{{"seat", {{"x", 6}, {"z", 3}, {"t", true}}}}),
+            seatMember("h", "crea"),
         };
         const vek::SeatPlan plan = vek::layoutOffice(depts, staff, {"gone"});
 
@@ -153,8 +153,8 @@ private Q_SLOTS:
     {
         vek::OrderedMap<vek::Dept> depts;
         depts.insert("dev", dept("dev", 0, 0, 12, 10));
-        const QList<vek::Staff> staff{member("a", "dev", Json{{"seat", {{"x", 1.5}, {"z", 2.25}}}}), member("b", "dev"),
-                                      member("c", "dev")};
+        const QList<vek::Staff> staff{seatMember("a", "dev", Json{{"seat", {{"x", 1.5}, {"z", 2.25}}}}), seatMember("b", "dev"),
+                                      seatMember("c", "dev")};
         const vek::SeatPlan plan = vek::layoutOffice(depts, staff, {});
         QCOMPARE(plan.seats.value("a"), QPointF(1.5, 2.25));
         QVERIFY(!plan.turned.contains("a"));
@@ -167,12 +167,12 @@ private Q_SLOTS:
         depts.insert("dev", dept("dev", 0, 0, 12, 10, 8));
         QList<vek::Staff> staff;
         for (const char *id : {"a", "b", "c", "d"})
-            staff.append(member(id, "dev"));
+            staff.append(seatMember(id, "dev"));
         const vek::SeatPlan plan = vek::layoutOffice(depts, staff, {});
         QCOMPARE(plan.seats.value("b"), QPointF(5.175, 1.4));
 
         // Two fit beside it, one behind the other, and keep off the stage.
-        staff = {member("a", "dev"), member("b", "dev")};
+        staff = {seatMember("a", "dev"), seatMember("b", "dev")};
         QCOMPARE(vek::layoutOffice(depts, staff, {}).seats.value("b"), QPointF(2, 5.6));
     }
 
@@ -180,8 +180,8 @@ private Q_SLOTS:
     {
         const vek::Dept plain = dept("dev", 0, 0, 12, 10);
         const vek::Dept bossy = dept("dev", 0, 0, 12, 10, 0, Json{{"desk", "boss"}});
-        const vek::Staff a = member("a", "dev");
-        const vek::Staff own = member("o", "dev", Json{{"desk", "plain"}});
+        const vek::Staff a = seatMember("a", "dev");
+        const vek::Staff own = seatMember("o", "dev", Json{{"desk", "plain"}});
         QCOMPARE(vek::deskHalfWidth("a", &a, &plain, "tavo"), vek::kDeskHw);
         QCOMPARE(vek::deskHalfWidth("a", &a, &bossy, "tavo"), vek::kBossDeskHw);
         QCOMPARE(vek::deskHalfWidth("o", &own, &bossy, "tavo"), vek::kDeskHw); // own furniture wins
@@ -191,8 +191,8 @@ private Q_SLOTS:
         // One boss desk makes the whole department use boss spacing.
         vek::OrderedMap<vek::Dept> depts;
         depts.insert("dev", plain);
-        QList<vek::Staff> staff{member("a", "dev", Json{{"desk", "boss"}}), member("b", "dev"), member("c", "dev"),
-                                member("d", "dev")};
+        QList<vek::Staff> staff{seatMember("a", "dev", Json{{"desk", "boss"}}), seatMember("b", "dev"), seatMember("c", "dev"),
+                                seatMember("d", "dev")};
         QCOMPARE(vek::layoutOffice(depts, staff, {}).seats.value("d"), QPointF(9, 5.6));
     }
 

@@ -1,6 +1,7 @@
 // The money screens' texts: tenge, the dollar estimate, month labels and days, the
 // journal's payer and status, the limits as shown and as typed, the list signature.
 
+#include "metatypes.h"
 #include "test_registry.h"
 
 #include "vek_office/core/records/money_texts.h"
@@ -11,8 +12,6 @@
 using namespace vek;
 
 Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(vek::Json)
 
 namespace {
 

@@ -11,7 +11,6 @@ using namespace vek;
 using namespace partnerskit;
 
 Q_DECLARE_METATYPE(std::optional<QSizeF>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestPartnersTexts : public QObject {
     Q_OBJECT

@@ -6,6 +6,7 @@
 
 #include "../chat/inbox_kit.h"
 #include "async_wait.h"
+#include "metatypes.h"
 
 #include "vek_office/screens/navigator.h"
 #include "vek_office/widgets/alert_dialog.h"
@@ -13,9 +14,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-
-Q_DECLARE_METATYPE(vek::Json)
-Q_DECLARE_METATYPE(QList<vek::Json>)
 
 namespace humankit {
 

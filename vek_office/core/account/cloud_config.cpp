@@ -4,7 +4,7 @@ namespace vek {
 
 namespace {
 
-const CloudConfig *g_installed = nullptr;
+const CloudConfig *g_installedConfig = nullptr;
 
 QString setting(const char *name, const char *built)
 {
@@ -34,15 +34,15 @@ CloudConfig CloudConfig::fromBuild()
 
 const CloudConfig &CloudConfig::get()
 {
-    if (g_installed)
-        return *g_installed;
+    if (g_installedConfig)
+        return *g_installedConfig;
     static const CloudConfig built = fromBuild();
     return built;
 }
 
 void CloudConfig::install(const CloudConfig *config)
 {
-    g_installed = config;
+    g_installedConfig = config;
 }
 
 } // namespace vek

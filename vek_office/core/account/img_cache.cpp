@@ -5,7 +5,7 @@
 namespace vek {
 
 namespace {
-CacheFolder &folder()
+CacheFolder &imageFolder()
 {
     static CacheFolder cache(QStringLiteral("img-cache"));
     return cache;
@@ -14,17 +14,17 @@ CacheFolder &folder()
 
 std::optional<QByteArray> ImgCache::read(const QString &key)
 {
-    return folder().read(key);
+    return imageFolder().read(key);
 }
 
 void ImgCache::write(const QString &key, const QByteArray &bytes)
 {
-    folder().write(key, bytes);
+    imageFolder().write(key, bytes);
 }
 
 void ImgCache::remove(const QString &key)
 {
-    folder().remove(key);
+    imageFolder().remove(key);
 }
 
 } // namespace vek

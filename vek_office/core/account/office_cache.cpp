@@ -7,7 +7,7 @@ namespace vek {
 
 namespace {
 
-CacheFolder &folder()
+CacheFolder &officeFolder()
 {
     static CacheFolder cache(QStringLiteral("office-cache"));
     return cache;
@@ -19,14 +19,14 @@ const QString kSuffix = QStringLiteral(".json");
 
 std::optional<Json> OfficeCache::read(const QString &key)
 {
-    const std::optional<QByteArray> bytes = folder().read(key, kSuffix);
+    const std::optional<QByteArray> bytes = officeFolder().read(key, kSuffix);
     if (!bytes)
         return std::nullopt;
     // The office is read on every start: a damaged or too deeply nested entry is dropped
     // rather than read again and again.
     Json value = parseJson(bytes->constData(), bytes->constData() + bytes->size());
     if (value.is_discarded()) {
-        folder().remove(key, kSuffix);
+        officeFolder().remove(key, kSuffix);
         return std::nullopt;
     }
     return value;
@@ -34,7 +34,7 @@ std::optional<Json> OfficeCache::read(const QString &key)
 
 void OfficeCache::write(const QString &key, const Json &value)
 {
-    folder().write(key, QByteArray::fromStdString(value.dump()), kSuffix);
+    officeFolder().write(key, QByteArray::fromStdString(value.dump()), kSuffix);
 }
 
 } // namespace vek

@@ -10,7 +10,7 @@
 namespace vek {
 
 namespace {
-Clock *g_installed = nullptr;
+Clock *g_installedClock = nullptr;
 } // namespace
 
 namespace {
@@ -38,15 +38,15 @@ QCoro::Task<> Clock::sleep(qint64 ms)
 
 Clock *Clock::get()
 {
-    if (g_installed)
-        return g_installed;
+    if (g_installedClock)
+        return g_installedClock;
     static SystemClock system;
     return &system;
 }
 
 void Clock::install(Clock *clock)
 {
-    g_installed = clock;
+    g_installedClock = clock;
 }
 
 qint64 SystemClock::nowMs() const

@@ -12,21 +12,21 @@ public:
     }
 };
 
-AppleSignIn *g_installed = nullptr;
+AppleSignIn *g_installedApple = nullptr;
 
 } // namespace
 
 AppleSignIn *AppleSignIn::get()
 {
-    if (g_installed)
-        return g_installed;
+    if (g_installedApple)
+        return g_installedApple;
     static NoAppleSignIn none;
     return &none;
 }
 
 void AppleSignIn::install(AppleSignIn *apple)
 {
-    g_installed = apple;
+    g_installedApple = apple;
 }
 
 } // namespace vek

@@ -3,17 +3,17 @@
 namespace vek {
 
 namespace {
-Browser *g_installed = nullptr;
+Browser *g_installedBrowser = nullptr;
 }
 
 Browser *Browser::get()
 {
-    return g_installed;
+    return g_installedBrowser;
 }
 
 void Browser::install(Browser *browser)
 {
-    g_installed = browser;
+    g_installedBrowser = browser;
 }
 
 } // namespace vek

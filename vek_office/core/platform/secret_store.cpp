@@ -5,20 +5,20 @@
 namespace vek {
 
 namespace {
-SecretStore *g_installed = nullptr;
+SecretStore *g_installedSecrets = nullptr;
 }
 
 SecretStore *SecretStore::get()
 {
-    if (g_installed)
-        return g_installed;
+    if (g_installedSecrets)
+        return g_installedSecrets;
     static KeychainSecretStore system(QStringLiteral("Vekmora"));
     return &system;
 }
 
 void SecretStore::install(SecretStore *store)
 {
-    g_installed = store;
+    g_installedSecrets = store;
 }
 
 QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key)

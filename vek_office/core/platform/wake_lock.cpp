@@ -65,21 +65,21 @@ private:
     bool m_wanted = false;
 };
 
-WakeLock *g_installed = nullptr;
+WakeLock *g_installedWakeLock = nullptr;
 
 } // namespace
 
 WakeLock *WakeLock::get()
 {
-    if (g_installed)
-        return g_installed;
+    if (g_installedWakeLock)
+        return g_installedWakeLock;
     static ScreenSaverLock screenSaver;
     return &screenSaver;
 }
 
 void WakeLock::install(WakeLock *lock)
 {
-    g_installed = lock;
+    g_installedWakeLock = lock;
 }
 
 } // namespace vek

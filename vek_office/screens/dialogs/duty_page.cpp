@@ -31,7 +31,7 @@ constexpr int columnWidth = 720;
 enum Pages { loadingPage, errorPage, editorPage };
 
 // A text member of an object reply, or none.
-std::optional<QString> textAt(const Json &reply, const char *key)
+std::optional<QString> dutyText(const Json &reply, const char *key)
 {
     if (!reply.is_object())
         return std::nullopt;
@@ -336,8 +336,8 @@ QCoro::Task<> DutyPage::load()
     if (!self)
         co_return;
     if (reply) {
-        m_savedDuty = textAt(*reply, "duty").value_or(QString());
-        m_fullText = textAt(*reply, "full").value_or(QString());
+        m_savedDuty = dutyText(*reply, "duty").value_or(QString());
+        m_fullText = dutyText(*reply, "full").value_or(QString());
         m_director = reply->is_object() && reply->value("director", Json()) == Json(true);
     } else {
         m_error = failure;
@@ -365,7 +365,7 @@ QCoro::Task<> DutyPage::save()
         const Json reply = co_await api.post(QStringLiteral("/api/duty"), body);
         if (!self)
             co_return;
-        m_savedDuty = textAt(reply, "duty").value_or(sent);
+        m_savedDuty = dutyText(reply, "duty").value_or(sent);
         // The stored form wins, unless the owner has typed on since the save began.
         if (m_editor->toPlainText() == sent && sent != m_savedDuty)
             m_editor->setPlainText(m_savedDuty);
@@ -385,7 +385,7 @@ QCoro::Task<> DutyPage::save()
     std::optional<QString> full;
     try {
         const Json again = co_await api.get(QStringLiteral("/api/duty"), query);
-        full = textAt(again, "full");
+        full = dutyText(again, "full");
     } catch (...) {
     }
     if (!self)

@@ -171,7 +171,7 @@ namespace {
 constexpr int avatarSide = 26;
 constexpr int padX = 6;
 constexpr int padY = 8;
-constexpr int gap = 8;
+constexpr int photoGap = 8;
 } // namespace
 
 RecentPhotoChip::RecentPhotoChip(RecentPhoto *photo, std::function<void()> onTap, QWidget *parent)
@@ -219,7 +219,7 @@ bool RecentPhotoChip::event(QEvent *event)
 QSize RecentPhotoChip::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return {int(std::ceil(padX + avatarSide + gap + metrics.horizontalAdvance(text()) + padX + 4)),
+    return {int(std::ceil(padX + avatarSide + photoGap + metrics.horizontalAdvance(text()) + padX + 4)),
             avatarSide + 2 * padY};
 }
 
@@ -258,7 +258,7 @@ void RecentPhotoChip::paintEvent(QPaintEvent *)
     }
     painter.setPen(c.ink);
     painter.setFont(font());
-    const qreal left = padX + avatarSide + gap;
+    const qreal left = padX + avatarSide + photoGap;
     painter.drawText(QRectF(left, 0, width() - left - padX, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      text());
 }

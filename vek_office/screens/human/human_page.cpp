@@ -103,9 +103,9 @@ private:
 };
 
 // A choice chip: a pill with a label, filled with the ink colour when selected.
-class Chip final : public QAbstractButton {
+class HumanChip final : public QAbstractButton {
 public:
-    Chip(const QString &label, std::optional<IconData> icon = std::nullopt) : m_icon(icon)
+    HumanChip(const QString &label, std::optional<IconData> icon = std::nullopt) : m_icon(icon)
     {
         setText(label);
         setAccessibleName(label);
@@ -1182,14 +1182,14 @@ void HumanRequestPage::refreshPeople()
         static_cast<WrapRow *>(m_chips)->clear();
         m_chipButtons.clear();
         for (const Person &person : people) {
-            auto *chip = new Chip(person.name);
+            auto *chip = new HumanChip(person.name);
             chip->setProperty("personId", person.id);
             const QString id = person.id;
             connect(chip, &QAbstractButton::clicked, this, [this, id] { choosePerson(id); });
             static_cast<WrapRow *>(m_chips)->add(chip);
             m_chipButtons.append(chip);
         }
-        auto *add = new Chip(QStringLiteral("Добавить"), icons::personPlus);
+        auto *add = new HumanChip(QStringLiteral("Добавить"), icons::personPlus);
         add->setCheckable(false);
         add->setObjectName(QStringLiteral("addPerson"));
         connect(add, &QAbstractButton::clicked, this, [this] { PeoplePage::edit(this, store()); });

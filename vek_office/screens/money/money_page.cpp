@@ -30,7 +30,7 @@ const Json &listAt(const Json &map, const char *key)
     return value && value->is_array() ? *value : emptyList;
 }
 
-QString textAt(const Json &map, const char *key)
+QString moneyText(const Json &map, const char *key)
 {
     const Json *value = member(map, key);
     return value ? textFormOf(*value) : QString();
@@ -69,7 +69,7 @@ MoneyPage::Shown MoneyPage::shownPeriod(const Json &reply, const std::optional<Q
         return {*all, true};
     const Json &months = listAt(reply, "months");
     for (const Json &month : months)
-        if (month.is_object() && selected && textAt(month, "month") == *selected)
+        if (month.is_object() && selected && moneyText(month, "month") == *selected)
             return {month, false};
     for (const Json &month : months)
         if (month.is_object())
@@ -89,7 +89,7 @@ QString MoneyPage::footnote(const Json &reply)
     } else {
         sentences << QStringLiteral("Доходы с магазинов ещё не собраны.");
     }
-    const QString through = textAt(reply, "through");
+    const QString through = moneyText(reply, "through");
     if (!through.isEmpty())
         sentences << QStringLiteral("App Store за этот месяц отдал дни по ") + throughDay(through) + QLatin1Char('.');
     if (!listAt(reply, "errors").empty())
@@ -204,11 +204,11 @@ void MoneyPage::fillFigures(const Json &reply)
         connect(chip, &QPushButton::clicked, this, [this] { select(QStringLiteral("all")); });
         chipRow->addWidget(chip);
     }
-    const QString shownMonth = textAt(period, "month");
+    const QString shownMonth = moneyText(period, "month");
     for (const Json &month : listAt(reply, "months")) {
         if (!month.is_object())
             continue;
-        const QString key = textAt(month, "month");
+        const QString key = moneyText(month, "month");
         QPushButton *chip = moneyChip(monthLabel(key), !shown.all && key == shownMonth);
         chip->setObjectName(QStringLiteral("chip-") + key);
         connect(chip, &QPushButton::clicked, this, [this, key] { select(key); });
@@ -226,7 +226,7 @@ void MoneyPage::fillFigures(const Json &reply)
     chips->setAutoFillBackground(false);
     m_figures->addWidget(chipScroll);
 
-    const QString since = textAt(period, "since");
+    const QString since = moneyText(period, "since");
     if (shown.all && !since.isEmpty())
         m_figures->addWidget(textLabel(QStringLiteral("С ") + since + QStringLiteral(" года по сегодня"), nunito(14, 700),
                                        TextTone::muted));
@@ -280,10 +280,10 @@ void MoneyPage::fillFigures(const Json &reply)
         QString second = QStringLiteral("покупок: ") + countAt(app, "buys");
         if (figureAt(app, "refunds").value_or(0) > 0)
             second += QStringLiteral(", возвратов: ") + countAt(app, "refunds");
-        const QString detail = textAt(app, "detail");
+        const QString detail = moneyText(app, "detail");
         if (!detail.isEmpty())
             second += QLatin1Char('\n') + detail;
-        apps << moneyRow(textAt(app, "name"), second, tenge(figureAt(app, "income")));
+        apps << moneyRow(moneyText(app, "name"), second, tenge(figureAt(app, "income")));
     }
     if (apps.isEmpty())
         apps << textLabel(shown.all ? QStringLiteral("Оплат пока не было.") : QStringLiteral("За этот месяц оплат нет."),
@@ -294,7 +294,7 @@ void MoneyPage::fillFigures(const Json &reply)
     QList<QWidget *> spends;
     for (const Json &spend : listAt(period, "spends"))
         if (spend.is_object())
-            spends << moneyRow(textAt(spend, "shop"), textAt(spend, "detail"), tenge(figureAt(spend, "sum")));
+            spends << moneyRow(moneyText(spend, "shop"), moneyText(spend, "detail"), tenge(figureAt(spend, "sum")));
     if (spends.isEmpty())
         spends << textLabel(shown.all ? QStringLiteral("Расходы не записаны. Пока они пустые, прибыль равна доходу.")
                                       : QStringLiteral("За этот месяц расходы не записаны. Пока они пустые, прибыль равна "
@@ -309,7 +309,7 @@ void MoneyPage::fillFigures(const Json &reply)
 
     // The year and the months.
     const Json &year = mapAt(reply, "year");
-    m_figures->addWidget(moneyHeading(QStringLiteral("С начала ") + textAt(year, "year") + QStringLiteral(" года")));
+    m_figures->addWidget(moneyHeading(QStringLiteral("С начала ") + moneyText(year, "year") + QStringLiteral(" года")));
     m_figures->addWidget(moneyCard(
         {moneyRow(QStringLiteral("Пришло с приложений"), QStringLiteral("покупок: ") + countAt(year, "buys"),
                   tenge(figureAt(year, "income"))),
@@ -320,7 +320,7 @@ void MoneyPage::fillFigures(const Json &reply)
     QList<QWidget *> months;
     for (const Json &month : listAt(reply, "months"))
         if (month.is_object())
-            months << moneyRow(monthLabel(textAt(month, "month")),
+            months << moneyRow(monthLabel(moneyText(month, "month")),
                                QStringLiteral("доход ") + tenge(figureAt(month, "income")) + QStringLiteral(" · расход ") +
                                    tenge(figureAt(month, "expense")),
                                tenge(figureAt(month, "profit")));

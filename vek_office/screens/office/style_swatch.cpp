@@ -11,20 +11,20 @@ namespace vek {
 
 namespace {
 
-QColor argb(quint32 value)
+QColor swatchColor(quint32 value)
 {
     return QColor::fromRgba(value);
 }
 
 void fillRect(QPainter &p, const QRectF &r, quint32 colour)
 {
-    p.fillRect(r, argb(colour));
+    p.fillRect(r, swatchColor(colour));
 }
 
 void paintWall(QPainter &p, const QString &value, qreal w, qreal h)
 {
     const Furn::WallStyle &style = Furn::wall(Json(toStd(value)));
-    const QColor colour = argb(style.color);
+    const QColor colour = swatchColor(style.color);
     p.fillRect(QRectF(0, 0, w, h), colour);
     QPen pen(Qt::black, 1.4);
     if (style.pattern == u"brick") {
@@ -80,10 +80,10 @@ void paintWindow(QPainter &p, const QString &value, qreal w, qreal h)
     } else {
         glass.addRect(QRectF(QPointF(10, 12), QPointF(w - 10, h - 14)));
     }
-    p.fillPath(glass, argb(0xFFBFE2FFu));
+    p.fillPath(glass, swatchColor(0xFFBFE2FFu));
     const bool loft = value == u"loft";
     const quint32 frame = loft ? 0xFF26272Bu : value == u"panorama" ? 0xFF3B3E45u : 0xFFFFFFFFu;
-    QPen pen(argb(frame), loft ? 2 : 3);
+    QPen pen(swatchColor(frame), loft ? 2 : 3);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawPath(glass);
@@ -117,7 +117,7 @@ void paintOutside(QPainter &p, const QString &value, qreal w, qreal h)
         fillRect(p, QRectF(0, g, w, h - g), 0xFF5C6068u);
         for (qreal x = 4; x < w; x += 14)
             fillRect(p, QRectF(x, h - 10, 7, 2), 0xFFF2EEDFu);
-        p.setBrush(argb(0xFFE0533Du));
+        p.setBrush(swatchColor(0xFFE0533Du));
         p.drawRoundedRect(QRectF(QPointF(30, h - 16), QPointF(48, h - 8)), 3, 3);
     } else if (value == u"towers") {
         fillRect(p, QRectF(0, 0, w, h), 0xFFBFE0FFu);
@@ -141,26 +141,26 @@ void paintOutside(QPainter &p, const QString &value, qreal w, qreal h)
         } houses[] = {{6, 26, 0xFFF2EEE6u, 0xFF5B5F66u}, {40, 28, 0xFFE7D3B5u, 0xFFC8643Cu}};
         for (const auto &house : houses) {
             fillRect(p, QRectF(QPointF(house.x, h - 40), QPointF(house.x + house.width, h - 16)), house.wall);
-            p.setBrush(argb(house.roof));
+            p.setBrush(swatchColor(house.roof));
             p.drawPolygon(QPolygonF({QPointF(house.x - 3, h - 40), QPointF(house.x + house.width / 2, h - 54),
                                      QPointF(house.x + house.width + 3, h - 40)}));
         }
         fillRect(p, QRectF(QPointF(30, h - 11), QPointF(46, h - 5)), 0xFF5FB4E0u);
     } else if (value == u"park") {
         fillRect(p, QRectF(0, 0, w, h), 0xFFCFE9FFu);
-        p.setBrush(argb(0xFF9DB4A0u));
+        p.setBrush(swatchColor(0xFF9DB4A0u));
         p.drawPolygon(QPolygonF({QPointF(0, h - 20), QPointF(22, h - 46), QPointF(40, h - 30), QPointF(58, h - 52),
                                  QPointF(w, h - 22), QPointF(w, h), QPointF(0, h)}));
         fillRect(p, QRectF(0, h - 22, w, 22), 0xFFA3CC8Eu);
         const qreal trees[][2] = {{14, 13}, {38, 17}, {60, 12}};
         for (const auto &tree : trees) {
             fillRect(p, QRectF(tree[0] - 2, h - 30, 4, 12), 0xFF8A5A3Bu);
-            p.setBrush(argb(0xFF55A060u));
+            p.setBrush(swatchColor(0xFF55A060u));
             p.drawEllipse(QPointF(tree[0], h - 30 - 0.6 * tree[1]), tree[1], tree[1]);
         }
     } else {
         fillRect(p, QRectF(0, 0, w, h), 0xFFEDE6DAu);
-        p.setPen(QPen(argb(0xFFB9AFA0u), 2));
+        p.setPen(QPen(swatchColor(0xFFB9AFA0u), 2));
         p.drawLine(QPointF(12, h - 12), QPointF(w - 12, 12));
     }
 }
@@ -175,7 +175,7 @@ qreal relativeLuminance(const QColor &colour)
 
 QColor brickJoints(const QColor &wall)
 {
-    return argb(relativeLuminance(wall) > 0.35 ? 0xFF9F968Au : 0xFFEDE3D6u);
+    return swatchColor(relativeLuminance(wall) > 0.35 ? 0xFF9F968Au : 0xFFEDE3D6u);
 }
 
 void paintSwatch(QPainter &painter, const QString &kind, const QString &value, QSizeF size)

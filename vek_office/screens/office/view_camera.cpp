@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kWorldRoom = 117;
 
-double distance(QPointF a, QPointF b)
+double pointDistance(QPointF a, QPointF b)
 {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
@@ -113,7 +113,7 @@ double CameraRig::dip(double dist, double u)
 
 void CameraRig::flyTo(QPointF to, double zoom)
 {
-    const double dist = distance(cam.focus, to);
+    const double dist = pointDistance(cam.focus, to);
     flight = CamFlight{cam.focus, to, flightSeconds(dist), flightClock, cam.zoom, zoom};
     targetPan = to;
     targetZoom = zoom;
@@ -122,7 +122,7 @@ void CameraRig::flyTo(QPointF to, double zoom)
 bool CameraRig::settled() const
 {
     return !flight && std::abs(cam.yaw - targetYaw) <= 0.0001 && std::abs(cam.pitch - targetPitch) <= 0.0001
-        && std::abs(cam.zoom - targetZoom) <= 0.001 && distance(cam.focus, targetPan) <= 0.001;
+        && std::abs(cam.zoom - targetZoom) <= 0.001 && pointDistance(cam.focus, targetPan) <= 0.001;
 }
 
 bool CameraRig::step(double dt, const CameraWorld &world, QSizeF view)
@@ -146,7 +146,7 @@ bool CameraRig::step(double dt, const CameraWorld &world, QSizeF view)
     const CamFlight &f = *flight;
     const double u = std::clamp((flightClock - f.start) / f.duration, 0.0, 1.0);
     const double e = u < 0.5 ? 4 * u * u * u : 1 - std::pow(2 - 2 * u, 3) / 2;
-    const double d = dip(distance(f.from, f.to), u);
+    const double d = dip(pointDistance(f.from, f.to), u);
     cam.focus = f.from + (f.to - f.from) * e;
     cam.zoom = (f.fromZoom + (f.toZoom - f.fromZoom) * e) * (1 - d);
     if (u >= 1)

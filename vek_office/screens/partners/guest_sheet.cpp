@@ -20,9 +20,9 @@ namespace {
 
 // A message box: the surface with a line-coloured border, or (mine) the channel's colour
 // at 12 % with a border at 50 %. Its text can be selected.
-class Bubble final : public QWidget {
+class GuestBubble final : public QWidget {
 public:
-    Bubble(const QString &text, std::optional<QColor> tint)
+    GuestBubble(const QString &text, std::optional<QColor> tint)
         : m_tint(tint)
     {
         setObjectName(QStringLiteral("bubble"));
@@ -109,7 +109,7 @@ GuestSheet::GuestSheet(VekStore &store, Visitor visitor, QWidget *context, QWidg
 
     if (!m_visitor.text.isEmpty()) {
         column->addWidget(textLabel(QStringLiteral("Написал(а)"), nunito(13, 700), TextTone::muted));
-        column->addWidget(new Bubble(m_visitor.text, std::nullopt));
+        column->addWidget(new GuestBubble(m_visitor.text, std::nullopt));
     }
 
     const auto sendButton = [this](QPushButton *button, const char *name) {
@@ -120,7 +120,7 @@ GuestSheet::GuestSheet(VekStore &store, Visitor visitor, QWidget *context, QWidg
     if (m_visitor.draftId) {
         column->addWidget(textLabel(QStringLiteral("Ответ, который предлагает ") + agent, nunito(13, 700), TextTone::muted));
         const QString draft = m_visitor.draftText.value_or(QString());
-        column->addWidget(new Bubble(draft.isEmpty() ? QStringLiteral("(только файлы)") : draft, channel));
+        column->addWidget(new GuestBubble(draft.isEmpty() ? QStringLiteral("(только файлы)") : draft, channel));
         if (m_visitor.draftFiles >= 1) {
             QLabel *files = textLabel(QStringLiteral("+ файлов: %1").arg(m_visitor.draftFiles), nunito(13, 700), TextTone::muted);
             files->setObjectName(QStringLiteral("files"));

@@ -22,7 +22,7 @@ namespace vek {
 
 namespace {
 
-const QString kChatgpt = QStringLiteral("chatgpt");
+const QString kChatgptId = QStringLiteral("chatgpt");
 const QString kClaude = QStringLiteral("claude");
 
 // The provider's mark on the soft fill of a 48-point tile.
@@ -102,7 +102,7 @@ ConnectionsPage::Status ConnectionsPage::status(const Json &provider, const Json
     const QString plan = textOf(provider, "plan");
     if (!plan.isEmpty())
         line += QStringLiteral(" · тариф ") + plan;
-    if (idOf(provider) == kChatgpt) {
+    if (idOf(provider) == kChatgptId) {
         QStringList names;
         const Json *ids = member(reply, "onChatgpt");
         if (ids && ids->is_array())
@@ -216,7 +216,7 @@ QWidget *ConnectionsPage::card(const Json &provider, const Json &reply)
 
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    top->addWidget(new MarkTile(id == kChatgpt ? icons::chatgpt : icons::claude));
+    top->addWidget(new MarkTile(id == kChatgptId ? icons::chatgpt : icons::claude));
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     names->addWidget(setupLabel(textOf(provider, "name"), 19, 800));

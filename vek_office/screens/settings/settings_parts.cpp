@@ -23,15 +23,15 @@ namespace vek {
 namespace {
 
 // What a pushed page stands on: the palette's background (pages of the stack are opaque).
-class Backdrop final : public QWidget {
+class SettingsBackdrop final : public QWidget {
 protected:
     void paintEvent(QPaintEvent *) override { paintPageBackground(this); }
 };
 
 // A thin line between the rows of a card.
-class Divider final : public QWidget {
+class SettingsDivider final : public QWidget {
 public:
-    Divider() { setFixedHeight(1); }
+    SettingsDivider() { setFixedHeight(1); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -47,7 +47,7 @@ QVBoxLayout *settingsFrame(QWidget *page, const QString &title, int maxWidth, QH
 {
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *backdrop = new Backdrop;
+    auto *backdrop = new SettingsBackdrop;
     outer->addWidget(backdrop);
     auto *box = new QVBoxLayout(backdrop);
     box->setContentsMargins(0, 0, 0, 0);
@@ -85,7 +85,7 @@ QWidget *rowsCard(const QList<QWidget *> &rows)
     column->setSpacing(0);
     for (int i = 0; i < rows.size(); ++i) {
         if (i > 0)
-            column->addWidget(new Divider);
+            column->addWidget(new SettingsDivider);
         column->addWidget(rows[i]);
     }
     return new VekCard(content, QMargins(0, 4, 0, 4));

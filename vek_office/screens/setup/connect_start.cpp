@@ -23,13 +23,13 @@ namespace {
 const QString kNodePage = QStringLiteral("https://nodejs.org/en/download");
 const QString kClaudePage = QStringLiteral("https://www.anthropic.com/claude-code");
 
-bool isTrue(const Json &map, const char *key)
+bool flagAt(const Json &map, const char *key)
 {
     const Json *value = member(map, key);
     return value && value->is_boolean() && value->get<bool>();
 }
 
-QString textAt(const Json &map, const char *key)
+QString startText(const Json &map, const char *key)
 {
     const Json *value = member(map, key);
     return value ? textFormOf(*value) : QString();
@@ -374,11 +374,11 @@ QCoro::Task<> ConnectStart::install()
         co_await check();
         co_return;
     }
-    if (isTrue(result, "ok")) {
+    if (flagAt(result, "ok")) {
         m_state.step = QStringLiteral("подключаюсь");
         render();
-        const QString url = textAt(result, "url");
-        const QString token = textAt(result, "token");
+        const QString url = startText(result, "url");
+        const QString token = startText(result, "token");
         co_await store.saveServer(url, token);
         const bool online = store.conn == Conn::online;
         if (self) {
@@ -394,9 +394,9 @@ QCoro::Task<> ConnectStart::install()
     }
     m_state.busy = false;
     m_state.step.reset();
-    const QString error = textAt(result, "error");
+    const QString error = startText(result, "error");
     m_state.error = error.isEmpty() ? QStringLiteral("не получилось") : error;
-    m_state.nodeFailed = isTrue(result, "needNode");
+    m_state.nodeFailed = flagAt(result, "needNode");
     render();
     co_await check();
 }

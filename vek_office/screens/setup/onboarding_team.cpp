@@ -35,7 +35,7 @@ QList<Json> objectsAt(const Json &map, const char *key, bool *wrong = nullptr)
     return out;
 }
 
-QString textAt(const Json &map, const char *key)
+QString teamText(const Json &map, const char *key)
 {
     const Json *value = member(map, key);
     return value ? textFormOf(*value) : QString();
@@ -49,7 +49,7 @@ public:
         : m_locked(locked), m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("member"));
-        setProperty("staffId", textAt(entry, "id"));
+        setProperty("staffId", teamText(entry, "id"));
         if (!locked)
             setCursor(Qt::PointingHandCursor);
         const Json *badge = member(entry, "badge");
@@ -60,9 +60,9 @@ public:
         row->addSpacing(46);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        m_title = setupLabel(textAt(entry, "name") + QStringLiteral(" · ") + textAt(entry, "role"), 16, 900);
+        m_title = setupLabel(teamText(entry, "name") + QStringLiteral(" · ") + teamText(entry, "role"), 16, 900);
         texts->addWidget(m_title);
-        const QString why = textAt(entry, "why");
+        const QString why = teamText(entry, "why");
         m_why = setupLabel(why, 13.5, 600, Tone::muted);
         m_why->setVisible(!why.isEmpty());
         texts->addWidget(m_why);
@@ -152,7 +152,7 @@ QStringList OnboardingPage::people() const
         return ids;
     for (const Json &dept : objectsAt(*m_proposal, "depts"))
         for (const Json &member : objectsAt(dept, "staff"))
-            ids << textAt(member, "id");
+            ids << teamText(member, "id");
     return ids;
 }
 
@@ -246,8 +246,8 @@ void OnboardingPage::buildTeam()
     m_teamList->addWidget(m_teamContent);
     const Json &proposal = *m_proposal;
 
-    column->addWidget(setupTitle(textAt(proposal, "company"), 26));
-    const QString summary = textAt(proposal, "summary");
+    column->addWidget(setupTitle(teamText(proposal, "company"), 26));
+    const QString summary = teamText(proposal, "summary");
     if (!summary.isEmpty())
         column->addWidget(setupLabel(summary, 15, 600, Tone::muted));
     if (m_history) {
@@ -260,7 +260,7 @@ void OnboardingPage::buildTeam()
             VekTheme::follow(clock, [clock] { clock->setColor(VekTheme::vek(clock).muted); });
             row->addWidget(clock, 0, Qt::AlignTop);
             auto *line = setupLabel(QStringLiteral("Учёл твои прошлые чаты: %1, папок с проектами: %2")
-                                        .arg(textFormOf(*chats), textAt(*m_history, "folders")),
+                                        .arg(textFormOf(*chats), teamText(*m_history, "folders")),
                                     13.5, 800, Tone::muted);
             line->setObjectName(QStringLiteral("history"));
             row->addWidget(line, 1);
@@ -274,7 +274,7 @@ void OnboardingPage::buildTeam()
     const Json *director = member(proposal, "director");
     if (!director || !director->is_object())
         incomplete = true;
-    Json directorCard{{"name", director && director->is_object() ? toStd(textAt(*director, "name")) : std::string()},
+    Json directorCard{{"name", director && director->is_object() ? toStd(teamText(*director, "name")) : std::string()},
                       {"role", "Директор"},
                       {"why", "Принимает твои цели и раздаёт задачи команде"},
                       {"badge", "★"}};
@@ -283,7 +283,7 @@ void OnboardingPage::buildTeam()
     column->addWidget(directorView);
 
     for (const Json &dept : objectsAt(proposal, "depts", &incomplete)) {
-        auto *name = setupLabel(textAt(dept, "name"), 13.5, 900, Tone::muted);
+        auto *name = setupLabel(teamText(dept, "name"), 13.5, 900, Tone::muted);
         QFont spaced = name->font();
         spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
         name->setFont(spaced);
@@ -292,7 +292,7 @@ void OnboardingPage::buildTeam()
         const QList<Json> staff = objectsAt(dept, "staff", &incomplete);
         QStringList ids;
         for (const Json &entry : staff)
-            ids << textAt(entry, "id");
+            ids << teamText(entry, "id");
 
         if (member(dept, "kit")) {
             auto *note = new QWidget;
@@ -301,7 +301,7 @@ void OnboardingPage::buildTeam()
             noteBox->setContentsMargins(0, 0, 0, 4);
             noteBox->setSpacing(6);
             const qint64 repos = member(dept, "kitRepos") ? wholeOf(*member(dept, "kitRepos")).value_or(0) : 0;
-            const QString folder = textAt(dept, "kitFolder");
+            const QString folder = teamText(dept, "kitFolder");
             auto *row = new QHBoxLayout;
             row->setSpacing(8);
             auto *icon = new AppIcon(repos > 0 ? icons::parcel : icons::inbox, 18);
@@ -319,7 +319,7 @@ void OnboardingPage::buildTeam()
             QList<QCheckBox *> boxes;
             QList<QLabel *> subtitles;
             for (const Json &extra : objectsAt(dept, "kitExtras")) {
-                const QString tool = textAt(extra, "name");
+                const QString tool = teamText(extra, "name");
                 auto *check = new QCheckBox(QStringLiteral("Поставить ещё %1").arg(toolName(tool)));
                 check->setObjectName(QStringLiteral("extra"));
                 check->setProperty("tool", tool);
@@ -327,7 +327,7 @@ void OnboardingPage::buildTeam()
                 check->setCursor(Qt::PointingHandCursor);
                 connect(check, &QCheckBox::toggled, this, [this, tool](bool on) { tick(tool, on); });
                 noteBox->addWidget(check);
-                QString terms = textAt(extra, "terms");
+                QString terms = teamText(extra, "terms");
                 if (!terms.isEmpty())
                     terms = terms.left(1).toUpper() + terms.mid(1);
                 auto *sub = setupLabel(terms, 12.5, 600, Tone::muted);
@@ -354,7 +354,7 @@ void OnboardingPage::buildTeam()
             };
         }
         for (const Json &entry : staff) {
-            const QString id = textAt(entry, "id");
+            const QString id = teamText(entry, "id");
             auto *card = new TeamCard(entry, false, [this, id] { toggle(id); });
             column->addWidget(card);
             m_teamRefresh << [this, card, id] { card->setSelected(!m_removed.contains(id)); };

@@ -26,9 +26,9 @@ namespace vek {
 
 namespace {
 
-enum class Tone { ink, muted, needs, done };
+enum class HookTone { ink, muted, needs, done };
 
-QLabel *line(const QString &text, const QFont &font, Tone tone, int maxLines = 1)
+QLabel *line(const QString &text, const QFont &font, HookTone tone, int maxLines = 1)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -38,9 +38,9 @@ QLabel *line(const QString &text, const QFont &font, Tone tone, int maxLines = 1
         label->setMaximumHeight(QFontMetrics(font).lineSpacing() * maxLines + 2);
     VekTheme::follow(label, [label, tone] {
         const VekColors &c = VekTheme::vek(label);
-        VekTheme::setTextColor(label, tone == Tone::muted ? c.muted
-                                          : tone == Tone::needs ? c.status(u"needs")
-                                          : tone == Tone::done  ? c.status(u"done")
+        VekTheme::setTextColor(label, tone == HookTone::muted ? c.muted
+                                          : tone == HookTone::needs ? c.status(u"needs")
+                                          : tone == HookTone::done  ? c.status(u"done")
                                                                 : c.ink);
     });
     return label;
@@ -96,7 +96,7 @@ HooksList::HooksList(VekStore &store, QWidget *parent)
     m_snack->setAutoFillBackground(true);
     auto *snackRow = new QHBoxLayout(m_snack);
     snackRow->setContentsMargins(16, 8, 8, 8);
-    m_snackLabel = line(QString(), nunito(13, 700), Tone::ink);
+    m_snackLabel = line(QString(), nunito(13, 700), HookTone::ink);
     snackRow->addWidget(m_snackLabel, 1);
     auto *undo = new QPushButton(QStringLiteral("Вернуть"));
     undo->setProperty("kind", "text");
@@ -157,9 +157,9 @@ QWidget *HooksList::card(const HookSet &set, const std::optional<QString> &why)
         row->addWidget(new StaffAvatar(&store().staffDirectory(), *staff, 40), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(line(set.title, nunito(14, 800), why ? Tone::muted : Tone::ink, 2));
+    texts->addWidget(line(set.title, nunito(14, 800), why ? HookTone::muted : HookTone::ink, 2));
     const QString sub = why ? *why : hooksCount(set.hooks.size()) + QStringLiteral(" · ") + ago(set.at);
-    texts->addWidget(line(sub, nunito(12, 600), Tone::muted, why ? 2 : 1));
+    texts->addWidget(line(sub, nunito(12, 600), HookTone::muted, why ? 2 : 1));
     row->addLayout(texts, 1);
     QString state;
     if (!why) {
@@ -213,7 +213,7 @@ void HooksList::refresh()
         return;
     }
     if (waiting.isEmpty()) {
-        QLabel *none = line(QStringLiteral("Ждущих наборов нет"), nunito(13, 600), Tone::muted);
+        QLabel *none = line(QStringLiteral("Ждущих наборов нет"), nunito(13, 600), HookTone::muted);
         none->setAlignment(Qt::AlignCenter);
         m_column->addWidget(none);
         m_rows.append(none->text());
@@ -254,7 +254,7 @@ HookSetPage::HookSetPage(VekStore &store, QString key, QWidget *parent)
             nav->pop();
     });
     bar->addWidget(back);
-    m_title = line(QString(), nunito(17, 800), Tone::ink);
+    m_title = line(QString(), nunito(17, 800), HookTone::ink);
     bar->addWidget(m_title, 1);
     m_action = new QPushButton;
     m_action->setProperty("kind", "text");
@@ -334,22 +334,22 @@ void HookSetPage::refresh()
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(4);
         auto *head = new QHBoxLayout;
-        head->addWidget(line(QStringLiteral("№") + hook.n, display(18), Tone::ink));
+        head->addWidget(line(QStringLiteral("№") + hook.n, display(18), HookTone::ink));
         if (hook.best) {
             head->addWidget(new AppIcon(icons::star, 16, VekTheme::vek(this).status(u"needs")));
-            head->addWidget(line(QStringLiteral(" лучший"), nunito(12, 800), Tone::needs));
+            head->addWidget(line(QStringLiteral(" лучший"), nunito(12, 800), HookTone::needs));
         }
         head->addStretch(1);
         col->addLayout(head);
-        col->addWidget(line(QStringLiteral("«%1»").arg(hook.phrase), nunito(15, 700), Tone::ink, 6));
+        col->addWidget(line(QStringLiteral("«%1»").arg(hook.phrase), nunito(15, 700), HookTone::ink, 6));
         if (!hook.frame.isEmpty())
-            col->addWidget(line(QStringLiteral("Кадр: ") + hook.frame, nunito(12, 600), Tone::muted, 4));
+            col->addWidget(line(QStringLiteral("Кадр: ") + hook.frame, nunito(12, 600), HookTone::muted, 4));
         if (!hook.rest.isEmpty())
-            col->addWidget(line(hook.rest, nunito(12, 600), Tone::muted, 4));
+            col->addWidget(line(hook.rest, nunito(12, 600), HookTone::muted, 4));
         if (isChosen) {
             auto *done = new QHBoxLayout;
             done->addWidget(new AppIcon(icons::checkCircle, 18, VekTheme::vek(this).status(u"done")));
-            done->addWidget(line(QStringLiteral("Выбран"), nunito(13, 800), Tone::done));
+            done->addWidget(line(QStringLiteral("Выбран"), nunito(13, 800), HookTone::done));
             done->addStretch(1);
             col->addLayout(done);
         } else {
@@ -427,7 +427,7 @@ void TrendsList::refresh()
     auto *titleRow = new QHBoxLayout;
     const QString title = report ? QStringLiteral("Сигналы за %1 · %2").arg(jsonText(member(*report, "date"))).arg(count)
                                  : QStringLiteral("Тренды ещё не собирались");
-    titleRow->addWidget(line(title, nunito(15, 800), Tone::ink, 2), 1);
+    titleRow->addWidget(line(title, nunito(15, 800), HookTone::ink, 2), 1);
     m_rows.append(title);
     if (running) {
         titleRow->addWidget(new Spinner(18));
@@ -443,7 +443,7 @@ void TrendsList::refresh()
             const QString state = textFormOf(it.value());
             const bool fine = state.startsWith(QStringLiteral("ок"));
             const QString text = toQString(it.key()) + QStringLiteral(": ") + state;
-            headColumn->addWidget(line(text, nunito(12, 600), fine ? Tone::muted : Tone::needs));
+            headColumn->addWidget(line(text, nunito(12, 600), fine ? HookTone::muted : HookTone::needs));
             m_rows.append(text + (fine ? QStringLiteral(" [muted]") : QStringLiteral(" [needs]")));
         }
     }
@@ -461,13 +461,13 @@ void TrendsList::refresh()
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(3);
         const QString itemTitle = jsonText(member(item, "title"));
-        col->addWidget(line(itemTitle, nunito(14, 800), Tone::ink, 2));
+        col->addWidget(line(itemTitle, nunito(14, 800), HookTone::ink, 2));
         const QString sub = itemLine(item);
         if (!sub.isEmpty())
-            col->addWidget(line(sub, nunito(12, 600), Tone::muted));
+            col->addWidget(line(sub, nunito(12, 600), HookTone::muted));
         const QString note = jsonText(member(item, "note"));
         if (!note.isEmpty())
-            col->addWidget(line(note, nunito(12, 600), Tone::muted, 2));
+            col->addWidget(line(note, nunito(12, 600), HookTone::muted, 2));
         const QString url = jsonText(member(item, "url"));
         std::function<void()> tap;
         if (!url.isEmpty())

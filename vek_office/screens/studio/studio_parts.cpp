@@ -143,7 +143,7 @@ void StudioChip::paintEvent(QPaintEvent *)
 
 namespace {
 
-class PageFill final : public QObject {
+class StudioPageFill final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -161,7 +161,7 @@ public:
 void fillWithPageColour(QWidget *page)
 {
     page->setAttribute(Qt::WA_StyledBackground, false);
-    page->installEventFilter(new PageFill(page));
+    page->installEventFilter(new StudioPageFill(page));
 }
 
 QRectF paintBadge(QPainter &painter, const QPointF &at, const QString &text, const QColor &fill, const QColor &ink)

@@ -12,18 +12,18 @@
 namespace vek {
 
 namespace {
-DatePicker *installed = nullptr;
+DatePicker *installedPicker = nullptr;
 } // namespace
 
 DatePicker &DatePicker::get()
 {
     static DesktopDatePicker desktop;
-    return installed ? *installed : desktop;
+    return installedPicker ? *installedPicker : desktop;
 }
 
 void DatePicker::install(DatePicker *picker)
 {
-    installed = picker;
+    installedPicker = picker;
 }
 
 QCoro::Task<std::optional<QDate>> DesktopDatePicker::pick(QWidget *parent, QDate first, QDate last, QDate initial)

@@ -15,7 +15,7 @@ namespace vek {
 
 namespace {
 
-PhotoLibrary *&installed()
+PhotoLibrary *&installedLibrary()
 {
     static PhotoLibrary *library = nullptr;
     return library;
@@ -36,15 +36,15 @@ constexpr int maxEntries = 20'000;
 
 PhotoLibrary &PhotoLibrary::get()
 {
-    if (installed())
-        return *installed();
+    if (installedLibrary())
+        return *installedLibrary();
     static DesktopPhotoLibrary desktop;
     return desktop;
 }
 
 void PhotoLibrary::install(PhotoLibrary *library)
 {
-    installed() = library;
+    installedLibrary() = library;
 }
 
 DesktopPhotoLibrary::DesktopPhotoLibrary(QString folder) : m_folder(std::move(folder))

@@ -12,7 +12,7 @@ namespace vek {
 
 namespace {
 
-Pickers *installed = nullptr;
+Pickers *installedPickers = nullptr;
 
 const QString &pictureFilter()
 {
@@ -25,12 +25,12 @@ const QString &pictureFilter()
 Pickers &Pickers::get()
 {
     static DesktopPickers desktop;
-    return installed ? *installed : desktop;
+    return installedPickers ? *installedPickers : desktop;
 }
 
 void Pickers::install(Pickers *pickers)
 {
-    installed = pickers;
+    installedPickers = pickers;
 }
 
 QByteArray Pickers::fitPicture(const QByteArray &bytes, int maxWidth, int quality)

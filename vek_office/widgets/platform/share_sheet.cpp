@@ -17,7 +17,7 @@ namespace vek {
 
 namespace {
 
-ShareSheet *&installed()
+ShareSheet *&installedSheet()
 {
     static ShareSheet *sheet = nullptr;
     return sheet;
@@ -39,12 +39,12 @@ QPushButton *sheetEntry(QWidget *context, const QString &text, IconData icon)
 ShareSheet &ShareSheet::get()
 {
     static DesktopShareSheet desktop;
-    return installed() ? *installed() : desktop;
+    return installedSheet() ? *installedSheet() : desktop;
 }
 
 void ShareSheet::install(ShareSheet *sheet)
 {
-    installed() = sheet;
+    installedSheet() = sheet;
 }
 
 QUrl DesktopShareSheet::mailTo(const QString &text)
