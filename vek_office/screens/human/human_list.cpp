@@ -3,10 +3,14 @@
 #include "vek_office/core/base/times.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/human/human_page.h"
+#include "vek_office/screens/human/open_human.h"
 #include "vek_office/screens/human/people_page.h"
-#include "vek_office/screens/inbox/keyed_list.h"
 #include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
+#include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/widgets/clamp_text.h"
 #include "vek_office/widgets/empty_state.h"
 #include "vek_office/widgets/theme.h"
@@ -203,7 +207,7 @@ namespace {
 
 QPushButton *newRequestButton(QWidget *owner, VekStore &store)
 {
-    QPushButton *button = humanButton(QStringLiteral("Новая заявка"), icons::personPlus);
+    QPushButton *button = cardButton(QStringLiteral("Новая заявка"), icons::personPlus);
     button->setObjectName(QStringLiteral("create"));
     followCreating(button);
     QObject::connect(button, &QPushButton::clicked, owner, [owner, &store] { HumanListPage::create(owner, store); });

@@ -3,7 +3,11 @@
 #include "vek_office/core/base/times.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/human/human_parts.h"
-#include "vek_office/screens/inbox/keyed_list.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/bottom_sheet.h"
 #include "vek_office/widgets/clamp_text.h"
@@ -74,7 +78,7 @@ public:
         contact->setObjectName(QStringLiteral("contact"));
         rate = field(column, QStringLiteral("Ставка"), QStringLiteral("15 000 ₸ за ролик"), person ? person->rate : QString());
         rate->setObjectName(QStringLiteral("rate"));
-        error = textLabel(QString(), nunito(13.5, 700), TextTone::error);
+        error = textLabel(QString(), nunito(13.5, 700), Tone::red);
         error->setObjectName(QStringLiteral("error"));
         error->hide();
         column->addSpacing(4);
@@ -91,7 +95,7 @@ private:
     static QLineEdit *field(QVBoxLayout *column, const QString &label, const QString &hint, const QString &text)
     {
         column->addSpacing(6);
-        column->addWidget(textLabel(label, nunito(13.5, 700), TextTone::muted));
+        column->addWidget(textLabel(label, nunito(13.5, 700), Tone::muted));
         auto *edit = new QLineEdit(text);
         edit->setPlaceholderText(hint);
         edit->setAccessibleName(label);
@@ -174,18 +178,18 @@ QWidget *invitationSheet(VekStore &store, const Person &person, const QString &l
     column->addWidget(textLabel(QStringLiteral("Отправь ссылку человеку. По ней он видит только свои заявки: задание, "
                                                "срок, сумму и чат. Доступа к офису, сотрудникам и файлам у него нет. "
                                                "Пароль не нужен: ключ в самой ссылке."),
-                                nunito(14.5, 600), TextTone::muted));
+                                nunito(14.5, 600), Tone::muted));
     auto *card = new TintCard([](const VekColors &c) { return c.surface2; }, 1.0);
-    QLabel *shown = textLabel(text, nunito(14.5, 600), TextTone::ink, true);
+    QLabel *shown = textLabel(text, nunito(14.5, 600), Tone::ink, true);
     shown->setObjectName(QStringLiteral("text"));
     card->column()->addWidget(shown);
     column->addWidget(card);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    QPushButton *copyAll = humanButton(QStringLiteral("Скопировать"), icons::copy);
+    QPushButton *copyAll = cardButton(QStringLiteral("Скопировать"), icons::copy);
     copyAll->setObjectName(QStringLiteral("copyAll"));
-    QPushButton *copyLink = humanButton(QStringLiteral("Только ссылку"), icons::link, "outlined");
+    QPushButton *copyLink = cardButton(QStringLiteral("Только ссылку"), icons::link, "outlined");
     copyLink->setObjectName(QStringLiteral("copyLink"));
     row->addWidget(copyAll, 1);
     row->addWidget(copyLink, 1);
@@ -205,7 +209,7 @@ QWidget *invitationSheet(VekStore &store, const Person &person, const QString &l
 
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
-    QPushButton *close = humanButton(QStringLiteral("Закрыть кабинет"), std::nullopt, "text");
+    QPushButton *close = cardButton(QStringLiteral("Закрыть кабинет"), std::nullopt, "text");
     close->setObjectName(QStringLiteral("revoke"));
     closeRow->addWidget(close);
     column->addLayout(closeRow);
@@ -343,7 +347,7 @@ PeoplePage::PeoplePage(VekStore &store, QWidget *parent)
 {
     setObjectName(QStringLiteral("PeoplePage"));
     const PageFrame frame = buildPageFrame(this, QStringLiteral("Мои люди"));
-    QPushButton *emptyAdd = humanButton(QStringLiteral("Добавить человека"), icons::personPlus);
+    QPushButton *emptyAdd = cardButton(QStringLiteral("Добавить человека"), icons::personPlus);
     emptyAdd->setObjectName(QStringLiteral("emptyAdd"));
     connect(emptyAdd, &QPushButton::clicked, this, [this] { edit(this, this->store()); });
     m_empty = new EmptyState(icons::people, QStringLiteral("Список пуст"),
@@ -357,7 +361,7 @@ PeoplePage::PeoplePage(VekStore &store, QWidget *parent)
     list->setSpacing(10);
     m_cards = new KeyedList(10);
     list->addWidget(m_cards);
-    QPushButton *add = humanButton(QStringLiteral("Добавить человека"), icons::personPlus, "outlined");
+    QPushButton *add = cardButton(QStringLiteral("Добавить человека"), icons::personPlus, "outlined");
     add->setObjectName(QStringLiteral("add"));
     connect(add, &QPushButton::clicked, this, [this] { edit(this, this->store()); });
     list->addWidget(add);
