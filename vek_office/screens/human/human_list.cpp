@@ -207,7 +207,7 @@ namespace {
 
 QPushButton *newRequestButton(QWidget *owner, VekStore &store)
 {
-    QPushButton *button = cardButton(QStringLiteral("Новая заявка"), icons::personPlus);
+    QPushButton *button = humanButton(QStringLiteral("Новая заявка"), icons::personPlus);
     button->setObjectName(QStringLiteral("create"));
     followCreating(button);
     QObject::connect(button, &QPushButton::clicked, owner, [owner, &store] { HumanListPage::create(owner, store); });

@@ -8,7 +8,6 @@
 #include "vek_office/screens/human/open_human.h"
 #include "vek_office/screens/human/people_page.h"
 #include "vek_office/screens/navigator.h"
-#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/studio/open_studio.h"
@@ -262,9 +261,9 @@ public:
         m_card->column()->addWidget(m_title);
         m_card->column()->addWidget(m_text);
         auto *row = new FlowRow;
-        QPushButton *copyButton = cardButton(QStringLiteral("Скопировать"), icons::copy, "outlined");
-        m_folder = cardButton(QStringLiteral("Папка пакета"), icons::parcel, "outlined");
-        m_zip = cardButton(QStringLiteral("Одним архивом"), icons::clip, "outlined");
+        QPushButton *copyButton = humanButton(QStringLiteral("Скопировать"), icons::copy, "outlined");
+        m_folder = humanButton(QStringLiteral("Папка пакета"), icons::parcel, "outlined");
+        m_zip = humanButton(QStringLiteral("Одним архивом"), icons::clip, "outlined");
         row->add(copyButton);
         row->add(m_folder);
         row->add(m_zip);
@@ -797,7 +796,7 @@ void HumanRequestPage::build()
     auto *cancelBox = new QHBoxLayout(cancelRow);
     cancelBox->setContentsMargins(0, 0, 0, 0);
     cancelBox->addStretch(1);
-    QPushButton *cancel = cardButton(QStringLiteral("Отменить заявку"), std::nullopt, "text");
+    QPushButton *cancel = humanButton(QStringLiteral("Отменить заявку"), std::nullopt, "text");
     cancel->setObjectName(QStringLiteral("waitCancel"));
     cancelBox->addWidget(cancel);
     m_sending << cancel;
@@ -893,7 +892,7 @@ QWidget *HumanRequestPage::buildForm()
     m_addPath->setObjectName(QStringLiteral("addPath"));
     m_addPath->setPlaceholderText(QStringLiteral("Ещё файл или папка: полный путь"));
     adding->addWidget(m_addPath, 1);
-    QPushButton *add = cardButton(QStringLiteral("Добавить"), std::nullopt, "outlined");
+    QPushButton *add = humanButton(QStringLiteral("Добавить"), std::nullopt, "outlined");
     add->setObjectName(QStringLiteral("addFile"));
     adding->addWidget(add);
     column->addLayout(adding);
@@ -901,7 +900,7 @@ QWidget *HumanRequestPage::buildForm()
     connect(add, &QPushButton::clicked, this, [this] { addFile(); });
 
     auto *packRow = new QHBoxLayout;
-    m_pack = cardButton(QStringLiteral("Собрать пакет"), icons::parcel);
+    m_pack = humanButton(QStringLiteral("Собрать пакет"), icons::parcel);
     m_pack->setObjectName(QStringLiteral("pack"));
     m_packRing = new Spinner(28, 3);
     packRow->addWidget(m_pack, 1);
@@ -921,7 +920,7 @@ QWidget *HumanRequestPage::buildForm()
     ready->addWidget(m_formMessage);
     m_skipped = textLabel(QString(), nunito(13.5, 700), Tone::red);
     ready->addWidget(m_skipped);
-    QPushButton *sent = cardButton(QStringLiteral("Я отправил"), icons::check);
+    QPushButton *sent = humanButton(QStringLiteral("Я отправил"), icons::check);
     sent->setObjectName(QStringLiteral("sent"));
     ready->addWidget(sent);
     m_sending << sent;
@@ -931,7 +930,7 @@ QWidget *HumanRequestPage::buildForm()
 
     auto *cancelRow = new QHBoxLayout;
     cancelRow->addStretch(1);
-    QPushButton *cancel = cardButton(QStringLiteral("Отменить заявку"), std::nullopt, "text");
+    QPushButton *cancel = humanButton(QStringLiteral("Отменить заявку"), std::nullopt, "text");
     cancel->setObjectName(QStringLiteral("formCancel"));
     cancelRow->addWidget(cancel);
     m_sending << cancel;
@@ -959,7 +958,7 @@ QWidget *HumanRequestPage::buildWaiting()
     m_whenText = textLabel(QString(), nunito(14, 600), Tone::muted);
     m_inboxPath = textLabel(QString(), nunito(12.5, 600), Tone::muted, true);
     m_inboxPath->setObjectName(QStringLiteral("inbox"));
-    QPushButton *reveal = cardButton(QStringLiteral("Открыть папку «сдано»"), std::nullopt, "outlined");
+    QPushButton *reveal = humanButton(QStringLiteral("Открыть папку «сдано»"), std::nullopt, "outlined");
     m_sending << reveal;
     connect(reveal, &QPushButton::clicked, this, [this] { run(QStringLiteral("reveal"), Json{{"what", "in"}}); });
     when->column()->addWidget(m_whenTitle);
@@ -983,7 +982,7 @@ QWidget *HumanRequestPage::buildReview()
     m_results = textLabel(QString(), nunito(15, 800), Tone::ink, true);
     m_results->setObjectName(QStringLiteral("results"));
     column->addWidget(m_results);
-    m_watch = cardButton(QStringLiteral("Смотреть в кинозале"), icons::play, "outlined");
+    m_watch = humanButton(QStringLiteral("Смотреть в кинозале"), icons::play, "outlined");
     connect(m_watch, &QPushButton::clicked, this, [this] {
         const std::optional<HumanRequest> request = r();
         if (!request || !request->video)
@@ -1006,7 +1005,7 @@ QWidget *HumanRequestPage::buildReview()
     column->addWidget(m_checking);
     column->addWidget(new HumanSectionLabel(QStringLiteral("Если вернуть: что поправить")));
     column->addWidget(m_reworkNote);
-    m_takeNotes = cardButton(QStringLiteral("Взять замечания из проверки"), std::nullopt, "text");
+    m_takeNotes = humanButton(QStringLiteral("Взять замечания из проверки"), std::nullopt, "text");
     connect(m_takeNotes, &QPushButton::clicked, this, [this] {
         if (const std::optional<HumanRequest> request = r(); request && request->checkText)
             m_reworkNote->setText(*request->checkText);
@@ -1014,8 +1013,8 @@ QWidget *HumanRequestPage::buildReview()
     column->addWidget(m_takeNotes, 0, Qt::AlignLeft);
     auto *decide = new QHBoxLayout;
     decide->setSpacing(10);
-    QPushButton *accept = cardButton(QStringLiteral("Принять"), icons::check);
-    QPushButton *back = cardButton(QStringLiteral("Вернуть"), icons::edit, "outlined");
+    QPushButton *accept = humanButton(QStringLiteral("Принять"), icons::check);
+    QPushButton *back = humanButton(QStringLiteral("Вернуть"), icons::edit, "outlined");
     accept->setObjectName(QStringLiteral("accept"));
     back->setObjectName(QStringLiteral("rework"));
     decide->addWidget(accept, 1);
@@ -1047,7 +1046,7 @@ QWidget *HumanRequestPage::buildClosed()
     m_payCard->column()->addWidget(m_payPerson);
     m_payCard->column()->addWidget(textLabel(QStringLiteral("Офис сам не платит. Переведи исполнителю и отметь здесь."),
                                              nunito(14, 600), Tone::muted));
-    QPushButton *paid = cardButton(QStringLiteral("Оплатил"), icons::check);
+    QPushButton *paid = humanButton(QStringLiteral("Оплатил"), icons::check);
     paid->setObjectName(QStringLiteral("paid"));
     m_sending << paid;
     connect(paid, &QPushButton::clicked, this, [this] { confirmPaid(); });

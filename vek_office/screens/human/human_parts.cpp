@@ -1,10 +1,11 @@
 #include "vek_office/screens/human/human_parts.h"
 
-#include "vek_office/gui/icons.h"
+#include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -142,6 +143,28 @@ void TintCard::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 14, 14);
     painter.fillPath(shape, withAlpha(m_color(palette), m_opacity));
+}
+
+// ---------------------------------------------------------------------------------------
+
+QPushButton *humanButton(const QString &text, std::optional<IconData> icon, const char *kind)
+{
+    auto *button = new QPushButton(text);
+    button->setCursor(Qt::PointingHandCursor);
+    const bool filled = !(kind && *kind);
+    if (!filled)
+        button->setProperty("kind", QString::fromLatin1(kind));
+    if (icon) {
+        const IconData data = *icon;
+        VekTheme::follow(button, [button, data, filled] {
+            const VekColors &c = VekTheme::vek(button);
+            QIcon shown(AppIcon::pixmap(data, 18, filled ? c.surface : c.ink, 2, button->devicePixelRatioF()));
+            shown.addPixmap(AppIcon::pixmap(data, 18, c.muted, 2, button->devicePixelRatioF()), QIcon::Disabled);
+            button->setIcon(shown);
+        });
+        button->setIconSize(QSize(18, 18));
+    }
+    return button;
 }
 
 } // namespace vek

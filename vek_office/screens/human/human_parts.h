@@ -1,15 +1,19 @@
 #pragma once
 
 // The small pieces the human-request screens share: the status colour, the status pill,
-// the round badge and a tinted card. The page frame, labels and buttons are the page kit's.
+// the round badge, a tinted card and the buttons. The page frame and labels are the page
+// kit's.
 
 #include "vek_office/core/records/human_texts.h"
+#include "vek_office/gui/icons.h"
 #include "vek_office/gui/palette.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace vek {
@@ -69,5 +73,9 @@ private:
     qreal m_opacity;
     QVBoxLayout *m_column;
 };
+
+// A button of the human screens: kind "" (filled), "outlined" or "text", with an icon in
+// the button's text colour drawn at the screen's resolution (muted while disabled).
+QPushButton *humanButton(const QString &text, std::optional<IconData> icon = std::nullopt, const char *kind = "");
 
 } // namespace vek

@@ -187,9 +187,9 @@ QWidget *invitationSheet(VekStore &store, const Person &person, const QString &l
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    QPushButton *copyAll = cardButton(QStringLiteral("Скопировать"), icons::copy);
+    QPushButton *copyAll = humanButton(QStringLiteral("Скопировать"), icons::copy);
     copyAll->setObjectName(QStringLiteral("copyAll"));
-    QPushButton *copyLink = cardButton(QStringLiteral("Только ссылку"), icons::link, "outlined");
+    QPushButton *copyLink = humanButton(QStringLiteral("Только ссылку"), icons::link, "outlined");
     copyLink->setObjectName(QStringLiteral("copyLink"));
     row->addWidget(copyAll, 1);
     row->addWidget(copyLink, 1);
@@ -209,7 +209,7 @@ QWidget *invitationSheet(VekStore &store, const Person &person, const QString &l
 
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
-    QPushButton *close = cardButton(QStringLiteral("Закрыть кабинет"), std::nullopt, "text");
+    QPushButton *close = humanButton(QStringLiteral("Закрыть кабинет"), std::nullopt, "text");
     close->setObjectName(QStringLiteral("revoke"));
     closeRow->addWidget(close);
     column->addLayout(closeRow);
@@ -347,7 +347,7 @@ PeoplePage::PeoplePage(VekStore &store, QWidget *parent)
 {
     setObjectName(QStringLiteral("PeoplePage"));
     const PageFrame frame = buildPageFrame(this, QStringLiteral("Мои люди"));
-    QPushButton *emptyAdd = cardButton(QStringLiteral("Добавить человека"), icons::personPlus);
+    QPushButton *emptyAdd = humanButton(QStringLiteral("Добавить человека"), icons::personPlus);
     emptyAdd->setObjectName(QStringLiteral("emptyAdd"));
     connect(emptyAdd, &QPushButton::clicked, this, [this] { edit(this, this->store()); });
     m_empty = new EmptyState(icons::people, QStringLiteral("Список пуст"),
@@ -361,7 +361,7 @@ PeoplePage::PeoplePage(VekStore &store, QWidget *parent)
     list->setSpacing(10);
     m_cards = new KeyedList(10);
     list->addWidget(m_cards);
-    QPushButton *add = cardButton(QStringLiteral("Добавить человека"), icons::personPlus, "outlined");
+    QPushButton *add = humanButton(QStringLiteral("Добавить человека"), icons::personPlus, "outlined");
     add->setObjectName(QStringLiteral("add"));
     connect(add, &QPushButton::clicked, this, [this] { edit(this, this->store()); });
     list->addWidget(add);

@@ -14,16 +14,14 @@ QPushButton *cardButton(const QString &text, std::optional<IconData> icon, const
 {
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    const bool filled = !(kind && *kind);
-    if (!filled)
+    if (kind && *kind)
         button->setProperty("kind", QString::fromLatin1(kind));
     if (icon) {
         const IconData data = *icon;
+        const bool filled = !(kind && *kind);
         VekTheme::follow(button, [button, data, filled] {
             const VekColors &c = VekTheme::vek(button);
-            QIcon shown(AppIcon::pixmap(data, 18, filled ? c.surface : c.ink, 2, button->devicePixelRatioF()));
-            shown.addPixmap(AppIcon::pixmap(data, 18, c.muted, 2, button->devicePixelRatioF()), QIcon::Disabled);
-            button->setIcon(shown);
+            button->setIcon(AppIcon::pixmap(data, 18, filled ? c.surface : c.ink, 2));
         });
         button->setIconSize(QSize(18, 18));
     }

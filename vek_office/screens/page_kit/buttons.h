@@ -24,7 +24,7 @@ class Spinner;
 struct VekColors;
 
 // A button of kind "" (filled), "outlined" or "text", with an optional icon drawn in the
-// button's text colour (muted while disabled).
+// button's text colour.
 QPushButton *cardButton(const QString &text, std::optional<IconData> icon = std::nullopt, const char *kind = "",
                         QWidget *parent = nullptr);
 // Keeps a button's text on one line cut with "…" to the button's width; setText on the
