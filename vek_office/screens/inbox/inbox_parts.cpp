@@ -4,11 +4,8 @@
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/screens/chat/open_chat.h"
-#include "vek_office/screens/page_kit/text.h"
-#include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/staff_avatar.h"
 #include "vek_office/widgets/theme.h"
-#include "vek_office/widgets/vek_card.h"
 
 #include <QBoxLayout>
 #include <QEvent>

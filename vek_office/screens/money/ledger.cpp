@@ -110,7 +110,8 @@ void LedgerSection::rebuild()
                                  Tone::muted);
     perMonth->setObjectName(QStringLiteral("perMonth"));
     m_column->addWidget(rowsCard({textLabel(QStringLiteral("Потрачено за этот месяц"), nunito(14, 700), Tone::muted),
-                                   month, perMonth}, RowGap::space));
+                                  month, perMonth},
+                                 RowGap::space));
 
     m_column->addWidget(moneyHeading(QStringLiteral("Ежемесячные и годовые платежи")));
     const Json &subs = listOf(ledger, "subs");
@@ -137,7 +138,8 @@ void LedgerSection::rebuild()
         row->addWidget(stop);
         row->addStretch(1);
         m_column->addWidget(rowsCard(
-            {textLabel(textOf(sub, "price") + QStringLiteral(" · ") + textOf(sub, "what"), nunito(15, 800)), line, buttons}, RowGap::space));
+            {textLabel(textOf(sub, "price") + QStringLiteral(" · ") + textOf(sub, "what"), nunito(15, 800)), line, buttons},
+            RowGap::space));
     }
     if (!anySub)
         m_column->addWidget(textLabel(QStringLiteral("Пока нет. Добавь свои подписки кнопкой «Добавить расход»."),

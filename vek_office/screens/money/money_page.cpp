@@ -262,10 +262,10 @@ void MoneyPage::fillFigures(const Json &reply)
     const std::optional<double> profit = figureAt(period, "profit");
     const bool loss = profit.value_or(0) < 0;
     m_figures->addWidget(rowsCard({total(QStringLiteral("Пришло с приложений"), figureAt(period, "income"), ink),
-                                    total(QStringLiteral("Потрачено"), figureAt(period, "expense"), ink),
-                                    total(loss ? QStringLiteral("Убыток") : QStringLiteral("Прибыль"), profit,
-                                          [loss](const VekColors &c) { return loss ? c.red : c.green; })},
-                                   RowGap::spaceAndLines));
+                                   total(QStringLiteral("Потрачено"), figureAt(period, "expense"), ink),
+                                   total(loss ? QStringLiteral("Убыток") : QStringLiteral("Прибыль"), profit,
+                                         [loss](const VekColors &c) { return loss ? c.red : c.green; })},
+                                  RowGap::spaceAndLines));
 
     if (const Json *pending = member(period, "pending"); pending && pending->is_object())
         m_figures->addWidget(textLabel(QStringLiteral("Google Play: покупатели ещё заплатили ") +

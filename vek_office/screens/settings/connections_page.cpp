@@ -5,7 +5,6 @@
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/page_kit/buttons.h"
-#include "vek_office/screens/page_kit/cards.h"
 #include "vek_office/screens/page_kit/helpers.h"
 #include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/page_kit/text.h"
@@ -458,10 +457,10 @@ QWidget *ConnectSheet::build()
                                      14.5, 800));
     if (claude && !signedIn)
         column->addWidget(textLabel(QStringLiteral("Чтобы сотрудники работали, нужна платная подписка Claude: Pro или Max."),
-                                     14, 600, Tone::muted));
+                                    14, 600, Tone::muted));
     if (isReady || m_message) {
         QLabel *said = textLabel(isReady ? QStringLiteral("Готово, %1 подключён.").arg(name) : *m_message, 14.5, 800,
-                                  isReady ? Tone::green : Tone::amber);
+                                 isReady ? Tone::green : Tone::amber);
         said->setObjectName(QStringLiteral("message"));
         column->addWidget(said);
     }

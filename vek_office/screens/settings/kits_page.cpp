@@ -298,7 +298,7 @@ QWidget *KitsPage::kitCard(const Json &kit, QWidget *parent) const
         lacking << textOf(need, "title");
     if (!lacking.isEmpty()) {
         QLabel *lacks = textLabel(QStringLiteral("На компьютере не хватает: ") + lacking.join(QStringLiteral(", ")), 13.5,
-                                   700, Tone::amber);
+                                  700, Tone::amber);
         lacks->setObjectName(QStringLiteral("missing"));
         column->addWidget(lacks);
     }

@@ -10,14 +10,10 @@
 #include "vek_office/widgets/modal_layer.h"
 #include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/theme.h"
-#include "vek_office/widgets/vek_card.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 
 #include <cmath>
 

@@ -493,7 +493,7 @@ QWidget *OnboardingPage::buildLogin()
     m_loginText->setObjectName(QStringLiteral("aiText"));
     column->addWidget(m_loginText);
     m_claudeNote = textLabel(QStringLiteral("Чтобы сотрудники работали, нужна платная подписка Claude: Pro или Max."), 14.5,
-                              800, Tone::muted);
+                             800, Tone::muted);
     column->addWidget(m_claudeNote);
 
     m_aiAction = new SetupButton(QString(), icons::claude, "", 54, SetupButton::Busy::icon);

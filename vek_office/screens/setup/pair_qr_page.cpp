@@ -142,7 +142,7 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
     shown->addWidget(step(2, QStringLiteral("Открой Vekmora на телефоне и войди.")));
     shown->addWidget(step(3, QStringLiteral("Нажми «Сканировать QR-код» и наведи камеру на большой код.")));
     shown->addWidget(textLabel(QStringLiteral("В большом коде ключ от офиса: не показывай его посторонним."), 14, 800,
-                                Tone::muted));
+                               Tone::muted));
     column->addWidget(m_shown);
 
     if (fromSetup) {
@@ -155,7 +155,7 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
         column->addSpacing(6);
         column->addWidget(next);
         auto *later = textLabel(QStringLiteral("Телефон можно подключить и позже: Настройки → «Подключить телефон»."), 13.5,
-                                 600, Tone::muted);
+                                600, Tone::muted);
         later->setAlignment(Qt::AlignHCenter);
         column->addWidget(later);
     }
@@ -280,7 +280,7 @@ QCoro::Task<> PairQrPage::load()
     VekTheme::follow(lock, [lock] { lock->setColor(VekTheme::vek(lock).muted); });
     cover->addWidget(lock, 0, Qt::AlignHCenter);
     auto *why = textLabel(QStringLiteral("Код скрыт: в нём ключ от офиса. Покажи его, когда телефон будет под рукой."),
-                           14, 700, Tone::muted);
+                          14, 700, Tone::muted);
     why->setAlignment(Qt::AlignHCenter);
     cover->addWidget(why);
     auto *reveal = new SetupButton(QStringLiteral("Показать код"), icons::eye, "", 48);

@@ -6,7 +6,6 @@
 #include "vek_office/widgets/theme.h"
 
 #include <QFontMetricsF>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
