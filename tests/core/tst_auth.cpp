@@ -43,7 +43,7 @@ std::optional<AuthError> outcomeOf(QCoro::Task<T> task, ResultOf<T> *result = nu
 }
 
 template <typename T>
-AuthError failureOf(QCoro::Task<T> task)
+AuthError authFailureOf(QCoro::Task<T> task)
 {
     return outcomeOf(std::move(task)).value_or(AuthError(AuthError::Kind::service, QStringLiteral("no failure")));
 }
@@ -138,22 +138,22 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(VekAuth::init()));
 
         QTest::ignoreMessage(QtDebugMsg, "Вход: invalid-credential");
-        AuthError e = failureOf(VekAuth::signIn(QStringLiteral("anna@example.com"), QStringLiteral("nope")));
+        AuthError e = authFailureOf(VekAuth::signIn(QStringLiteral("anna@example.com"), QStringLiteral("nope")));
         QCOMPARE(e.code(), QStringLiteral("invalid-credential"));
         QCOMPARE(VekAuth::human(e), QStringLiteral("Почта или пароль не подходят."));
 
         QTest::ignoreMessage(QtDebugMsg, "Вход: email-already-in-use");
-        e = failureOf(VekAuth::signUp({}, QStringLiteral("anna@example.com"), QStringLiteral("secret2")));
+        e = authFailureOf(VekAuth::signUp({}, QStringLiteral("anna@example.com"), QStringLiteral("secret2")));
         QCOMPARE(e.code(), QStringLiteral("email-already-in-use"));
 
         QTest::ignoreMessage(QtDebugMsg, "Вход: weak-password");
-        e = failureOf(VekAuth::signUp({}, QStringLiteral("oleg@example.com"), QStringLiteral("123")));
+        e = authFailureOf(VekAuth::signUp({}, QStringLiteral("oleg@example.com"), QStringLiteral("123")));
         QCOMPARE(e.code(), QStringLiteral("weak-password"));
 
         vek::cloudNetwork().clearConnectionCache();
         identity.server.stop();
         QTest::ignoreMessage(QtDebugMsg, "Вход: network-request-failed");
-        e = failureOf(VekAuth::signIn(QStringLiteral("anna@example.com"), QStringLiteral("secret1")));
+        e = authFailureOf(VekAuth::signIn(QStringLiteral("anna@example.com"), QStringLiteral("secret1")));
         QCOMPARE(VekAuth::human(e), QStringLiteral("Нет связи с интернетом. Проверь сеть и попробуй ещё раз."));
         QVERIFY(!VekAuth::user());
     }
@@ -229,7 +229,7 @@ private Q_SLOTS:
         identity.addUser(QStringLiteral("anna@example.com"), QStringLiteral("secret1"));
         QVERIFY(QCoro::waitFor(VekAuth::init()));
         QTest::ignoreMessage(QtDebugMsg, "Вход: keychain-error");
-        const AuthError e = failureOf(VekAuth::signIn(QStringLiteral("anna@example.com"), QStringLiteral("secret1")));
+        const AuthError e = authFailureOf(VekAuth::signIn(QStringLiteral("anna@example.com"), QStringLiteral("secret1")));
         QCOMPARE(e.code(), QStringLiteral("keychain-error"));
         QVERIFY(!VekAuth::user());
         QVERIFY(QCoro::waitFor(VekAuth::voiceIdToken()));
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QCoro::waitFor(VekAuth::signIn(QStringLiteral("anna@example.com"), QStringLiteral("secret1")));
 
         QTest::ignoreMessage(QtDebugMsg, "Удаление аккаунта: invalid-credential");
-        const AuthError wrong = failureOf(VekAuth::deleteAccount(QStringLiteral("wrong")));
+        const AuthError wrong = authFailureOf(VekAuth::deleteAccount(QStringLiteral("wrong")));
         QCOMPARE(wrong.code(), QStringLiteral("invalid-credential"));
         QCOMPARE(identity.server.count(linkPath), 0);
         QVERIFY(identity.userExists(uid));

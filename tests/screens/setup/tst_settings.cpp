@@ -7,6 +7,8 @@
 
 #include "vek_office/core/engine/relay.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/settings/pet_card.h"
 #include "vek_office/screens/settings/settings_page.h"
 #include "vek_office/screens/settings/settings_parts.h"
@@ -54,7 +56,7 @@ struct Shown {
 };
 
 // The open question on the window, answered by the button with that label.
-void answer(Office &o, const QString &label)
+void mustAnswer(Office &o, const QString &label)
 {
     AlertDialog *dialog = nullptr;
     QVERIFY(vektest::waitFor([&] { return (dialog = AlertDialog::topmost(&o.window)) != nullptr; }));
@@ -230,12 +232,12 @@ private Q_SLOTS:
         Shown shown(o);
         // Cancelling sends nothing.
         shown.page->clearChats();
-        answer(o, QStringLiteral("Отмена"));
+        mustAnswer(o, QStringLiteral("Отмена"));
         vektest::idle(50);
         QCOMPARE(o.engine.count("/api/reset-all"), 0);
 
         shown.page->clearChats();
-        answer(o, QStringLiteral("Очистить"));
+        mustAnswer(o, QStringLiteral("Очистить"));
         QVERIFY(o.engine.waitForRequests("/api/reset-all", 1));
         QVERIFY(vektest::waitFor([] { return !Office::toastText().isEmpty(); }));
         QCOMPARE(Office::toastText(), toast);
@@ -265,7 +267,7 @@ private Q_SLOTS:
 
         // The question comes first; "Отмена" sends nothing and the switch stays off.
         shown.click(sw);
-        answer(o, QStringLiteral("Отмена"));
+        mustAnswer(o, QStringLiteral("Отмена"));
         vektest::idle(50);
         QCOMPARE(o.engine.count("/api/perms/auto"), 0);
         QVERIFY(!sw->isOn());
@@ -274,7 +276,7 @@ private Q_SLOTS:
         refuse = 1;
         shown.click(sw);
         QVERIFY(!sw->isOn()); // not before the engine answers
-        answer(o, QStringLiteral("Разрешать"));
+        mustAnswer(o, QStringLiteral("Разрешать"));
         QVERIFY(o.engine.waitForRequests("/api/perms/auto", 1));
         QVERIFY(vektest::waitFor([] { return !Office::toastText().isEmpty(); }));
         QCOMPARE(Office::toastText(), QStringLiteral("Нельзя сейчас"));
@@ -283,7 +285,7 @@ private Q_SLOTS:
         // Taken: the store keeps the flag and the switch follows it.
         refuse = 0;
         shown.click(sw);
-        answer(o, QStringLiteral("Разрешать"));
+        mustAnswer(o, QStringLiteral("Разрешать"));
         QVERIFY(vektest::waitFor([&] { return sw->isOn(); }));
         QCOMPARE(o.engine.requests("/api/perms/auto").last().body, QByteArray("{\"on\":true}"));
 
@@ -301,12 +303,12 @@ private Q_SLOTS:
         o.prefs->set(pref::server, QStringLiteral("http://mini.local:4777"));
         Shown shown(o);
         shown.page->leave();
-        answer(o, QStringLiteral("Отмена"));
+        mustAnswer(o, QStringLiteral("Отмена"));
         QCOMPARE(shown.nav->depth(), 1);
         QCOMPARE(o.store->conn, Conn::online);
 
         shown.page->leave();
-        answer(o, QStringLiteral("Отключиться"));
+        mustAnswer(o, QStringLiteral("Отключиться"));
         QVERIFY(vektest::waitFor([&] { return o.store->conn == Conn::setup; }));
         QCOMPARE(shown.nav->depth(), 0);
         QVERIFY(!o.prefs->has(pref::server));

@@ -2,8 +2,9 @@
 
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/chat/open_chat.h"
-#include "vek_office/screens/human/human_parts.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/text.h"
+#include "vek_office/screens/partners/open_partners.h"
 #include "vek_office/widgets/bottom_sheet.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
@@ -20,15 +21,15 @@ namespace {
 
 // A message box: the surface with a line-coloured border, or (mine) the channel's colour
 // at 12 % with a border at 50 %. Its text can be selected.
-class GuestBubble final : public QWidget {
+class Bubble final : public QWidget {
 public:
-    GuestBubble(const QString &text, std::optional<QColor> tint)
+    Bubble(const QString &text, std::optional<QColor> tint)
         : m_tint(tint)
     {
         setObjectName(QStringLiteral("bubble"));
         auto *box = new QVBoxLayout(this);
         box->setContentsMargins(12, 10, 12, 10);
-        QLabel *label = textLabel(text, nunito(14.5, 600), TextTone::ink, true);
+        QLabel *label = textLabel(text, nunito(14.5, 600), Tone::ink, true);
         label->setObjectName(QStringLiteral("bubbleText"));
         box->addWidget(label);
     }
@@ -108,8 +109,8 @@ GuestSheet::GuestSheet(VekStore &store, Visitor visitor, QWidget *context, QWidg
     column->addWidget(m_status);
 
     if (!m_visitor.text.isEmpty()) {
-        column->addWidget(textLabel(QStringLiteral("Написал(а)"), nunito(13, 700), TextTone::muted));
-        column->addWidget(new GuestBubble(m_visitor.text, std::nullopt));
+        column->addWidget(textLabel(QStringLiteral("Написал(а)"), nunito(13, 700), Tone::muted));
+        column->addWidget(new Bubble(m_visitor.text, std::nullopt));
     }
 
     const auto sendButton = [this](QPushButton *button, const char *name) {
@@ -118,11 +119,11 @@ GuestSheet::GuestSheet(VekStore &store, Visitor visitor, QWidget *context, QWidg
         return button;
     };
     if (m_visitor.draftId) {
-        column->addWidget(textLabel(QStringLiteral("Ответ, который предлагает ") + agent, nunito(13, 700), TextTone::muted));
+        column->addWidget(textLabel(QStringLiteral("Ответ, который предлагает ") + agent, nunito(13, 700), Tone::muted));
         const QString draft = m_visitor.draftText.value_or(QString());
-        column->addWidget(new GuestBubble(draft.isEmpty() ? QStringLiteral("(только файлы)") : draft, channel));
+        column->addWidget(new Bubble(draft.isEmpty() ? QStringLiteral("(только файлы)") : draft, channel));
         if (m_visitor.draftFiles >= 1) {
-            QLabel *files = textLabel(QStringLiteral("+ файлов: %1").arg(m_visitor.draftFiles), nunito(13, 700), TextTone::muted);
+            QLabel *files = textLabel(QStringLiteral("+ файлов: %1").arg(m_visitor.draftFiles), nunito(13, 700), Tone::muted);
             files->setObjectName(QStringLiteral("files"));
             column->addWidget(files);
         }

@@ -2,10 +2,13 @@
 // their staff, the notes of ready-made departments with their optional tools, and the one
 // button that installs the office.
 
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/setup/onboarding_page.h"
 
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/setup/setup_parts.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
 
@@ -35,7 +38,7 @@ QList<Json> objectsAt(const Json &map, const char *key, bool *wrong = nullptr)
     return out;
 }
 
-QString teamText(const Json &map, const char *key)
+QString textAt(const Json &map, const char *key)
 {
     const Json *value = member(map, key);
     return value ? textFormOf(*value) : QString();
@@ -49,7 +52,7 @@ public:
         : m_locked(locked), m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("member"));
-        setProperty("staffId", teamText(entry, "id"));
+        setProperty("staffId", textAt(entry, "id"));
         if (!locked)
             setCursor(Qt::PointingHandCursor);
         const Json *badge = member(entry, "badge");
@@ -60,10 +63,10 @@ public:
         row->addSpacing(46);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        m_title = setupLabel(teamText(entry, "name") + QStringLiteral(" · ") + teamText(entry, "role"), 16, 900);
+        m_title = textLabel(textAt(entry, "name") + QStringLiteral(" · ") + textAt(entry, "role"), 16, 900);
         texts->addWidget(m_title);
-        const QString why = teamText(entry, "why");
-        m_why = setupLabel(why, 13.5, 600, Tone::muted);
+        const QString why = textAt(entry, "why");
+        m_why = textLabel(why, 13.5, 600, Tone::muted);
         m_why->setVisible(!why.isEmpty());
         texts->addWidget(m_why);
         row->addLayout(texts, 1);
@@ -152,7 +155,7 @@ QStringList OnboardingPage::people() const
         return ids;
     for (const Json &dept : objectsAt(*m_proposal, "depts"))
         for (const Json &member : objectsAt(dept, "staff"))
-            ids << teamText(member, "id");
+            ids << textAt(member, "id");
     return ids;
 }
 
@@ -246,10 +249,10 @@ void OnboardingPage::buildTeam()
     m_teamList->addWidget(m_teamContent);
     const Json &proposal = *m_proposal;
 
-    column->addWidget(setupTitle(teamText(proposal, "company"), 26));
-    const QString summary = teamText(proposal, "summary");
+    column->addWidget(titleLabel(textAt(proposal, "company"), 26));
+    const QString summary = textAt(proposal, "summary");
     if (!summary.isEmpty())
-        column->addWidget(setupLabel(summary, 15, 600, Tone::muted));
+        column->addWidget(textLabel(summary, 15, 600, Tone::muted));
     if (m_history) {
         const Json *chats = member(*m_history, "chats");
         const std::optional<qint64> count = chats ? wholeOf(*chats) : std::nullopt;
@@ -259,8 +262,8 @@ void OnboardingPage::buildTeam()
             auto *clock = new AppIcon(icons::clock, 16);
             VekTheme::follow(clock, [clock] { clock->setColor(VekTheme::vek(clock).muted); });
             row->addWidget(clock, 0, Qt::AlignTop);
-            auto *line = setupLabel(QStringLiteral("Учёл твои прошлые чаты: %1, папок с проектами: %2")
-                                        .arg(textFormOf(*chats), teamText(*m_history, "folders")),
+            auto *line = textLabel(QStringLiteral("Учёл твои прошлые чаты: %1, папок с проектами: %2")
+                                        .arg(textFormOf(*chats), textAt(*m_history, "folders")),
                                     13.5, 800, Tone::muted);
             line->setObjectName(QStringLiteral("history"));
             row->addWidget(line, 1);
@@ -274,7 +277,7 @@ void OnboardingPage::buildTeam()
     const Json *director = member(proposal, "director");
     if (!director || !director->is_object())
         incomplete = true;
-    Json directorCard{{"name", director && director->is_object() ? toStd(teamText(*director, "name")) : std::string()},
+    Json directorCard{{"name", director && director->is_object() ? toStd(textAt(*director, "name")) : std::string()},
                       {"role", "Директор"},
                       {"why", "Принимает твои цели и раздаёт задачи команде"},
                       {"badge", "★"}};
@@ -283,7 +286,7 @@ void OnboardingPage::buildTeam()
     column->addWidget(directorView);
 
     for (const Json &dept : objectsAt(proposal, "depts", &incomplete)) {
-        auto *name = setupLabel(teamText(dept, "name"), 13.5, 900, Tone::muted);
+        auto *name = textLabel(textAt(dept, "name"), 13.5, 900, Tone::muted);
         QFont spaced = name->font();
         spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
         name->setFont(spaced);
@@ -292,7 +295,7 @@ void OnboardingPage::buildTeam()
         const QList<Json> staff = objectsAt(dept, "staff", &incomplete);
         QStringList ids;
         for (const Json &entry : staff)
-            ids << teamText(entry, "id");
+            ids << textAt(entry, "id");
 
         if (member(dept, "kit")) {
             auto *note = new QWidget;
@@ -301,13 +304,13 @@ void OnboardingPage::buildTeam()
             noteBox->setContentsMargins(0, 0, 0, 4);
             noteBox->setSpacing(6);
             const qint64 repos = member(dept, "kitRepos") ? wholeOf(*member(dept, "kitRepos")).value_or(0) : 0;
-            const QString folder = teamText(dept, "kitFolder");
+            const QString folder = textAt(dept, "kitFolder");
             auto *row = new QHBoxLayout;
             row->setSpacing(8);
             auto *icon = new AppIcon(repos > 0 ? icons::parcel : icons::inbox, 18);
             VekTheme::follow(icon, [icon] { icon->setColor(VekTheme::vek(icon).green); });
             row->addWidget(icon, 0, Qt::AlignTop);
-            auto *text = setupLabel(repos > 0 ? QStringLiteral("Готовый отдел: инструкция и инструменты с GitHub (%1) встанут сами "
+            auto *text = textLabel(repos > 0 ? QStringLiteral("Готовый отдел: инструкция и инструменты с GitHub (%1) встанут сами "
                                                                "в папку «%2»")
                                                     .arg(repos)
                                                     .arg(folder)
@@ -319,7 +322,7 @@ void OnboardingPage::buildTeam()
             QList<QCheckBox *> boxes;
             QList<QLabel *> subtitles;
             for (const Json &extra : objectsAt(dept, "kitExtras")) {
-                const QString tool = teamText(extra, "name");
+                const QString tool = textAt(extra, "name");
                 auto *check = new QCheckBox(QStringLiteral("Поставить ещё %1").arg(toolName(tool)));
                 check->setObjectName(QStringLiteral("extra"));
                 check->setProperty("tool", tool);
@@ -327,10 +330,10 @@ void OnboardingPage::buildTeam()
                 check->setCursor(Qt::PointingHandCursor);
                 connect(check, &QCheckBox::toggled, this, [this, tool](bool on) { tick(tool, on); });
                 noteBox->addWidget(check);
-                QString terms = teamText(extra, "terms");
+                QString terms = textAt(extra, "terms");
                 if (!terms.isEmpty())
                     terms = terms.left(1).toUpper() + terms.mid(1);
-                auto *sub = setupLabel(terms, 12.5, 600, Tone::muted);
+                auto *sub = textLabel(terms, 12.5, 600, Tone::muted);
                 sub->setContentsMargins(26, 0, 0, 0);
                 sub->setVisible(!terms.isEmpty());
                 noteBox->addWidget(sub);
@@ -354,24 +357,24 @@ void OnboardingPage::buildTeam()
             };
         }
         for (const Json &entry : staff) {
-            const QString id = teamText(entry, "id");
+            const QString id = textAt(entry, "id");
             auto *card = new TeamCard(entry, false, [this, id] { toggle(id); });
             column->addWidget(card);
             m_teamRefresh << [this, card, id] { card->setSelected(!m_removed.contains(id)); };
         }
     }
     column->addSpacing(6);
-    column->addWidget(setupLabel(QStringLiteral("Сотрудники работают на твоём компьютере: пишут, считают, ищут и готовят. "
+    column->addWidget(textLabel(QStringLiteral("Сотрудники работают на твоём компьютере: пишут, считают, ищут и готовят. "
                                                 "Публикации, письма и траты — только после твоего «да»."),
                                  13.5, 600, Tone::muted));
     if (incomplete) {
-        auto *partial = setupLabel(QStringLiteral("Директор прислал неполный состав команды. Нажми «Рассказать по-другому» "
+        auto *partial = textLabel(QStringLiteral("Директор прислал неполный состав команды. Нажми «Рассказать по-другому» "
                                                   "и попробуй ещё раз."),
                                    14.5, 800, Tone::red);
         partial->setObjectName(QStringLiteral("incomplete"));
         column->addWidget(partial);
     }
-    m_teamError = setupLabel(QString(), 14.5, 800, Tone::red);
+    m_teamError = textLabel(QString(), 14.5, 800, Tone::red);
     m_teamError->setObjectName(QStringLiteral("teamError"));
     column->addWidget(m_teamError);
     column->addStretch(1);
