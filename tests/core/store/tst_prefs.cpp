@@ -4,7 +4,12 @@
 
 #include "vek_office/core/engine/relay.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 using namespace vek;
 using namespace storetest;
@@ -165,6 +170,50 @@ private Q_SLOTS:
         QVERIFY(!world.prefs->has(pref::server2));
         QCOMPARE(store->token(), QString());
         QCOMPARE(store->gen, gen); // no connection attempt
+    }
+
+    // The preferences hold unsent messages: their folder and file are the owner's only,
+    // also when an older version left them open to everyone.
+    void preferencesAreTheOwnersOnly_data()
+    {
+        QTest::addColumn<bool>("openBefore");
+        QTest::newRow("made now") << false;
+        QTest::newRow("open to everyone before") << true;
+    }
+    void preferencesAreTheOwnersOnly()
+    {
+        QFETCH(bool, openBefore);
+        vektest::TempEnv env;
+        const QString file = QSettings().fileName();
+        const QString folder = QFileInfo(file).absolutePath();
+        QVERIFY(file.startsWith(env.configDir()));
+        const auto mode = [](const QString &path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+        };
+        if (openBefore) {
+            QVERIFY(QDir().mkpath(folder));
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("[General]\noutbox=\"[]\"\n");
+            old.close();
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+        }
+        {
+            Prefs prefs;
+            prefs.set(pref::outbox, QStringLiteral(R"([{"text":"личное"}])"));
+            prefs.sync();
+            QCOMPARE(mode(folder), 0700);
+            QCOMPARE(mode(file), 0600);
+        }
+        // Written again by a later run: still the owner's only.
+        Prefs again;
+        again.set(pref::theme, QStringLiteral("dark"));
+        again.sync();
+        QCOMPARE(again.get(pref::outbox), QStringLiteral(R"([{"text":"личное"}])"));
+        QCOMPARE(mode(folder), 0700);
+        QCOMPARE(mode(file), 0600);
     }
 
     void nightFollowsModeAndHour_data()
