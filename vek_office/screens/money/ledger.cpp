@@ -252,7 +252,7 @@ public:
         shop = formField(column, QStringLiteral("Где"), QString(), QString(), "shop");
         amount = formField(column, QStringLiteral("Сумма"), QString(), QString(), "amount");
         amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        amountError = textLabel(QString(), nunito(12.5, 700), TextTone::error);
+        amountError = textLabel(QString(), nunito(12.5, 700), Tone::red);
         amountError->setObjectName(QStringLiteral("amountError"));
         amountError->hide();
         column->addWidget(amountError);
