@@ -1,6 +1,5 @@
 #include "vek_office/screens/media/crop_page.h"
 
-#include "vek_office/core/base/worker.h"
 #include "vek_office/gui/icons.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/gui/picture_fit.h"
@@ -253,16 +252,11 @@ CropPage::CropPage(QByteArray bytes, int size, QWidget *parent)
 
 void CropPage::decode()
 {
-    // On a worker: a large picture takes its time, and the spinner keeps turning meanwhile.
-    [](QPointer<CropPage> self, QByteArray bytes, QSize bound) -> QCoro::Task<> {
-        auto work = [bytes, bound] { return decodePictureSafely(bytes, 0, bound); };
-        const QImage image = co_await onWorker(std::move(work));
-        if (!self)
-            co_return;
-        self->m_failed = image.isNull();
-        self->m_area->setImage(image);
-        self->refresh();
-    }(this, m_bytes, picture::screenBound(screen(), CropArea::maxZoom));
+    decodePictureFor(this, m_bytes, 0, picture::screenBound(screen(), CropArea::maxZoom), [this](const QImage &image) {
+        m_failed = image.isNull();
+        m_area->setImage(image);
+        refresh();
+    });
 }
 
 void CropPage::refresh()

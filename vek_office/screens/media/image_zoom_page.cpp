@@ -1,5 +1,6 @@
 #include "vek_office/screens/media/image_zoom_page.h"
 
+#include "vek_office/core/base/worker.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/gui/picture_fit.h"
 #include "vek_office/screens/media/media_chrome.h"
@@ -18,6 +19,18 @@ namespace vek {
 QImage decodePictureSafely(const QByteArray &bytes, int targetWidth, QSize bound)
 {
     return picture::decodeShown(bytes, targetWidth, true, bound);
+}
+
+void decodePictureFor(QWidget *page, QByteArray bytes, int targetWidth, QSize bound,
+                      std::function<void(const QImage &)> done)
+{
+    [](QPointer<QWidget> page, QByteArray bytes, int targetWidth, QSize bound,
+       std::function<void(const QImage &)> done) -> QCoro::Task<> {
+        auto work = [bytes, targetWidth, bound] { return decodePictureSafely(bytes, targetWidth, bound); };
+        const QImage image = co_await onWorker(std::move(work));
+        if (page)
+            done(image);
+    }(page, std::move(bytes), targetWidth, bound, std::move(done));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "vek_office/screens/media/markup_page.h"
 
-#include "vek_office/core/base/worker.h"
 #include "vek_office/gui/icons.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/gui/picture_fit.h"
@@ -441,16 +440,12 @@ MarkupPage::MarkupPage(QByteArray bytes, QWidget *parent)
 
 void MarkupPage::decode()
 {
-    // On a worker: a large picture takes its time, and the spinner keeps turning meanwhile.
-    [](QPointer<MarkupPage> self, QByteArray bytes, QSize bound) -> QCoro::Task<> {
-        auto work = [bytes, bound] { return decodePictureSafely(bytes, 2048, bound); };
-        const QImage image = co_await onWorker(std::move(work));
-        if (!self)
-            co_return;
-        self->m_failed = image.isNull();
-        self->m_canvas->setImage(image);
-        self->refresh();
-    }(this, m_bytes, picture::screenBound(screen(), MarkupCanvas::maxScale));
+    const QSize bound = picture::screenBound(screen(), MarkupCanvas::maxScale);
+    decodePictureFor(this, m_bytes, 2048, bound, [this](const QImage &image) {
+        m_failed = image.isNull();
+        m_canvas->setImage(image);
+        refresh();
+    });
 }
 
 void MarkupPage::selectColor(const QColor &color)
