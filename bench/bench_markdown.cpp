@@ -1,12 +1,16 @@
 // The markdown view on what agents paste: deeply quoted mail, runs of emphasis marks, a
-// wide table, a long log. Each case builds the view and lays it out at a chat width.
-// Goal: any 64 KiB input under 50 ms. Runs offscreen: build/release/bench/bench_markdown
+// wide table, a long log, words without a break (a hash, a minified line, a run of "[").
+// Each case builds the view, lays it out at a chat width and paints it. Goal: any 64 KiB
+// input under 50 ms, never wider than the chat. Runs offscreen: build/release/bench/bench_markdown
 
 #include "vek_office/widgets/md.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLayout>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,26 +79,43 @@ QString hostile(int which)
     }
     case 5:
         return fit(wideTable(128, 40));
-    default:
+    case 6:
         return emphasisMarks(int(kMaxInput) - 8);
+    case 7:
+        return QString(8'000, u'ж');
+    case 8:
+        return QString(60'000, u'a');
+    case 9:
+        return QString(16'000, u'[');
+    default:
+        return fit(QString(int(kMaxInput), u'x'));
     }
 }
 
-const char *const kNames[] = {"20 nested quotes", "20000 emphasis marks", "128-column table", "64 KiB text",
-                              "64 KiB of 20-level quotes", "64 KiB of 128-column table", "64 KiB of emphasis marks"};
+const char *const kNames[] = {"20 nested quotes",         "20000 emphasis marks",       "128-column table",
+                              "64 KiB text",              "64 KiB of 20-level quotes",  "64 KiB of 128-column table",
+                              "64 KiB of emphasis marks", "a word of 8000 letters",     "a word of 60000 letters",
+                              "16000 [",                  "a word of 64 KiB"};
 
 void BM_Markdown(benchmark::State &state)
 {
     const QString markdown = hostile(int(state.range(0)));
     state.SetLabel(kNames[state.range(0)]);
+    int widest = 0;
     for (auto _ : state) {
         vek::Md md(markdown);
         md.resize(kWidth, md.heightForWidth(kWidth));
         md.layout()->activate();
-        benchmark::DoNotOptimize(md.height());
+        // Painted as the window would: a page of it, from the top.
+        QImage page(kWidth, std::min(md.height(), 2000), QImage::Format_ARGB32_Premultiplied);
+        md.QWidget::render(&page);
+        widest = std::max({widest, md.minimumSizeHint().width(), md.childrenRect().right() + 1});
+        benchmark::DoNotOptimize(page.constBits());
     }
     state.counters["input_KiB"] = double(markdown.toUtf8().size()) / 1024;
+    // The most room it asked for or took: within the chat width, or it would widen the page.
+    state.counters["widest_px"] = widest;
 }
-BENCHMARK(BM_Markdown)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Markdown)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -239,6 +239,47 @@ private Q_SLOTS:
         QTest::newRow("line separator") << QStringLiteral("a\u2028b.txt") << "";
         QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b.txt") << "";
         QTest::newRow("right-to-left letters") << QStringLiteral("\u05D0\u05D1.txt") << QStringLiteral("\u05D0\u05D1.txt");
+        // Look-alikes: blanks fold into one space, a name of blanks and marks alone is none.
+        QTest::newRow("60 spaces before .exe") << (QStringLiteral("отчёт.pdf") + QString(60, u' ') + QStringLiteral(".exe"))
+                                               << QStringLiteral("отчёт.pdf .exe");
+        QTest::newRow("Hangul fillers before .exe")
+            << (QStringLiteral("отчёт.pdf") + QString(40, QChar(0x3164)) + QStringLiteral(".exe")) << QStringLiteral("отчёт.pdf .exe");
+        QTest::newRow("Braille blanks before .exe")
+            << (QStringLiteral("photo.jpg") + QString(40, QChar(0x2800)) + QStringLiteral(".scr")) << QStringLiteral("photo.jpg .scr");
+        QTest::newRow("other blanks") << QStringLiteral("a\u00A0\u3000\u2003b.txt") << QStringLiteral("a b.txt");
+        QTest::newRow("blanks at both ends") << QStringLiteral("  \u3164отчёт  .pdf \u2800") << QStringLiteral("отчёт .pdf");
+        QTest::newRow("only Hangul fillers") << QString(20, QChar(0x3164)) << "";
+        QTest::newRow("only Braille blanks") << QString(20, QChar(0x2800)) << "";
+        QTest::newRow("a lone space") << " " << "";
+        QTest::newRow("50 combining marks") << QString(50, QChar(0x0301)) << "";
+        QTest::newRow("marks on a space") << (QStringLiteral(" ") + QString(10, QChar(0x0301))) << "";
+        QTest::newRow("a letter under 50 marks") << (QStringLiteral("a") + QString(50, QChar(0x0301)) + QStringLiteral(".txt"))
+                                                 << (QStringLiteral("a") + QString(4, QChar(0x0301)) + QStringLiteral(".txt"));
+        QTest::newRow("private use") << QStringLiteral("a\uE000.txt") << "";
+        QTest::newRow("private use beyond the first plane") << (QString::fromUcs4(U"\U000F0000") + QStringLiteral(".txt")) << "";
+        QTest::newRow("unassigned") << QStringLiteral("a\u0378.txt") << "";
+        QTest::newRow("joiner between Latin letters") << QStringLiteral("pay\u200Dpal.html") << "";
+        QTest::newRow("non-joiner between Cyrillic letters") << QStringLiteral("сбер\u200Cбанк.html") << "";
+        QTest::newRow("a joiner at the end") << QStringLiteral("\U0001F468\u200D.png") << "";
+        // Ordinary names in any script stay as they are.
+        const QStringList ordinary{
+            QStringLiteral("Отчёт за март 2024.docx"),
+            QStringLiteral("会议纪要.pdf"),
+            QStringLiteral("見積書 第2版.xlsx"),
+            QStringLiteral("보고서.hwp"),
+            QStringLiteral("تقرير المبيعات.pdf"),
+            QStringLiteral("می\u200Cخواهم.txt"),            // Persian, a non-joiner inside a word
+            QStringLiteral("रिपोर्ट.pdf"),
+            QStringLiteral("\u0915\u094D\u200D\u0937.txt"), // Devanagari, a joiner after a virama
+            QStringLiteral("Tie\u0302\u0301ng Vie\u0323\u0302t.txt"),
+            QStringLiteral("\U0001F389 праздник.png"),
+            QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467.jpg"),
+            QStringLiteral("\U0001F3F3\uFE0F\u200D\U0001F308.png"),
+            QStringLiteral("\u2764\uFE0F.txt"),
+            QStringLiteral("Ελληνικά-αρχεία_v2 (1).tar.gz"),
+        };
+        for (const QString &name : ordinary)
+            QTest::newRow(qPrintable(QStringLiteral("ordinary: ") + name)) << name << name;
     }
     // A name from outside never leads the file out of its own fresh folder.
     void downloadNames()

@@ -140,6 +140,35 @@ private Q_SLOTS:
         QCOMPARE(Furn::ready().value(), 1);
     }
 
+    // A pass has just told that it ended, its waits have not resumed yet, and the test
+    // resets twice: no wait is resumed twice or after it finished, and a later pass still
+    // settles. Waits kept and waits dropped (as the floor and the start-up drop theirs).
+    void resetsRightAfterAPass()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("furniture"));
+        QImage plant(100, 50, QImage::Format_ARGB32);
+        plant.fill(Qt::green);
+        QVERIFY(plant.save(dir.filePath(QStringLiteral("furniture/plant.png"))));
+        Furn::setAssetRoot(dir.path());
+        for (int round = 0; round < 3; ++round) {
+            Furn::load(); // dropped at once
+            auto kept = Furn::load();
+            QVERIFY(vektest::pumpUntil([] { return Furn::ready().value() > 0; }, 20000));
+            Furn::resetForTests();
+            Furn::resetForTests();
+            vektest::idle(50);
+            QVERIFY(kept.isReady());
+        }
+        auto last = Furn::load();
+        Furn::start(); // a second start adds no pass
+        vektest::settle(std::move(last), 20000);
+        QCOMPARE(Furn::ready().value(), 1);
+        QCOMPARE(Furn::images().size(), 1);
+        vektest::idle(50);
+        QCOMPARE(Furn::ready().value(), 1);
+    }
+
     void picturesAtTheirWidths()
     {
         QTemporaryDir dir;

@@ -413,14 +413,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("view");
         QTest::addColumn<bool>("mirrored");
-        QTest::newRow("usual") << int(View::usual) << false;
-        QTest::newRow("turned") << int(View::turned) << true;
-        QTest::newRow("plan") << int(View::plan) << false;
+        QTest::addColumn<double>("decoded"); // the picture's pixels to the sent picture's
+        QTest::newRow("usual") << int(View::usual) << false << 1.0;
+        QTest::newRow("turned") << int(View::turned) << true << 1.0;
+        QTest::newRow("plan") << int(View::plan) << false << 1.0;
+        // A copy decoded smaller stands in for the picture as sent: drawn just as large.
+        QTest::newRow("usual, decoded at a quarter") << int(View::usual) << false << 0.25;
+        QTest::newRow("turned, decoded at a quarter") << int(View::turned) << true << 0.25;
     }
     void sticker()
     {
         QFETCH(int, view);
         QFETCH(bool, mirrored);
+        QFETCH(double, decoded);
         SceneFake office;
         oneDesk(office);
         if (View(view) != View::usual)
@@ -430,8 +435,9 @@ private Q_SLOTS:
         placement.ay = 120;
         placement.ppu = 100;
         office.stickers.insert(QStringLiteral("s"), placement);
-        QImage picture(200, 300, QImage::Format_ARGB32_Premultiplied);
+        QImage picture(int(200 * decoded), int(300 * decoded), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::red);
+        picture.setDevicePixelRatio(decoded);
         office.stickerImages.insert(QStringLiteral("s"), picture);
         Cam cam = camFor(View(view), 50);
         const Drawn drawn = drawStation(office, cam, QStringLiteral("s"), 2);

@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
 
@@ -268,6 +270,49 @@ private Q_SLOTS:
         for (const CopyBox *box : md.copyBoxes())
             shown += box->text();
         QVERIFY(shown.contains(kept));
+    }
+
+    // Words without a break (a hash, a minified line, a run of marks or brackets) wrap
+    // inside the view's width, rich text and copy boxes alike: nothing takes or asks for
+    // more room than the page has, all the text is there, and a box copies it as it was.
+    void longWordsStayInsideThePage_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("8000 letters") << QString(8'000, u'ж');
+        QTest::newRow("60000 letters") << QString(60'000, u'a');
+        QTest::newRow("16000 [") << QString(16'000, u'[');
+        QTest::newRow("20000 emphasis marks") << QString(QString(10'000, u'*') + QStringLiteral("текст") + QString(10'000, u'*'));
+        QTest::newRow("a long word in a code block") << QString(QStringLiteral("```\n") + QString(3'000, u'q') + QStringLiteral("\n```"));
+        QTest::newRow("a long address in a list") << QString(QStringLiteral("- https://example.com/") + QString(500, u'z'));
+    }
+    void longWordsStayInsideThePage()
+    {
+        QFETCH(QString, markdown);
+        constexpr int width = 360;
+        Md md(markdown);
+        md.resize(width, md.heightForWidth(width));
+        md.layout()->activate();
+        QVERIFY2(md.minimumSizeHint().width() <= width, qPrintable(QString::number(md.minimumSizeHint().width())));
+        QVERIFY2(md.childrenRect().right() < width, qPrintable(QString::number(md.childrenRect().right())));
+        for (const QWidget *child : md.findChildren<QWidget *>())
+            QVERIFY(child->minimumSizeHint().width() <= width);
+
+        QString shown = plainOf(md.htmlBlocks().join(QString()));
+        for (const CopyBox *box : md.copyBoxes())
+            shown += box->text();
+        const QString letters = QString(markdown).remove(QRegularExpression(QStringLiteral("[`*\\s-]")));
+        QCOMPARE(shown.remove(QRegularExpression(QStringLiteral("[`*\\s-]"))).size(), letters.size());
+
+        // Copying a selection from a box: the text as it was, without the places where the
+        // box may break a line.
+        for (CopyBox *box : md.copyBoxes()) {
+            auto *label = box->findChild<QLabel *>();
+            label->setSelection(0, 100);
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            const QString copied = QGuiApplication::clipboard()->text();
+            QVERIFY(copied.size() > 80);
+            QCOMPARE(copied, box->text().left(copied.size()));
+        }
     }
 };
 

@@ -117,6 +117,18 @@ private Q_SLOTS:
         QCOMPARE(found->version, version);
     }
 
+    // A wrapper that prints more after the version: only its first line is the version.
+    void versionIsTheFirstLine()
+    {
+        EngineBench bench;
+        const QString path = bench.setup.nodePlaces.at(0);
+        bench.script(path, "echo v22.0.0\necho second line\n");
+        const auto found = vektest::settle(MacOffice::node(), 20000);
+        QVERIFY(found);
+        QCOMPARE(found->path, path);
+        QCOMPARE(found->version, QStringLiteral("22.0.0"));
+    }
+
     // The login shell: its last line, and nothing once 8 s have passed.
     void shell()
     {
@@ -196,7 +208,13 @@ private Q_SLOTS:
         QTest::newRow("bad digest") << "digest"
                                     << "Скачанный Node.js не прошёл проверку: файл не совпал с тем, что выпустил 127.0.0.1. Попробуй ещё раз.";
         QTest::newRow("site error") << "status" << "Node.js не скачался: сайт 127.0.0.1 ответил ошибкой 503. Попробуй позже.";
-        QTest::newRow("short download") << "short" << offline;
+        QTest::newRow("short download") << "short"
+                                        << "Node.js скачался не целиком: сайт 127.0.0.1 оборвал передачу. "
+                                           "Нажми «Поставить офис» ещё раз.";
+        const QString tooLarge = QStringLiteral("Node.js не скачался: сайт 127.0.0.1 прислал файл больше ожидаемого, "
+                                                "скачивание остановлено. Попробуй позже.");
+        QTest::newRow("announced past the cap") << "cap" << tooLarge;
+        QTest::newRow("grows past the cap without a length") << "cap, no length" << tooLarge;
         QTest::newRow("no answer in time") << "head time-out" << offline;
         QTest::newRow("stalls mid-way") << "body time-out" << offline;
         QTest::newRow("no server") << "refused" << offline;
@@ -234,6 +252,15 @@ private Q_SLOTS:
             reply.body = archive = "this is not a tar archive";
         if (fault == QLatin1String("empty"))
             reply.body = archive = bench.pack({{QStringLiteral("README"), "nothing to run"}}, kRelease);
+        if (fault.startsWith(QLatin1String("cap"))) {
+            // A 3 MiB archive against a cap of 1 MiB.
+            reply.body = archive = bench.pack({{QStringLiteral("bin/node"), "#!/bin/sh\necho v22.23.5\n"},
+                                               {QStringLiteral("share/padding"), noise(3 * 1048576)}},
+                                              kRelease);
+            bench.setup.nodeArchiveCap = 1048576;
+            if (fault.endsWith(QLatin1String("no length")))
+                reply.framing = vektest::Reply::Framing::chunked;
+        }
         vektest::FakeHttpServer site;
         site.route("GET", kArchivePath, reply);
         bench.setup.nodeSite = site.baseUrl();
@@ -266,6 +293,11 @@ private Q_SLOTS:
         const auto got = vektest::settle(std::move(running));
         QVERIFY(got);
         QVERIFY2(got->startsWith(error), qPrintable(*got));
+        // Stopped at the cap: no more than 1 MiB was taken in.
+        static const QRegularExpression received(QStringLiteral("^скачиваю Node.js, (\\d+)"));
+        if (fault.startsWith(QLatin1String("cap")))
+            for (const QString &step : std::as_const(steps))
+                QVERIFY2(received.match(step).captured(1).toInt() <= 1, qPrintable(step));
         QCOMPARE(EngineBench::readFile(MacOffice::nodeDir() + QStringLiteral("/bin/node")).contains("v20.1.0"), true);
         QCOMPARE(bench.leftInTemp(), QStringList());
         QCOMPARE(QDir(bench.setup.home).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"node"});

@@ -3,6 +3,10 @@
 
 #include "test_registry.h"
 
+#include "blank_png.h"
+#include "fake_http.h"
+#include "shell_kit.h"
+
 #include "dialogs_kit.h"
 #include "temp_env.h"
 #include "vek_office/core/base/gate.h"
@@ -17,6 +21,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
 
 using namespace vek;
 using namespace dialogkit;
@@ -82,6 +89,68 @@ class TestPictures : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Pictures decoded to be shown stay within the caps whatever they are asked at: a
+    // narrow one at a large width, one of a million rows, one above Qt's own decoding cap
+    // but within the app's one limit (it opens), one above that limit (refused).
+    void picturesShown_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QSize>("shown"); // empty: refused
+        QTest::newRow("500 x 300 at 2048 wide") << makePicture(500, 300) << 2048 << QSize(2048, 1229);
+        QTest::newRow("200 x 20000 at 2048 wide") << vektest::blankPng(200, 20000) << 2048 << QSize(82, 8192);
+        QTest::newRow("1 x 1000000 at 2048 wide") << vektest::blankPng(1, 1000000) << 2048 << QSize(1, 8192);
+        QTest::newRow("1 x 1000000 at its size") << vektest::blankPng(1, 1000000) << 0 << QSize(1, 8192);
+        QTest::newRow("6000 x 6000, 36 megapixels") << vektest::blankPng(6000, 6000) << 0 << QSize(4000, 4000);
+        QTest::newRow("8000 x 8000, 64 megapixels") << vektest::blankPng(8000, 8000) << 0 << QSize();
+        QTest::newRow("no picture") << QByteArray("not a picture") << 0 << QSize();
+    }
+    void picturesShown()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, width);
+        QFETCH(QSize, shown);
+        const QImage image = picture::decodeShown(bytes, width, true);
+        if (shown.isEmpty())
+            QVERIFY(image.isNull());
+        else
+            QCOMPARE(image.size(), shown);
+        QVERIFY(image.sizeInBytes() <= 64 * 1024 * 1024);
+    }
+
+    // A 5600 x 5600 avatar is kept as a 512 px copy, decoded off the UI thread, which the
+    // scene draws by the size the engine sent; the store holds about what a small one takes.
+    void stickersDecodedAsDrawn()
+    {
+        vektest::FakeHttpServer engine;
+        engine.route("GET", "/avatars/ann.png", vektest::Reply{200, "image/png", {}, vektest::blankPng(5600, 5600)});
+        engine.route("GET", "/avatars/bo.png", vektest::Reply{200, "image/png", {}, makePicture(128, 128)});
+        std::atomic<int> onUiThread = 0;
+        installPictureDecoder([&onUiThread](const QByteArray &bytes, int maxSide) -> Picture {
+            if (QThread::currentThread() == qApp->thread())
+                ++onUiThread;
+            return QVariant::fromValue(picture::decodeStandIn(bytes, maxSide));
+        });
+        const auto restore = qScopeGuard([] { installPictureDecoder({}); });
+        shellkit::StoreFixture fixture;
+        VekStore &store = *fixture.store;
+        store.api = VekApi(engine.baseUrl(), QString());
+        Sticker placement;
+        placement.ppu = 100;
+        placement.v = 1;
+        store.stickers.insert(QStringLiteral("ann"), placement);
+        store.stickers.insert(QStringLiteral("bo"), placement);
+        QCoro::waitFor(store._loadStickers());
+        QCOMPARE(onUiThread.load(), 0);
+        const QImage huge = store.stickerImages.value(QStringLiteral("ann")).value<QImage>();
+        const QImage control = store.stickerImages.value(QStringLiteral("bo")).value<QImage>();
+        QCOMPARE(huge.size(), QSize(512, 512));
+        QCOMPARE(huge.deviceIndependentSize(), QSizeF(5600, 5600));
+        QCOMPARE(control.size(), QSize(128, 128));
+        QCOMPARE(control.deviceIndependentSize(), QSizeF(128, 128));
+        QVERIFY(huge.sizeInBytes() - control.sizeInBytes() <= 2 * 1024 * 1024);
+    }
+
     void fitsIntoTheBox_data()
     {
         QTest::addColumn<QSize>("source");

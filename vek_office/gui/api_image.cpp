@@ -1,8 +1,9 @@
 #include "vek_office/gui/api_image.h"
 
-#include <QBuffer>
+#include "vek_office/core/base/worker.h"
+#include "vek_office/gui/picture_fit.h"
+
 #include <QCache>
-#include <QImageReader>
 
 namespace vek {
 
@@ -17,15 +18,10 @@ QCache<QString, QImage> &pictureCache()
 
 QCoro::Task<QImage> fetch(VekApi api, QString url, QString key)
 {
-    QByteArray bytes = co_await api.picture(url);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The size first: a picture of more than 64 megapixels is refused before decoding.
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > 64LL * 1000 * 1000)
-        throw VekApiError(QStringLiteral("картинка не пришла"));
-    QImage picture = reader.read();
+    const QByteArray bytes = co_await api.picture(url);
+    // Decoded on a worker, within the one picture limit and the caps of what is shown.
+    auto decode = [bytes] { return picture::decodeShown(bytes); };
+    const QImage picture = co_await onWorker(std::move(decode));
     if (picture.isNull())
         throw VekApiError(QStringLiteral("картинка не пришла"));
     pictureCache().insert(key, new QImage(picture), std::max<qsizetype>(1, picture.sizeInBytes() / 1024));

@@ -20,8 +20,9 @@ public:
     const QString &url() const { return m_url; }
     QString cacheKey() const;
 
-    // The picture (its first frame at its own size), from the cache or fetched. Throws
-    // VekApiError "картинка не пришла" when no bytes come or they are no picture.
+    // The picture (its first frame at its own size, within the caps of picture::shownSize),
+    // from the cache or fetched and decoded on a worker. Throws VekApiError "картинка не
+    // пришла" when no bytes come, they are no picture or one above picture::maxPixels.
     QCoro::Task<QImage> load() const;
 
     // The cached picture, or a null image.

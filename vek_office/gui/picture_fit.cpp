@@ -5,9 +5,11 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace vek::picture {
 
@@ -170,6 +172,84 @@ QImage thumbnail(const QByteArray &bytes, int width)
     } catch (const PictureError &) {
         return {};
     }
+}
+
+QSize screenBound(const QScreen *screen, qreal zoom)
+{
+    if (!screen)
+        return {maxShownSide, maxShownSide};
+    const QSizeF pixels = QSizeF(screen->size()) * screen->devicePixelRatio() * std::max<qreal>(zoom, 1);
+    return {int(std::min<qreal>(pixels.width(), maxShownSide)), int(std::min<qreal>(pixels.height(), maxShownSide))};
+}
+
+QSize shownSize(QSize own, int width, bool enlarge, QSize bound)
+{
+    if (own.isEmpty())
+        return {};
+    // In doubles: a narrow picture asked at a large width is far taller than an int holds.
+    double w = own.width();
+    double h = own.height();
+    if (width > 0 && (enlarge || width < w)) {
+        h *= width / w;
+        w = width;
+    }
+    QSize box(maxShownSide, maxShownSide);
+    if (!bound.isEmpty())
+        box = box.boundedTo(bound);
+    const double scale = std::min({1.0, box.width() / w, box.height() / h, std::sqrt(double(maxShownPixels) / (w * h))});
+    return {std::clamp(int(std::lround(w * scale)), 1, box.width()), std::clamp(int(std::lround(h * scale)), 1, box.height())};
+}
+
+QImage decodeShown(const QByteArray &bytes, int width, bool enlarge, QSize bound, QSize *ownSize)
+{
+    try {
+        if (bytes.isEmpty() || bytes.size() > maxFileBytes)
+            return {};
+        Reader in(bytes);
+        if (!in.reader.canRead())
+            return {};
+        const QSize stored = in.reader.size();
+        if (stored.isValid() && (stored.isEmpty() || qint64(stored.width()) * stored.height() > maxPixels))
+            return {};
+        QSize seen;
+        if (stored.isValid()) {
+            // Decoded straight at the size shown, which the reader wants before the turn.
+            seen = in.turned() ? stored.transposed() : stored;
+            const QSize target = shownSize(seen, width, enlarge, bound);
+            const QSize before = in.turned() ? target.transposed() : target;
+            if (before != stored)
+                in.reader.setScaledSize(before);
+        }
+        QImage image = in.reader.read();
+        if (image.isNull())
+            return {};
+        // A format that tells its size only by decoding is checked afterwards (the
+        // reader's allocation limit bounded the decoding itself).
+        if (!seen.isValid()) {
+            if (qint64(image.width()) * image.height() > maxPixels)
+                return {};
+            seen = image.size();
+        }
+        const QSize target = shownSize(seen, width, enlarge, bound);
+        if (image.size() != target)
+            image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (ownSize && !image.isNull())
+            *ownSize = seen;
+        return image;
+    } catch (const std::bad_alloc &) {
+        // Memory ran out on the way: no picture, and the caller goes on.
+        return {};
+    }
+}
+
+QImage decodeStandIn(const QByteArray &bytes, int maxSide)
+{
+    QSize own;
+    const QSize box = maxSide > 0 ? QSize(maxSide, maxSide) : QSize();
+    QImage image = decodeShown(bytes, 0, false, box, &own);
+    if (!image.isNull() && image.size() != own)
+        image.setDevicePixelRatio(double(image.width()) / own.width());
+    return image;
 }
 
 } // namespace vek::picture

@@ -13,6 +13,8 @@
 
 #include <stdexcept>
 
+class QScreen;
+
 namespace vek {
 
 // A picture that cannot be used; the message is for the owner.
@@ -24,10 +26,16 @@ public:
 
 namespace picture {
 
-// Larger pictures are refused before they are decoded.
+// Larger pictures are refused before they are decoded: maxPixels is the one limit of
+// every picture the app decodes, maxSide and maxFileBytes also hold for what is sent.
 inline constexpr int maxSide = 12'000;
 inline constexpr qint64 maxPixels = 60'000'000;
 inline constexpr qint64 maxFileBytes = 100LL * 1024 * 1024;
+
+// A picture decoded to be shown is never larger than this, whatever size it is asked at
+// (aspect kept): a side of at most maxShownSide, maxShownPixels in all (64 MiB).
+inline constexpr int maxShownSide = 8192;
+inline constexpr qint64 maxShownPixels = 16'000'000;
 
 // What is sent: fitted into 2400 x 2400, JPEG of quality 92.
 inline constexpr int sendBox = 2400;
@@ -54,6 +62,30 @@ QByteArray coverJpeg(const QByteArray &bytes, int side = previewSide, int qualit
 // A picture scaled to the given width (height by its proportions, never enlarged) for
 // drawing small; a null image when it does not decode or is too large.
 QImage thumbnail(const QByteArray &bytes, int width);
+
+// The most a page shows a picture at: the screen's pixels times the page's largest zoom,
+// within maxShownSide; maxShownSide square without a screen.
+QSize screenBound(const QScreen *screen, qreal zoom);
+
+// The size a picture seen at `own` pixels is shown at: `width` pixels wide (0: its own
+// width; a smaller picture is enlarged only when `enlarge`), then fitted into `bound`
+// (when valid), maxShownSide and maxShownPixels. Aspect kept, each side at least 1.
+QSize shownSize(QSize own, int width, bool enlarge, QSize bound = {});
+
+// A picture decoded to be shown: its first frame, turned as its EXIF orientation says,
+// decoded straight at shownSize where the format can (QImageReader::setScaledSize), so
+// that a large picture is never kept whole. The one limit is checked before decoding: a
+// picture above maxPixels is refused. ownSize, when given, receives the size it would
+// have whole. A null image when it is no picture, too large, or memory runs out; it never
+// throws, and like everything here it is safe on a worker thread.
+QImage decodeShown(const QByteArray &bytes, int width = 0, bool enlarge = false, QSize bound = {},
+                   QSize *ownSize = nullptr);
+
+// A picture the store keeps (a sticker, an icon), decoded at most maxSide pixels along
+// either side (0: within the caps alone). Its device pixel ratio says how much smaller
+// it is than the picture as sent, so that drawn by its device-independent size it stands
+// in for the whole picture. A null image as for decodeShown.
+QImage decodeStandIn(const QByteArray &bytes, int maxSide);
 
 } // namespace picture
 } // namespace vek

@@ -297,13 +297,14 @@ struct Workstation {
     double nod() const { return working ? 0.012 * std::sin(3 * t + index) : 0; }
     double bob() const { return working ? 0.025 * std::sin(4 * t + index) : 0; }
 
-    // Where the sticker's picture goes, before mirroring.
+    // Where the sticker's picture goes, before mirroring. Its size is the picture's as
+    // sent, which the anchor and ppu count in: a copy decoded smaller carries it.
     QRectF stickerRect() const
     {
         const QPointF A = Q(0, 0.74 + bob(), -0.05);
         const double s = p.cam.zoom * 1.2 / placement->ppu;
-        return {A.x() - placement->ax * s, A.y() - placement->ay * s, stickerImage.width() * s,
-                stickerImage.height() * s};
+        const QSizeF sent = stickerImage.deviceIndependentSize();
+        return {A.x() - placement->ax * s, A.y() - placement->ay * s, sent.width() * s, sent.height() * s};
     }
 
     void draw(Part part);

@@ -1,14 +1,16 @@
 #include "vek_office/office/furniture.h"
 
+#include "vek_office/core/base/latch.h"
+
 #include <QImageReader>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
-#include <qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 // The generated scene pictures live in a resource of this library.
 static void initSceneArt()
@@ -29,6 +31,9 @@ struct Cache {
     QObject context;
     bool started = false;
     int generation = 0;
+    // Settled when the started pass ends. Its waiters are resumed from the latch alone,
+    // never from a queued signal, so a wait that was dropped is never resumed.
+    vek::Latch<> settled;
     QString root = QStringLiteral(":/scene");
 };
 
@@ -63,11 +68,11 @@ void setAssetRoot(const QString &root) { cache().root = root; }
 const QHash<QString, QImage> &images() { return cache().images; }
 vek::IntNotifier &ready() { return cache().ready; }
 
-QCoro::Task<> load()
+void start()
 {
     Cache &c = cache();
     if (c.started)
-        co_return;
+        return;
     c.started = true;
     const int generation = c.generation;
     const QString root = c.root;
@@ -89,12 +94,21 @@ QCoro::Task<> load()
         }
         QMetaObject::invokeMethod(
             context, [generation] {
-                if (cache().generation == generation)
-                    cache().ready.set(cache().ready.value() + 1);
+                if (cache().generation != generation)
+                    return;
+                cache().ready.set(cache().ready.value() + 1);
+                cache().settled.resolve();
             },
             Qt::QueuedConnection);
     });
-    co_await qCoro(&c.ready, &vek::Notifier::changed);
+}
+
+QCoro::Task<> load()
+{
+    start();
+    // A copy: a reset puts a fresh latch in place, and this wait keeps the one it began on.
+    const vek::Latch<> settled = cache().settled;
+    co_await settled;
 }
 
 void resetForTests()
@@ -104,6 +118,8 @@ void resetForTests()
     c.started = false;
     c.images.clear();
     c.ready.set(0);
+    // Whoever waits for the dropped pass is done with it now.
+    std::exchange(c.settled, vek::Latch<>()).resolve();
 }
 
 } // namespace Furn

@@ -90,8 +90,10 @@ QList<ImageFile> imageFiles();
 QString assetRoot();
 void setAssetRoot(const QString &root);
 
-// Starts the one load pass of the process; completes when it has settled, or at once when
-// a pass was started before.
+// Starts the one load pass of the process unless one was started before.
+void start();
+// start(), then completes when that pass has settled (at once when it already has). A
+// dropped task is safe: it finishes on its own, and a reset ends its wait.
 QCoro::Task<> load();
 const QHash<QString, QImage> &images();
 // Raised by one each time a load pass ends.

@@ -8,6 +8,7 @@
 #include "vek_office/core/store/media_seams.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/shell/menubar.h"
+#include "vek_office/gui/picture_fit.h"
 #include "vek_office/gui/platform/desktop_browser.h"
 #include "vek_office/shell/platform/qt_microphone.h"
 #include "vek_office/shell/platform/qt_sound_player.h"
@@ -36,16 +37,12 @@ public:
     VekStore store{prefs};
 };
 
-// The store keeps pictures opaque; the Gui side decodes them.
+// The store keeps pictures opaque; the Gui side decodes them, no larger than drawn.
 void installPictures()
 {
-    installPictureDecoder([](const QByteArray &bytes, int targetWidth) -> Picture {
-        QImage image = QImage::fromData(bytes);
-        if (image.isNull())
-            return {};
-        if (targetWidth > 0 && image.width() > targetWidth)
-            image = image.scaledToWidth(targetWidth, Qt::SmoothTransformation);
-        return QVariant::fromValue(image);
+    installPictureDecoder([](const QByteArray &bytes, int maxSide) -> Picture {
+        const QImage image = picture::decodeStandIn(bytes, maxSide);
+        return image.isNull() ? Picture() : QVariant::fromValue(image);
     });
 }
 

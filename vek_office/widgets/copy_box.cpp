@@ -7,7 +7,11 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -76,13 +80,78 @@ QString shownPart(const QString &text)
     return text.left(cut) + QStringLiteral("\n… ещё %1 знаков: «Скопировать» копирует весь текст").arg(text.size() - cut);
 }
 
+// A label wraps only where a line may break, and a word longer than the box (a hash, a
+// minified line, a long address) would widen the box and the page around it. Such a word
+// gets a zero-width space every so many characters, where the line may then break.
+constexpr qsizetype kLongWord = 20;
+constexpr QChar kBreak(0x200B);
+
+QString breakable(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / kLongWord);
+    qsizetype run = 0;
+    for (const QChar ch : text) {
+        if (ch.isSpace() || ch == kBreak) {
+            run = 0;
+        } else if (run >= kLongWord && !ch.isLowSurrogate() && !ch.isMark()) {
+            out += kBreak;
+            run = 0;
+        }
+        out += ch;
+        ++run;
+    }
+    return out;
+}
+
+// The box's text: selectable, wrapped even inside long words, and copied without the
+// breaks that the wrapping put in (by keys, by its menu, into the selection clipboard).
+class BoxLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->matches(QKeySequence::Copy) && hasSelectedText()) {
+                if (event->type() == QEvent::KeyPress)
+                    QGuiApplication::clipboard()->setText(shown(selectedText()));
+                event->accept();
+                return true;
+            }
+        }
+        return QLabel::event(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (hasSelectedText() && clipboard->supportsSelection())
+            clipboard->setText(shown(selectedText()), QClipboard::Selection);
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu menu(this);
+        const QString chosen = hasSelectedText() ? shown(selectedText()) : shown(text());
+        menu.addAction(QStringLiteral("Скопировать"), this, [chosen] { QGuiApplication::clipboard()->setText(chosen); });
+        menu.exec(event->globalPos());
+    }
+
+private:
+    static QString shown(QString text) { return text.remove(kBreak); }
+};
+
 } // namespace
 
 CopyBox::CopyBox(const QString &text, QWidget *parent)
-    : QWidget(parent), m_text(text), m_label(new QLabel(this)), m_button(new IconLabelButton(this))
+    : QWidget(parent), m_text(text), m_label(new BoxLabel(this)), m_button(new IconLabelButton(this))
 {
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setText(shownPart(text));
+    m_label->setText(breakable(shownPart(text)));
     m_label->setWordWrap(true);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_label->setCursor(Qt::IBeamCursor);

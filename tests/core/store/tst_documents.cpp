@@ -257,7 +257,7 @@ private Q_SLOTS:
         store->_applyMeta(meta);
         QVERIFY(!store->stickerImages.contains(QStringLiteral("dev1")));
         QCoro::waitFor(store->_loadStickers());
-        QCOMPARE(store->stickerImages.value(QStringLiteral("dev1")).toString(), QStringLiteral("v4-face@0"));
+        QCOMPARE(store->stickerImages.value(QStringLiteral("dev1")).toString(), QStringLiteral("v4-face@%1").arg(kStickerSide));
         const auto fetched = engine.http.requests("/avatars/dev1.png");
         QCOMPARE(fetched.size(), 1);
         QCOMPARE(fetched.first().rawQuery, QByteArray("v=4"));

@@ -4,7 +4,12 @@
 
 #include "vek_office/core/engine/relay.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 using namespace vek;
 using namespace storetest;
@@ -105,12 +110,110 @@ private Q_SLOTS:
         QTest::newRow("mixed-case https, port and path") << "HtTpS://office.example:8443/x" << "https://office.example:8443/x";
         QTest::newRow("host that starts with http") << "httpbin.local" << "http://httpbin.local:4777";
         QTest::newRow("such a host with a port") << "httpserver:5000" << "http://httpserver:5000";
+        QTest::newRow("a host and its port, no scheme") << "localhost:4777" << "http://localhost:4777";
+        QTest::newRow("IPv6 host alone") << "http://[::1]" << "http://[::1]:4777";
+        QTest::newRow("bare IPv6 host") << "[fd7a:115c::5]" << "http://[fd7a:115c::5]:4777";
+        QTest::newRow("IPv6 host with a port") << "https://[::1]:8443" << "https://[::1]:8443";
+        QTest::newRow("an empty port") << "http://mac.local:" << "http://mac.local:4777";
+        QTest::newRow("Cyrillic host") << "имя-мака.local" << "http://имя-мака.local:4777";
     }
     void normalisesAddresses()
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         QCOMPARE(VekStore::_norm(typed), stored);
+    }
+
+    // Only http and https with a host, an optional port and path: the rest is refused
+    // with its reason, and saving it changes nothing.
+    void refusesWhatIsNoEngineAddress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        const QString scheme = QStringLiteral("можно только адрес http:// или https://");
+        const QString userInfo = QStringLiteral("в адресе не должно быть имени и пароля перед «@»");
+        const QString unreadable = QStringLiteral("не получилось разобрать адрес, нужен вид http://имя-компьютера.local:4777");
+        QTest::newRow("a name and password before the host") << "http://127.0.0.1:4777@evil.example" << userInfo;
+        QTest::newRow("a name before a bare host") << "me@mac.local" << userInfo;
+        QTest::newRow("an empty name") << "http://@mac.local:4777" << userInfo;
+        QTest::newRow("a file") << "file:///etc/passwd" << scheme;
+        QTest::newRow("a file without slashes") << "file:/etc/passwd" << scheme;
+        QTest::newRow("a script") << "javascript:alert(1)" << scheme;
+        QTest::newRow("mail") << "mailto:owner@example.com" << scheme;
+        QTest::newRow("another scheme") << "ftp://mac.local" << scheme;
+        QTest::newRow("http without its slashes") << "http:mac.local" << scheme;
+        QTest::newRow("no host") << "http://" << unreadable;
+        QTest::newRow("a path but no host") << "http:///api" << unreadable;
+        QTest::newRow("IPv6 without brackets") << "::1" << unreadable;
+        QTest::newRow("a port out of range") << "mac.local:99999" << unreadable;
+        QTest::newRow("a port that is no number") << "http://mac.local:port" << unreadable;
+        QTest::newRow("a blank inside") << "mac book.local" << unreadable;
+        QTest::newRow("a query") << "http://mac.local:4777/?next=evil" << unreadable;
+        QTest::newRow("a fragment") << "http://mac.local:4777#x" << unreadable;
+    }
+    void refusesWhatIsNoEngineAddress()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        QCOMPARE(VekStore::serverError(typed), std::optional<QString>(error));
+        QCOMPARE(VekStore::_norm(typed), QString());
+
+        World world;
+        world.prefs->set(pref::server, QStringLiteral("http://mini.local:4777"));
+        auto store = world.store();
+        const int gen = store->gen;
+        QCOMPARE(QCoro::waitFor(store->saveServer(typed, QStringLiteral("new-token"))),
+                 std::optional<QString>(QStringLiteral("Адрес сервера: ") + error + QLatin1Char('.')));
+        QCOMPARE(QCoro::waitFor(store->saveServer(QStringLiteral("mini.local"), QStringLiteral("new-token"), typed)),
+                 std::optional<QString>(QStringLiteral("Адрес вне дома: ") + error + QLatin1Char('.')));
+        QCOMPARE(world.prefs->get(pref::server), QStringLiteral("http://mini.local:4777"));
+        QVERIFY(!world.prefs->has(pref::server2));
+        QCOMPARE(store->token(), QString());
+        QCOMPARE(store->gen, gen); // no connection attempt
+    }
+
+    // The preferences hold unsent messages: their folder and file are the owner's only,
+    // also when an older version left them open to everyone.
+    void preferencesAreTheOwnersOnly_data()
+    {
+        QTest::addColumn<bool>("openBefore");
+        QTest::newRow("made now") << false;
+        QTest::newRow("open to everyone before") << true;
+    }
+    void preferencesAreTheOwnersOnly()
+    {
+        QFETCH(bool, openBefore);
+        vektest::TempEnv env;
+        const QString file = QSettings().fileName();
+        const QString folder = QFileInfo(file).absolutePath();
+        QVERIFY(file.startsWith(env.configDir()));
+        const auto mode = [](const QString &path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+        };
+        if (openBefore) {
+            QVERIFY(QDir().mkpath(folder));
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("[General]\noutbox=\"[]\"\n");
+            old.close();
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+        }
+        {
+            Prefs prefs;
+            prefs.set(pref::outbox, QStringLiteral(R"([{"text":"личное"}])"));
+            prefs.sync();
+            QCOMPARE(mode(folder), 0700);
+            QCOMPARE(mode(file), 0600);
+        }
+        // Written again by a later run: still the owner's only.
+        Prefs again;
+        again.set(pref::theme, QStringLiteral("dark"));
+        again.sync();
+        QCOMPARE(again.get(pref::outbox), QStringLiteral(R"([{"text":"личное"}])"));
+        QCOMPARE(mode(folder), 0700);
+        QCOMPARE(mode(file), 0600);
     }
 
     void nightFollowsModeAndHour_data()

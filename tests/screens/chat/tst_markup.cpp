@@ -2,6 +2,9 @@
 #include "media_kit.h"
 #include "test_registry.h"
 
+#include "blank_png.h"
+#include "vek_office/gui/picture_fit.h"
+
 #include "vek_office/screens/media/crop_page.h"
 #include "vek_office/screens/media/markup_page.h"
 #include "vek_office/screens/media/media_chrome.h"
@@ -79,6 +82,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.canvas()->image().isNull());
         QCOMPARE(page.canvas()->image().size(), QSize(2048, expectedH));
         QVERIFY(page.doneButton()->isEnabled());
+    }
+
+    // A picture far taller than wide, and one of a million rows (which used to end the app
+    // with an allocation failure out of the decoding slot), open bounded: a side within
+    // the caps, no more than 64 MiB, the aspect kept where a side has room for it.
+    void hostilePictures_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::newRow("200 x 20000") << 200 << 20000;
+        QTest::newRow("1 x 1000000") << 1 << 1000000;
+    }
+    void hostilePictures()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        MediaWorld world;
+        auto *page = opened(world, new MarkupPage(vektest::blankPng(w, h)));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->canvas()->image().isNull() || page->failed(), 20000);
+        const QImage image = page->canvas()->image();
+        QVERIFY(!page->failed());
+        QVERIFY(image.width() <= 2048 && image.height() <= picture::maxShownSide);
+        QVERIFY(image.sizeInBytes() <= 64 * 1024 * 1024);
+        if (image.width() > 20)
+            QVERIFY(std::abs(double(image.height()) / image.width() - double(h) / w) < 0.02 * h / w);
+        page->canvas()->repaint();
+        page->done();
+        QTRY_COMPARE_WITH_TIMEOUT(world.nav->depth(), 0, 20000);
     }
 
     // A stroke drawn at zoom 4 with the middle width keeps its on-screen thickness: 0.002

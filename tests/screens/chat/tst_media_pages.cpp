@@ -1,4 +1,5 @@
 #include "async_wait.h"
+#include "blank_png.h"
 #include "fake_media_player.h"
 #include "fake_rtdb.h"
 #include "manual_clock.h"
@@ -114,6 +115,41 @@ private Q_SLOTS:
         QTRY_VERIFY(page->failed());
         page->bar()->backButton()->click();
         QCOMPARE(world.nav->depth(), 0);
+    }
+
+    // Hostile pictures from the engine open with bounded memory: a narrow tall one, one of
+    // a million rows, one above Qt's own decoding cap but within the app's one limit; one
+    // above that limit shows the page's failure text. Zooming in paints the bounded copy.
+    void zoomHostilePictures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("shown"); // empty: "Картинка не открылась"
+        QTest::newRow("200 x 20000") << vektest::blankPng(200, 20000) << QSize(82, 8192);
+        QTest::newRow("1 x 1000000") << vektest::blankPng(1, 1000000) << QSize(1, 8192);
+        QTest::newRow("6000 x 6000") << vektest::blankPng(6000, 6000) << QSize(4000, 4000);
+        QTest::newRow("8000 x 8000") << vektest::blankPng(8000, 8000) << QSize();
+    }
+    void zoomHostilePictures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, shown);
+        EngineImage::clearCache();
+        MediaWorld world;
+        world.engine.route("GET", "/api/file", Reply{200, "image/png", {}, bytes});
+        auto *page = new ImageZoomPage(image(world.store->api, world.store->api.imageUrl(QStringLiteral("/p/x.png"), 2400)),
+                                       QStringLiteral("x.png"));
+        world.nav->push(page);
+        world.window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(page->loaded() || page->failed(), 30000);
+        if (shown.isEmpty()) {
+            QVERIFY(page->failed());
+            return;
+        }
+        QCOMPARE(page->view()->picture().size(), shown);
+        page->view()->repaint();
+        page->view()->zoomBy(ZoomView::maxScale, page->view()->rect().center());
+        page->view()->repaint();
+        QVERIFY(!page->failed());
     }
 
     // Huge, empty or broken pictures are refused before decoding.

@@ -177,6 +177,51 @@ private Q_SLOTS:
         QCOMPARE(limitParsed(typed), sent);
     }
 
+    // An added expense's amount: a positive number of at most ten whole digits and two
+    // decimals goes with a point; anything else is refused with its reason.
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");  // empty: refused
+        QTest::addColumn<QString>("error"); // empty: taken
+        const QString empty = QStringLiteral("Укажи сумму");
+        const QString positive = QStringLiteral("Сумма должна быть больше нуля");
+        const QString number = QStringLiteral("Сумма — это число, например 4990 или 12,50");
+        const QString large = QStringLiteral("Слишком большая сумма: до десяти цифр до запятой");
+        const QString cents = QStringLiteral("После запятой — не больше двух цифр");
+        QTest::newRow("whole") << "4990" << "4990" << "";
+        QTest::newRow("a comma") << " 12,5 " << "12.5" << "";
+        QTest::newRow("a point") << "0.99" << "0.99" << "";
+        QTest::newRow("groups") << "1 500 000" << "1500000" << "";
+        QTest::newRow("no-break groups") << QStringLiteral("1\u00A0500,50") << "1500.50" << "";
+        QTest::newRow("ten digits") << "9999999999.99" << "9999999999.99" << "";
+        QTest::newRow("empty") << "" << "" << empty;
+        QTest::newRow("blank") << "   " << "" << empty;
+        QTest::newRow("zero") << "0" << "" << positive;
+        QTest::newRow("zero with decimals") << "0,00" << "" << positive;
+        QTest::newRow("negative") << "-50" << "" << positive;
+        QTest::newRow("minus sign") << QStringLiteral("\u2212" "50") << "" << positive;
+        QTest::newRow("words") << "пятьсот" << "" << number;
+        QTest::newRow("a currency sign") << "$50" << "" << number;
+        QTest::newRow("exponent") << "1e9" << "" << number;
+        QTest::newRow("two points") << "1.2.3" << "" << number;
+        QTest::newRow("not a number") << "NaN" << "" << number;
+        QTest::newRow("infinity") << "inf" << "" << number;
+        QTest::newRow("a lone point") << "." << "" << number;
+        QTest::newRow("eleven digits") << "10000000000" << "" << large;
+        QTest::newRow("sixty digits") << QString(60, u'9') << "" << large;
+        QTest::newRow("three decimals") << "1.005" << "" << cents;
+    }
+    void amounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QFETCH(QString, error);
+        const TypedAmount amount = amountParsed(typed);
+        QCOMPARE(amount.amount, sent);
+        QCOMPARE(amount.error, error);
+    }
+
     // "a1" + "b" and "a" + "1b" differ.
     void signature()
     {

@@ -295,7 +295,7 @@ private Q_SLOTS:
         QCOMPARE(p.desk.toastText(), QStringLiteral("Таблица скопирована: вставь в Excel или отправь бухгалтеру"));
     }
 
-    // The add dialog: the body in order with the amount as typed, the picked day at 12:00;
+    // The add dialog: the body in order with the amount checked, the picked day at 12:00;
     // a refusal stays in the dialog with everything typed; a success closes it.
     void addExpenseDialog()
     {
@@ -316,16 +316,25 @@ private Q_SLOTS:
         QCOMPARE(std::get<0>(picker.asked), QDate(2020, 1, 1));
         QCOMPARE(std::get<1>(picker.asked), QDateTime::fromMSecsSinceEpoch(Clock::get()->nowMs()).date());
 
-        p.answerPost("add", R"({"error":"Укажи сумму"})", 400);
+        // An empty amount stays here with its reason under the field; nothing is sent.
+        p.desk.alert()->button(QStringLiteral("Записать"))->click();
+        QLabel *amountError = p.desk.alert()->findChild<QLabel *>(QStringLiteral("amountError"));
+        QVERIFY(p.desk.waitFor([&] { return !amountError->isHidden(); }));
+        QCOMPARE(amountError->text(), QStringLiteral("Укажи сумму"));
+        QCOMPARE(p.desk.office.engine.count("/api/pay/add"), 0);
+        QTest::keyClicks(p.field(QStringLiteral("amount")), QStringLiteral("1 200,5"));
+        QVERIFY(amountError->isHidden()); // typing takes the reason away
+
+        p.answerPost("add", R"({"error":"Лимит на месяц исчерпан"})", 400);
         p.desk.alert()->button(QStringLiteral("Записать"))->click();
         QVERIFY(p.desk.waitFor([&] {
             QLabel *error = p.desk.alert()->findChild<QLabel *>(QStringLiteral("error"));
-            return !error->isHidden() && error->text() == QStringLiteral("Укажи сумму");
+            return !error->isHidden() && error->text() == QStringLiteral("Лимит на месяц исчерпан");
         }));
         QCOMPARE(p.field(QStringLiteral("what"))->text(), QStringLiteral("  Касса  "));
         const qint64 noon = QDateTime(QDate(2025, 3, 5), QTime(12, 0)).toMSecsSinceEpoch();
         QCOMPARE(p.desk.office.engine.requests("/api/pay/add").last().body,
-                 QByteArray(R"({"what":"Касса","shop":"Кассы.кз","amount":"","currency":"USD","period":"year","paidAt":)") +
+                 QByteArray(R"({"what":"Касса","shop":"Кассы.кз","amount":"1200.5","currency":"USD","period":"year","paidAt":)") +
                      QByteArray::number(noon) + "}");
 
         p.answerPost("add", dump(document({}, Json{{"card", "После"}}, Json{{"thisMonth", "7 ₸"}})));
@@ -343,6 +352,7 @@ private Q_SLOTS:
         p.answerPost("add", dump(document({})));
         p.page->ledger()->button(QStringLiteral("add"))->click();
         QVERIFY(p.desk.waitFor([&] { return p.field(QStringLiteral("what")); }));
+        p.field(QStringLiteral("amount"))->setText(QStringLiteral("300"));
         p.desk.alert()->button(QStringLiteral("Записать"))->click();
         QVERIFY(p.desk.waitFor([&] { return p.desk.office.engine.count("/api/pay/add") == 1; }));
         QVERIFY(p.desk.office.engine.requests("/api/pay/add").last().body.endsWith(

@@ -80,6 +80,32 @@ private Q_SLOTS:
         QVERIFY(form.saveButton()->isEnabled());
     }
 
+    // An address that is no engine's is refused in the box, nothing is saved or tried; the
+    // box goes as soon as the address is edited.
+    void aRefusedAddressShowsWhy()
+    {
+        Office o;
+        o.prefs->set(pref::server, QStringLiteral("http://mini.local:4777"));
+        ServerForm form(*o.store);
+        form.urlField()->setText(QStringLiteral("http://127.0.0.1:4777@evil.example"));
+        const int gen = o.store->gen;
+        vektest::settle(form.save(), 10000);
+        QVERIFY(form.errorBox()->isVisibleTo(&form));
+        QCOMPARE(form.errorText(), QStringLiteral("Адрес сервера: в адресе не должно быть имени и пароля перед «@»."));
+        QCOMPARE(o.prefs->get(pref::server), QStringLiteral("http://mini.local:4777"));
+        QCOMPARE(o.store->gen, gen);
+        QCOMPARE(Office::toastText(), QString());
+        QVERIFY(!form.saving());
+        QVERIFY(form.saveButton()->isEnabled());
+
+        form.urlField()->setText(QStringLiteral("mini.local"));
+        form.url2Field()->setText(QStringLiteral("file:///etc/passwd"));
+        vektest::settle(form.save(), 10000);
+        QCOMPARE(form.errorText(), QStringLiteral("Адрес вне дома: можно только адрес http:// или https://."));
+        QTest::keyClick(form.url2Field(), Qt::Key_Backspace);
+        QVERIFY(!form.errorBox()->isVisibleTo(&form));
+    }
+
     void aFailedSaveShowsTheErrorInTheBox()
     {
         Office o;

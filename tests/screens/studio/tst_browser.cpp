@@ -279,6 +279,53 @@ private Q_SLOTS:
         QTRY_VERIFY(b.inputs().last() == Json::parse(R"({"tab":"a","type":"go","url":"кофе рядом"})"));
     }
 
+    // The office computer's browser opens only web pages: other schemes stay here with a
+    // toast; a bare host goes as https; words to look up go as typed.
+    void addressSchemes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent"); // empty: refused
+        QTest::newRow("https") << "https://example.com/a?b=1" << "https://example.com/a?b=1";
+        QTest::newRow("http") << " http://10.0.0.2:8080/ " << "http://10.0.0.2:8080/";
+        QTest::newRow("scheme in capitals") << "HTTPS://Example.com" << "HTTPS://Example.com";
+        QTest::newRow("bare host") << "example.com" << "https://example.com";
+        QTest::newRow("bare host and path") << "мой-магазин.рф/заказы" << "https://мой-магазин.рф/заказы";
+        QTest::newRow("localhost and a port") << "localhost:3000" << "https://localhost:3000";
+        QTest::newRow("IPv6 and a port") << "[::1]:8080/x" << "https://[::1]:8080/x";
+        QTest::newRow("words") << "кофе рядом" << "кофе рядом";
+        QTest::newRow("one word") << "погода" << "погода";
+        QTest::newRow("file") << "file:///etc/passwd" << "";
+        QTest::newRow("file, a path with blanks") << "file:///Users/me/Мои документы/ключ.txt" << "";
+        QTest::newRow("file without slashes") << "file:/etc/passwd" << "";
+        QTest::newRow("script") << "javascript:alert(document.cookie)" << "";
+        QTest::newRow("script in capitals") << "JavaScript:alert(1)" << "";
+        QTest::newRow("data") << "data:text/html,<b>x</b>" << "";
+        QTest::newRow("browser settings") << "chrome://settings/passwords" << "";
+        QTest::newRow("view source") << "view-source:https://example.com" << "";
+        QTest::newRow("about") << "about:blank" << "";
+        QTest::newRow("ftp") << "ftp://example.com/file" << "";
+        QTest::newRow("http without its slashes") << "http:example.com" << "";
+    }
+    void addressSchemes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QCOMPARE(BrowserPage::addressToOpen(typed), sent.isEmpty() ? std::nullopt : std::optional<QString>(sent));
+        Browsing b(tabsJson({{"a", ""}}));
+        QTRY_COMPARE(b.page->tabId(), QStringLiteral("a"));
+        b.page->setControlMode(true);
+        b.page->addressField()->setText(typed);
+        b.page->submitAddress();
+        if (sent.isEmpty()) {
+            b.desk.settle();
+            QCOMPARE(b.inputs().size(), 0);
+            QCOMPARE(b.desk.toastText(), QStringLiteral("Офисный браузер открывает только адреса http:// и https://"));
+            return;
+        }
+        QTRY_COMPARE(b.inputs().size(), 1);
+        QVERIFY(b.inputs()[0] == (Json{{"tab", "a"}, {"type", "go"}, {"url", toStd(sent)}}));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("failure");

@@ -489,28 +489,96 @@ QString privateDir(const QString &path)
     return path;
 }
 
-// A file name that came from outside, reduced to its last path component; none when
-// what is left cannot name a file in a folder. Control characters are refused, and so
-// are invisible and reordering ones (format characters such as the right-to-left
-// override or a zero-width space, line and paragraph separators): they make a name show
-// as something other than it is.
+// Invisible characters that show as a blank: spaces of every width and the fillers
+// (Hangul and Braille blanks) that are letters or symbols by category.
+bool blank(char32_t c)
+{
+    return QChar::category(c) == QChar::Separator_Space || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0
+           || c == 0x2800;
+}
+
+bool mark(char32_t c)
+{
+    const QChar::Category k = QChar::category(c);
+    return k == QChar::Mark_NonSpacing || k == QChar::Mark_Enclosing;
+}
+
+// A joiner between two characters that need it: U+200D inside an emoji sequence (a
+// family, a profession), U+200C or U+200D between letters of a script that shapes its
+// letters together (Persian, the Indic scripts). Anywhere else it only hides something.
+bool joinerFits(char32_t joiner, char32_t before, char32_t after)
+{
+    const auto emoji = [](char32_t c) {
+        return QChar::category(c) == QChar::Symbol_Other || QChar::category(c) == QChar::Symbol_Modifier;
+    };
+    if (joiner == 0x200D && emoji(before) && emoji(after))
+        return true;
+    const auto shaped = [](char32_t c) {
+        const QChar::Script script = QChar::script(c);
+        return QChar::isLetter(c) && script != QChar::Script_Latin && script != QChar::Script_Cyrillic
+               && script != QChar::Script_Greek && script != QChar::Script_Common;
+    };
+    return shaped(before) && shaped(after) && QChar::script(before) == QChar::script(after);
+}
+
+// A file name that came from outside, reduced to its last path component and folded so
+// that it shows as what it is; none when what is left cannot name a file in a folder or
+// would pass for another name. Blanks of every kind (fillers included) become one space,
+// runs of them one, none at either end; a letter keeps at most four combining marks.
+// Refused: control, private-use and unassigned characters, invisible and reordering
+// ones (format characters such as the right-to-left override or a zero-width space, line
+// and paragraph separators) except a joiner where a script or an emoji needs it, and a
+// name with no character that shows (only blanks and marks).
 std::optional<QString> safeFileName(const QString &name)
 {
+    static constexpr int maxMarks = 4;
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    const QString last = name.mid(cut + 1);
-    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..") || last.toUtf8().size() > 255)
-        return std::nullopt;
-    for (const char32_t c : last.toUcs4()) {
+    const QList<uint> in = name.mid(cut + 1).toUcs4();
+    QList<char32_t> out;
+    int marks = 0;
+    bool shows = false;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char32_t c = in[i];
         switch (QChar::category(c)) {
         case QChar::Other_Control:
-        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
         case QChar::Separator_Line:
         case QChar::Separator_Paragraph:
             return std::nullopt;
+        case QChar::Other_Format: {
+            // A joiner's left side is the last kept character that is no mark (a virama or
+            // an emoji's variation selector may stand between).
+            const auto before = std::find_if(out.crbegin(), out.crend(), [](char32_t k) { return !mark(k); });
+            if ((c != 0x200C && c != 0x200D) || before == out.crend() || i + 1 >= in.size()
+                || !joinerFits(c, *before, in[i + 1]))
+                return std::nullopt;
+            out.append(c);
+            marks = 0;
+            continue;
+        }
         default:
             break;
         }
+        if (blank(c)) {
+            if (!out.isEmpty() && out.last() != U' ')
+                out.append(U' ');
+            marks = 0;
+        } else if (mark(c)) {
+            if (!out.isEmpty() && out.last() != U' ' && ++marks <= maxMarks)
+                out.append(c);
+        } else {
+            out.append(c);
+            marks = 0;
+            shows = true;
+        }
     }
+    while (!out.isEmpty() && out.last() == U' ')
+        out.removeLast();
+    const QString last = QString::fromUcs4(out.constData(), out.size());
+    if (!shows || last == QLatin1String(".") || last == QLatin1String("..") || last.toUtf8().size() > 255)
+        return std::nullopt;
     return last;
 }
 

@@ -306,7 +306,8 @@ QCoro::Task<std::optional<MacOffice::NodeFound>> MacOffice::check(QString path)
         const ProcessOutcome done = co_await s.runner.run(path, args, kVersionLimitMs, true);
         if (done.timedOut || done.exitCode != 0)
             co_return std::nullopt;
-        QString version = QString::fromUtf8(done.out).trimmed();
+        // The first line only: whatever a wrapper prints after it is no part of the version.
+        QString version = QString::fromUtf8(done.out).trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
         if (const qsizetype v = version.indexOf(QLatin1Char('v')); v >= 0)
             version.remove(v, 1);
         if (version.section(QLatin1Char('.'), 0, 0).toInt() < 20)
@@ -355,7 +356,7 @@ QString MacOffice::_cpu()
 }
 
 QCoro::Task<int> MacOffice::download(QString address, QString file, std::function<void(qint64, qint64)> progress,
-                                     QCryptographicHash *hash)
+                                     QCryptographicHash *hash, qint64 cap)
 {
     QNetworkAccessManager net;
     QNetworkRequest request{QUrl(address)};
@@ -369,16 +370,31 @@ QCoro::Task<int> MacOffice::download(QString address, QString file, std::functio
     }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 total = length.isValid() ? length.toLongLong() : -1;
+    const DownloadError tooLarge(DownloadError::Kind::tooLarge, QStringLiteral("файл больше ожидаемого"));
+    if (cap > 0 && total > cap) {
+        reply->abort();
+        throw tooLarge;
+    }
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         reply->abort();
         throw InstallError(QStringLiteral("не получилось записать ") + file + QStringLiteral(": ") + out.errorString());
     }
     qint64 received = 0;
+    const DownloadError cutShort(DownloadError::Kind::cutShort, QStringLiteral("файл скачался не целиком"));
     for (;;) {
-        const std::optional<QByteArray> piece = co_await reader.next(kQuietLimitMs);
+        std::optional<QByteArray> piece;
+        try {
+            piece = co_await reader.next(kQuietLimitMs);
+        } catch (const NetError &) {
+            throw cutShort; // the answer had begun: it broke off on its way
+        }
         if (!piece)
             break;
+        if (cap > 0 && received + piece->size() > cap) {
+            reply->abort();
+            throw tooLarge;
+        }
         if (out.write(*piece) != piece->size()) {
             reply->abort();
             throw InstallError(QStringLiteral("не получилось записать ") + file + QStringLiteral(": ") + out.errorString());
@@ -392,7 +408,7 @@ QCoro::Task<int> MacOffice::download(QString address, QString file, std::functio
     if (!out.flush())
         throw InstallError(QStringLiteral("не получилось записать ") + file + QStringLiteral(": ") + out.errorString());
     if (total >= 1 && total != received)
-        throw NetError(QStringLiteral("файл скачался не целиком"));
+        throw cutShort;
     co_return 200;
 }
 
@@ -433,7 +449,7 @@ QCoro::Task<std::optional<QString>> MacOffice::installNode(Step step)
             base.chop(1);
         const QString address =
             base + QStringLiteral("/dist/v") + nodeVersion + QLatin1Char('/') + release + QStringLiteral(".tar.gz");
-        const int status = co_await download(address, archive, progress, &hash);
+        const int status = co_await download(address, archive, progress, &hash, s.nodeArchiveCap);
         if (status != 200)
             co_return QStringLiteral("Node.js не скачался: сайт %1 ответил ошибкой %2. Попробуй позже.").arg(site).arg(status);
 
@@ -472,6 +488,14 @@ QCoro::Task<std::optional<QString>> MacOffice::installNode(Step step)
         co_return QStringLiteral("Node.js не получилось сохранить на диск: ") + e.message();
     } catch (const TimeoutError &) {
         co_return kNodeOffline;
+    } catch (const DownloadError &e) {
+        if (e.kind == DownloadError::Kind::tooLarge)
+            co_return QStringLiteral("Node.js не скачался: сайт %1 прислал файл больше ожидаемого, "
+                                     "скачивание остановлено. Попробуй позже.")
+                .arg(site);
+        co_return QStringLiteral("Node.js скачался не целиком: сайт %1 оборвал передачу. "
+                                 "Нажми «Поставить офис» ещё раз.")
+            .arg(site);
     } catch (const NetError &) {
         co_return kNodeOffline;
     }

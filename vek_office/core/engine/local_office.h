@@ -11,6 +11,7 @@
 // test installs. Time limits follow the process clock (vek::Clock).
 
 #include "vek_office/core/base/json_read.h"
+#include "vek_office/core/engine/net_error.h"
 #include "vek_office/core/platform/processes.h"
 
 #include <QMap>
@@ -34,6 +35,14 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// A download that came short of its announced length, or would have passed its cap.
+class DownloadError : public NetError {
+public:
+    enum class Kind { cutShort, tooLarge };
+    DownloadError(Kind kind, const QString &message) : NetError(message), kind(kind) {}
+    Kind kind;
+};
+
 // The office engine on this computer: finding, installing and probing it.
 class MacOffice {
 public:
@@ -54,6 +63,7 @@ public:
         QString engineVersion;     // the version of that engine
         QString claudeScript;      // address of the coding tool's install script; "" when none
         int defaultPort = 4777;    // the engine's port when config.json names none
+        qint64 nodeArchiveCap = nodeArchiveLimit; // the most a Node.js download may bring
         ProcessRunner runner;
 
         // This build on this computer.
@@ -78,6 +88,9 @@ public:
 
     // The release fetched when no usable Node.js is found.
     static const QString nodeVersion;
+    // A little above the pinned release's archives (about 50 MiB): a download that grows
+    // past it is stopped before it fills the disk.
+    static constexpr qint64 nodeArchiveLimit = 80LL * 1024 * 1024;
 
     // The engine's home: the app's data folder.
     static QString home();
@@ -99,12 +112,13 @@ public:
     // unless the new one is complete.
     static QCoro::Task<std::optional<QString>> installNode(Step step = {});
     // Downloads address into file: the HTTP status (200 when all bytes came). progress gets
-    // (received, content length or -1); hash, when given, takes every byte. A time-out,
-    // a broken connection or a short body fail (TimeoutError, NetError); a file that cannot
-    // be written fails with InstallError.
+    // (received, content length or -1); hash, when given, takes every byte. A time-out or
+    // no answer fail (TimeoutError, NetError); a body that breaks off or comes shorter than
+    // its length, or one that announces or brings more than cap bytes (when cap is above
+    // 0), fails with DownloadError; a file that cannot be written fails with InstallError.
     static QCoro::Task<int> download(QString address, QString file,
                                      std::function<void(qint64, qint64)> progress = {},
-                                     QCryptographicHash *hash = nullptr);
+                                     QCryptographicHash *hash = nullptr, qint64 cap = 0);
 
     // ----- The engine ------------------------------------------------------------------
 

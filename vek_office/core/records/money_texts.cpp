@@ -175,6 +175,30 @@ std::optional<QString> limitParsed(const QString &typed)
     return QString(text).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
+TypedAmount amountParsed(const QString &typed)
+{
+    QString text = typed.trimmed();
+    // "1 500" with a blank of any kind (also a no-break or thin one) between the groups.
+    static const QRegularExpression groups(QStringLiteral("(?<=[0-9])[\\s\\x{00A0}\\x{2009}\\x{202F}]+(?=[0-9])"));
+    text.remove(groups);
+    if (text.isEmpty())
+        return {{}, QStringLiteral("Укажи сумму")};
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(u'−'))
+        return {{}, QStringLiteral("Сумма должна быть больше нуля")};
+    static const QRegularExpression form(QStringLiteral("^([0-9]+)([.,]([0-9]+))?$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return {{}, QStringLiteral("Сумма — это число, например 4990 или 12,50")};
+    if (m.captured(1).size() > 10)
+        return {{}, QStringLiteral("Слишком большая сумма: до десяти цифр до запятой")};
+    if (m.captured(3).size() > 2)
+        return {{}, QStringLiteral("После запятой — не больше двух цифр")};
+    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
+    if (!text.contains(nonZero))
+        return {{}, QStringLiteral("Сумма должна быть больше нуля")};
+    return {text.replace(QLatin1Char(','), QLatin1Char('.')), {}};
+}
+
 QList<Currency> currencies()
 {
     return {{"KZT", QStringLiteral("₸")}, {"USD", QStringLiteral("$")}, {"EUR", QStringLiteral("€")}};

@@ -52,6 +52,14 @@ QString limitText(const Json *value);
 // A typed limit, checked: empty stays empty (no limit); digits with at most two decimals
 // after a point or a comma are given with a point; anything else is none (refused).
 std::optional<QString> limitParsed(const QString &typed);
+// A typed payment amount, checked: digits (blanks between groups allowed) with at most
+// two decimals after a point or a comma, above zero and with at most ten digits before
+// them. The amount given with a point and no blanks ("1500.5"), or why it is refused.
+struct TypedAmount {
+    QString amount; // empty when refused
+    QString error;  // for the owner, empty when taken
+};
+TypedAmount amountParsed(const QString &typed);
 
 // The three currencies of payments in their order: key and symbol.
 struct Currency {

@@ -1,5 +1,7 @@
 #include "vek_office/core/store/media_seams.h"
 
+#include "vek_office/core/base/worker.h"
+
 namespace vek {
 
 namespace {
@@ -21,12 +23,27 @@ void installPictureDecoder(PictureDecoder decoder)
     decoderSlot() = std::move(decoder);
 }
 
-Picture decodePicture(const QByteArray &bytes, int targetWidth)
+Picture decodePicture(const QByteArray &bytes, int maxSide)
 {
     const PictureDecoder &decoder = decoderSlot();
     if (!decoder || bytes.isEmpty())
         return {};
-    return decoder(bytes, targetWidth);
+    return decoder(bytes, maxSide);
+}
+
+QCoro::Task<Picture> decodePictureOffThread(QByteArray bytes, int maxSide)
+{
+    PictureDecoder decoder = decoderSlot();
+    if (!decoder || bytes.isEmpty())
+        co_return Picture();
+    auto decode = [decoder = std::move(decoder), bytes = std::move(bytes), maxSide]() -> Picture {
+        try {
+            return decoder(bytes, maxSide);
+        } catch (...) {
+            return {}; // a picture that cannot be had is a picture that did not decode
+        }
+    };
+    co_return co_await onWorker(std::move(decode));
 }
 
 void installSoundPlayerFactory(SoundPlayerFactory factory)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -17,12 +18,20 @@ namespace vek {
 // A decoded picture. The store only keeps it; the scene takes a QImage out of it.
 using Picture = QVariant;
 
-// Decodes picture bytes, scaled to targetWidth pixels wide when that is above 0;
-// a null Picture when the bytes do not decode.
-using PictureDecoder = std::function<Picture(const QByteArray &bytes, int targetWidth)>;
+// Decodes picture bytes at most maxSide pixels along either side when that is above 0
+// (never enlarged, aspect kept); a null Picture when the bytes do not decode or are too
+// large. Called on a worker thread: it must touch nothing of the UI thread.
+using PictureDecoder = std::function<Picture(const QByteArray &bytes, int maxSide)>;
+
+// Stickers, the office's own and partners', are decoded at most this large: a seated
+// figure is drawn about 300 pixels tall at the closest zoom on a dense screen. The scene
+// draws a sticker by its size as sent (the decoder keeps it), so a smaller copy stands in.
+inline constexpr int kStickerSide = 512;
 
 void installPictureDecoder(PictureDecoder decoder);
-Picture decodePicture(const QByteArray &bytes, int targetWidth = 0);
+Picture decodePicture(const QByteArray &bytes, int maxSide = 0);
+// decodePicture on a worker thread, with the decoder installed when it is called.
+QCoro::Task<Picture> decodePictureOffThread(QByteArray bytes, int maxSide = 0);
 
 // One audio player for the pet's sounds.
 class SoundPlayer {

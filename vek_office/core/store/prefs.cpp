@@ -1,15 +1,52 @@
 #include "vek_office/core/store/prefs.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace vek {
+
+namespace {
+
+constexpr QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+
+// The preferences hold the owner's unsent messages: like the caches, their folder is the
+// owner's only (0700) and so is the file (0600), whatever the umask or an older version
+// made of them. A folder shared with other programs (the config root, the home) is left
+// as it is. The file is made before the settings first write it, so that it never
+// exists with a wider mode: later writes replace it keeping its mode.
+void keepPrivate(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString folder = info.absolutePath();
+    const bool shared = folder == QDir::homePath()
+                        || folder == QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!QDir().mkpath(folder))
+        return;
+    if (!shared)
+        QFile::setPermissions(folder, kOwnerFolder);
+    if (!info.exists()) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return;
+    }
+    QFile::setPermissions(fileName, kOwnerFile);
+}
+
+} // namespace
 
 Prefs::Prefs()
     : m_settings(std::make_unique<QSettings>())
 {
+    keepPrivate(m_settings->fileName());
 }
 
 Prefs::Prefs(const QString &fileName)
     : m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
 {
+    keepPrivate(m_settings->fileName());
 }
 
 Prefs::~Prefs() = default;

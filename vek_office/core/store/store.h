@@ -492,7 +492,10 @@ public:
     QCoro::Task<> start(bool sampleOffice);
     QCoro::Task<> connect();
     QCoro::Task<> resume();
-    QCoro::Task<> saveServer(QString address, QString token, std::optional<QString> base2 = std::nullopt);
+    // Saves the addresses and the token and connects; an address that is no engine's
+    // address (serverError) saves nothing and comes back as the error text.
+    QCoro::Task<std::optional<QString>> saveServer(QString address, QString token,
+                                                   std::optional<QString> base2 = std::nullopt);
     QCoro::Task<> detach();
     QCoro::Task<> leaveDemo();
     // Enters the built-in sample office: a new generation on a sample-mode client.
@@ -507,8 +510,13 @@ public:
     // The office token (kept in the secret store, read by boot()).
     QString token() const { return m_token; }
 
-    // Turns a typed address into a base URL: scheme and port added where missing.
+    // Turns a typed address into a base URL: scheme and port added where missing. Only
+    // for an address that serverError lets through (the rest gives an empty text).
     static QString _norm(const QString &address);
+    // Why a typed address cannot be an engine's address, for the owner; none when it can
+    // (an empty text can: it means the default). Only http and https with a host, an
+    // optional port and an optional path; never a name and password before the host.
+    static std::optional<QString> serverError(const QString &address);
 
     // Where the device push token arrives (no component delivers one on this platform).
     static void deliverPushToken(const QString &token);

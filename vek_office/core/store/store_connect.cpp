@@ -12,6 +12,7 @@
 #include "vek_office/core/account/voice.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 #include <qcoroasyncgenerator.h>
 
 namespace vek {
@@ -123,21 +124,62 @@ bool VekStore::viaTailscale() const
     return !viaRelay() && !second.isEmpty() && api.base() == second && server1() != second;
 }
 
+namespace {
+
+// A typed address read as far as it goes: the text with its scheme, and the URL it names,
+// or the reason it names none.
+struct TypedAddress {
+    QString text;
+    QUrl url;
+    std::optional<QString> error;
+};
+
+TypedAddress readAddress(const QString &address)
+{
+    TypedAddress out;
+    out.text = address.trimmed();
+    if (out.text.isEmpty())
+        return out;
+    // A scheme is a scheme only with its "://"; "httpbin.local" is a host and
+    // "localhost:4777" a host with its port. "file:/x" or "mailto:a@b" name other schemes.
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)(://|:(?![0-9]))"));
+    if (const QRegularExpressionMatch m = scheme.match(out.text); m.hasMatch()) {
+        const QString name = m.captured(1).toLower();
+        if ((name != QLatin1String("http") && name != QLatin1String("https")) || m.captured(2) != QLatin1String("://")) {
+            out.error = QStringLiteral("можно только адрес http:// или https://");
+            return out;
+        }
+        out.text.replace(0, m.capturedLength(1), name);
+    } else {
+        out.text.prepend(QLatin1String("http://"));
+    }
+    out.url = QUrl(out.text, QUrl::StrictMode);
+    if (!out.url.isValid() || out.url.host().isEmpty() || out.url.hasQuery() || out.url.hasFragment())
+        out.error = QStringLiteral("не получилось разобрать адрес, нужен вид http://имя-компьютера.local:4777");
+    else if (!out.url.userInfo().isEmpty() || out.text.section(QLatin1Char('/'), 2, 2).contains(QLatin1Char('@')))
+        out.error = QStringLiteral("в адресе не должно быть имени и пароля перед «@»");
+    return out;
+}
+
+} // namespace
+
 QString VekStore::_norm(const QString &address)
 {
-    QString text = address.trimmed();
-    if (text.isEmpty())
-        return text;
-    // A scheme is a scheme only with its "://"; "httpbin.local" is a host.
-    static const QRegularExpression scheme(QStringLiteral("^(https?)://"), QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = scheme.match(text); m.hasMatch())
-        text.replace(0, m.capturedLength(1), m.captured(1).toLower());
-    else
-        text.prepend(QLatin1String("http://"));
-    static const QRegularExpression bare(QStringLiteral("^https?://[^/:]+$"));
-    if (bare.match(text).hasMatch())
-        text.append(QLatin1String(":4777"));
-    return text;
+    TypedAddress typed = readAddress(address);
+    if (typed.error || typed.text.isEmpty())
+        return {};
+    // Scheme and host alone (also "[::1]" and "host:" with an empty port) get the port.
+    if (typed.url.port() == -1 && typed.url.path().isEmpty()) {
+        if (typed.text.endsWith(QLatin1Char(':')))
+            typed.text.chop(1);
+        typed.text.append(QLatin1String(":4777"));
+    }
+    return typed.text;
+}
+
+std::optional<QString> VekStore::serverError(const QString &address)
+{
+    return readAddress(address).error;
 }
 
 void VekStore::closeRelay()
@@ -549,14 +591,18 @@ QCoro::Task<> VekStore::resume()
     }
 }
 
-QCoro::Task<> VekStore::saveServer(QString address, QString token, std::optional<QString> base2)
+QCoro::Task<std::optional<QString>> VekStore::saveServer(QString address, QString token, std::optional<QString> base2)
 {
+    if (const std::optional<QString> error = serverError(address))
+        co_return QStringLiteral("Адрес сервера: ") + *error + QLatin1Char('.');
+    if (const std::optional<QString> error = base2 ? serverError(*base2) : std::nullopt)
+        co_return QStringLiteral("Адрес вне дома: ") + *error + QLatin1Char('.');
     QPointer<VekStore> self(this);
     const QString base = _norm(address);
     prefs.set(pref::server, base);
     co_await storeToken(token.trimmed());
     if (!self)
-        co_return;
+        co_return std::nullopt;
     prefs.remove(pref::detached);
     if (base2)
         prefs.set(pref::server2, _norm(*base2));
@@ -564,6 +610,7 @@ QCoro::Task<> VekStore::saveServer(QString address, QString token, std::optional
     closeRelay();
     useApi(VekApi(base, m_token));
     co_await connect();
+    co_return std::nullopt;
 }
 
 QCoro::Task<> VekStore::detach()

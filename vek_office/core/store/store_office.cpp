@@ -61,7 +61,8 @@ const QStringList &studioFeatures()
     return features;
 }
 
-constexpr int kIconWidth = 128;
+// Decoded no larger than drawn: an icon fills a tile of a few dozen points.
+constexpr int kIconSide = 128;
 
 bool neverFetched(const QString &icon)
 {
@@ -617,7 +618,9 @@ QCoro::Task<> VekStore::loadIcon(QString name, bool notifyAfter)
         }
     }
     if (bytes) {
-        const Picture picture = decodePicture(*bytes, kIconWidth);
+        const Picture picture = co_await decodePictureOffThread(*bytes, kIconSide);
+        if (!self)
+            co_return;
         if (!picture.isNull()) {
             icons.insert(name, picture);
             if (notifyAfter)
@@ -642,8 +645,8 @@ QCoro::Task<> VekStore::_refreshIcons(QStringList names)
         if (!self || (cached && *cached == *fresh))
             co_return;
         ImgCache::write(key, *fresh);
-        const Picture picture = decodePicture(*fresh, kIconWidth);
-        if (!picture.isNull()) {
+        const Picture picture = co_await decodePictureOffThread(*fresh, kIconSide);
+        if (self && !picture.isNull()) {
             icons.insert(name, picture);
             replaced = true;
         }
@@ -679,8 +682,8 @@ QCoro::Task<bool> VekStore::loadSticker(QString agentId, qint64 v)
         if (!demo)
             ImgCache::write(key, *bytes);
     }
-    const Picture picture = decodePicture(*bytes);
-    if (picture.isNull())
+    const Picture picture = co_await decodePictureOffThread(*bytes, kStickerSide);
+    if (!self || picture.isNull())
         co_return false;
     stickerImages.insert(agentId, picture);
     co_return true;

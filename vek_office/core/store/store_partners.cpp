@@ -139,7 +139,9 @@ QCoro::Task<> VekStore::fetchMirrorAvatar(QString source, QString version)
     }
     if (!self)
         co_return;
-    const Picture picture = decodePicture(*bytes);
+    const Picture picture = co_await decodePictureOffThread(*bytes, kStickerSide);
+    if (!self)
+        co_return;
     if (picture.isNull()) {
         // Asked for on every frame, a picture that never decodes would be fetched again and
         // again: it stays marked as loading for this run, and its cached copy goes so that

@@ -2,6 +2,7 @@
 
 #include "vek_office/gui/icons.h"
 #include "vek_office/gui/palette.h"
+#include "vek_office/gui/picture_fit.h"
 #include "vek_office/screens/media/image_zoom_page.h"
 #include "vek_office/screens/media/media_chrome.h"
 #include "vek_office/widgets/app_icon.h"
@@ -251,10 +252,11 @@ CropPage::CropPage(QByteArray bytes, int size, QWidget *parent)
 
 void CropPage::decode()
 {
-    const QImage image = decodePictureSafely(m_bytes);
-    m_failed = image.isNull();
-    m_area->setImage(image);
-    refresh();
+    decodePictureFor(this, m_bytes, 0, picture::screenBound(screen(), CropArea::maxZoom), [this](const QImage &image) {
+        m_failed = image.isNull();
+        m_area->setImage(image);
+        refresh();
+    });
 }
 
 void CropPage::refresh()

@@ -1,11 +1,11 @@
 #include "vek_office/screens/media/image_zoom_page.h"
 
+#include "vek_office/core/base/worker.h"
 #include "vek_office/gui/palette.h"
+#include "vek_office/gui/picture_fit.h"
 #include "vek_office/screens/media/media_chrome.h"
 
 #include <QBoxLayout>
-#include <QBuffer>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -16,30 +16,21 @@
 
 namespace vek {
 
-QImage decodePictureSafely(const QByteArray &bytes, int targetWidth)
+QImage decodePictureSafely(const QByteArray &bytes, int targetWidth, QSize bound)
 {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() <= 0 || size.height() <= 0
-        || qint64(size.width()) * size.height() > kMaxPicturePixels)
-        return {};
-    if (targetWidth > 0) {
-        const int h = std::max(1, int(std::round(double(size.height()) * targetWidth / size.width())));
-        // Decoding straight at the target size costs less memory than scaling afterwards.
-        if (targetWidth <= size.width())
-            reader.setScaledSize(QSize(targetWidth, h));
-        QImage picture = reader.read();
-        if (picture.isNull())
-            return {};
-        if (picture.width() != targetWidth)
-            picture = picture.scaled(targetWidth, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return picture;
-    }
-    return reader.read();
+    return picture::decodeShown(bytes, targetWidth, true, bound);
+}
+
+void decodePictureFor(QWidget *page, QByteArray bytes, int targetWidth, QSize bound,
+                      std::function<void(const QImage &)> done)
+{
+    [](QPointer<QWidget> page, QByteArray bytes, int targetWidth, QSize bound,
+       std::function<void(const QImage &)> done) -> QCoro::Task<> {
+        auto work = [bytes, targetWidth, bound] { return decodePictureSafely(bytes, targetWidth, bound); };
+        const QImage image = co_await onWorker(std::move(work));
+        if (page)
+            done(image);
+    }(page, std::move(bytes), targetWidth, bound, std::move(done));
 }
 
 // ---------------------------------------------------------------------------------------

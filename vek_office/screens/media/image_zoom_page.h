@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -78,9 +79,14 @@ private:
 };
 
 // Decodes picture bytes at their own size, or scaled to targetWidth (aspect kept, smaller
-// pictures scaled up) when it is above 0. Reads the size first and refuses a picture of
-// more than 64 megapixels, a zero side or no size at all: null then.
-QImage decodePictureSafely(const QByteArray &bytes, int targetWidth = 0);
-inline constexpr qint64 kMaxPicturePixels = 64LL * 1000 * 1000;
+// pictures scaled up) when it is above 0, never larger than bound nor the fixed caps of
+// picture::shownSize. Reads the size first and refuses a picture above picture::maxPixels
+// or with a zero side: null then, as for bytes that are no picture or memory running out.
+QImage decodePictureSafely(const QByteArray &bytes, int targetWidth = 0, QSize bound = {});
+// decodePictureSafely on a worker; done gets the picture (or a null one) on the UI thread,
+// unless page is gone by then. A large picture takes its time, and the page's spinner
+// keeps turning meanwhile.
+void decodePictureFor(QWidget *page, QByteArray bytes, int targetWidth, QSize bound,
+                      std::function<void(const QImage &)> done);
 
 } // namespace vek

@@ -2,6 +2,7 @@
 
 #include "vek_office/gui/icons.h"
 #include "vek_office/gui/palette.h"
+#include "vek_office/gui/picture_fit.h"
 #include "vek_office/screens/media/image_zoom_page.h"
 #include "vek_office/screens/media/media_chrome.h"
 #include "vek_office/widgets/app_icon.h"
@@ -439,10 +440,12 @@ MarkupPage::MarkupPage(QByteArray bytes, QWidget *parent)
 
 void MarkupPage::decode()
 {
-    const QImage image = decodePictureSafely(m_bytes, 2048);
-    m_failed = image.isNull();
-    m_canvas->setImage(image);
-    refresh();
+    const QSize bound = picture::screenBound(screen(), MarkupCanvas::maxScale);
+    decodePictureFor(this, m_bytes, 2048, bound, [this](const QImage &image) {
+        m_failed = image.isNull();
+        m_canvas->setImage(image);
+        refresh();
+    });
 }
 
 void MarkupPage::selectColor(const QColor &color)

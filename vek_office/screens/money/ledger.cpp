@@ -252,6 +252,11 @@ public:
         shop = formField(column, QStringLiteral("Где"), QString(), QString(), "shop");
         amount = formField(column, QStringLiteral("Сумма"), QString(), QString(), "amount");
         amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        amountError = textLabel(QString(), nunito(12.5, 700), Tone::red);
+        amountError->setObjectName(QStringLiteral("amountError"));
+        amountError->hide();
+        column->addWidget(amountError);
+        connect(amount, &QLineEdit::textEdited, amountError, &QWidget::hide);
         column->addSpacing(8);
         currencyRow = new QHBoxLayout;
         periodRow = new QHBoxLayout;
@@ -297,6 +302,7 @@ public:
     QLineEdit *what;
     QLineEdit *shop;
     QLineEdit *amount;
+    QLabel *amountError;
     QHBoxLayout *currencyRow;
     QHBoxLayout *periodRow;
     QPushButton *date;
@@ -322,7 +328,13 @@ QCoro::Task<> pickDate(QPointer<AddForm> form)
 
 QCoro::Task<> saveExpense(QPointer<AlertDialog> dialog, AddForm *form, QPushButton *save, VekStore &store)
 {
-    Json body = addBody(form->what->text(), form->shop->text(), form->amount->text(), form->currency, form->period,
+    // Only a positive amount goes to the engine; the reason for any other stays under the field.
+    const TypedAmount amount = amountParsed(form->amount->text());
+    form->amountError->setText(amount.error);
+    form->amountError->setVisible(!amount.error.isEmpty());
+    if (!amount.error.isEmpty())
+        co_return;
+    Json body = addBody(form->what->text(), form->shop->text(), amount.amount, form->currency, form->period,
                         form->paidAt);
     save->setEnabled(false);
     form->error->hide();

@@ -382,13 +382,13 @@ QCoro::Task<> ConnectStart::install()
         render();
         const QString url = startText(result, "url");
         const QString token = startText(result, "token");
-        co_await store.saveServer(url, token);
+        const std::optional<QString> refused = co_await store.saveServer(url, token);
         const bool online = store.conn == Conn::online;
         if (self) {
             m_state.busy = false;
             m_state.step.reset();
             if (!online)
-                m_state.error = store.connError.value_or(QStringLiteral("офис поставлен, но не отвечает"));
+                m_state.error = refused ? *refused : store.connError.value_or(QStringLiteral("офис поставлен, но не отвечает"));
             render();
         }
         if (online && nav)

@@ -102,6 +102,11 @@ ServerForm::ServerForm(VekStore &store, QWidget *parent)
     box->addWidget(m_save);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
 
+    for (QLineEdit *address : {m_url, m_url2})
+        connect(address, &QLineEdit::textEdited, this, [this] {
+            m_refused.clear();
+            refresh();
+        });
     VekTheme::follow(this, [this] { setHidden(m_hidden); });
     followStore(this);
 }
@@ -124,10 +129,12 @@ void ServerForm::refresh()
     // Shown whenever the store is not online and holds an error: after a failed first
     // attempt the store is back in setup, and the owner still needs to see why.
     const VekStore &s = store();
-    const bool show = s.conn != Conn::online && s.connError && !s.connError->isEmpty();
-    if (show)
+    const bool failed = s.conn != Conn::online && s.connError && !s.connError->isEmpty();
+    if (!m_refused.isEmpty())
+        m_error->setText(m_refused);
+    else if (failed)
         m_error->setText(*s.connError);
-    m_errorBox->setVisible(show);
+    m_errorBox->setVisible(failed || !m_refused.isEmpty());
 }
 
 QCoro::Task<> ServerForm::save()
@@ -141,12 +148,15 @@ QCoro::Task<> ServerForm::save()
     const QString token = m_token->text();
     const QString second = m_url2->text();
     VekStore &s = store();
-    co_await s.saveServer(address, token, second);
+    m_refused.clear();
+    const std::optional<QString> refused = co_await s.saveServer(address, token, second);
     if (!self)
         co_return;
     m_saving = false;
     m_save->setBusy(false);
-    if (s.conn == Conn::online)
+    m_refused = refused.value_or(QString());
+    refresh();
+    if (!refused && s.conn == Conn::online)
         toast(QStringLiteral("Офис на связи"));
 }
 

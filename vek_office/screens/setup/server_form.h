@@ -2,7 +2,8 @@
 
 // The manual way to join an office engine: its address, an optional second address for
 // use away from home, and its token; "Подключиться" saves them and connects. Whenever the
-// store is not online and holds a connection error, the form shows it.
+// store is not online and holds a connection error, the form shows it; an address that is
+// no engine's address is refused with its reason in the same place.
 
 #include "vek_office/screens/store_view.h"
 
@@ -52,6 +53,8 @@ private:
     SetupButton *m_save;
     bool m_hidden = true;
     bool m_saving = false;
+    // Why the typed addresses were refused, until one of them is edited.
+    QString m_refused;
 };
 
 } // namespace vek

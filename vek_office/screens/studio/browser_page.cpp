@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -635,10 +636,33 @@ void BrowserPage::insertText()
     send(Json{{"type", "text"}, {"text", toStd(text)}});
 }
 
+std::optional<QString> BrowserPage::addressToOpen(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    // A scheme, unless what follows its colon is a port ("localhost:3000").
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?![0-9])"));
+    if (const QRegularExpressionMatch m = scheme.match(text); m.hasMatch()) {
+        const QString name = m.captured(1).toLower();
+        const bool web = name == QLatin1String("http") || name == QLatin1String("https");
+        if (!web || !text.mid(m.capturedLength()).startsWith(QLatin1String("//")))
+            return std::nullopt;
+        return text;
+    }
+    static const QRegularExpression host(QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|localhost\\b|[^\\s/?#]+\\.[^\\s/?#.]+)[^\\s]*$"));
+    if (host.match(text).hasMatch())
+        return QStringLiteral("https://") + text;
+    return typed;
+}
+
 void BrowserPage::submitAddress()
 {
     m_address->clearFocus();
-    send(Json{{"type", "go"}, {"url", toStd(m_address->text())}});
+    const std::optional<QString> address = addressToOpen(m_address->text());
+    if (!address) {
+        toast(QStringLiteral("Офисный браузер открывает только адреса http:// и https://"));
+        return;
+    }
+    send(Json{{"type", "go"}, {"url", toStd(*address)}});
 }
 
 QPointF BrowserPage::norm(QPointF p) const
