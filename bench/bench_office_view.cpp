@@ -351,6 +351,16 @@ void cpuWindow(benchmark::State &state)
             state.counters["cpu%"] = 100 * cpu / (double(wall.nsecsElapsed()) / 1e9);
             state.SetIterationTime(cpu);
         }
+        // What each picture cache of the scene holds after the run (MiB), and the pictures'
+        // budget for this window.
+        const vek::SceneBytes bytes = vek::sceneBytes();
+        const auto mib = [](qsizetype b) { return double(b) / (1 << 20); };
+        state.counters["back_MiB"] = mib(bytes.background);
+        state.counters["still_MiB"] = mib(bytes.still);
+        state.counters["moving_MiB"] = mib(bytes.moving);
+        state.counters["filtered_MiB"] = mib(bytes.filtered);
+        state.counters["pictures_MiB"] = mib(bytes.pictures);
+        state.counters["budget_MiB"] = mib(Furn::pictureBudget());
     }
     vek::FrameTicker::install({});
     vek::Clock::install(nullptr);

@@ -204,7 +204,7 @@ private Q_SLOTS:
             Furn::resetForTests();
             Furn::setAssetRoot(dir.path());
             vektest::settle(Furn::load());
-            QCOMPARE(Furn::images().size(), 1);
+            QCOMPARE(Furn::available().size(), 1);
         } else if (change == QLatin1String("partner")) {
             PartnerOffice side;
             side.id = QStringLiteral("p");

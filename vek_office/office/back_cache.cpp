@@ -104,7 +104,7 @@ QString OfficePainter::_viewKey(const QString &contentKey, const Json *art) cons
     const QStringList view = {
         num(cam.yaw), num(cam.pitch), num(cam.lift), num(cam.viewport.width()), num(cam.viewport.height()),
         num(pixelRatio()), dark() ? QStringLiteral("1") : QStringLiteral("0"),
-        night ? QStringLiteral("1") : QStringLiteral("0"), QString::number(Furn::images().size()),
+        night ? QStringLiteral("1") : QStringLiteral("0"), QString::number(Furn::available().size()),
         num(_leftShift()), num(house.width()), num(house.height()), styleText(office.style(), art),
         office.shortName(), office.directorName(), deptNames(office),
     };

@@ -261,8 +261,13 @@ public:
     bool _sprite(const QString &name, double x, double z, double w, double d, const SpriteOpts &opts = {});
     void _floorTex(const Json &id, std::optional<QColor> tint, double x0, double z0, double x1, double z1, double y);
     // Where _sprite puts a picture of that size (before flipping); none when it would not draw.
-    std::optional<QRectF> _spriteRect(const QImage &image, double x, double z, double w, double d,
+    std::optional<QRectF> _spriteRect(QSizeF picture, double x, double z, double w, double d,
                                       const SpriteOpts &opts) const;
+    std::optional<QRectF> _spriteRect(const QImage &image, double x, double z, double w, double d,
+                                      const SpriteOpts &opts) const
+    {
+        return _spriteRect(QSizeF(image.size()), x, z, w, d, opts);
+    }
 
     // A laid-out text from the process-wide cache (lines and lineHeight are not part of
     // the key: the first layout of a text and style is kept).
@@ -429,8 +434,9 @@ public:
     // One visitor: its picture when loaded, else the vector figure holding a phone.
     void _guest(const Visitor &visitor, double x, double z, QPointF facing, int i, double t, int look, bool seated,
                 bool walking);
+    // full: the size of the full picture, whose pixels place it (picture may be smaller).
     void _guestSticker(const Visitor &visitor, const QImage &picture, QPointF facing, int i, bool seated, double x,
-                       double z, double t, bool walking);
+                       double z, double t, bool walking, std::optional<QSizeF> full = std::nullopt);
     // The shadow and the pulsing ring in the channel's colour under a standing visitor.
     void _guestRing(double x, double z, const QColor &channel, double r, double t, int i);
     void _guestTag(QPointF at, const Visitor &visitor, int detail, int more = 0);
