@@ -234,6 +234,10 @@ public:
     // canvas's image when its state allows (see raster_fill.h); false when the caller must
     // draw it through the painter.
     bool _fillDirect(const QPointF *points, int count);
+    // Strokes the closed polyline of count points (a floor circle's) width pixels wide in the
+    // colour stroke() set, straight into the canvas's image as _fillDirect fills; false when
+    // the caller must stroke it through the painter.
+    bool _ringDirect(const QPointF *points, int count, double width);
     // An inked colour as a direct fill writes it: premultiplied, the painter's opacity in.
     quint32 _directColour(QColor inked) const;
     void _ball(double x, double z, const QColor &colour, double y, double r, double squash = 1);

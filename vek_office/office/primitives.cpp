@@ -184,6 +184,47 @@ bool OfficePainter::_fillDirect(const QPointF *points, int count)
     return true;
 }
 
+bool OfficePainter::_ringDirect(const QPointF *points, int count, double width)
+{
+    constexpr int kMost = 56;
+    QImage *image = directFillTarget(*c);
+    if (!image || count < 3 || count > kMost || !(width > 0))
+        return false;
+    const QTransform &device = c->deviceTransform();
+    const double half = width * device.m11() / 2;
+    std::array<QPointF, kMost> at;
+    QPointF centre;
+    for (int i = 0; i < count; ++i) {
+        at[size_t(i)] = device.map(points[i]);
+        centre += at[size_t(i)] / count;
+    }
+    // Each corner moved out and in along its bisector by the mitre's length, as the stroker
+    // joins the segments; the inner line taken the other way round, so that the hole's
+    // coverage cancels. A ring too thin for its width is left to the stroker.
+    std::array<QPointF, 2 * kMost + 2> ring;
+    for (int i = 0; i < count; ++i) {
+        const QPointF p = at[size_t(i)];
+        const QPointF a = p - at[size_t((i + count - 1) % count)], b = at[size_t((i + 1) % count)] - p;
+        const double la = std::hypot(a.x(), a.y()), lb = std::hypot(b.x(), b.y());
+        const QPointF toCentre = centre - p;
+        if (la < 1e-6 || lb < 1e-6 || std::hypot(toCentre.x(), toCentre.y()) < 2 * half)
+            return false;
+        const QPointF na(-a.y() / la, a.x() / la), nb(-b.y() / lb, b.x() / lb);
+        QPointF bisector = na + nb;
+        const double lm = std::hypot(bisector.x(), bisector.y());
+        if (lm < 1e-6)
+            return false;
+        bisector /= lm;
+        const double mitre = half / std::max(0.5, QPointF::dotProduct(bisector, na));
+        ring[size_t(i)] = p + bisector * mitre;
+        ring[size_t(2 * count + 1 - i)] = p - bisector * mitre;
+    }
+    ring[size_t(count)] = ring[0];
+    ring[size_t(count + 1)] = ring[size_t(2 * count + 1)];
+    fillPolygon(*image, ring.data(), 2 * count + 2, _directColour(c->pen().color()));
+    return true;
+}
+
 quint32 OfficePainter::_directColour(QColor inked) const
 {
     if (c->opacity() < 1)
@@ -335,6 +376,8 @@ void OfficePainter::_floorCircle(double x, double z, const QColor &colour, doubl
             return;
     } else {
         stroke(colour, *strokeWidth * cam.zoom);
+        if (_ringDirect(points.data(), n, *strokeWidth * cam.zoom))
+            return;
     }
     scratch.clear();
     scratch.moveTo(points[0]);
