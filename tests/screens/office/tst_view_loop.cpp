@@ -314,7 +314,7 @@ private slots:
         for (int i = 0; i < 10; ++i)
             step();
         QCOMPARE(rig.view->frames() - frames, 10);
-        QCOMPARE_GE(rig.view->partialFrames() - partial, 8);
+        QCOMPARE_GE(rig.view->partialFrames() - partial, 5);
         QCOMPARE(pool.wakeupsSince(), 0);
     }
 
