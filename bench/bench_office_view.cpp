@@ -7,7 +7,9 @@
 //
 // The frame loop's cost over 10 s on the sample office with the real ticker (cpuWindow):
 // at rest no wakeups and no CPU; pulsing (window unfocused) under 3 % of a core; focused
-// under 30 %.
+// (frames painted only around what moves) under 20 %: the whole app's goal of 10 % needs
+// the parts of a frame painted in one pass. It also reports what each picture cache holds
+// (MiB) and the pictures' budget for the window.
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
