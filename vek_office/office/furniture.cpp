@@ -6,10 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMetaObject>
-#include <QPointer>
 #include <QResource>
-#include <qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,17 +33,13 @@ struct Source {
 // The decoded pictures' budget until the window sets one.
 constexpr qsizetype kBudget = 24 * 1024 * 1024;
 
-// The load pass and the pictures. The context object raises ready on the UI thread once the
-// pass has found the files; a reset for tests moves the generation on so that a late raise
-// of an older pass is dropped.
+// The load pass and the pictures.
 struct Cache {
     QHash<QString, Source> sources;
     QSet<QString> available;
     vek::PictureCache<vek::CachedPicture> decoded{kBudget}; // by key and decode width
     vek::IntNotifier ready{0};
-    QObject context;
     bool started = false;
-    int generation = 0;
     QString root = QStringLiteral(":/scene");
 };
 
@@ -155,7 +148,6 @@ QCoro::Task<> load()
     if (c.started)
         co_return;
     c.started = true;
-    const int generation = c.generation;
     // Finding the pictures reads their headers only; they decode when first drawn.
     for (const ImageFile &f : imageFiles()) {
         if (std::optional<Source> source = find(c.root + QLatin1Char('/') + f.file, f.width)) {
@@ -163,20 +155,14 @@ QCoro::Task<> load()
             c.available.insert(f.key);
         }
     }
-    QMetaObject::invokeMethod(
-        &c.context,
-        [generation] {
-            if (cache().generation == generation)
-                cache().ready.set(cache().ready.value() + 1);
-        },
-        Qt::QueuedConnection);
-    co_await qCoro(&c.ready, &vek::Notifier::changed);
+    // The pass has settled: nothing is left to wait for.
+    c.ready.set(c.ready.value() + 1);
+    co_return;
 }
 
 void resetForTests()
 {
     Cache &c = cache();
-    ++c.generation;
     c.started = false;
     c.sources.clear();
     c.available.clear();

@@ -306,8 +306,8 @@ private slots:
                 frame(rig, 16'000);
             }
         };
-        // The pictures of this view are made first.
-        for (int i = 0; i < 5; ++i)
+        // The pictures of this view are made first, the cars' and the visitors' too.
+        for (int i = 0; i < 40; ++i)
             step();
         const vektest::PoolThreads pool;
         const int frames = rig.view->frames(), partial = rig.view->partialFrames();
@@ -326,8 +326,11 @@ private slots:
         sampleOffice(rig);
         rig.store().setNight(QStringLiteral("off"));
         vek::StillCache &still = vek::sceneState().still;
-        still.budget = 64 * 1024;
         rig.settle();
+        // Room for a few pictures from now on (the view sized the budget for its window).
+        still.budget = 64 * 1024;
+        still.entries.clear();
+        still.bytes = 0;
         qint64 t = 0;
         for (int i = 0; i < 6; ++i) {
             rig.office.clock.advance(16);
