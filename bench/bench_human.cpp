@@ -9,7 +9,7 @@
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/human/human_list.h"
 #include "vek_office/screens/human/human_page.h"
-#include "vek_office/screens/inbox/keyed_list.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
 #include "vek_office/widgets/theme.h"
 
 #include <QApplication>

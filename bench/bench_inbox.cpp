@@ -3,8 +3,8 @@
 
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
 #include "vek_office/screens/inbox/inbox_tab.h"
+#include "vek_office/screens/page_kit/cards.h"
 #include "vek_office/widgets/theme.h"
 
 #include <QApplication>

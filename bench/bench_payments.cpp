@@ -5,8 +5,8 @@
 
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/inbox/keyed_list.h"
 #include "vek_office/screens/money/payments_page.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
 #include "vek_office/widgets/theme.h"
 
 #include <QApplication>

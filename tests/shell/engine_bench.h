@@ -6,7 +6,7 @@
 
 #include "temp_env.h"
 
-#include "vek_office/core/engine/mac_office.h"
+#include "vek_office/core/engine/local_office.h"
 
 #include <QCryptographicHash>
 #include <QDir>

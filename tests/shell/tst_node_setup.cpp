@@ -4,7 +4,7 @@
 #include "manual_clock.h"
 #include "test_registry.h"
 
-#include "vek_office/core/engine/mac_office.h"
+#include "vek_office/core/engine/local_office.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -101,6 +101,15 @@ void Navigator::setApp(Navigator *navigator)
     appNavigator() = navigator;
 }
 
+Navigator *navigatorFor(const QWidget *context)
+{
+    if (auto *nav = qobject_cast<Navigator *>(const_cast<QWidget *>(context)))
+        return nav;
+    if (Navigator *nav = Navigator::of(context))
+        return nav;
+    return Navigator::app();
+}
+
 QPushButton *backButton(QWidget *page)
 {
     QPushButton *back = barButton(icons::chevronLeft, QStringLiteral("Назад"), QStringLiteral("back"));

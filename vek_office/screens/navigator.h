@@ -83,6 +83,10 @@ private:
     QList<QPointer<StackObserver>> m_observers;
 };
 
+// The navigator that holds context (or is context), else the app's own one; nullptr when
+// there is none.
+Navigator *navigatorFor(const QWidget *context);
+
 // A page bar's back button ("Назад"): pops the page from its navigator.
 QPushButton *backButton(QWidget *page);
 

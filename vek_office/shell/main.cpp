@@ -4,7 +4,7 @@
 #include "vek_office/core/account/auth.h"
 #include "vek_office/core/account/office_link.h"
 #include "vek_office/core/platform/links.h"
-#include "vek_office/core/engine/mac_office.h"
+#include "vek_office/core/engine/local_office.h"
 #include "vek_office/core/store/media_seams.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/shell/menubar.h"

@@ -8,9 +8,9 @@
 
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/screens/inbox/inbox_tab.h"
-#include "vek_office/screens/inbox/keyed_list.h"
 #include "vek_office/screens/inbox/need_card.h"
 #include "vek_office/screens/inbox/work_cards.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
 #include "vek_office/widgets/md.h"
 #include "vek_office/widgets/status_pill.h"
 

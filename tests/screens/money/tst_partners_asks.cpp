@@ -8,7 +8,6 @@
 #include "test_registry.h"
 
 #include "vek_office/screens/inbox/inbox_tab.h"
-#include "vek_office/screens/inbox/keyed_list.h"
 #include "vek_office/screens/partners/ask_approval.h"
 
 using namespace vek;

@@ -8,6 +8,7 @@
 #include "test_registry.h"
 
 #include "vek_office/screens/partners/guest_sheet.h"
+#include "vek_office/screens/partners/open_partners.h"
 #include "vek_office/screens/partners/partner_office_page.h"
 #include "vek_office/screens/partners/partners_page.h"
 

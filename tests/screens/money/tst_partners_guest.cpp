@@ -8,6 +8,7 @@
 
 #include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/partners/guest_sheet.h"
+#include "vek_office/screens/partners/open_partners.h"
 #include "vek_office/widgets/voice_text_field.h"
 
 using namespace vek;

@@ -7,9 +7,10 @@
 #include "partners_kit.h"
 #include "test_registry.h"
 
-#include "vek_office/screens/inbox/keyed_list.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
 #include "vek_office/screens/partners/partner_office_page.h"
 #include "vek_office/screens/partners/partners_page.h"
+#include "vek_office/screens/partners/partners_parts.h"
 #include "vek_office/widgets/toggles.h"
 #include "vek_office/widgets/voice_text_field.h"
 

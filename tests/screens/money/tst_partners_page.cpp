@@ -6,8 +6,9 @@
 #include "partners_kit.h"
 #include "test_registry.h"
 
-#include "vek_office/screens/inbox/keyed_list.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
 #include "vek_office/screens/partners/partners_page.h"
+#include "vek_office/screens/partners/partners_parts.h"
 #include "vek_office/widgets/toggles.h"
 
 #include <QLineEdit>

@@ -6,9 +6,7 @@
 #include "money_kit.h"
 #include "test_registry.h"
 
-#include "vek_office/screens/chat/chat_standins.h"
 #include "vek_office/screens/inbox/inbox_tab.h"
-#include "vek_office/screens/inbox/keyed_list.h"
 #include "vek_office/screens/money/pay_card.h"
 
 #include <QPushButton>
@@ -40,7 +38,7 @@ struct Cards {
         putPay(desk, {payItem(QStringLiteral("y1"), QStringLiteral("pending"), fields)});
         tab = new InboxTab(desk.store(), filter);
         desk.nav->push(tab);
-        chat = qobject_cast<PayCard *>(chatPayCard(desk.store(), desk.store().pay.first(), nullptr));
+        chat = new PayCard(desk.store(), desk.store().pay.first());
         chat->setParent(&desk.office.window);
     }
     ~Cards() { delete chat; }

@@ -6,10 +6,10 @@
 #include "money_kit.h"
 #include "test_registry.h"
 
-#include "vek_office/screens/inbox/keyed_list.h"
 #include "vek_office/screens/money/ledger.h"
 #include "vek_office/screens/money/pay_card.h"
 #include "vek_office/screens/money/payments_page.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

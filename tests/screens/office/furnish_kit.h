@@ -7,7 +7,7 @@
 
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/office/furnish_sheet.h"
-#include "vek_office/screens/studio/studio_parts.h"
+#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/widgets/bottom_sheet.h"
 
 #include <QLabel>

@@ -9,8 +9,8 @@
 #include "vek_office/screens/office/custom_dept_page.h"
 #include "vek_office/screens/office/floor_plan_page.h"
 #include "vek_office/screens/office/names_page.h"
-#include "vek_office/screens/setup/setup_parts.h"
 
+#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/widgets/toggles.h"
 
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "setup_kit.h"
 
 #include "vek_office/screens/navigator.h"
-#include "vek_office/screens/setup/setup_parts.h"
+#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/bottom_sheet.h"
 

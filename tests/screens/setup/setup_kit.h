@@ -10,7 +10,7 @@
 #include "temp_env.h"
 
 #include "vek_office/core/base/json_read.h"
-#include "vek_office/screens/setup/mac_office_ops.h"
+#include "vek_office/screens/setup/local_office_ops.h"
 #include "vek_office/core/platform/browser.h"
 #include "vek_office/core/platform/secret_store.h"
 #include "vek_office/core/store/prefs.h"

@@ -8,12 +8,12 @@
 #include "test_registry.h"
 
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/root.h"
 #include "vek_office/screens/setup/connect_page.h"
 #include "vek_office/screens/setup/connect_start.h"
 #include "vek_office/screens/setup/pair_qr_page.h"
 #include "vek_office/screens/setup/server_form.h"
-#include "vek_office/screens/setup/setup_parts.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,7 +6,6 @@
 #include "test_registry.h"
 
 #include "vek_office/screens/setup/onboarding_page.h"
-#include "vek_office/screens/setup/setup_parts.h"
 #include "vek_office/widgets/voice_text_field.h"
 
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "setup_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/setup/server_form.h"
-#include "vek_office/screens/setup/setup_parts.h"
 
 #include <QAction>
 #include <QLineEdit>

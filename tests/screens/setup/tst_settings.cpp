@@ -7,6 +7,8 @@
 
 #include "vek_office/core/engine/relay.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/settings/pet_card.h"
 #include "vek_office/screens/settings/settings_page.h"
 #include "vek_office/screens/settings/settings_parts.h"

@@ -6,12 +6,13 @@
 #include "settings_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/settings/connections_page.h"
 #include "vek_office/screens/settings/keys_page.h"
 #include "vek_office/screens/settings/kits_page.h"
 #include "vek_office/screens/settings/perms_page.h"
 #include "vek_office/screens/settings/setup_page.h"
-#include "vek_office/screens/setup/setup_parts.h"
+#include "vek_office/screens/settings/setup_request_card.h"
 
 #include <QFile>
 #include <QTest>

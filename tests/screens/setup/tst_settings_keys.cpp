@@ -9,6 +9,8 @@
 
 #include "vek_office/core/engine/relay.h"
 #include "vek_office/core/engine/secret_route.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/settings/keys_page.h"
 #include "vek_office/screens/settings/settings_parts.h"
 

@@ -6,6 +6,7 @@
 #include "settings_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/screens/page_kit/cards.h"
 #include "vek_office/screens/settings/perms_page.h"
 #include "vek_office/screens/settings/settings_parts.h"
 

@@ -5,6 +5,8 @@
 #include "settings_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/settings/connections_page.h"
 #include "vek_office/screens/settings/settings_parts.h"
 

@@ -6,8 +6,11 @@
 #include "settings_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/settings/settings_parts.h"
 #include "vek_office/screens/settings/setup_page.h"
+#include "vek_office/screens/settings/setup_request_card.h"
 
 #include <QTest>
 

@@ -5,13 +5,13 @@
 #include "gallery_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/setup/auth_page.h"
 #include "vek_office/screens/setup/connect_page.h"
 #include "vek_office/screens/setup/connect_start.h"
 #include "vek_office/screens/setup/onboarding_page.h"
 #include "vek_office/screens/setup/pair_qr_page.h"
 #include "vek_office/screens/setup/server_form.h"
-#include "vek_office/screens/setup/setup_parts.h"
 #include "vek_office/screens/settings/settings_page.h"
 #include "vek_office/widgets/alert_dialog.h"
 

@@ -7,7 +7,6 @@
 #include "test_registry.h"
 
 #include "vek_office/screens/setup/auth_page.h"
-#include "vek_office/screens/setup/setup_parts.h"
 #include "vek_office/widgets/alert_dialog.h"
 
 #include <QLineEdit>

@@ -5,8 +5,8 @@
 #include "setup_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/setup/onboarding_page.h"
-#include "vek_office/screens/setup/setup_parts.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -6,7 +6,8 @@
 
 #include "vek_office/screens/human/human_list.h"
 #include "vek_office/screens/human/people_page.h"
-#include "vek_office/screens/inbox/keyed_list.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
 
 #include <QPushButton>
 #include <QTest>

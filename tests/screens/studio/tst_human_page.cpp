@@ -7,6 +7,7 @@
 #include "test_registry.h"
 
 #include "vek_office/screens/human/human_page.h"
+#include "vek_office/screens/human/open_human.h"
 #include "vek_office/widgets/voice_text_field.h"
 
 #include <QAbstractButton>

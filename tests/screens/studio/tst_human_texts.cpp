@@ -7,6 +7,7 @@
 #include "vek_office/core/records/human_texts.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/screens/human/human_parts.h"
+#include "vek_office/screens/page_kit/text.h"
 
 #include <QLabel>
 #include <QTest>

@@ -7,7 +7,8 @@
 
 #include "vek_office/screens/human/human_parts.h"
 #include "vek_office/screens/human/people_page.h"
-#include "vek_office/screens/inbox/keyed_list.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "vek_office/core/engine/secret_route.h"
 
 #include "vek_office/core/engine/api.h"
-#include "vek_office/core/engine/mac_office.h"
+#include "vek_office/core/engine/local_office.h"
 
 #include <QUrl>
 

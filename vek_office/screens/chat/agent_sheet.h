@@ -106,9 +106,7 @@ private:
     QPushButton *m_stop;
 };
 
-// Opens the agent sheet over the window of context and returns it (it deletes itself when
-// it closes); showAgentSheet completes when the sheet closes.
-AgentSheet *openAgentSheet(QWidget *context, VekStore &store, const QString &agentId);
+// Opens the agent sheet (openAgentSheet in open_chat.h) and completes when it closes.
 QCoro::Task<> showAgentSheet(QWidget *context, VekStore &store, QString agentId);
 
 } // namespace vek

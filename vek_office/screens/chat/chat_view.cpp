@@ -7,7 +7,6 @@
 #include "vek_office/screens/chat/chat_log.h"
 #include "vek_office/screens/chat/chat_parts.h"
 #include "vek_office/screens/chat/chat_pics.h"
-#include "vek_office/screens/chat/chat_standins.h"
 #include "vek_office/screens/dialogs/context_bar.h"
 #include "vek_office/screens/dialogs/model_picker.h"
 #include "vek_office/screens/dialogs/pic_strip.h"
@@ -17,8 +16,11 @@
 #include "vek_office/screens/media/image_zoom_page.h"
 #include "vek_office/screens/media/markup_page.h"
 #include "vek_office/screens/media/result_page.h"
+#include "vek_office/screens/money/pay_card.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/root.h"
+#include "vek_office/screens/settings/setup_request_card.h"
+#include "vek_office/screens/studio/open_studio.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/empty_state.h"
 #include "vek_office/widgets/staff_avatar.h"
@@ -572,12 +574,13 @@ void ChatView::refreshCards(bool fired)
                 return it != r.end() ? textFormOf(*it) : QString();
             };
             if (mine(text("agentId")) && n++ < 1)
-                wanted.append({QStringLiteral("setup-") + text("id"), [this, r] { return chatSetupCard(store(), r, m_cardsBox); }});
+                wanted.append({QStringLiteral("setup-") + text("id"),
+                               [this, r] { return new SetupRequestCard(store(), r, true, m_cardsBox); }});
         }
         n = 0;
         for (const PayRequest &r : s.payPending())
             if (mine(r.agentId) && n++ < 2)
-                wanted.append({QStringLiteral("chat-pay-") + r.id, [this, r] { return chatPayCard(store(), r, m_cardsBox); }});
+                wanted.append({QStringLiteral("chat-pay-") + r.id, [this, r] { return new PayCard(store(), r, m_cardsBox); }});
     }
     int n = 0;
     for (const TrashRequest &r : s.trashPending())

@@ -13,15 +13,6 @@ TextNotifier &deskChat()
     return notifier;
 }
 
-Navigator *navigatorFor(const QWidget *context)
-{
-    if (auto *nav = qobject_cast<Navigator *>(const_cast<QWidget *>(context)))
-        return nav;
-    if (Navigator *nav = Navigator::of(context))
-        return nav;
-    return Navigator::app();
-}
-
 void openChat(QWidget *context, VekStore &store, const QString &agentId, bool listen)
 {
     Navigator *nav = navigatorFor(context);

@@ -2,7 +2,7 @@
 
 #include "vek_office/core/engine/api.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/theme.h"
@@ -84,17 +84,8 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    // Title bar: back, then the title.
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 16, 8);
-    bar->setSpacing(4);
-    QPushButton *back = backButton(this);
-    bar->addWidget(back);
-    m_title->setObjectName(QStringLiteral("title"));
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(nunito(19, 800));
-    bar->addWidget(m_title, 1);
-    page->addLayout(bar);
+    page->addLayout(titleBar(this, m_title));
     page->addWidget(m_stack, 1);
 
     // Loading.

@@ -8,7 +8,7 @@
 #include "vek_office/core/base/notifiers.h"
 #include "vek_office/core/records/partner_models.h"
 #include "vek_office/screens/human/human_parts.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
+#include "vek_office/screens/page_kit/cards.h"
 #include "vek_office/screens/store_view.h"
 
 #include <QWidget>

@@ -5,9 +5,12 @@
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/human/human_parts.h"
+#include "vek_office/screens/human/open_human.h"
 #include "vek_office/screens/human/people_page.h"
 #include "vek_office/screens/navigator.h"
-#include "vek_office/screens/studio/video_page.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
+#include "vek_office/screens/studio/open_studio.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/clamp_text.h"
@@ -41,9 +44,9 @@ namespace vek {
 namespace {
 
 // A row of widgets that wraps onto further lines when the width runs out.
-class WrapRow final : public QWidget {
+class FlowRow final : public QWidget {
 public:
-    explicit WrapRow(int gap = 8, QWidget *parent = nullptr) : QWidget(parent), m_gap(gap)
+    explicit FlowRow(int gap = 8, QWidget *parent = nullptr) : QWidget(parent), m_gap(gap)
     {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
@@ -195,7 +198,7 @@ QString resultLine(const Json &entry)
 class HumanSectionLabel final : public QWidget {
 public:
     explicit HumanSectionLabel(const QString &text = QString(), const QString &hint = QString())
-        : m_text(textLabel(text, labelFont(), TextTone::muted)), m_hint(textLabel(hint, nunito(12.5, 600), TextTone::muted))
+        : m_text(textLabel(text, labelFont(), Tone::muted)), m_hint(textLabel(hint, nunito(12.5, 600), Tone::muted))
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 6, 0, 0);
@@ -223,7 +226,7 @@ private:
 class HumanReadBlock final : public QWidget {
 public:
     explicit HumanReadBlock(const QString &label)
-        : m_label(new HumanSectionLabel(label)), m_text(textLabel(QString(), nunito(15, 600), TextTone::ink, true))
+        : m_label(new HumanSectionLabel(label)), m_text(textLabel(QString(), nunito(15, 600), Tone::ink, true))
     {
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -248,8 +251,8 @@ public:
     HumanMessageCard(std::function<void(QString)> copy, std::function<void()> folder, std::function<void()> zip,
                 QList<QPushButton *> &sending)
         : m_card(new TintCard([](const VekColors &c) { return c.surface2; }, 1.0)),
-          m_title(textLabel(QString(), nunito(13, 800), TextTone::muted)),
-          m_text(textLabel(QString(), nunito(15, 600), TextTone::ink, true))
+          m_title(textLabel(QString(), nunito(13, 800), Tone::muted)),
+          m_text(textLabel(QString(), nunito(15, 600), Tone::ink, true))
     {
         auto *box = new QVBoxLayout(this);
         box->setContentsMargins(0, 0, 0, 0);
@@ -257,7 +260,7 @@ public:
         m_card->column()->setSpacing(8);
         m_card->column()->addWidget(m_title);
         m_card->column()->addWidget(m_text);
-        auto *row = new WrapRow;
+        auto *row = new FlowRow;
         QPushButton *copyButton = humanButton(QStringLiteral("Скопировать"), icons::copy, "outlined");
         m_folder = humanButton(QStringLiteral("Папка пакета"), icons::parcel, "outlined");
         m_zip = humanButton(QStringLiteral("Одним архивом"), icons::clip, "outlined");
@@ -440,6 +443,12 @@ QWidget *openHuman(QWidget *context, VekStore &store, const QString &id)
             alive->leaving();
     });
     return page;
+}
+
+void replaceWithHuman(QWidget *context, VekStore &store, const QString &id)
+{
+    if (Navigator *nav = Navigator::of(context))
+        nav->replace(new HumanRequestPage(store, id));
 }
 
 void HumanRequestPage::leaving()
@@ -758,7 +767,7 @@ void HumanRequestPage::build()
     m_head = new ElidedLabel;
     m_head->setObjectName(QStringLiteral("head"));
     m_head->setFont(nunito(13.5, 700));
-    setTone(m_head, TextTone::muted);
+    setTone(m_head, Tone::muted);
     head->addWidget(m_pill);
     head->addWidget(m_head, 1);
     column->addLayout(head);
@@ -826,7 +835,7 @@ QWidget *HumanRequestPage::buildForm()
 {
     auto *form = new QWidget;
     QVBoxLayout *column = sectionColumn(form, 8);
-    m_askedLine = textLabel(QString(), nunito(15, 700), TextTone::ink);
+    m_askedLine = textLabel(QString(), nunito(15, 700), Tone::ink);
     column->addWidget(m_askedLine);
 
     const auto track = [this] { refresh(); };
@@ -848,10 +857,10 @@ QWidget *HumanRequestPage::buildForm()
         field->onChanged = [this](const QString &) { refresh(); };
 
     column->addWidget(new HumanSectionLabel(QStringLiteral("Кому")));
-    m_chips = new WrapRow;
+    m_chips = new FlowRow;
     column->addWidget(m_chips);
     m_noPeople = textLabel(QStringLiteral("В списке пока никого: добавь исполнителя, которому доверяешь."),
-                           nunito(14, 600), TextTone::muted);
+                           nunito(14, 600), Tone::muted);
     column->addWidget(m_noPeople);
 
     auto *terms = new QHBoxLayout;
@@ -909,7 +918,7 @@ QWidget *HumanRequestPage::buildForm()
     ready->setSpacing(8);
     m_formMessage = messageCard();
     ready->addWidget(m_formMessage);
-    m_skipped = textLabel(QString(), nunito(13.5, 700), TextTone::error);
+    m_skipped = textLabel(QString(), nunito(13.5, 700), Tone::red);
     ready->addWidget(m_skipped);
     QPushButton *sent = humanButton(QStringLiteral("Я отправил"), icons::check);
     sent->setObjectName(QStringLiteral("sent"));
@@ -946,8 +955,8 @@ QWidget *HumanRequestPage::buildWaiting()
     column->addWidget(m_waitMessage);
     auto *when = new TintCard([](const VekColors &c) { return c.surface; }, 1.0);
     m_whenTitle = textLabel(QString(), nunito(15, 800));
-    m_whenText = textLabel(QString(), nunito(14, 600), TextTone::muted);
-    m_inboxPath = textLabel(QString(), nunito(12.5, 600), TextTone::muted, true);
+    m_whenText = textLabel(QString(), nunito(14, 600), Tone::muted);
+    m_inboxPath = textLabel(QString(), nunito(12.5, 600), Tone::muted, true);
     m_inboxPath->setObjectName(QStringLiteral("inbox"));
     QPushButton *reveal = humanButton(QStringLiteral("Открыть папку «сдано»"), std::nullopt, "outlined");
     m_sending << reveal;
@@ -970,7 +979,7 @@ QWidget *HumanRequestPage::buildReview()
     column->addWidget(m_askedDone);
     m_deliveredLabel = new HumanSectionLabel(QStringLiteral("Сдано"));
     column->addWidget(m_deliveredLabel);
-    m_results = textLabel(QString(), nunito(15, 800), TextTone::ink, true);
+    m_results = textLabel(QString(), nunito(15, 800), Tone::ink, true);
     m_results->setObjectName(QStringLiteral("results"));
     column->addWidget(m_results);
     m_watch = humanButton(QStringLiteral("Смотреть в кинозале"), icons::play, "outlined");
@@ -980,8 +989,7 @@ QWidget *HumanRequestPage::buildReview()
             return;
         for (const VideoItem &item : store().videos) {
             if (item.file == *request->video) {
-                if (Navigator *nav = navigatorFor(this))
-                    nav->push(new VideoPage(store(), item));
+                openVideo(this, store(), item);
                 return;
             }
         }
@@ -993,7 +1001,7 @@ QWidget *HumanRequestPage::buildReview()
     m_check = new Md(QString());
     m_checkCard->column()->addWidget(m_check);
     column->addWidget(m_checkCard);
-    m_checking = textLabel(QString(), nunito(14, 600), TextTone::muted);
+    m_checking = textLabel(QString(), nunito(14, 600), Tone::muted);
     column->addWidget(m_checking);
     column->addWidget(new HumanSectionLabel(QStringLiteral("Если вернуть: что поправить")));
     column->addWidget(m_reworkNote);
@@ -1019,7 +1027,7 @@ QWidget *HumanRequestPage::buildReview()
             [this] { reworkFlow(QPointer<HumanRequestPage>(this), m_reworkNote, QStringLiteral("delivered")); });
     m_videoNote = textLabel(QStringLiteral("«Принять» закрывает работу исполнителя. В публикацию ролик уходит из "
                                            "кинозала, как обычно."),
-                            nunito(13.5, 600), TextTone::muted);
+                            nunito(13.5, 600), Tone::muted);
     column->addWidget(m_videoNote);
     return review;
 }
@@ -1037,7 +1045,7 @@ QWidget *HumanRequestPage::buildClosed()
     m_payCard->column()->addWidget(m_payTitle);
     m_payCard->column()->addWidget(m_payPerson);
     m_payCard->column()->addWidget(textLabel(QStringLiteral("Офис сам не платит. Переведи исполнителю и отметь здесь."),
-                                             nunito(14, 600), TextTone::muted));
+                                             nunito(14, 600), Tone::muted));
     QPushButton *paid = humanButton(QStringLiteral("Оплатил"), icons::check);
     paid->setObjectName(QStringLiteral("paid"));
     m_sending << paid;
@@ -1050,7 +1058,7 @@ QWidget *HumanRequestPage::buildClosed()
     column->addWidget(m_closedWhat);
     column->addWidget(m_closedDone);
     column->addWidget(m_closedResult);
-    m_acceptedLine = textLabel(QString(), nunito(14, 700), TextTone::muted);
+    m_acceptedLine = textLabel(QString(), nunito(14, 700), Tone::muted);
     column->addWidget(m_acceptedLine);
     return closed;
 }
@@ -1063,7 +1071,7 @@ QWidget *HumanRequestPage::buildChat()
     column->setSpacing(10);
     m_chatLabel = new HumanSectionLabel;
     column->addWidget(m_chatLabel);
-    m_chatEmpty = textLabel(QStringLiteral("Пока пусто."), nunito(14, 600), TextTone::muted);
+    m_chatEmpty = textLabel(QStringLiteral("Пока пусто."), nunito(14, 600), Tone::muted);
     column->addWidget(m_chatEmpty);
     m_messages = new HumanChatList;
     column->addWidget(m_messages);
@@ -1179,21 +1187,21 @@ void HumanRequestPage::refreshPeople()
     for (qsizetype i = 0; same && i < people.size(); ++i)
         same = m_chipButtons[i]->property("personId").toString() == people[i].id && m_chipButtons[i]->text() == people[i].name;
     if (!same) {
-        static_cast<WrapRow *>(m_chips)->clear();
+        static_cast<FlowRow *>(m_chips)->clear();
         m_chipButtons.clear();
         for (const Person &person : people) {
             auto *chip = new Chip(person.name);
             chip->setProperty("personId", person.id);
             const QString id = person.id;
             connect(chip, &QAbstractButton::clicked, this, [this, id] { choosePerson(id); });
-            static_cast<WrapRow *>(m_chips)->add(chip);
+            static_cast<FlowRow *>(m_chips)->add(chip);
             m_chipButtons.append(chip);
         }
         auto *add = new Chip(QStringLiteral("Добавить"), icons::personPlus);
         add->setCheckable(false);
         add->setObjectName(QStringLiteral("addPerson"));
         connect(add, &QAbstractButton::clicked, this, [this] { PeoplePage::edit(this, store()); });
-        static_cast<WrapRow *>(m_chips)->add(add);
+        static_cast<FlowRow *>(m_chips)->add(add);
         m_addPerson = add;
     }
     for (QAbstractButton *chip : std::as_const(m_chipButtons)) {
@@ -1230,7 +1238,7 @@ void HumanRequestPage::refreshFiles()
             texts->addWidget(textLabel(file.name + (file.dir ? QStringLiteral("/") : QString()), nunito(15, 700)));
             texts->addWidget(textLabel((file.dir ? QStringLiteral("папка") : QStringLiteral("файл")) + QStringLiteral(" · ") +
                                            humanSize(file.size),
-                                       nunito(13, 600), TextTone::muted));
+                                       nunito(13, 600), Tone::muted));
             line->addLayout(texts, 1);
             m_fileRows->addWidget(row);
             m_ticks.append(tick);

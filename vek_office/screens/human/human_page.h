@@ -44,10 +44,6 @@ class TintCard;
 class VoiceTextField;
 struct PageFrame;
 
-// Pushes the page of the request with this id; returns the page. When the page is closed
-// it saves what is unsaved (without waiting and without touching the page again).
-QWidget *openHuman(QWidget *context, VekStore &store, const QString &id);
-
 // A section label in bold muted type with an optional smaller second line.
 class HumanSectionLabel;
 // A label over a selectable text; hidden while the text is blank.

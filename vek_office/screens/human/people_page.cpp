@@ -3,7 +3,11 @@
 #include "vek_office/core/base/times.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/human/human_parts.h"
-#include "vek_office/screens/inbox/keyed_list.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/bottom_sheet.h"
 #include "vek_office/widgets/clamp_text.h"
@@ -74,7 +78,7 @@ public:
         contact->setObjectName(QStringLiteral("contact"));
         rate = field(column, QStringLiteral("Ставка"), QStringLiteral("15 000 ₸ за ролик"), person ? person->rate : QString());
         rate->setObjectName(QStringLiteral("rate"));
-        error = textLabel(QString(), nunito(13.5, 700), TextTone::error);
+        error = textLabel(QString(), nunito(13.5, 700), Tone::red);
         error->setObjectName(QStringLiteral("error"));
         error->hide();
         column->addSpacing(4);
@@ -91,7 +95,7 @@ private:
     static QLineEdit *field(QVBoxLayout *column, const QString &label, const QString &hint, const QString &text)
     {
         column->addSpacing(6);
-        column->addWidget(textLabel(label, nunito(13.5, 700), TextTone::muted));
+        column->addWidget(textLabel(label, nunito(13.5, 700), Tone::muted));
         auto *edit = new QLineEdit(text);
         edit->setPlaceholderText(hint);
         edit->setAccessibleName(label);
@@ -174,9 +178,9 @@ QWidget *invitationSheet(VekStore &store, const Person &person, const QString &l
     column->addWidget(textLabel(QStringLiteral("Отправь ссылку человеку. По ней он видит только свои заявки: задание, "
                                                "срок, сумму и чат. Доступа к офису, сотрудникам и файлам у него нет. "
                                                "Пароль не нужен: ключ в самой ссылке."),
-                                nunito(14.5, 600), TextTone::muted));
+                                nunito(14.5, 600), Tone::muted));
     auto *card = new TintCard([](const VekColors &c) { return c.surface2; }, 1.0);
-    QLabel *shown = textLabel(text, nunito(14.5, 600), TextTone::ink, true);
+    QLabel *shown = textLabel(text, nunito(14.5, 600), Tone::ink, true);
     shown->setObjectName(QStringLiteral("text"));
     card->column()->addWidget(shown);
     column->addWidget(card);

@@ -6,7 +6,7 @@
 // is sent and the whole new list comes back in the reply.
 
 #include "vek_office/core/records/partner_models.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
+#include "vek_office/screens/page_kit/cards.h"
 #include "vek_office/screens/store_view.h"
 
 #include <QWidget>

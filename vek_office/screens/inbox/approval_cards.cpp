@@ -3,6 +3,8 @@
 #include "vek_office/core/base/times.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/palette.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"

@@ -3,11 +3,9 @@
 #include "vek_office/core/records/human_texts.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/palette.h"
-#include "vek_office/screens/chat/agent_sheet.h"
-#include "vek_office/widgets/app_icon.h"
+#include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/widgets/staff_avatar.h"
 #include "vek_office/widgets/theme.h"
-#include "vek_office/widgets/vek_card.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -15,12 +13,6 @@
 #include <QPainterPath>
 
 namespace vek {
-
-namespace {
-
-quint64 cardRebuilds = 0;
-
-} // namespace
 
 QString _short(const QString &text, int limit)
 {
@@ -116,42 +108,6 @@ void CtxLine::set(const QString &label, const QString &text)
 
 // ---------------------------------------------------------------------------------------
 
-CloseX::CloseX(std::function<void()> action, QWidget *parent) : QAbstractButton(parent)
-{
-    setToolTip(QStringLiteral("Уже решено — закрыть"));
-    setAccessibleName(toolTip());
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(side, side);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
-    });
-    setAction(std::move(action));
-}
-
-void CloseX::setAction(std::function<void()> action)
-{
-    m_action = std::move(action);
-    setEnabled(bool(m_action));
-}
-
-void CloseX::paintEvent(QPaintEvent *)
-{
-    const VekColors &c = VekTheme::vek(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (isDown() && isEnabled()) {
-        painter.setBrush(withAlpha(c.ink, 0.08));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(rect()).adjusted(6, 6, -6, -6));
-    }
-    const qreal icon = 18;
-    const QRectF box((width() - icon) / 2, (height() - icon) / 2, icon, icon);
-    paintIcon(painter, icons::close, box, isEnabled() ? c.muted : withAlpha(c.muted, 0.45), 2);
-}
-
-// ---------------------------------------------------------------------------------------
-
 TintBlock::TintBlock(QString status, qreal opacity, QWidget *parent)
     : QWidget(parent), m_status(std::move(status)), m_opacity(opacity), m_column(new QVBoxLayout(this))
 {
@@ -170,136 +126,6 @@ void TintBlock::paintEvent(QPaintEvent *)
     painter.setClipPath(shape);
     painter.fillRect(rect(), withAlpha(color, m_opacity));
     painter.fillRect(QRectF(0, 0, 4, height()), color);
-}
-
-// ---------------------------------------------------------------------------------------
-
-QPushButton *cardButton(const QString &text, std::optional<IconData> icon, const char *kind, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setCursor(Qt::PointingHandCursor);
-    if (kind && *kind)
-        button->setProperty("kind", QString::fromLatin1(kind));
-    if (icon) {
-        const IconData data = *icon;
-        const bool filled = !(kind && *kind);
-        VekTheme::follow(button, [button, data, filled] {
-            const VekColors &c = VekTheme::vek(button);
-            button->setIcon(AppIcon::pixmap(data, 18, filled ? c.surface : c.ink, 2));
-        });
-        button->setIconSize(QSize(18, 18));
-    }
-    return button;
-}
-
-namespace {
-
-// Fits the full text of a button into its width whenever the width changes.
-class Elider final : public QObject {
-public:
-    explicit Elider(QPushButton *button) : QObject(button), m_button(button)
-    {
-        setObjectName(QStringLiteral("vekElider"));
-        button->installEventFilter(this);
-    }
-    void setText(const QString &text)
-    {
-        m_text = text;
-        fit();
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-            fit();
-        return false;
-    }
-
-private:
-    void fit()
-    {
-        const int iconRoom = m_button->icon().isNull() ? 0 : m_button->iconSize().width() + 8;
-        const int room = qMax(0, m_button->width() - iconRoom - 40);
-        const QString shown = m_button->isVisible() ? m_button->fontMetrics().elidedText(m_text, Qt::ElideRight, room) : m_text;
-        if (shown != m_button->text())
-            m_button->setText(shown);
-        m_button->setToolTip(shown == m_text ? QString() : m_text);
-    }
-    QPushButton *m_button;
-    QString m_text;
-};
-
-} // namespace
-
-void setElidedText(QPushButton *button, const QString &text)
-{
-    // Elider has no meta-object of its own: found by name, not by type.
-    auto *elider = static_cast<Elider *>(button->findChild<QObject *>(QStringLiteral("vekElider"), Qt::FindDirectChildrenOnly));
-    if (!elider)
-        elider = new Elider(button);
-    elider->setText(text);
-}
-
-void fillButton(QPushButton *button, std::function<QColor(const VekColors &)> fill,
-                std::function<QColor(const VekColors &)> ink, std::optional<IconData> icon)
-{
-    VekTheme::follow(button, [button, fill = std::move(fill), ink = std::move(ink), icon] {
-        const VekColors &c = VekTheme::vek(button);
-        const QColor back = fill(c);
-        const QColor text = ink(c);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
-                                             "QPushButton:hover { background: %3; }"
-                                             "QPushButton:disabled { background: %4; color: %5; }")
-                                  .arg(back.name(QColor::HexArgb), text.name(QColor::HexArgb),
-                                       shade(back, c.dark ? 1.1 : 0.92).name(QColor::HexArgb),
-                                       c.line.name(QColor::HexArgb), c.muted.name(QColor::HexArgb)));
-        if (icon)
-            button->setIcon(AppIcon::pixmap(*icon, 18, text, 2));
-    });
-}
-
-// ---------------------------------------------------------------------------------------
-
-InboxCard::InboxCard(VekStore &store, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_store(store), m_body(new QWidget), m_column(new QVBoxLayout(m_body)),
-      m_card(new VekCard(m_body, QMargins(14, 14, 14, 14), std::move(onTap)))
-{
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(10);
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, CloseX::overhang, CloseX::overhang, 0);
-    frame->setSpacing(0);
-    frame->addWidget(m_card);
-}
-
-CloseX *InboxCard::addCloseX(std::function<void()> action)
-{
-    if (!m_close) {
-        m_close = new CloseX(std::move(action), this);
-        m_close->raise();
-        m_close->move(width() - CloseX::side, 0);
-    } else {
-        m_close->setAction(std::move(action));
-    }
-    return m_close;
-}
-
-void InboxCard::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_close) {
-        m_close->move(width() - CloseX::side, 0);
-        m_close->raise();
-    }
-}
-
-quint64 InboxCard::rebuilds()
-{
-    return cardRebuilds;
-}
-
-void InboxCard::countRebuild()
-{
-    ++cardRebuilds;
 }
 
 } // namespace vek

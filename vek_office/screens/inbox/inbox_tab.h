@@ -8,7 +8,8 @@
 
 #include "vek_office/core/records/models.h"
 #include "vek_office/core/records/partner_models.h"
-#include "vek_office/screens/inbox/keyed_list.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
 #include "vek_office/screens/store_view.h"
 
 #include <QWidget>

@@ -10,6 +10,7 @@
 // comment.
 
 #include "vek_office/screens/inbox/inbox_parts.h"
+#include "vek_office/screens/page_kit/cards.h"
 
 #include <qcorotask.h>
 

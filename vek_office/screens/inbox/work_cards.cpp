@@ -5,6 +5,8 @@
 #include "vek_office/gui/palette.h"
 #include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/md.h"
 #include "vek_office/widgets/staff_avatar.h"

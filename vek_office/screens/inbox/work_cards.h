@@ -6,6 +6,7 @@
 // their own: each refresh reads the store again and changes only what differs.
 
 #include "vek_office/screens/inbox/inbox_parts.h"
+#include "vek_office/screens/page_kit/cards.h"
 #include "vek_office/screens/store_view.h"
 
 #include <qcorotask.h>

@@ -3,8 +3,12 @@
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/records/money_texts.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
 #include "vek_office/screens/money/money_parts.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/platform/date_picker.h"
 #include "vek_office/widgets/theme.h"
@@ -103,10 +107,11 @@ void LedgerSection::rebuild()
     QLabel *month = textLabel(orZero("thisMonth"), display(26));
     month->setObjectName(QStringLiteral("thisMonth"));
     QLabel *perMonth = textLabel(QStringLiteral("Подписки в среднем за месяц: ") + orZero("perMonth"), nunito(13.5, 600),
-                                 TextTone::muted);
+                                 Tone::muted);
     perMonth->setObjectName(QStringLiteral("perMonth"));
-    m_column->addWidget(moneyCard({textLabel(QStringLiteral("Потрачено за этот месяц"), nunito(14, 700), TextTone::muted),
-                                   month, perMonth}));
+    m_column->addWidget(rowsCard({textLabel(QStringLiteral("Потрачено за этот месяц"), nunito(14, 700), Tone::muted),
+                                  month, perMonth},
+                                 RowGap::space));
 
     m_column->addWidget(moneyHeading(QStringLiteral("Ежемесячные и годовые платежи")));
     const Json &subs = listOf(ledger, "subs");
@@ -116,7 +121,7 @@ void LedgerSection::rebuild()
             continue;
         anySub = true;
         const QString key = subKey(sub);
-        QLabel *line = textLabel(subLine(sub), nunito(13.5, 600), overdue(sub) ? TextTone::error : TextTone::muted);
+        QLabel *line = textLabel(subLine(sub), nunito(13.5, 600), overdue(sub) ? Tone::red : Tone::muted);
         line->setObjectName(QStringLiteral("subLine"));
         QPushButton *paid = cardButton(QStringLiteral("Оплачено"), std::nullopt, "text");
         QPushButton *stop = cardButton(QStringLiteral("Отменена"), std::nullopt, "text");
@@ -132,12 +137,13 @@ void LedgerSection::rebuild()
         row->addWidget(paid);
         row->addWidget(stop);
         row->addStretch(1);
-        m_column->addWidget(moneyCard(
-            {textLabel(textOf(sub, "price") + QStringLiteral(" · ") + textOf(sub, "what"), nunito(15, 800)), line, buttons}));
+        m_column->addWidget(rowsCard(
+            {textLabel(textOf(sub, "price") + QStringLiteral(" · ") + textOf(sub, "what"), nunito(15, 800)), line, buttons},
+            RowGap::space));
     }
     if (!anySub)
         m_column->addWidget(textLabel(QStringLiteral("Пока нет. Добавь свои подписки кнопкой «Добавить расход»."),
-                                      nunito(14, 600), TextTone::muted));
+                                      nunito(14, 600), Tone::muted));
 
     const auto table = [this](const QString &heading, const QList<std::pair<QString, QString>> &rows) {
         if (rows.isEmpty())
@@ -146,7 +152,7 @@ void LedgerSection::rebuild()
         QList<QWidget *> widgets;
         for (const auto &[label, value] : rows)
             widgets << moneyRow(label, QString(), value);
-        m_column->addWidget(moneyCard(widgets, true));
+        m_column->addWidget(rowsCard(widgets, RowGap::spaceAndLines));
     };
     QList<std::pair<QString, QString>> shops;
     for (const Json &shop : listOf(ledger, "shops"))
@@ -256,7 +262,7 @@ public:
         date = cardButton(QString(), std::nullopt, "text");
         date->setObjectName(QStringLiteral("date"));
         column->addWidget(date, 0, Qt::AlignLeft);
-        error = textLabel(QString(), nunito(13.5, 700), TextTone::error);
+        error = textLabel(QString(), nunito(13.5, 700), Tone::red);
         error->setObjectName(QStringLiteral("error"));
         error->hide();
         column->addWidget(error);

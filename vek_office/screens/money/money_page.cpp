@@ -3,10 +3,14 @@
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/records/money_texts.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
 #include "vek_office/screens/money/money_parts.h"
+#include "vek_office/screens/money/open_money.h"
 #include "vek_office/screens/money/payments_page.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/empty_state.h"
 #include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/theme.h"
@@ -229,7 +233,7 @@ void MoneyPage::fillFigures(const Json &reply)
     const QString since = textAt(period, "since");
     if (shown.all && !since.isEmpty())
         m_figures->addWidget(textLabel(QStringLiteral("С ") + since + QStringLiteral(" года по сегодня"), nunito(14, 700),
-                                       TextTone::muted));
+                                       Tone::muted));
 
     // The summary: three totals with their dollar lines.
     const auto total = [usd](const QString &label, std::optional<double> value,
@@ -238,7 +242,7 @@ void MoneyPage::fillFigures(const Json &reply)
         auto *box = new QWidget;
         auto *line = new QHBoxLayout(box);
         line->setContentsMargins(0, 2, 0, 2);
-        line->addWidget(textLabel(label, nunito(15, 700), TextTone::muted), 1, Qt::AlignTop);
+        line->addWidget(textLabel(label, nunito(15, 700), Tone::muted), 1, Qt::AlignTop);
         auto *right = new QVBoxLayout;
         right->setSpacing(0);
         QLabel *sum = textLabel(tenge(value), display(22));
@@ -247,7 +251,7 @@ void MoneyPage::fillFigures(const Json &reply)
         VekTheme::follow(sum, [sum, color] { VekTheme::setTextColor(sum, color(VekTheme::vek(sum))); });
         right->addWidget(sum);
         if (second) {
-            QLabel *usdLine = textLabel(*second, nunito(12.5, 600), TextTone::muted);
+            QLabel *usdLine = textLabel(*second, nunito(12.5, 600), Tone::muted);
             usdLine->setAlignment(Qt::AlignRight);
             right->addWidget(usdLine);
         }
@@ -257,11 +261,11 @@ void MoneyPage::fillFigures(const Json &reply)
     const auto ink = [](const VekColors &c) { return c.ink; };
     const std::optional<double> profit = figureAt(period, "profit");
     const bool loss = profit.value_or(0) < 0;
-    m_figures->addWidget(moneyCard({total(QStringLiteral("Пришло с приложений"), figureAt(period, "income"), ink),
-                                    total(QStringLiteral("Потрачено"), figureAt(period, "expense"), ink),
-                                    total(loss ? QStringLiteral("Убыток") : QStringLiteral("Прибыль"), profit,
-                                          [loss](const VekColors &c) { return loss ? c.red : c.green; })},
-                                   true));
+    m_figures->addWidget(rowsCard({total(QStringLiteral("Пришло с приложений"), figureAt(period, "income"), ink),
+                                   total(QStringLiteral("Потрачено"), figureAt(period, "expense"), ink),
+                                   total(loss ? QStringLiteral("Убыток") : QStringLiteral("Прибыль"), profit,
+                                         [loss](const VekColors &c) { return loss ? c.red : c.green; })},
+                                  RowGap::spaceAndLines));
 
     if (const Json *pending = member(period, "pending"); pending && pending->is_object())
         m_figures->addWidget(textLabel(QStringLiteral("Google Play: покупатели ещё заплатили ") +
@@ -269,7 +273,7 @@ void MoneyPage::fillFigures(const Json &reply)
                                            countAt(*pending, "buys") +
                                            QStringLiteral("). Это до комиссии, в доход добавится, когда Google пришлёт "
                                                           "начисления."),
-                                       nunito(13.5, 600), TextTone::muted));
+                                       nunito(13.5, 600), Tone::muted));
 
     // The apps and the expenses of the period.
     m_figures->addWidget(moneyHeading(QStringLiteral("Приложения · покупок: ") + countAt(period, "buys")));
@@ -287,8 +291,8 @@ void MoneyPage::fillFigures(const Json &reply)
     }
     if (apps.isEmpty())
         apps << textLabel(shown.all ? QStringLiteral("Оплат пока не было.") : QStringLiteral("За этот месяц оплат нет."),
-                          nunito(14, 600), TextTone::muted);
-    m_figures->addWidget(moneyCard(apps, true));
+                          nunito(14, 600), Tone::muted);
+    m_figures->addWidget(rowsCard(apps, RowGap::spaceAndLines));
 
     m_figures->addWidget(moneyHeading(QStringLiteral("Расходы")));
     QList<QWidget *> spends;
@@ -299,8 +303,8 @@ void MoneyPage::fillFigures(const Json &reply)
         spends << textLabel(shown.all ? QStringLiteral("Расходы не записаны. Пока они пустые, прибыль равна доходу.")
                                       : QStringLiteral("За этот месяц расходы не записаны. Пока они пустые, прибыль равна "
                                                        "доходу."),
-                            nunito(14, 600), TextTone::muted);
-    m_figures->addWidget(moneyCard(spends, true));
+                            nunito(14, 600), Tone::muted);
+    m_figures->addWidget(rowsCard(spends, RowGap::spaceAndLines));
 
     QPushButton *payments = tonalButton(QStringLiteral("Расходы и подписки"));
     payments->setObjectName(QStringLiteral("payments"));
@@ -310,12 +314,12 @@ void MoneyPage::fillFigures(const Json &reply)
     // The year and the months.
     const Json &year = mapAt(reply, "year");
     m_figures->addWidget(moneyHeading(QStringLiteral("С начала ") + textAt(year, "year") + QStringLiteral(" года")));
-    m_figures->addWidget(moneyCard(
+    m_figures->addWidget(rowsCard(
         {moneyRow(QStringLiteral("Пришло с приложений"), QStringLiteral("покупок: ") + countAt(year, "buys"),
                   tenge(figureAt(year, "income"))),
          moneyRow(QStringLiteral("Потрачено (записанное)"), QString(), tenge(figureAt(year, "expense"))),
          moneyRow(QStringLiteral("Прибыль"), QString(), tenge(figureAt(year, "profit")))},
-        true));
+        RowGap::spaceAndLines));
     m_figures->addWidget(moneyHeading(QStringLiteral("По месяцам")));
     QList<QWidget *> months;
     for (const Json &month : listAt(reply, "months"))
@@ -324,9 +328,9 @@ void MoneyPage::fillFigures(const Json &reply)
                                QStringLiteral("доход ") + tenge(figureAt(month, "income")) + QStringLiteral(" · расход ") +
                                    tenge(figureAt(month, "expense")),
                                tenge(figureAt(month, "profit")));
-    m_figures->addWidget(moneyCard(months, true));
+    m_figures->addWidget(rowsCard(months, RowGap::spaceAndLines));
 
-    QLabel *note = textLabel(footnote(reply), nunito(12.5, 600), TextTone::muted);
+    QLabel *note = textLabel(footnote(reply), nunito(12.5, 600), Tone::muted);
     note->setObjectName(QStringLiteral("footnote"));
     m_figures->addWidget(note);
 
@@ -364,6 +368,12 @@ QStringList MoneyPage::texts() const
         if (button->isVisibleTo(m_stack->currentWidget()))
             out << button->text();
     return out;
+}
+
+void openMoney(QWidget *context, VekStore &store)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(new MoneyPage(store));
 }
 
 } // namespace vek

@@ -5,6 +5,9 @@
 #include "vek_office/core/records/money_texts.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/money/money_parts.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/staff_avatar.h"
 #include "vek_office/widgets/theme.h"
@@ -54,11 +57,11 @@ QString PayCard::doneText(const QString &action, const PayRequest &request)
 }
 
 PayCard::PayCard(VekStore &store, const PayRequest &request, QWidget *parent)
-    : InboxCard(store, {}, parent), m_header(textLabel(QString(), nunito(13.5, 700), TextTone::muted)),
+    : InboxCard(store, {}, parent), m_header(textLabel(QString(), nunito(13.5, 700), Tone::muted)),
       m_price(textLabel(QString(), display(26))), m_what(textLabel(QString(), nunito(15.5, 800))),
-      m_shop(textLabel(QString(), nunito(13.5, 600), TextTone::muted)), m_period(new QLabel),
-      m_why(textLabel(QString(), nunito(14, 600))), m_warn(textLabel(QString(), nunito(14, 800), TextTone::error)),
-      m_hostWarn(textLabel(QString(), nunito(14, 800), TextTone::error)),
+      m_shop(textLabel(QString(), nunito(13.5, 600), Tone::muted)), m_period(new QLabel),
+      m_why(textLabel(QString(), nunito(14, 600))), m_warn(textLabel(QString(), nunito(14, 800), Tone::red)),
+      m_hostWarn(textLabel(QString(), nunito(14, 800), Tone::red)),
       m_approve(cardButton(QStringLiteral("Разрешить"), icons::check)),
       m_pay(cardButton(QStringLiteral("Оплатить самому"), icons::card, "outlined")),
       m_decline(cardButton(QStringLiteral("Отклонить"), std::nullopt, "text")),

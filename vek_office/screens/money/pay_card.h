@@ -12,7 +12,7 @@
 // request names is pointed out on the card.
 
 #include "vek_office/core/records/partner_models.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
+#include "vek_office/screens/page_kit/cards.h"
 
 #include <qcorotask.h>
 

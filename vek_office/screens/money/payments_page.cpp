@@ -2,11 +2,16 @@
 
 #include "vek_office/core/records/money_texts.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
-#include "vek_office/screens/inbox/keyed_list.h"
 #include "vek_office/screens/money/ledger.h"
 #include "vek_office/screens/money/money_parts.h"
+#include "vek_office/screens/money/open_money.h"
 #include "vek_office/screens/money/pay_card.h"
+#include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/empty_state.h"
@@ -65,7 +70,7 @@ bool sameShown(const PayRequest &a, const PayRequest &b)
 
 JournalRow::JournalRow(VekStore &store, QWidget *parent)
     : QWidget(parent), m_store(store), m_title(textLabel(QString(), nunito(15, 800))),
-      m_line(textLabel(QString(), nunito(13, 600), TextTone::muted)),
+      m_line(textLabel(QString(), nunito(13, 600), Tone::muted)),
       m_revoke(cardButton(QStringLiteral("Отозвать"), std::nullopt, "text")),
       m_remove(new IconButton(icons::close, QStringLiteral("Убрать запись"), [](const VekColors &c) { return c.muted; }))
 {
@@ -114,7 +119,7 @@ void JournalRow::set(const PayRequest &request, bool first)
     m_warning = warning;
     m_title->setText(title);
     m_line->setText(line);
-    setTone(m_line, warning ? TextTone::error : TextTone::muted);
+    setTone(m_line, warning ? Tone::red : Tone::muted);
     m_revoke->setVisible(approved);
     m_remove->setVisible(!approved && request.manual);
     update();
@@ -199,9 +204,9 @@ QString PaymentsPage::tileSubtitle(const Json &settings)
 
 PaymentsPage::PaymentsPage(VekStore &store, QWidget *parent)
     : QWidget(parent), StoreView(store), m_stack(new QStackedWidget), m_cards(new KeyedList(10)),
-      m_tileTitle(textLabel(QString(), nunito(15, 800))), m_tileSubtitle(textLabel(QString(), nunito(13, 600), TextTone::muted)),
+      m_tileTitle(textLabel(QString(), nunito(15, 800))), m_tileSubtitle(textLabel(QString(), nunito(13, 600), Tone::muted)),
       m_ledger(new LedgerSection(store)), m_journal(new KeyedList(0)),
-      m_journalEmpty(textLabel(QStringLiteral("Пока ничего не покупали."), nunito(14, 600), TextTone::muted))
+      m_journalEmpty(textLabel(QStringLiteral("Пока ничего не покупали."), nunito(14, 600), Tone::muted))
 {
     setObjectName(QStringLiteral("PaymentsPage"));
     const PageFrame frame = buildPageFrame(this, QStringLiteral("Оплаты"));
@@ -222,7 +227,7 @@ PaymentsPage::PaymentsPage(VekStore &store, QWidget *parent)
     column->setSpacing(10);
     column->addWidget(textLabel(QStringLiteral("Номер карты и коды сюда не вводи. Карту один раз сохраняешь на самом "
                                                "сайте, где покупаешь."),
-                                nunito(13.5, 600), TextTone::muted));
+                                nunito(13.5, 600), Tone::muted));
     column->addWidget(m_cards);
 
     auto *tile = new QWidget;
@@ -419,7 +424,7 @@ public:
         column->addSpacing(8);
         column->addWidget(textLabel(QStringLiteral("Лимиты для «Разрешить». Пусто — без лимита. Жёсткий лимит поставь ещё "
                                                    "и в банке."),
-                                    nunito(13, 600), TextTone::muted));
+                                    nunito(13, 600), Tone::muted));
         const Json *limits = member(settings, "limits");
         for (const Currency &c : currencies()) {
             const Json *currency = limits ? member(*limits, c.key) : nullptr;
@@ -436,10 +441,10 @@ public:
                 edit->setAccessibleName(label);
                 edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
                 QLabel *problem = textLabel(QStringLiteral("Только число, например 12000 или 12,5"), nunito(12, 700),
-                                            TextTone::error);
+                                            Tone::red);
                 problem->setObjectName(key + QStringLiteral(".error"));
                 problem->hide();
-                box->addWidget(textLabel(label, nunito(13, 700), TextTone::muted));
+                box->addWidget(textLabel(label, nunito(13, 700), Tone::muted));
                 box->addWidget(edit);
                 box->addWidget(problem);
                 row->addLayout(box, 1);
@@ -447,7 +452,7 @@ public:
             }
             column->addLayout(row);
         }
-        error = textLabel(QString(), nunito(13.5, 700), TextTone::error);
+        error = textLabel(QString(), nunito(13.5, 700), Tone::red);
         error->setObjectName(QStringLiteral("error"));
         error->hide();
         column->addWidget(error);
@@ -512,6 +517,12 @@ QCoro::Task<std::optional<Json>> editCardSettings(QWidget *context, VekStore &st
         co_return std::nullopt;
     const QByteArray text = saved.toString().toUtf8();
     co_return Json::parse(text.cbegin(), text.cend(), nullptr, false);
+}
+
+void openPayments(QWidget *context, VekStore &store)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(new PaymentsPage(store));
 }
 
 } // namespace vek

@@ -2,9 +2,16 @@
 
 #include "vek_office/core/records/money_texts.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/gui/palette.h"
 #include "vek_office/screens/chat/open_chat.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
 #include "vek_office/screens/money/money_parts.h"
+#include "vek_office/screens/money/open_money.h"
+#include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/vek_card.h"
 
 #include <QPointer>
@@ -31,7 +38,7 @@ QWidget *fact(const QString &caption, const QString &value)
     QLabel *shown = textLabel(value, nunito(15, 800));
     shown->setWordWrap(false);
     column->addWidget(shown);
-    QLabel *under = textLabel(caption, nunito(12, 600), TextTone::muted);
+    QLabel *under = textLabel(caption, nunito(12, 600), Tone::muted);
     under->setWordWrap(false);
     column->addWidget(under);
     return box;
@@ -133,7 +140,7 @@ StatsPage::StatsPage(VekStore &store, QWidget *parent)
     auto *noneBox = new QVBoxLayout(none);
     noneBox->addStretch(1);
     QLabel *line = textLabel(QStringLiteral("Аналитик ещё не собрал цифры по приложениям."), nunito(15, 600),
-                             TextTone::muted);
+                             Tone::muted);
     line->setAlignment(Qt::AlignCenter);
     noneBox->addWidget(line);
     noneBox->addStretch(1);
@@ -187,7 +194,7 @@ void StatsPage::fill(const Json &stats)
                                   nunito(14, 700)));
     const QString source = textOf(stats, "source");
     if (!source.isEmpty())
-        m_column->addWidget(textLabel(source, nunito(12.5, 600), TextTone::muted));
+        m_column->addWidget(textLabel(source, nunito(12.5, 600), Tone::muted));
 
     m_tiles = new FlowBox(&StatsPage::tileWidth);
     m_tiles->setObjectName(QStringLiteral("tiles"));
@@ -198,11 +205,11 @@ void StatsPage::fill(const Json &stats)
         auto *column = new QVBoxLayout(inner);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        column->addWidget(textLabel(textOf(kpi, "label"), nunito(12.5, 800), TextTone::muted));
+        column->addWidget(textLabel(textOf(kpi, "label"), nunito(12.5, 800), Tone::muted));
         column->addWidget(textLabel(textOf(kpi, "value"), display(24)));
         const QString note = textOf(kpi, "note");
         if (!note.isEmpty())
-            column->addWidget(textLabel(note, nunito(12, 600), TextTone::muted));
+            column->addWidget(textLabel(note, nunito(12, 600), Tone::muted));
         m_tiles->add(new VekCard(inner, QMargins(12, 12, 12, 12)));
     }
     m_column->addWidget(m_tiles);
@@ -227,8 +234,8 @@ void StatsPage::fill(const Json &stats)
             delete row;
         const QString note = textOf(app, "note");
         if (!note.isEmpty())
-            parts << textLabel(note, nunito(13.5, 600), TextTone::muted);
-        m_column->addWidget(moneyCard(parts));
+            parts << textLabel(note, nunito(13.5, 600), Tone::muted);
+        m_column->addWidget(rowsCard(parts, RowGap::space));
     }
 
     const Json &missing = listOf(stats, "missing");
@@ -237,7 +244,7 @@ void StatsPage::fill(const Json &stats)
         QList<QWidget *> lines;
         for (const Json &entry : missing)
             lines << textLabel(QStringLiteral("• ") + textFormOf(entry), nunito(14, 600));
-        m_column->addWidget(moneyCard(lines));
+        m_column->addWidget(rowsCard(lines, RowGap::space));
     }
     m_column->addStretch(1);
 }
@@ -254,6 +261,12 @@ QStringList StatsPage::texts() const
         if (label->isVisibleTo(m_stack->currentWidget()) && !label->text().isEmpty())
             out << label->text();
     return out;
+}
+
+void openStats(QWidget *context, VekStore &store)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(new StatsPage(store));
 }
 
 } // namespace vek

@@ -63,7 +63,4 @@ private:
     QVBoxLayout *m_cards;
 };
 
-// Pushes the page; onCreated runs when it closes with a new department.
-void openCustomDept(QWidget *context, VekStore &store, std::function<void()> onCreated);
-
 } // namespace vek

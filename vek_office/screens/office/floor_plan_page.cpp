@@ -1,7 +1,7 @@
 #include "vek_office/screens/office/floor_plan_page.h"
 
 #include "vek_office/screens/office/dept_card.h"
-#include "vek_office/screens/settings/settings_parts.h"
+#include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"

@@ -1,6 +1,7 @@
 #include "vek_office/screens/office/furnish_maps.h"
 
 #include "vek_office/core/records/furn_art.h"
+#include "vek_office/screens/page_kit/helpers.h"
 
 namespace vek::furnish {
 

@@ -7,6 +7,7 @@
 // they came. A reader never needs a key: each missing (or unreadable) key has a default.
 
 #include "vek_office/core/base/json_read.h"
+#include "vek_office/screens/page_kit/helpers.h"
 
 #include <QString>
 

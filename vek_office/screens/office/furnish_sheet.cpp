@@ -7,7 +7,7 @@
 #include "vek_office/screens/office/floor_plan_page.h"
 #include "vek_office/screens/office/furnish_maps.h"
 #include "vek_office/screens/office/style_swatch.h"
-#include "vek_office/screens/studio/studio_parts.h"
+#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/bottom_sheet.h"
 #include "vek_office/widgets/clamp_text.h"

@@ -2,8 +2,10 @@
 
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/office/office_parts.h"
-#include "vek_office/screens/settings/settings_parts.h"
-#include "vek_office/screens/setup/setup_parts.h"
+#include "vek_office/screens/office/open_office.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/staff_avatar.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
@@ -178,6 +180,12 @@ QCoro::Task<> NamesPage::_save()
     if (!error)
         if (Navigator *nav = Navigator::of(this); nav && nav->top() == this)
             nav->pop();
+}
+
+void openOfficeNames(QWidget *context, VekStore &store)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(new NamesPage(store));
 }
 
 } // namespace vek

@@ -1,27 +1,15 @@
 #include "vek_office/screens/office/office_actions.h"
 
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/chat/agent_sheet.h"
 #include "vek_office/screens/chat/open_chat.h"
-#include "vek_office/screens/money/money_page.h"
-#include "vek_office/screens/money/stats_page.h"
-#include "vek_office/screens/navigator.h"
+#include "vek_office/screens/money/open_money.h"
 #include "vek_office/screens/office/furnish_sheet.h"
-#include "vek_office/screens/partners/partner_office_page.h"
+#include "vek_office/screens/partners/open_partners.h"
 #include "vek_office/widgets/toast.h"
-
 
 namespace vek {
 
 namespace {
-
-void push(QWidget *context, QWidget *page)
-{
-    if (Navigator *nav = navigatorFor(context))
-        nav->push(page);
-    else
-        delete page;
-}
 
 // Closes the ring, opens the chat and sends the quick task; a refusal is toasted only
 // while the tab is still there.
@@ -105,9 +93,9 @@ void routeHotspot(QWidget *context, VekStore &store, const QString &id, const st
     if (id.startsWith(u"partner:") || id.startsWith(u"pstaff:")) {
         _partnerTap(context, store, id);
     } else if (id == u"money") {
-        push(context, new MoneyPage(store));
+        openMoney(context, store);
     } else if (id == u"stats") {
-        push(context, new StatsPage(store));
+        openStats(context, store);
     } else if (openStudio) {
         openStudio(id == u"videos" ? 0 : id == u"hooks" ? 1 : 2);
     }
@@ -153,19 +141,5 @@ void showFurnishStaff(QWidget *context, VekStore &store, const QString &staffId)
     FurnishSheet::open(context, store, FurnishScope::staff(staffId));
 }
 
-void openPartnerOffice(QWidget *context, VekStore &store, const QString &officeId)
-{
-    push(context, new PartnerOfficePage(store, officeId));
-}
-
-void askPartner(QWidget *context, VekStore &store, const QString &officeId, const QString &staffId)
-{
-    for (const PartnerOffice &p : store.partners)
-        for (const PartnerStaff &s : p.staff)
-            if (p.id == officeId && s.id == staffId) {
-                PartnerOfficePage::ask(context, store, p, s);
-                return;
-            }
-}
 
 } // namespace vek

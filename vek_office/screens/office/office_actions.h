@@ -33,8 +33,4 @@ void showStyleSheet(QWidget *context, VekStore &store, std::optional<QString> de
 void showFurnishDept(QWidget *context, VekStore &store, const QString &deptId);
 void showFurnishStaff(QWidget *context, VekStore &store, const QString &staffId);
 
-// A partner's office page; the ask dialog to one of its staff (nothing for an unknown one).
-void openPartnerOffice(QWidget *context, VekStore &store, const QString &officeId);
-void askPartner(QWidget *context, VekStore &store, const QString &officeId, const QString &staffId);
-
 } // namespace vek

@@ -1,6 +1,5 @@
 #include "vek_office/screens/office/office_tab.h"
 
-#include "vek_office/screens/chat/agent_sheet.h"
 #include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/dialogs/limits.h"
 #include "vek_office/screens/dialogs/model_picker.h"
@@ -9,8 +8,8 @@
 #include "vek_office/screens/office/office_parts.h"
 #include "vek_office/screens/office/office_view.h"
 #include "vek_office/screens/office/staff_list.h"
-#include "vek_office/screens/partners/guest_sheet.h"
-#include "vek_office/screens/settings/settings_page.h"
+#include "vek_office/screens/partners/open_partners.h"
+#include "vek_office/screens/settings/open_settings.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
 
@@ -267,12 +266,8 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     FrostPill *palette = iconPill(icons::palette, QStringLiteral("Стиль офиса"), m_frost, {});
     m_palette = asButton(palette, openStyle);
     header->addWidget(palette);
-    const auto openSettings = [this] {
-        if (Navigator *nav = navigatorFor(this))
-            nav->push(new SettingsPage(this->store()));
-    };
     FrostPill *gear = iconPill(icons::gear, QStringLiteral("Настройки"), m_frost, {});
-    m_gear = asButton(gear, openSettings);
+    m_gear = asButton(gear, [this] { openSettings(this, this->store()); });
     header->addWidget(gear);
     top->addLayout(header);
     m_counterScroll = sidewaysScroll(58, m_counterRow);

@@ -1,7 +1,11 @@
 #include "vek_office/screens/partners/ask_approval.h"
 
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/human/human_parts.h"
+#include "vek_office/gui/palette.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/partners/partner_texts.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/toast.h"
@@ -17,7 +21,7 @@ AskApproval::AskApproval(VekStore &store, const PartnerOffice &partnerOffice, co
                          QWidget *parent)
     : InboxCard(store, {}, parent), m_partner(partnerOffice), m_ask(partnerAsk),
       m_title(textLabel(QString(), nunito(15.5, 800))), m_text(textLabel(QString(), nunito(14.5, 600))),
-      m_route(textLabel(QString(), nunito(13, 600), TextTone::muted)),
+      m_route(textLabel(QString(), nunito(13, 600), Tone::muted)),
       m_refuse(cardButton(QStringLiteral("Отказать"), std::nullopt, "outlined")),
       m_allow(cardButton(QStringLiteral("Разрешить"))), m_always(cardButton(QString(), std::nullopt, "text"))
 {

@@ -9,8 +9,8 @@
 // the card was built with: a member the owner took back meanwhile stays taken back.
 
 #include "vek_office/core/records/partner_models.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
-#include "vek_office/screens/inbox/keyed_list.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
 
 #include <qcorotask.h>
 

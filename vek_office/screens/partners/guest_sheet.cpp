@@ -2,8 +2,9 @@
 
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/chat/open_chat.h"
-#include "vek_office/screens/human/human_parts.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/text.h"
+#include "vek_office/screens/partners/open_partners.h"
 #include "vek_office/widgets/bottom_sheet.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
@@ -28,7 +29,7 @@ public:
         setObjectName(QStringLiteral("bubble"));
         auto *box = new QVBoxLayout(this);
         box->setContentsMargins(12, 10, 12, 10);
-        QLabel *label = textLabel(text, nunito(14.5, 600), TextTone::ink, true);
+        QLabel *label = textLabel(text, nunito(14.5, 600), Tone::ink, true);
         label->setObjectName(QStringLiteral("bubbleText"));
         box->addWidget(label);
     }
@@ -108,7 +109,7 @@ GuestSheet::GuestSheet(VekStore &store, Visitor visitor, QWidget *context, QWidg
     column->addWidget(m_status);
 
     if (!m_visitor.text.isEmpty()) {
-        column->addWidget(textLabel(QStringLiteral("Написал(а)"), nunito(13, 700), TextTone::muted));
+        column->addWidget(textLabel(QStringLiteral("Написал(а)"), nunito(13, 700), Tone::muted));
         column->addWidget(new Bubble(m_visitor.text, std::nullopt));
     }
 
@@ -118,11 +119,11 @@ GuestSheet::GuestSheet(VekStore &store, Visitor visitor, QWidget *context, QWidg
         return button;
     };
     if (m_visitor.draftId) {
-        column->addWidget(textLabel(QStringLiteral("Ответ, который предлагает ") + agent, nunito(13, 700), TextTone::muted));
+        column->addWidget(textLabel(QStringLiteral("Ответ, который предлагает ") + agent, nunito(13, 700), Tone::muted));
         const QString draft = m_visitor.draftText.value_or(QString());
         column->addWidget(new Bubble(draft.isEmpty() ? QStringLiteral("(только файлы)") : draft, channel));
         if (m_visitor.draftFiles >= 1) {
-            QLabel *files = textLabel(QStringLiteral("+ файлов: %1").arg(m_visitor.draftFiles), nunito(13, 700), TextTone::muted);
+            QLabel *files = textLabel(QStringLiteral("+ файлов: %1").arg(m_visitor.draftFiles), nunito(13, 700), Tone::muted);
             files->setObjectName(QStringLiteral("files"));
             column->addWidget(files);
         }

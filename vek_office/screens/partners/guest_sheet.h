@@ -66,7 +66,4 @@ private:
     QList<QPushButton *> m_sending;
 };
 
-// Opens the guest sheet of a visitor over context's window and returns at once.
-BottomSheet *showGuestSheet(QWidget *context, VekStore &store, const Visitor &visitor);
-
 } // namespace vek

@@ -1,14 +1,16 @@
 #include "vek_office/screens/partners/partner_office_page.h"
 
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
-#include "vek_office/screens/inbox/keyed_list.h"
-#include "vek_office/screens/money/money_parts.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/partners/ask_approval.h"
+#include "vek_office/screens/partners/open_partners.h"
 #include "vek_office/screens/partners/partner_texts.h"
-#include "vek_office/screens/partners/partners_page.h"
-#include "vek_office/screens/settings/settings_parts.h"
+#include "vek_office/screens/partners/partners_parts.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
@@ -51,7 +53,7 @@ public:
         texts->setSpacing(2);
         texts->addWidget(textLabel(name, nunito(15, 800)));
         if (!subtitle.isEmpty()) {
-            QLabel *second = textLabel(subtitle, nunito(13, 600), lentToMe ? TextTone::ink : TextTone::muted);
+            QLabel *second = textLabel(subtitle, nunito(13, 600), lentToMe ? Tone::ink : Tone::muted);
             if (lentToMe)
                 VekTheme::follow(second, [second] { VekTheme::setTextColor(second, VekTheme::vek(second).blue); });
             texts->addWidget(second);
@@ -79,7 +81,7 @@ QString ownName(const VekStore &store, const QString &id)
 
 QWidget *paragraph(const QString &text)
 {
-    return textLabel(text, nunito(14, 600), TextTone::muted);
+    return textLabel(text, nunito(14, 600), Tone::muted);
 }
 
 } // namespace
@@ -106,7 +108,7 @@ AskThread::AskThread(const PartnerAsk &ask, const QString &heading, QWidget *par
     top->addWidget(title, 1);
     top->addWidget(status, 0, Qt::AlignTop);
     column->addLayout(top);
-    column->addWidget(textLabel(ask.text, nunito(14, 600), TextTone::muted));
+    column->addWidget(textLabel(ask.text, nunito(14, 600), Tone::muted));
     for (const PartnerMsg &msg : ask.msgs) {
         QLabel *line = textLabel(msg.who.isEmpty() ? msg.text : msg.who + QStringLiteral(": ") + msg.text, nunito(14, 600));
         line->setObjectName(QStringLiteral("message"));
@@ -140,7 +142,7 @@ QStringList AskThread::messages() const
 
 PartnerOfficePage::PartnerOfficePage(VekStore &store, QString partnerId, QWidget *parent)
     : QWidget(parent), StoreView(store), m_id(std::move(partnerId)), m_body(new QWidget),
-      m_closed(textLabel(QStringLiteral("Партнёрство закрыто"), nunito(16, 700), TextTone::muted)),
+      m_closed(textLabel(QStringLiteral("Партнёрство закрыто"), nunito(16, 700), Tone::muted)),
       m_waitingHeading(partnerLabel(QStringLiteral("Ждут твоего разрешения"))), m_waiting(new KeyedList(10)),
       m_staffBox(new QVBoxLayout), m_threadsBox(new QVBoxLayout), m_layout(new LayoutPick),
       m_route(new SegmentedControl({{QStringLiteral("Ресепшен"), QStringLiteral("reception")},
@@ -428,7 +430,7 @@ QCoro::Task<> PartnerOfficePage::_lend()
             auto *texts = new QVBoxLayout;
             texts->setSpacing(0);
             texts->addWidget(textLabel(member.name, nunito(15, 800)));
-            texts->addWidget(textLabel(dept.name, nunito(13, 600), TextTone::muted));
+            texts->addWidget(textLabel(dept.name, nunito(13, 600), Tone::muted));
             row->addLayout(texts, 1);
             column->addLayout(row);
         }
@@ -510,6 +512,22 @@ QCoro::Task<> PartnerOfficePage::ask(QWidget *context, VekStore &store, PartnerO
     const auto [error, reply] = co_await store.partnerCall(op, std::move(payload));
     if (self)
         toast(error.value_or(QStringLiteral("Отправлено")));
+}
+
+void openPartnerOffice(QWidget *context, VekStore &store, const QString &officeId)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(new PartnerOfficePage(store, officeId));
+}
+
+void askPartner(QWidget *context, VekStore &store, const QString &officeId, const QString &staffId)
+{
+    for (const PartnerOffice &p : store.partners)
+        for (const PartnerStaff &s : p.staff)
+            if (p.id == officeId && s.id == staffId) {
+                PartnerOfficePage::ask(context, store, p, s);
+                return;
+            }
 }
 
 } // namespace vek

@@ -2,14 +2,18 @@
 
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/inbox/inbox_parts.h"
-#include "vek_office/screens/inbox/keyed_list.h"
-#include "vek_office/screens/money/money_parts.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/partners/ask_approval.h"
 #include "vek_office/screens/partners/partner_office_page.h"
+#include "vek_office/screens/partners/open_partners.h"
 #include "vek_office/screens/partners/partner_texts.h"
-#include "vek_office/screens/settings/settings_parts.h"
+#include "vek_office/screens/partners/partners_parts.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/bottom_sheet.h"
 #include "vek_office/widgets/platform/share_sheet.h"
@@ -62,50 +66,6 @@ QString replyText(const std::optional<Json> &reply, const char *key)
 
 } // namespace
 
-QLabel *partnerLabel(const QString &text)
-{
-    QLabel *label = textLabel(text, nunito(13.5, 800), TextTone::muted);
-    label->setContentsMargins(2, 12, 0, 4);
-    return label;
-}
-
-// ---------------------------------------------------------------------------------------
-// The layout choice
-
-LayoutPick::LayoutPick(QWidget *parent)
-    : QWidget(parent),
-      m_control(new SegmentedControl({{QStringLiteral("Рядом"), QStringLiteral("side")},
-                                      {QStringLiteral("Вторым этажом"), QStringLiteral("floor")}})),
-      m_text(textLabel(QString(), nunito(13, 600), TextTone::muted))
-{
-    setObjectName(QStringLiteral("LayoutPick"));
-    m_control->setObjectName(QStringLiteral("layout"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(m_control);
-    column->addWidget(m_text);
-    connect(m_control, &SegmentedControl::picked, this, [this](const QString &value) {
-        m_control->setValue(m_value);
-        if (onChanged && value != m_value)
-            onChanged(value);
-    });
-    set(QStringLiteral("side"));
-}
-
-void LayoutPick::set(const QString &value, std::optional<QSizeF> ownSize, std::optional<QSizeF> partnerSize,
-                     std::optional<QString> partnerName)
-{
-    m_value = value;
-    m_control->setValue(value);
-    m_text->setText(layoutExplanation(value, ownSize, partnerSize, std::move(partnerName)));
-}
-
-QString LayoutPick::explanation() const
-{
-    return m_text->text();
-}
-
 // ---------------------------------------------------------------------------------------
 // The page
 
@@ -117,7 +77,7 @@ PartnersPage::PartnersPage(VekStore &store, std::optional<QString> code, QWidget
       m_enter(cardButton(QStringLiteral("Ввести код"), icons::link, "outlined")),
       m_waitingHeading(partnerLabel(QStringLiteral("Ждут твоего разрешения"))), m_waiting(new KeyedList(0)),
       m_empty(textLabel(QStringLiteral("Пока никого. Нажми «Пригласить» и отправь ссылку партнёру."), nunito(14, 600),
-                        TextTone::muted)),
+                        Tone::muted)),
       m_rowsBox(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("PartnersPage"));
@@ -128,7 +88,7 @@ PartnersPage::PartnersPage(VekStore &store, std::optional<QString> code, QWidget
     column->addWidget(textLabel(QStringLiteral("Свяжи свой офис с офисом партнёра. Вы видите офисы друг друга, но говорите "
                                                "через ресепшен или директора, и только с разрешения владельца. Своих "
                                                "сотрудников можно отдать партнёру в работу."),
-                                nunito(14, 600), TextTone::muted));
+                                nunito(14, 600), Tone::muted));
     m_cloud->setObjectName(QStringLiteral("cloudWarning"));
     VekTheme::follow(m_cloud, [this] { VekTheme::setTextColor(m_cloud, VekTheme::vek(m_cloud).amber); });
     column->addWidget(m_cloud);
@@ -268,7 +228,7 @@ BottomSheet *PartnersPage::_showCode(const QString &code, const QString &link)
     column->addWidget(textLabel(QStringLiteral("Код для партнёра"), nunito(20, 800)));
     column->addWidget(textLabel(QStringLiteral("Отправь другу. Он нажмёт ссылку или введёт код у себя, и офисы "
                                                "объединятся. Код для одного партнёра."),
-                                nunito(14, 600), TextTone::muted));
+                                nunito(14, 600), Tone::muted));
     auto *shown = new TapLabel(shownCode(code), [code] {
         QGuiApplication::clipboard()->setText(code);
         toast(QStringLiteral("Код скопирован"));
@@ -415,6 +375,12 @@ QCoro::Task<std::optional<LayoutAnswer>> PartnersPage::_askLayout(QWidget *conte
     if (!yes.toBool())
         co_return std::nullopt;
     co_return *answer;
+}
+
+void openPartners(QWidget *context, VekStore &store)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(new PartnersPage(store));
 }
 
 } // namespace vek

@@ -4,14 +4,10 @@
 // for the owner, an invitation (a code and a link to show, copy or share) and the entry of
 // a partner's code with the choice of where the two offices stand. Opened with a code (a
 // partner link), the page starts the entry by itself once it is first shown.
-//
-// Also here: the section heading and the layout choice that the partner office page
-// shares.
 
 #include "vek_office/core/records/partner_models.h"
 #include "vek_office/screens/store_view.h"
 
-#include <QSizeF>
 #include <QWidget>
 #include <qcorotask.h>
 
@@ -27,33 +23,7 @@ namespace vek {
 
 class BottomSheet;
 class KeyedList;
-class SegmentedControl;
 class VekStore;
-
-// A section heading of the partner pages: small, bold, muted, with room above and below.
-QLabel *partnerLabel(const QString &text);
-
-// Where a partner's office stands: "Рядом" (side) or "Вторым этажом" (floor), with its
-// explanation. It keeps no value of its own: a pick calls onChanged and the control goes
-// on showing the value last set, until its owner sets the new one.
-class LayoutPick final : public QWidget {
-    Q_OBJECT
-public:
-    explicit LayoutPick(QWidget *parent = nullptr);
-
-    void set(const QString &value, std::optional<QSizeF> ownSize = std::nullopt,
-             std::optional<QSizeF> partnerSize = std::nullopt, std::optional<QString> partnerName = std::nullopt);
-    std::function<void(const QString &)> onChanged;
-
-    QString value() const { return m_value; }
-    QString explanation() const;
-    SegmentedControl *control() const { return m_control; }
-
-private:
-    QString m_value;
-    SegmentedControl *m_control;
-    QLabel *m_text;
-};
 
 // The code-and-layout question: the code (as the field ends up) and the chosen layout.
 struct LayoutAnswer {

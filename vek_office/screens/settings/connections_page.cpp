@@ -1,12 +1,18 @@
 #include "vek_office/screens/settings/connections_page.h"
 
 #include "vek_office/core/base/clock.h"
-#include "vek_office/core/engine/mac_office.h"
+#include "vek_office/core/engine/local_office.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/money/money_parts.h"
+#include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
+#include "vek_office/screens/settings/open_settings.h"
 #include "vek_office/screens/settings/settings_parts.h"
 #include "vek_office/screens/setup/ai_setup.h"
-#include "vek_office/screens/setup/mac_office_ops.h"
+#include "vek_office/screens/setup/local_office_ops.h"
+#include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/bottom_sheet.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
@@ -66,11 +72,11 @@ QWidget *stepRow(int number, bool done, const QString &title, const QString &hin
     line->addWidget(new StepBadge(number, done), 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(6);
-    QLabel *heading = setupLabel(title, 15.5, 800, done ? Tone::muted : Tone::ink);
+    QLabel *heading = textLabel(title, 15.5, 800, done ? Tone::muted : Tone::ink);
     heading->setObjectName(QStringLiteral("stepTitle"));
     column->addWidget(heading);
     if (!hint.isEmpty()) {
-        QLabel *under = setupLabel(hint, 14, 600, Tone::muted);
+        QLabel *under = textLabel(hint, 14, 600, Tone::muted);
         under->setObjectName(QStringLiteral("stepHint"));
         column->addWidget(under);
     }
@@ -155,7 +161,7 @@ ConnectionsPage::ConnectionsPage(VekStore &store, QWidget *parent)
     m_cards = new QVBoxLayout;
     m_cards->setSpacing(12);
     list->addLayout(m_cards);
-    m_error = setupLabel(QString(), 14, 700, Tone::red);
+    m_error = textLabel(QString(), 14, 700, Tone::red);
     m_error->setObjectName(QStringLiteral("error"));
     m_error->hide();
     list->addWidget(m_error);
@@ -219,12 +225,12 @@ QWidget *ConnectionsPage::card(const Json &provider, const Json &reply)
     top->addWidget(new MarkTile(id == kChatgpt ? icons::chatgpt : icons::claude));
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
-    names->addWidget(setupLabel(textOf(provider, "name"), 19, 800));
+    names->addWidget(textLabel(textOf(provider, "name"), 19, 800));
     QString app = textOf(provider, "app");
     const QString version = textOf(provider, "version");
     if (!version.isEmpty())
         app += QLatin1Char(' ') + version;
-    names->addWidget(setupLabel(app, 13.5, 600, Tone::muted));
+    names->addWidget(textLabel(app, 13.5, 600, Tone::muted));
     top->addLayout(names, 1);
 
     QWidget *control = nullptr;
@@ -256,13 +262,13 @@ QWidget *ConnectionsPage::card(const Json &provider, const Json &reply)
     auto *statusRow = new QHBoxLayout;
     statusRow->setSpacing(8);
     statusRow->addWidget(new ToneMark(std::nullopt, 8, state.tone), 0, Qt::AlignVCenter);
-    QLabel *line = setupLabel(state.line, 14.5, 800);
+    QLabel *line = textLabel(state.line, 14.5, 800);
     line->setObjectName(QStringLiteral("status"));
     statusRow->addWidget(line, 1);
     column->addLayout(statusRow);
     const QString note = textOf(provider, "note");
     if (!note.isEmpty()) {
-        QLabel *shown = setupLabel(noteText(note), 13.5, 600, Tone::muted);
+        QLabel *shown = textLabel(noteText(note), 13.5, 600, Tone::muted);
         shown->setObjectName(QStringLiteral("note"));
         column->addWidget(shown);
     }
@@ -367,7 +373,7 @@ QWidget *ConnectSheet::build()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(setupTitle(QStringLiteral("Подключить ") + name, 22));
+    column->addWidget(titleLabel(QStringLiteral("Подключить ") + name, 22));
 
     // 1. Install.
     QList<QWidget *> controls;
@@ -446,20 +452,20 @@ QWidget *ConnectSheet::build()
     }
 
     if (!claude && isReady)
-        column->addWidget(setupLabel(QStringLiteral("Дальше открой сотрудника, нажми на его модель и выбери ChatGPT. "
+        column->addWidget(textLabel(QStringLiteral("Дальше открой сотрудника, нажми на его модель и выбери ChatGPT. "
                                                     "Остальные останутся на Claude."),
                                      14.5, 800));
     if (claude && !signedIn)
-        column->addWidget(setupLabel(QStringLiteral("Чтобы сотрудники работали, нужна платная подписка Claude: Pro или Max."),
-                                     14, 600, Tone::muted));
+        column->addWidget(textLabel(QStringLiteral("Чтобы сотрудники работали, нужна платная подписка Claude: Pro или Max."),
+                                    14, 600, Tone::muted));
     if (isReady || m_message) {
-        QLabel *said = setupLabel(isReady ? QStringLiteral("Готово, %1 подключён.").arg(name) : *m_message, 14.5, 800,
-                                  isReady ? Tone::green : Tone::amber);
+        QLabel *said = textLabel(isReady ? QStringLiteral("Готово, %1 подключён.").arg(name) : *m_message, 14.5, 800,
+                                 isReady ? Tone::green : Tone::amber);
         said->setObjectName(QStringLiteral("message"));
         column->addWidget(said);
     }
     if (!trueAt(m_provider, "runs"))
-        column->addWidget(setupLabel(QStringLiteral("Сейчас офис запускает сотрудников только через Claude. Подключение %1 "
+        column->addWidget(textLabel(QStringLiteral("Сейчас офис запускает сотрудников только через Claude. Подключение %1 "
                                                     "пригодится, когда появится запуск через него.")
                                          .arg(name),
                                      14, 600, Tone::muted));
@@ -591,6 +597,12 @@ QCoro::Task<> ConnectSheet::loginOnOffice()
     m_remoteOpened = !failed;
     m_message = failed;
     redraw();
+}
+
+void openConnections(QWidget *context, VekStore &store)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(new ConnectionsPage(store));
 }
 
 } // namespace vek

@@ -7,7 +7,7 @@
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/base/json_read.h"
-#include "vek_office/screens/setup/setup_parts.h"
+#include "vek_office/screens/page_kit/text.h"
 
 #include <QPointer>
 #include <QWidget>

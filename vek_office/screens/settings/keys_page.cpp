@@ -2,8 +2,11 @@
 
 #include "vek_office/core/engine/secret_route.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/human/human_parts.h"
-#include "vek_office/screens/money/money_parts.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/settings/settings_parts.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/spinner.h"
@@ -155,7 +158,7 @@ KeyForm::KeyForm(VekStore &store, std::optional<Json> entry, QWidget *parent)
         connect(m_name, &QLineEdit::textChanged, this, [this] { updateSave(); });
     }
     column->addSpacing(6);
-    column->addWidget(setupLabel(QStringLiteral("Ключ API"), 13.5, 700, Tone::muted));
+    column->addWidget(textLabel(QStringLiteral("Ключ API"), 13.5, 700, Tone::muted));
     auto *keyRow = new QHBoxLayout;
     keyRow->setSpacing(4);
     m_key = new QLineEdit;
@@ -190,7 +193,7 @@ KeyForm::KeyForm(VekStore &store, std::optional<Json> entry, QWidget *parent)
         });
         column->addWidget(where);
     }
-    m_error = setupLabel(QString(), 13.5, 700, Tone::red);
+    m_error = textLabel(QString(), 13.5, 700, Tone::red);
     m_error->setObjectName(QStringLiteral("error"));
     m_error->hide();
     column->addWidget(m_error);

@@ -3,9 +3,12 @@
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/dialogs/model_picker.h"
-#include "vek_office/screens/inbox/keyed_list.h"
-#include "vek_office/screens/money/money_parts.h"
-#include "vek_office/screens/office/custom_dept_page.h"
+#include "vek_office/screens/office/open_office.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/settings/settings_parts.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/theme.h"
@@ -72,7 +75,7 @@ QWidget *iconLine(IconData icon, const QString &text, Tone tone)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     line->addWidget(new ToneMark(icon, 18, tone), 0, Qt::AlignTop);
-    QLabel *label = setupLabel(text, 13.5, 700, tone);
+    QLabel *label = textLabel(text, 13.5, 700, tone);
     label->setObjectName(QStringLiteral("line"));
     line->addWidget(label, 1);
     return box;
@@ -188,8 +191,8 @@ QWidget *KitsPage::customCard()
     auto *column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(setupLabel(QStringLiteral("Свой отдел"), 16.5, 800));
-    column->addWidget(setupLabel(QStringLiteral("Нет подходящего ниже? Назови отдел, опиши, чем он занимается, и выбери "
+    column->addWidget(textLabel(QStringLiteral("Свой отдел"), 16.5, 800));
+    column->addWidget(textLabel(QStringLiteral("Нет подходящего ниже? Назови отдел, опиши, чем он занимается, и выбери "
                                                 "сотрудников: вписать самому или подобрать по описанию."),
                                  14, 600, Tone::muted));
     auto *create = new SetupButton(QStringLiteral("Создать свой отдел"), icons::plus);
@@ -257,7 +260,7 @@ QWidget *KitsPage::kitCard(const Json &kit, QWidget *parent) const
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *top = new QHBoxLayout;
-    top->addWidget(setupLabel(textOf(kit, "name"), 16.5, 800), 1);
+    top->addWidget(textLabel(textOf(kit, "name"), 16.5, 800), 1);
     if (!busy && (hired || installed)) {
         const bool inOffice = hired.has_value();
         QWidget *badge = iconLine(icons::checkCircle,
@@ -268,17 +271,17 @@ QWidget *KitsPage::kitCard(const Json &kit, QWidget *parent) const
         top->addWidget(badge, 0, Qt::AlignTop);
     }
     column->addLayout(top);
-    column->addWidget(setupLabel(textOf(kit, "about"), 14, 600, Tone::muted));
+    column->addWidget(textLabel(textOf(kit, "about"), 14, 600, Tone::muted));
     for (const Json &role : mapsOf(kit, "roles")) {
         auto *line = new QHBoxLayout;
         line->setSpacing(0);
         const QString badge = textOf(role, "badge");
-        QLabel *mark = setupLabel(badge.isEmpty() ? QStringLiteral("•") : badge, 14, 600);
+        QLabel *mark = textLabel(badge.isEmpty() ? QStringLiteral("•") : badge, 14, 600);
         mark->setFixedWidth(26);
         line->addWidget(mark, 0, Qt::AlignTop);
         QString text = QStringLiteral("<b>%1</b>").arg(textOf(role, "role").toHtmlEscaped());
         const QString why = textOf(role, "why");
-        auto *label = setupLabel(QString(), 14, 600);
+        auto *label = textLabel(QString(), 14, 600);
         if (!why.isEmpty())
             text += QStringLiteral("&nbsp;&nbsp;<span style=\"color:%1\">%2</span>")
                         .arg(VekTheme::vek(this).muted.name(), why.toHtmlEscaped());
@@ -294,8 +297,8 @@ QWidget *KitsPage::kitCard(const Json &kit, QWidget *parent) const
     for (const Json &need : missing(kit))
         lacking << textOf(need, "title");
     if (!lacking.isEmpty()) {
-        QLabel *lacks = setupLabel(QStringLiteral("На компьютере не хватает: ") + lacking.join(QStringLiteral(", ")), 13.5,
-                                   700, Tone::amber);
+        QLabel *lacks = textLabel(QStringLiteral("На компьютере не хватает: ") + lacking.join(QStringLiteral(", ")), 13.5,
+                                  700, Tone::amber);
         lacks->setObjectName(QStringLiteral("missing"));
         column->addWidget(lacks);
     }
@@ -303,7 +306,7 @@ QWidget *KitsPage::kitCard(const Json &kit, QWidget *parent) const
                                : installed                   ? textsOf(*installed, "errors")
                                                              : QStringList();
     if (!busy && !errors.isEmpty()) {
-        QLabel *failed = setupLabel(errors.join(QLatin1Char('\n')), 13.5, 700, Tone::red);
+        QLabel *failed = textLabel(errors.join(QLatin1Char('\n')), 13.5, 700, Tone::red);
         failed->setObjectName(QStringLiteral("errors"));
         column->addWidget(failed);
     }
@@ -312,7 +315,7 @@ QWidget *KitsPage::kitCard(const Json &kit, QWidget *parent) const
     if (busy) {
         auto *progress = new QVBoxLayout;
         progress->addWidget(jobBar(*job));
-        QLabel *step = setupLabel(QStringLiteral("Ставлю: ") + textOf(*job, "text"), 13.5, 600, Tone::muted);
+        QLabel *step = textLabel(QStringLiteral("Ставлю: ") + textOf(*job, "text"), 13.5, 600, Tone::muted);
         step->setObjectName(QStringLiteral("step"));
         progress->addWidget(step);
         column->addLayout(progress);
@@ -382,7 +385,7 @@ QCoro::Task<> KitsPage::install(QString kitId, bool hire)
         QObject::connect(check, &QCheckBox::toggled, check, std::move(changed));
         lines->addWidget(check);
         if (!under.isEmpty()) {
-            QLabel *note = setupLabel(under, 13, 600, Tone::muted);
+            QLabel *note = textLabel(under, 13, 600, Tone::muted);
             note->setContentsMargins(26, 0, 0, 0);
             lines->addWidget(note);
         }
@@ -390,7 +393,7 @@ QCoro::Task<> KitsPage::install(QString kitId, bool hire)
     };
     QPushButton *confirm = nullptr;
     if (hire) {
-        column->addWidget(setupLabel(
+        column->addWidget(textLabel(
             QStringLiteral("В офисе появится комната «%1» с сотрудниками. Отметь, кого взять:").arg(name), 14, 600));
         for (const Json &role : mapsOf(kit, "roles")) {
             const QString roleName = textOf(role, "role");
@@ -409,20 +412,20 @@ QCoro::Task<> KitsPage::install(QString kitId, bool hire)
     QString folderLine = QStringLiteral("В папку «%1» твоего офиса ляжет инструкция отдела").arg(textOf(kit, "folder"));
     if (const qint64 repos = countOf(kit, "repos"); repos > 0)
         folderLine += QStringLiteral(" и скачаются инструменты с GitHub: %1").arg(repos);
-    column->addWidget(setupLabel(folderLine + QStringLiteral(". То, что там уже есть, не тронется."), 14, 600));
+    column->addWidget(textLabel(folderLine + QStringLiteral(". То, что там уже есть, не тронется."), 14, 600));
     const QList<Json> lacking = missing(kit);
     if (!lacking.isEmpty()) {
-        column->addWidget(setupLabel(QStringLiteral("На компьютере не хватает:"), 14, 700, Tone::amber));
+        column->addWidget(textLabel(QStringLiteral("На компьютере не хватает:"), 14, 700, Tone::amber));
         for (const Json &need : lacking) {
             QString line = QStringLiteral("• ") + textOf(need, "title");
             if (const QString how = textOf(need, "how"); !how.isEmpty())
                 line += QStringLiteral(" — ") + how;
-            column->addWidget(setupLabel(line, 13.5, 600));
+            column->addWidget(textLabel(line, 13.5, 600));
         }
     }
     const QList<Json> offered = mapsOf(kit, "extras");
     if (!offered.isEmpty()) {
-        column->addWidget(setupLabel(QStringLiteral("По желанию. У этих инструментов свои условия, отметь только те, с "
+        column->addWidget(textLabel(QStringLiteral("По желанию. У этих инструментов свои условия, отметь только те, с "
                                                     "которыми согласен:"),
                                      14, 600));
         for (const Json &extra : offered) {

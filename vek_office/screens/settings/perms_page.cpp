@@ -3,9 +3,12 @@
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/base/times.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/money/money_parts.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/settings/settings_parts.h"
 #include "vek_office/widgets/alert_dialog.h"
+#include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/staff_avatar.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
@@ -98,7 +101,7 @@ QWidget *personLine(VekStore &store, const Staff &staff, const QString &title, c
     heading->setFullText(title);
     texts->addWidget(heading);
     if (!under.isEmpty())
-        texts->addWidget(setupLabel(under, 13, 600, Tone::muted));
+        texts->addWidget(textLabel(under, 13, 600, Tone::muted));
     line->addLayout(texts, 1);
     return box;
 }
@@ -164,11 +167,11 @@ void PermsPage::build()
     clearLayout(m_column);
     VekStore &s = store();
     if (s.permsError) {
-        QLabel *error = setupLabel(*s.permsError, 14, 700, Tone::red);
+        QLabel *error = textLabel(*s.permsError, 14, 700, Tone::red);
         error->setObjectName(QStringLiteral("error"));
         m_column->addWidget(error);
     }
-    m_column->addWidget(setupLabel(QStringLiteral("Когда защита не пускает команду сотрудника, тебе приходит пуш, а во "
+    m_column->addWidget(textLabel(QStringLiteral("Когда защита не пускает команду сотрудника, тебе приходит пуш, а во "
                                                   "«Входящих» — кнопка «Разрешить». Здесь — всё, что уже разрешено."),
                                    14.5, 600, Tone::muted));
     m_column->addWidget(sectionHeader(QStringLiteral("Каждому отдельно")));
@@ -212,7 +215,7 @@ void PermsPage::build()
     auto *denied = new WrapRow;
     for (const QString &rule : s.deny)
         denied->add(new Chip(rule, std::nullopt, false));
-    m_column->addWidget(cardOf({setupLabel(QStringLiteral("Удаление файлов — только через корзину офиса, с твоим "
+    m_column->addWidget(cardOf({textLabel(QStringLiteral("Удаление файлов — только через корзину офиса, с твоим "
                                                           "подтверждением. Деньги — только если ты прямо написал в задаче."),
                                            14, 600, Tone::muted),
                                 denied}));
@@ -234,7 +237,7 @@ void PermsPage::build()
         title->setFont(nunito(14, 800));
         title->setFullText(shownName(request.agentId) + QStringLiteral(": ") + request.what);
         lines->addWidget(title);
-        QLabel *under = setupLabel(historyLine(request, now), 13, 600, Tone::muted);
+        QLabel *under = textLabel(historyLine(request, now), 13, 600, Tone::muted);
         under->setObjectName(QStringLiteral("result"));
         under->setMaximumHeight(under->fontMetrics().lineSpacing() * 2 + 2);
         lines->addWidget(under);
@@ -277,7 +280,7 @@ QCoro::Task<> PermsPage::add(QString agentId)
     field->setObjectName(QStringLiteral("rule"));
     field->setPlaceholderText(QStringLiteral("Bash(fastlane:*)"));
     column->addWidget(field);
-    column->addWidget(setupLabel(QStringLiteral("Команда: Bash(имя:*) — например Bash(fastlane:*).\nСервис: "
+    column->addWidget(textLabel(QStringLiteral("Команда: Bash(имя:*) — например Bash(fastlane:*).\nСервис: "
                                                 "mcp__claude_ai_Buffer.\nУдаление разрешить нельзя."),
                                  13, 600, Tone::muted));
     AlertDialog *dialog = AlertDialog::open(this, QStringLiteral("Новое право — ") + who, body,

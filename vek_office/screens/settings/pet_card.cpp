@@ -1,6 +1,8 @@
 #include "vek_office/screens/settings/pet_card.h"
 
 #include "vek_office/core/store/store.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/settings/settings_parts.h"
 #include "vek_office/widgets/toggles.h"
 #include "vek_office/widgets/vek_card.h"
@@ -20,7 +22,7 @@ PetCard::PetCard(VekStore &store, QWidget *parent)
     : QWidget(parent)
     , StoreView(store)
     , m_kind(new SegmentedControl({{QStringLiteral("🐈‍⬛  Кот"), kCat}, {QStringLiteral("🐶  Собачка"), kDog}}))
-    , m_label(setupLabel(QString(), 13.5, 800, Tone::muted))
+    , m_label(textLabel(QString(), 13.5, 800, Tone::muted))
     , m_name(new QLineEdit(store.petName()))
     , m_sound(new VekSwitch(store.catSound()))
     , m_soundRow(new SettingsRow(icons::star, QString(), QString(), {}, false, m_sound))

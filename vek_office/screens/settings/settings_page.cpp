@@ -3,21 +3,24 @@
 #include "vek_office/core/account/auth.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/dialogs/limits.h"
-#include "vek_office/screens/money/money_page.h"
-#include "vek_office/screens/money/payments_page.h"
-#include "vek_office/screens/money/stats_page.h"
+#include "vek_office/screens/money/open_money.h"
 #include "vek_office/screens/navigator.h"
-#include "vek_office/screens/office/names_page.h"
-#include "vek_office/screens/partners/partners_page.h"
+#include "vek_office/screens/office/open_office.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
+#include "vek_office/screens/partners/open_partners.h"
 #include "vek_office/screens/settings/connections_page.h"
 #include "vek_office/screens/settings/keys_page.h"
 #include "vek_office/screens/settings/kits_page.h"
+#include "vek_office/screens/settings/open_settings.h"
 #include "vek_office/screens/settings/perms_page.h"
 #include "vek_office/screens/settings/pet_card.h"
 #include "vek_office/screens/settings/settings_parts.h"
 #include "vek_office/screens/settings/setup_page.h"
 #include "vek_office/screens/setup/auth_page.h"
-#include "vek_office/screens/setup/pair_qr_page.h"
+#include "vek_office/screens/setup/open_setup.h"
 #include "vek_office/screens/setup/server_form.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/app_icon.h"
@@ -96,8 +99,8 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     : QWidget(parent)
     , StoreView(store)
     , m_statusIcon(new AppIcon(icons::cloudOff, 28))
-    , m_status(setupLabel(QString(), 18, 800))
-    , m_mode(setupLabel(QString(), 13.5, 600, Tone::muted))
+    , m_status(textLabel(QString(), 18, 800))
+    , m_mode(textLabel(QString(), 13.5, 600, Tone::muted))
     , m_auto(new VekSwitch(store.autoAllow))
     , m_theme(new SegmentedControl({{QStringLiteral("Светлая"), QStringLiteral("light")},
                                     {QStringLiteral("Тёмная"), QStringLiteral("dark")},
@@ -149,20 +152,20 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     section(QStringLiteral("Офис"));
     QList<QWidget *> office;
     addRow(office, icons::phone, QStringLiteral("Подключить телефон"), QStringLiteral("QR-код для приложения на телефоне"),
-           [&store] { return new PairQrPage(store, false); });
+           [this, &store] { openPhonePairing(this, store); });
     addRow(office, icons::edit, QStringLiteral("Офис и имена"), QStringLiteral("Название офиса, отделов и имена сотрудников"),
-           [&store] { return new NamesPage(store); });
-    addRow(office, icons::people, kPartners, QString(), [&store] { return new PartnersPage(store); });
+           [this, &store] { openOfficeNames(this, store); });
+    addRow(office, icons::people, kPartners, QString(), [this, &store] { openPartners(this, store); });
     addRow(office, icons::plug, QStringLiteral("Подключения"),
            QStringLiteral("Claude для всех, ChatGPT дополнительно — отдельным сотрудникам"),
-           [&store] { return new ConnectionsPage(store); });
-    addRow(office, icons::link, kServices, QString(), [&store] { return new SetupPage(store); });
+           [this, &store] { open(new ConnectionsPage(store)); });
+    addRow(office, icons::link, kServices, QString(), [this, &store] { open(new SetupPage(store)); });
     addRow(office, icons::key, QStringLiteral("Ключи API"),
            QStringLiteral("Картинки, голос, аватары, музыка: Gemini, ChatGPT, ElevenLabs, HeyGen, Suno и любые другие"),
-           [&store] { return new KeysPage(store); });
+           [this, &store] { open(new KeysPage(store)); });
     addRow(office, icons::parcel, QStringLiteral("Готовые отделы"),
            QStringLiteral("Маркетинг, реклама, юристы и другие: роли, инструкции, инструменты"),
-           [&store] { return new KitsPage(store); });
+           [this, &store] { open(new KitsPage(store)); });
     column->addWidget(rowsCard(office));
 
     // 5. Rights and the office-wide actions, one card each.
@@ -177,13 +180,13 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     card(autoRow);
     connect(m_auto, &VekSwitch::flipRequested, this, [this](bool on) { setAutoAllow(on); });
     QList<QWidget *> single;
-    card(addRow(single, icons::lock, kPerms, QString(), [&store] { return new PermsPage(store); }));
+    card(addRow(single, icons::lock, kPerms, QString(), [this, &store] { open(new PermsPage(store)); }));
     card(addRow(single, icons::coins, QStringLiteral("Бухгалтерия"), QStringLiteral("Доходы с приложений, расходы и прибыль"),
-                [&store] { return new MoneyPage(store); }));
-    card(addRow(single, icons::card, kPayments, QString(), [&store] { return new PaymentsPage(store); }));
+                [this, &store] { openMoney(this, store); }));
+    card(addRow(single, icons::card, kPayments, QString(), [this, &store] { openPayments(this, store); }));
     // The apps' statistics open here until the office tab shows their tile.
     card(addRow(single, icons::barChart, QStringLiteral("Статистика приложений"), QString(),
-                [&store] { return new StatsPage(store); }));
+                [this, &store] { openStats(this, store); }));
     auto *clear = new SettingsRow(icons::refresh, QStringLiteral("Очистить все чаты"),
                                   QStringLiteral("Новая сессия каждому сотруднику, чтобы контекст не раздувался. Сам офис "
                                                  "делает это, когда сессия больше 150 тыс. токенов"),
@@ -213,7 +216,7 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     m_night->setValue(night.value);
     connect(&night, &TextNotifier::changed, m_night, [this, &night] { m_night->setValue(night.value); });
     connect(m_night, &SegmentedControl::picked, this, [this](const QString &value) { this->store().setNight(value); });
-    column->addWidget(setupLabel(QStringLiteral("«По часам» — ночь с 20:00 до 7:00"), 13, 600, Tone::muted));
+    column->addWidget(textLabel(QStringLiteral("«По часам» — ночь с 20:00 до 7:00"), 13, 600, Tone::muted));
 
     // 8, 9. The pet and the engine's address.
     section(QStringLiteral("Питомец офиса"));
@@ -237,7 +240,7 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     column->addWidget(m_fired);
 
     // 11. The build.
-    QLabel *build = setupLabel(QStringLiteral("Сборка: без отметки"), 12, 600, Tone::muted);
+    QLabel *build = textLabel(QStringLiteral("Сборка: без отметки"), 12, 600, Tone::muted);
     build->setObjectName(QStringLiteral("build"));
     build->setAlignment(Qt::AlignCenter);
     column->addSpacing(8);
@@ -248,18 +251,20 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
 }
 
 SettingsRow *SettingsPage::addRow(QList<QWidget *> &rows, IconData icon, const QString &title, const QString &subtitle,
-                                  std::function<QWidget *()> page)
+                                  std::function<void()> open)
 {
-    auto *row = new SettingsRow(icon, title, subtitle, [this, page = std::move(page)] { open(page); });
+    auto *row = new SettingsRow(icon, title, subtitle, std::move(open));
     m_rows.insert(title, row);
     rows << row;
     return row;
 }
 
-void SettingsPage::open(const std::function<QWidget *()> &page)
+void SettingsPage::open(QWidget *page)
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->push(page());
+        nav->push(page);
+    else
+        delete page;
 }
 
 SettingsRow *SettingsPage::row(const QString &title) const
@@ -333,10 +338,10 @@ void SettingsPage::refreshFired()
         line->addWidget(new StaffAvatar(&store.staffDirectory(), *member, 40));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        QLabel *name = setupLabel(member->name, 15, 800);
+        QLabel *name = textLabel(member->name, 15, 800);
         name->setObjectName(QStringLiteral("name"));
         texts->addWidget(name);
-        texts->addWidget(setupLabel(member->role, 13, 600, Tone::muted));
+        texts->addWidget(textLabel(member->role, 13, 600, Tone::muted));
         line->addLayout(texts, 1);
         auto *back = new SetupButton(QStringLiteral("Вернуть"), std::nullopt, "text");
         back->setObjectName(QStringLiteral("rehire"));
@@ -411,6 +416,12 @@ QCoro::Task<> SettingsPage::leave()
     if (Navigator *nav = Navigator::of(this))
         nav->popToFirst();
     co_await s.detach();
+}
+
+void openSettings(QWidget *context, VekStore &store)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(new SettingsPage(store));
 }
 
 } // namespace vek

@@ -6,7 +6,8 @@
 // pet, the engine's address), then the fired staff with a way back. The page keeps
 // nothing of its own: it shows the store and updates in place on every change.
 
-#include "vek_office/screens/setup/setup_parts.h"
+#include "vek_office/gui/icons.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/store_view.h"
 
 #include <QHash>
@@ -63,9 +64,11 @@ protected:
     void refresh() override;
 
 private:
+    // A row of a card that runs open when tapped.
     SettingsRow *addRow(QList<QWidget *> &rows, IconData icon, const QString &title, const QString &subtitle,
-                        std::function<QWidget *()> page);
-    void open(const std::function<QWidget *()> &page);
+                        std::function<void()> open);
+    // Pushes one of the settings' own pages.
+    void open(QWidget *page);
     void refreshFired();
 
     AppIcon *m_statusIcon;

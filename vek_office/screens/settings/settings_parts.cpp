@@ -1,195 +1,23 @@
 #include "vek_office/screens/settings/settings_parts.h"
 
-#include "vek_office/screens/navigator.h"
-#include "vek_office/screens/money/money_parts.h"
+#include "vek_office/core/store/store.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/empty_state.h"
 #include "vek_office/widgets/modal_layer.h"
 #include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/theme.h"
-#include "vek_office/widgets/vek_card.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 
 #include <cmath>
 
 namespace vek {
-
-namespace {
-
-// What a pushed page stands on: the palette's background (pages of the stack are opaque).
-class Backdrop final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override { paintPageBackground(this); }
-};
-
-// A thin line between the rows of a card.
-class Divider final : public QWidget {
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect().adjusted(14, 0, 0, 0), VekTheme::vek(this).line);
-    }
-};
-
-} // namespace
-
-QVBoxLayout *settingsFrame(QWidget *page, const QString &title, int maxWidth, QHBoxLayout **barOut)
-{
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *backdrop = new Backdrop;
-    outer->addWidget(backdrop);
-    auto *box = new QVBoxLayout(backdrop);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 16, 8);
-    bar->setSpacing(4);
-    QPushButton *back = backButton(page);
-    bar->addWidget(back);
-    auto *heading = new QLabel(title);
-    heading->setObjectName(QStringLiteral("title"));
-    heading->setFont(nunito(19, 800));
-    bar->addWidget(heading, 1);
-    box->addLayout(bar);
-    if (barOut)
-        *barOut = bar;
-    const SetupColumn column = setupColumn(maxWidth);
-    column.scroll->setObjectName(QStringLiteral("scroll"));
-    box->addWidget(column.scroll, 1);
-    return column.column;
-}
-
-QLabel *sectionHeader(const QString &text)
-{
-    QLabel *label = setupLabel(text, 13.5, 800, Tone::muted);
-    label->setContentsMargins(4, 10, 0, 0);
-    return label;
-}
-
-QWidget *rowsCard(const QList<QWidget *> &rows)
-{
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            column->addWidget(new Divider);
-        column->addWidget(rows[i]);
-    }
-    return new VekCard(content, QMargins(0, 4, 0, 4));
-}
-
-SettingsRow::SettingsRow(IconData icon, const QString &title, const QString &subtitle, std::function<void()> onTap,
-                         bool chevron, QWidget *trailing, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(new AppIcon(icon, 22))
-    , m_title(setupLabel(title, 15.5, 800))
-    , m_subtitle(setupLabel(subtitle, 13.5, 600, Tone::muted))
-    , m_onTap(std::move(onTap))
-{
-    setAttribute(Qt::WA_Hover);
-    if (m_onTap) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    setAccessibleName(title);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 10, 12, 10);
-    row->setSpacing(12);
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    m_title->setObjectName(QStringLiteral("rowTitle"));
-    m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
-    texts->addWidget(m_title);
-    texts->addWidget(m_subtitle);
-    row->addLayout(texts, 1);
-    if (trailing)
-        row->addWidget(trailing, 0, Qt::AlignVCenter);
-    if (chevron && m_onTap) {
-        auto *arrow = new AppIcon(icons::chevronRight, 18);
-        VekTheme::follow(arrow, [arrow] { arrow->setColor(VekTheme::vek(arrow).muted); });
-        row->addWidget(arrow, 0, Qt::AlignVCenter);
-    }
-    VekTheme::follow(this, [this] { setIconTone(m_iconTone); });
-}
-
-QString SettingsRow::title() const { return m_title->text(); }
-void SettingsRow::setTitle(const QString &text)
-{
-    if (m_title->text() != text)
-        m_title->setText(text);
-}
-
-QString SettingsRow::subtitle() const { return m_subtitle->text(); }
-Tone SettingsRow::subtitleTone() const { return Tone(m_subtitle->property("tone").toInt()); }
-
-void SettingsRow::setSubtitle(const QString &text, Tone tone)
-{
-    if (m_subtitle->text() != text)
-        m_subtitle->setText(text);
-    setTone(m_subtitle, tone);
-}
-
-void SettingsRow::setIconTone(Tone tone)
-{
-    m_iconTone = tone;
-    m_icon->setColor(toneColor(VekTheme::vek(this), tone));
-}
-
-void SettingsRow::tap()
-{
-    if (m_onTap && isEnabled())
-        m_onTap();
-}
-
-void SettingsRow::paintEvent(QPaintEvent *)
-{
-    if (!m_onTap || !m_hovered)
-        return;
-    QPainter p(this);
-    p.fillRect(rect(), withAlpha(VekTheme::vek(this).ink, 0.04));
-}
-
-void SettingsRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        tap();
-}
-
-void SettingsRow::keyPressEvent(QKeyEvent *event)
-{
-    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space))
-        tap();
-    else
-        QWidget::keyPressEvent(event);
-}
-
-void SettingsRow::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void SettingsRow::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}
 
 void showCount(SettingsRow *row, int count, const QString &plain, const QString &counted)
 {
@@ -245,7 +73,7 @@ LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intr
     auto *list = new QVBoxLayout(content);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(12);
-    list->addWidget(setupLabel(intro, 14.5, 600, Tone::muted));
+    list->addWidget(textLabel(intro, 14.5, 600, Tone::muted));
     auto *view = new LoadView(content);
     column->addWidget(view);
     column->addStretch(1);
@@ -315,65 +143,6 @@ void StepBadge::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
 }
 
-WrapRow::WrapRow(int gap, QWidget *parent)
-    : QWidget(parent), m_gap(gap)
-{
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void WrapRow::add(QWidget *child)
-{
-    child->setParent(this);
-    m_children << child;
-    if (isVisible())
-        child->show();
-    updateGeometry();
-}
-
-int WrapRow::place(int width, bool apply) const
-{
-    int x = 0, y = 0, line = 0;
-    for (QWidget *child : m_children) {
-        const QSize hint = child->sizeHint();
-        const int w = std::min(width, hint.width());
-        if (x > 0 && x + w > width) {
-            x = 0;
-            y += line + m_gap;
-            line = 0;
-        }
-        if (apply)
-            child->setGeometry(x, y, w, hint.height());
-        x += w + m_gap;
-        line = std::max(line, hint.height());
-    }
-    return m_children.isEmpty() ? 0 : y + line;
-}
-
-QSize WrapRow::sizeHint() const
-{
-    int w = 0, h = 0;
-    for (QWidget *child : m_children) {
-        w += child->sizeHint().width() + m_gap;
-        h = std::max(h, child->sizeHint().height());
-    }
-    return {w, width() > 0 ? place(width(), false) : h};
-}
-
-QSize WrapRow::minimumSizeHint() const
-{
-    return {0, width() > 0 ? place(width(), false) : 0};
-}
-
-void WrapRow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const int h = place(width(), true);
-    if (minimumHeight() != h)
-        setMinimumHeight(h);
-}
-
 QList<Json> mapsOf(const Json &map, const char *key)
 {
     QList<Json> out;
@@ -394,6 +163,34 @@ bool trueAt(const Json &map, const char *key)
 QString capitalised(const QString &text)
 {
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+}
+
+QString setupStaffName(const VekStore &store, const QString &agentId, bool sentenceStart)
+{
+    const Staff *staff = store.staffById(agentId);
+    if (staff)
+        return staff->name;
+    return sentenceStart ? QStringLiteral("Сотрудник") : QStringLiteral("сотрудник");
+}
+
+// The needs colour's faint fill with a half-strength edge, behind a request.
+void paintNeedsBox(QWidget *box)
+{
+    QPainter p(box);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = VekTheme::vek(box).amber;
+    QColor edge = fill;
+    fill.setAlphaF(0.1);
+    edge.setAlphaF(0.5);
+    p.setPen(QPen(edge, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(box->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+}
+
+// A line cut after lines lines.
+void clampLines(QLabel *label, int lines)
+{
+    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2);
 }
 
 } // namespace vek

@@ -1,13 +1,14 @@
 #pragma once
 
-// Pieces shared by the settings pages: a page with its bar (back and title) over a
-// centred scrolling column, a section header, and the tappable row of a settings card
-// (icon, title, subtitle, chevron) whose subtitle can carry a count in the needs colour.
+// Pieces shared by the settings pages: the loading, failed and loaded looks of a page that
+// loads a document of the engine, a toned mark, a step's badge, the reading of replies,
+// the count in a row's subtitle and the needs box behind a staff member's request. The
+// page frame, rows and cards are the page kit's.
 
 #include "vek_office/gui/icons.h"
-#include "vek_office/screens/setup/setup_parts.h"
 
 #include "vek_office/core/base/json_read.h"
+#include "vek_office/screens/page_kit/text.h"
 
 #include <QStackedWidget>
 #include <QString>
@@ -21,11 +22,8 @@ class QVBoxLayout;
 
 namespace vek {
 
-class AppIcon;
-
-// Makes page a pushed page titled title and gives the column its content goes into; bar,
-// when given, receives the title bar's row (for buttons at its right end).
-QVBoxLayout *settingsFrame(QWidget *page, const QString &title, int maxWidth = 680, QHBoxLayout **bar = nullptr);
+class SettingsRow;
+class VekStore;
 
 // The three looks of a page that loads a document of the engine: a spinner until the first
 // answer, the failure with "Ещё раз" while nothing has loaded, then the content.
@@ -91,29 +89,6 @@ private:
     bool m_done;
 };
 
-// Children left to right, wrapped onto further lines when the width runs out (chips, a row
-// of buttons); the row keeps itself as tall as its lines.
-class WrapRow final : public QWidget {
-    Q_OBJECT
-public:
-    explicit WrapRow(int gap = 8, QWidget *parent = nullptr);
-    void add(QWidget *child);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    int place(int width, bool apply) const;
-
-    int m_gap;
-    QList<QWidget *> m_children;
-};
-
 // The maps of a reply's list (entries of another kind are skipped; a missing or wrong list
 // gives none) and a reply's flags (only true counts).
 QList<Json> mapsOf(const Json &map, const char *key);
@@ -121,49 +96,16 @@ bool trueAt(const Json &map, const char *key);
 // The text with its first letter in upper case.
 QString capitalised(const QString &text);
 
-// A small bold muted header over a section.
-QLabel *sectionHeader(const QString &text);
-
-// A card holding rows one under the other, with thin lines between them.
-QWidget *rowsCard(const QList<QWidget *> &rows);
-
-class SettingsRow final : public QWidget {
-    Q_OBJECT
-public:
-    // A row that runs onTap when tapped; without an action it is not a tap target. A
-    // trailing widget (a switch) stands where the chevron would.
-    SettingsRow(IconData icon, const QString &title, const QString &subtitle, std::function<void()> onTap,
-                bool chevron = true, QWidget *trailing = nullptr, QWidget *parent = nullptr);
-
-    QString title() const;
-    void setTitle(const QString &text);
-    QString subtitle() const;
-    // The subtitle and its tone; an amber subtitle also colours the icon when asked.
-    void setSubtitle(const QString &text, Tone tone = Tone::muted);
-    Tone subtitleTone() const;
-    void setIconTone(Tone tone);
-    Tone iconTone() const { return m_iconTone; }
-    // What a tap does.
-    void tap();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    AppIcon *m_icon;
-    QLabel *m_title;
-    QLabel *m_subtitle;
-    std::function<void()> m_onTap;
-    Tone m_iconTone = Tone::ink;
-    bool m_hovered = false;
-};
-
 // The subtitle of a row that counts what waits: the counted text in the needs colour while
 // count is above 0, else the plain text, muted.
 void showCount(SettingsRow *row, int count, const QString &plain, const QString &counted);
+
+// The name of the staff member who asks (a word for one when the office does not know
+// the id), for the start of a sentence or inside one.
+QString setupStaffName(const VekStore &store, const QString &agentId, bool sentenceStart);
+// Paints the needs colour's faint fill with a half-strength edge over a box's area.
+void paintNeedsBox(QWidget *box);
+// Cuts a label after lines lines.
+void clampLines(QLabel *label, int lines);
 
 } // namespace vek

@@ -2,11 +2,17 @@
 
 #include "vek_office/core/store/setup_act.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/money/money_parts.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/cards.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/settings/keys_page.h"
 #include "vek_office/screens/settings/settings_parts.h"
+#include "vek_office/screens/settings/setup_request_card.h"
 #include "vek_office/widgets/alert_dialog.h"
+#include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/bottom_sheet.h"
 #include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/theme.h"
@@ -24,28 +30,6 @@ namespace {
 
 const QString kChecking = QStringLiteral("Проверяю, что подключено. Это до минуты…");
 
-QString staffName(const VekStore &store, const QString &agentId, bool sentenceStart)
-{
-    const Staff *staff = store.staffById(agentId);
-    if (staff)
-        return staff->name;
-    return sentenceStart ? QStringLiteral("Сотрудник") : QStringLiteral("сотрудник");
-}
-
-// The needs colour's faint fill with a half-strength edge, behind a request.
-void paintNeedsBox(QWidget *box)
-{
-    QPainter p(box);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = VekTheme::vek(box).amber;
-    QColor edge = fill;
-    fill.setAlphaF(0.1);
-    edge.setAlphaF(0.5);
-    p.setPen(QPen(edge, 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(box->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-}
-
 class NeedsBox final : public QWidget {
 public:
     explicit NeedsBox(QWidget *content)
@@ -58,12 +42,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override { paintNeedsBox(this); }
 };
-
-// A line cut after lines lines.
-void clampLines(QLabel *label, int lines)
-{
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2);
-}
 
 } // namespace
 
@@ -122,7 +100,7 @@ void SetupPage::refresh()
         m_column->addStretch(1);
         return;
     }
-    m_column->addWidget(setupLabel(QStringLiteral("Что сотрудники могут открыть от твоего имени: почта, календарь, "
+    m_column->addWidget(textLabel(QStringLiteral("Что сотрудники могут открыть от твоего имени: почта, календарь, "
                                                   "документы, соцсети. Подключаешь ты сам, входом в свой аккаунт. Пароли "
                                                   "офис не видит."),
                                    14.5, 600, Tone::muted));
@@ -130,14 +108,14 @@ void SetupPage::refresh()
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
         line->addWidget(new Spinner(16, 2));
-        QLabel *text = setupLabel(kChecking, 14, 600, Tone::muted);
+        QLabel *text = textLabel(kChecking, 14, 600, Tone::muted);
         text->setObjectName(QStringLiteral("checking"));
         line->addWidget(text, 1);
         m_column->addLayout(line);
     }
     const Json *error = member(*doc, "error");
     if (error && error->is_string() && !error->get<std::string>().empty()) {
-        QLabel *failed = setupLabel(QStringLiteral("Проверка не удалась: ") + textFormOf(*error), 14, 700, Tone::red);
+        QLabel *failed = textLabel(QStringLiteral("Проверка не удалась: ") + textFormOf(*error), 14, 700, Tone::red);
         failed->setObjectName(QStringLiteral("error"));
         m_column->addWidget(failed);
     }
@@ -197,7 +175,7 @@ GuideSheet::GuideSheet(VekStore &store, Json guide, std::optional<Json> request,
 
 QString GuideSheet::requester(bool sentenceStart) const
 {
-    return m_request ? staffName(m_store, textOf(*m_request, "agentId"), sentenceStart) : QString();
+    return m_request ? setupStaffName(m_store, textOf(*m_request, "agentId"), sentenceStart) : QString();
 }
 
 void GuideSheet::redraw()
@@ -216,12 +194,12 @@ QWidget *GuideSheet::build()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(setupTitle(QStringLiteral("Подключить: ") + textOf(m_guide, "title"), 22));
+    column->addWidget(titleLabel(QStringLiteral("Подключить: ") + textOf(m_guide, "title"), 22));
     if (const QString summary = textOf(m_guide, "summary"); !summary.isEmpty())
-        column->addWidget(setupLabel(summary, 14, 600, Tone::muted));
+        column->addWidget(textLabel(summary, 14, 600, Tone::muted));
 
     if (m_request) {
-        QLabel *asks = setupLabel(requester(true) + QStringLiteral(": ") + textOf(*m_request, "why"), 14, 700);
+        QLabel *asks = textLabel(requester(true) + QStringLiteral(": ") + textOf(*m_request, "why"), 14, 700);
         asks->setObjectName(QStringLiteral("asks"));
         column->addWidget(new NeedsBox(asks));
         auto *chromeButton = new SetupButton(QStringLiteral("Пусть %1 сделает сам в Chrome").arg(requester(false)));
@@ -229,7 +207,7 @@ QWidget *GuideSheet::build()
         chromeButton->setAllowed(!m_busy);
         connect(chromeButton, &QPushButton::clicked, this, [this] { chrome(); });
         column->addWidget(chromeButton);
-        column->addWidget(setupLabel(QStringLiteral("Или по шагам сам:"), 13, 600, Tone::muted));
+        column->addWidget(textLabel(QStringLiteral("Или по шагам сам:"), 13, 600, Tone::muted));
     }
 
     bool helperStep = false;
@@ -246,10 +224,10 @@ QWidget *GuideSheet::build()
         texts->setSpacing(6);
         const QString where = textOf(step, "where");
         if (where == QLatin1String("computer") || where == QLatin1String("phone"))
-            texts->addWidget(setupLabel(where == QLatin1String("computer") ? QStringLiteral("На компьютере")
+            texts->addWidget(textLabel(where == QLatin1String("computer") ? QStringLiteral("На компьютере")
                                                                            : QStringLiteral("На телефоне"),
                                         12.5, 700, Tone::muted));
-        texts->addWidget(setupLabel(textOf(step, "text"), 14.5, 600));
+        texts->addWidget(textLabel(textOf(step, "text"), 14.5, 600));
         const Json *action = member(step, "action");
         if (action && action->is_object()) {
             const QString type = textOf(*action, "type");
@@ -300,7 +278,7 @@ QWidget *GuideSheet::build()
         column->addWidget(helper);
     }
     if (m_message) {
-        QLabel *said = setupLabel(*m_message, 14, 700, m_success ? Tone::ink : Tone::red);
+        QLabel *said = textLabel(*m_message, 14, 700, m_success ? Tone::ink : Tone::red);
         said->setObjectName(QStringLiteral("message"));
         column->addWidget(said);
     }
@@ -432,69 +410,6 @@ QCoro::Task<> GuideSheet::dismiss()
     co_await m_store.setupDismiss(requestId);
     if (self)
         close(true);
-}
-
-// ---------------------------------------------------------------------------------------
-
-SetupRequestCard::SetupRequestCard(VekStore &store, Json request, bool compact, QWidget *parent)
-    : QWidget(parent), m_store(store), m_request(std::move(request)), m_compact(compact)
-{
-    setObjectName(QStringLiteral("SetupRequestCard"));
-    auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(8);
-    top->addWidget(new ToneMark(icons::plug, 20, Tone::amber), 0, Qt::AlignTop);
-    m_title = setupLabel(QString(), 14.5, 800);
-    m_title->setObjectName(QStringLiteral("title"));
-    top->addWidget(m_title, 1);
-    column->addLayout(top);
-    m_why = setupLabel(QString(), 14, 600, Tone::muted);
-    m_why->setObjectName(QStringLiteral("why"));
-    clampLines(m_why, compact ? 2 : 4);
-    column->addWidget(m_why);
-    auto *buttons = new WrapRow;
-    auto *how = new SetupButton(QStringLiteral("Как подключить"), icons::plug);
-    how->setObjectName(QStringLiteral("how"));
-    connect(how, &QPushButton::clicked, this, [this] {
-        showSetupGuide(this, m_store, textOf(m_request, "guide"), m_request);
-    });
-    auto *no = new SetupButton(QStringLiteral("Не нужно"), std::nullopt, "text");
-    no->setObjectName(QStringLiteral("no"));
-    connect(no, &QPushButton::clicked, this, [this] { m_store.setupDismiss(textOf(m_request, "id")); });
-    buttons->add(how);
-    buttons->add(no);
-    column->addWidget(buttons);
-    auto *outer = new QVBoxLayout(this);
-    if (compact) {
-        outer->setContentsMargins(12, 12, 12, 12);
-        outer->addWidget(inner);
-    } else {
-        outer->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(new VekCard(inner));
-    }
-    setRequest(m_request);
-}
-
-QString SetupRequestCard::title() const
-{
-    return m_title->text();
-}
-
-void SetupRequestCard::setRequest(const Json &request)
-{
-    m_request = request;
-    m_title->setText(staffName(m_store, textOf(request, "agentId"), true) + QStringLiteral(" просит подключить: ") +
-                     textOf(request, "title"));
-    m_why->setText(textOf(request, "why"));
-}
-
-void SetupRequestCard::paintEvent(QPaintEvent *)
-{
-    if (m_compact)
-        paintNeedsBox(this);
 }
 
 } // namespace vek

@@ -3,12 +3,13 @@
 // The services the staff may open in the owner's name (mail, calendar, documents, social
 // networks): the services page with each guide's state and the staff's pending requests,
 // the guide sheet with its numbered steps, the office's help on the computer, the check,
-// the choice to let the staff member do it in Chrome or to turn the request down, and the
-// request card that the services page, the inbox and the chat show.
+// the choice to let the staff member do it in Chrome or to turn the request down. The
+// request card that the services page, the inbox and the chat show is in
+// setup_request_card.h.
 
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/setup/setup_parts.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/store_view.h"
 
 #include <QWidget>
@@ -73,27 +74,6 @@ private:
     bool m_success = false;
     QVBoxLayout *m_box;
     QWidget *m_body = nullptr;
-};
-
-// A staff member asks for a service: who, what and why, "Как подключить" and "Не нужно".
-// Compact, it is a tinted box that sits in a chat; otherwise a card.
-class SetupRequestCard final : public QWidget {
-    Q_OBJECT
-public:
-    SetupRequestCard(VekStore &store, Json request, bool compact, QWidget *parent = nullptr);
-
-    QString title() const;
-    void setRequest(const Json &request);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    VekStore &m_store;
-    Json m_request;
-    bool m_compact;
-    QLabel *m_title;
-    QLabel *m_why;
 };
 
 } // namespace vek

@@ -1,7 +1,7 @@
 #include "vek_office/screens/setup/ai_setup.h"
 
 #include "vek_office/core/engine/api.h"
-#include "vek_office/screens/setup/mac_office_ops.h"
+#include "vek_office/screens/setup/local_office_ops.h"
 #include "vek_office/core/store/store.h"
 
 namespace vek {

@@ -4,7 +4,7 @@
 // installing it on this computer (then restarting the engine so it sees the tool), and
 // asking the engine to open a provider's login on the office's computer.
 
-#include "vek_office/core/engine/mac_office.h"
+#include "vek_office/core/engine/local_office.h"
 
 #include <QString>
 #include <qcorotask.h>

@@ -2,7 +2,9 @@
 
 #include "vek_office/core/account/auth_error.h"
 #include "vek_office/screens/navigator.h"
-#include "vek_office/screens/setup/setup_parts.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
@@ -32,7 +34,7 @@ QLineEdit *authField(const QString &hint)
 
 QLabel *problemLabel()
 {
-    auto *label = setupLabel(QString(), 13, 700, Tone::red);
+    auto *label = textLabel(QString(), 13, 700, Tone::red);
     label->hide();
     return label;
 }
@@ -57,9 +59,9 @@ public:
         row->addWidget(mark, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *name = setupLabel(title, 16, 900, danger ? Tone::red : Tone::ink);
+        auto *name = textLabel(title, 16, 900, danger ? Tone::red : Tone::ink);
         texts->addWidget(name);
-        auto *sub = setupLabel(QString(), 13.5, 600, Tone::muted);
+        auto *sub = textLabel(QString(), 13.5, 600, Tone::muted);
         sub->setVisible(subtitleOut != nullptr);
         texts->addWidget(sub);
         row->addLayout(texts, 1);
@@ -100,19 +102,19 @@ QFrame *thinLine()
 AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
     : QWidget(parent)
     , m_onDone(std::move(onDone))
-    , m_title(setupTitle(QString(), 24))
-    , m_text(setupLabel(QString(), 16, 600, Tone::muted))
+    , m_title(titleLabel(QString(), 24))
+    , m_text(textLabel(QString(), 16, 600, Tone::muted))
     , m_google(new SetupButton(QStringLiteral("Продолжить с Google"), icons::google, "outlined", 52))
     , m_nameRow(new QWidget)
     , m_name(authField(QStringLiteral("Как тебя зовут")))
     , m_nameProblem(problemLabel())
     , m_email(authField(QStringLiteral("Почта")))
     , m_emailProblem(problemLabel())
-    , m_passwordLabel(setupLabel(QString(), 13.5, 800, Tone::muted))
+    , m_passwordLabel(textLabel(QString(), 13.5, 800, Tone::muted))
     , m_password(authField(QString()))
     , m_passwordProblem(problemLabel())
-    , m_errorLine(setupLabel(QString(), 14.5, 800, Tone::red))
-    , m_infoLine(setupLabel(QString(), 14.5, 800, Tone::green))
+    , m_errorLine(textLabel(QString(), 14.5, 800, Tone::red))
+    , m_infoLine(textLabel(QString(), 14.5, 800, Tone::green))
     , m_primary(new SetupButton(QString(), std::nullopt, "", 52))
     , m_mode(new SetupButton(QString(), std::nullopt, "text"))
     , m_reset(new SetupButton(QStringLiteral("Забыл пароль"), std::nullopt, "text"))
@@ -151,7 +153,7 @@ AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
     auto *divider = new QHBoxLayout;
     divider->setSpacing(10);
     divider->addWidget(thinLine(), 1);
-    divider->addWidget(setupLabel(QStringLiteral("или по почте"), 13, 700, Tone::muted), 0);
+    divider->addWidget(textLabel(QStringLiteral("или по почте"), 13, 700, Tone::muted), 0);
     divider->addWidget(thinLine(), 1);
     column->addLayout(divider);
 
@@ -159,14 +161,14 @@ AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
     nameBox->setContentsMargins(0, 0, 0, 0);
     nameBox->setSpacing(4);
     m_name->setObjectName(QStringLiteral("name"));
-    nameBox->addWidget(setupLabel(QStringLiteral("Как тебя зовут"), 13.5, 800, Tone::muted));
+    nameBox->addWidget(textLabel(QStringLiteral("Как тебя зовут"), 13.5, 800, Tone::muted));
     nameBox->addWidget(m_name);
     nameBox->addWidget(m_nameProblem);
     column->addWidget(m_nameRow);
 
     m_email->setObjectName(QStringLiteral("email"));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    column->addWidget(setupLabel(QStringLiteral("Почта"), 13.5, 800, Tone::muted));
+    column->addWidget(textLabel(QStringLiteral("Почта"), 13.5, 800, Tone::muted));
     column->addWidget(m_email);
     column->addWidget(m_emailProblem);
 

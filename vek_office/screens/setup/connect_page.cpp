@@ -1,7 +1,7 @@
 #include "vek_office/screens/setup/connect_page.h"
 
+#include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/setup/connect_start.h"
-#include "vek_office/screens/setup/setup_parts.h"
 
 #include <QBoxLayout>
 

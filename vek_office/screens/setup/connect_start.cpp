@@ -1,11 +1,14 @@
 #include "vek_office/screens/setup/connect_start.h"
 
-#include "vek_office/screens/setup/mac_office_ops.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
+#include "vek_office/screens/setup/local_office_ops.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/setup/pair_qr_page.h"
 #include "vek_office/screens/setup/server_form.h"
-#include "vek_office/screens/setup/setup_parts.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/theme.h"
@@ -43,22 +46,22 @@ ConnectStart::ConnectStart(VekStore &store, QWidget *parent)
     , m_probing(new Spinner(28, 3))
     , m_body(new QWidget)
     , m_installPart(new QWidget)
-    , m_installTitle(setupTitle(QString(), 24))
-    , m_installText(setupLabel(QString(), 15.5, 600, Tone::muted))
+    , m_installTitle(titleLabel(QString(), 24))
+    , m_installText(textLabel(QString(), 15.5, 600, Tone::muted))
     , m_nodeManual(new SetupButton(QStringLiteral("Скачать Node.js вручную"), icons::link, "outlined", 44))
     , m_claudeButton(new SetupButton(QStringLiteral("Поставить Claude Code"), icons::download, "outlined", 44,
                                      SetupButton::Busy::icon))
-    , m_claudeNote(setupLabel(QStringLiteral("Это займёт минуту-две. Окно можно не закрывать."), 13.5, 600, Tone::muted))
-    , m_claudeErrorLine(setupLabel(QString(), 14, 700, Tone::red))
+    , m_claudeNote(textLabel(QStringLiteral("Это займёт минуту-две. Окно можно не закрывать."), 13.5, 600, Tone::muted))
+    , m_claudeErrorLine(textLabel(QString(), 14, 700, Tone::red))
     , m_claudeManual(new SetupButton(QStringLiteral("Как поставить вручную"), icons::link, "text"))
-    , m_runYourself(setupLabel(QString(), 14.5, 600, Tone::ink))
+    , m_runYourself(textLabel(QString(), 14.5, 600, Tone::ink))
     , m_again(new SetupButton(QStringLiteral("Проверить снова"), icons::refresh, "text"))
     , m_installButton(new SetupButton(QStringLiteral("Поставить офис"), icons::download, "", 52))
     , m_localPart(new QWidget)
     , m_localButton(new SetupButton(QStringLiteral("Подключиться к офису"), icons::building, "", 52))
     , m_stepRow(new QWidget)
-    , m_stepText(setupLabel(QString(), 14, 700, Tone::muted))
-    , m_errorLine(setupLabel(QString(), 14.5, 700, Tone::red))
+    , m_stepText(textLabel(QString(), 14, 700, Tone::muted))
+    , m_errorLine(textLabel(QString(), 14.5, 700, Tone::red))
     , m_sample(new SetupButton(QStringLiteral("Посмотреть пример офиса"), icons::coffee, "text"))
     , m_remoteLink(new SetupButton(QStringLiteral("Офис на другом компьютере: ввести адрес"), icons::globe, "text"))
 {
@@ -132,8 +135,8 @@ ConnectStart::ConnectStart(VekStore &store, QWidget *parent)
     auto *local = new QVBoxLayout(m_localPart);
     local->setContentsMargins(0, 0, 0, 0);
     local->setSpacing(12);
-    local->addWidget(setupTitle(QStringLiteral("На этом компьютере уже есть офис"), 24));
-    local->addWidget(setupLabel(
+    local->addWidget(titleLabel(QStringLiteral("На этом компьютере уже есть офис"), 24));
+    local->addWidget(textLabel(
         QStringLiteral("Офис работает на этом компьютере. Подключись к нему, а потом подключи телефон по QR-коду."), 15.5,
         600, Tone::muted));
     m_localButton->setObjectName(QStringLiteral("useLocal"));
@@ -179,8 +182,8 @@ QWidget *ConnectStart::requirementLine(AppIcon *&icon, QLabel *&title, QLabel *&
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
-    title = setupLabel(QString(), 15.5, 800);
-    text = setupLabel(QString(), 13.5, 600, Tone::muted);
+    title = textLabel(QString(), 15.5, 800);
+    text = textLabel(QString(), 13.5, 600, Tone::muted);
     column->addWidget(title);
     column->addWidget(text);
     if (control)

@@ -1,13 +1,16 @@
 #include "vek_office/screens/setup/onboarding_page.h"
 
 #include "vek_office/core/base/clock.h"
-#include "vek_office/core/engine/mac_office.h"
-#include "vek_office/screens/setup/mac_office_ops.h"
+#include "vek_office/core/engine/local_office.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
+#include "vek_office/screens/settings/open_settings.h"
+#include "vek_office/screens/setup/local_office_ops.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/navigator.h"
-#include "vek_office/screens/settings/connections_page.h"
 #include "vek_office/screens/setup/ai_setup.h"
-#include "vek_office/screens/setup/setup_parts.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/theme.h"
@@ -105,11 +108,11 @@ QWidget *OnboardingPage::buildWaiting()
     auto *column = new QVBoxLayout(inner);
     column->setSpacing(14);
     column->addWidget(new Spinner(34, 3), 0, Qt::AlignHCenter);
-    m_waitTitle = setupTitle(QString(), 24);
+    m_waitTitle = titleLabel(QString(), 24);
     m_waitTitle->setObjectName(QStringLiteral("waitTitle"));
     m_waitTitle->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_waitTitle);
-    m_waitText = setupLabel(QString(), 15.5, 600, Tone::muted);
+    m_waitText = textLabel(QString(), 15.5, 600, Tone::muted);
     m_waitText->setObjectName(QStringLiteral("waitText"));
     m_waitText->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_waitText);
@@ -296,13 +299,13 @@ QWidget *OnboardingPage::buildIntro()
     QPushButton *connections = barButton(icons::plug, QStringLiteral("Подключения"), QStringLiteral("connections"));
     connect(connections, &QPushButton::clicked, this, [this] {
         if (Navigator *nav = Navigator::app())
-            nav->push(new ConnectionsPage(m_store));
+            openConnections(nav, m_store);
     });
     header->addWidget(connections);
     column->addLayout(header);
 
-    column->addWidget(setupTitle(QStringLiteral("Привет! Расскажи про свой бизнес"), 26));
-    column->addWidget(setupLabel(QStringLiteral("Чем занимаешься, кто твои клиенты и что хочется поручить команде. Директор "
+    column->addWidget(titleLabel(QStringLiteral("Привет! Расскажи про свой бизнес"), 26));
+    column->addWidget(textLabel(QStringLiteral("Чем занимаешься, кто твои клиенты и что хочется поручить команде. Директор "
                                                 "подберёт сотрудников под твоё дело — лишних уберёшь сам."),
                                  15.5, 600, Tone::muted));
     m_about = new VoiceTextField(QStringLiteral("Например: у меня небольшая пекарня в Алматы…"), 5, 10);
@@ -321,7 +324,7 @@ QWidget *OnboardingPage::buildIntro()
         chip->setCursor(Qt::PointingHandCursor);
         chip->setMinimumHeight(40);
         chip->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 14px; min-height: 24px;"));
-        auto *label = setupLabel(example, 13.5, 700);
+        auto *label = textLabel(example, 13.5, 700);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *box = new QHBoxLayout(chip);
         box->setContentsMargins(14, 8, 14, 8);
@@ -330,7 +333,7 @@ QWidget *OnboardingPage::buildIntro()
         connect(chip, &QPushButton::clicked, this, [this, example] { m_about->setText(example); });
         column->addWidget(chip);
     }
-    m_introError = setupLabel(QString(), 14.5, 700, Tone::red);
+    m_introError = textLabel(QString(), 14.5, 700, Tone::red);
     m_introError->setObjectName(QStringLiteral("introError"));
     column->addWidget(m_introError);
 
@@ -342,7 +345,7 @@ QWidget *OnboardingPage::buildIntro()
     chats->setObjectName(QStringLiteral("fromChats"));
     connect(chats, &QPushButton::clicked, this, [this] { propose(true); });
     column->addWidget(chats);
-    auto *note = setupLabel(QStringLiteral("Офис прочитает на компьютере начало твоих чатов с ИИ (папки и первые фразы запросов) "
+    auto *note = textLabel(QStringLiteral("Офис прочитает на компьютере начало твоих чатов с ИИ (папки и первые фразы запросов) "
                                            "и предложит команду под то, чем ты уже занимаешься. Это уходит только в твой же ИИ."),
                             13, 600, Tone::muted);
     note->setAlignment(Qt::AlignHCenter);
@@ -478,19 +481,19 @@ QWidget *OnboardingPage::buildLogin()
     QVBoxLayout *column = col.column;
     column->setSpacing(12);
     column->addWidget(new VekLogo(30), 0, Qt::AlignHCenter);
-    auto *stepLabel = setupLabel(QStringLiteral("Шаг 1 из 2"), 13.5, 900, Tone::muted);
+    auto *stepLabel = textLabel(QStringLiteral("Шаг 1 из 2"), 13.5, 900, Tone::muted);
     QFont spaced = stepLabel->font();
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
     stepLabel->setFont(spaced);
     column->addWidget(stepLabel);
-    m_loginTitle = setupTitle(QString(), 26);
+    m_loginTitle = titleLabel(QString(), 26);
     m_loginTitle->setObjectName(QStringLiteral("aiTitle"));
     column->addWidget(m_loginTitle);
-    m_loginText = setupLabel(QString(), 15.5, 600, Tone::muted);
+    m_loginText = textLabel(QString(), 15.5, 600, Tone::muted);
     m_loginText->setObjectName(QStringLiteral("aiText"));
     column->addWidget(m_loginText);
-    m_claudeNote = setupLabel(QStringLiteral("Чтобы сотрудники работали, нужна платная подписка Claude: Pro или Max."), 14.5,
-                              800, Tone::muted);
+    m_claudeNote = textLabel(QStringLiteral("Чтобы сотрудники работали, нужна платная подписка Claude: Pro или Max."), 14.5,
+                             800, Tone::muted);
     column->addWidget(m_claudeNote);
 
     m_aiAction = new SetupButton(QString(), icons::claude, "", 54, SetupButton::Busy::icon);
@@ -514,10 +517,10 @@ QWidget *OnboardingPage::buildLogin()
         }
     });
     column->addWidget(m_aiAction);
-    m_goThere = setupLabel(QString(), 15, 800);
+    m_goThere = textLabel(QString(), 15, 800);
     m_goThere->setObjectName(QStringLiteral("goThere"));
     column->addWidget(m_goThere);
-    m_aiErrorLine = setupLabel(QString(), 14.5, 700, Tone::red);
+    m_aiErrorLine = textLabel(QString(), 14.5, 700, Tone::red);
     m_aiErrorLine->setObjectName(QStringLiteral("aiError"));
     column->addWidget(m_aiErrorLine);
     m_manual = new SetupButton(QStringLiteral("Как поставить вручную"), icons::link, "text");
@@ -528,7 +531,7 @@ QWidget *OnboardingPage::buildLogin()
     auto *status = new QHBoxLayout;
     status->setSpacing(10);
     status->addWidget(new Spinner(18, 2), 0, Qt::AlignVCenter);
-    m_aiStatus = setupLabel(QString(), 14, 800, Tone::muted);
+    m_aiStatus = textLabel(QString(), 14, 800, Tone::muted);
     m_aiStatus->setObjectName(QStringLiteral("aiStatus"));
     status->addWidget(m_aiStatus, 1);
     column->addLayout(status);

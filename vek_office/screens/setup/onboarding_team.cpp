@@ -2,10 +2,13 @@
 // their staff, the notes of ready-made departments with their optional tools, and the one
 // button that installs the office.
 
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/setup/onboarding_page.h"
 
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/setup/setup_parts.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
 
@@ -60,10 +63,10 @@ public:
         row->addSpacing(46);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        m_title = setupLabel(textAt(entry, "name") + QStringLiteral(" · ") + textAt(entry, "role"), 16, 900);
+        m_title = textLabel(textAt(entry, "name") + QStringLiteral(" · ") + textAt(entry, "role"), 16, 900);
         texts->addWidget(m_title);
         const QString why = textAt(entry, "why");
-        m_why = setupLabel(why, 13.5, 600, Tone::muted);
+        m_why = textLabel(why, 13.5, 600, Tone::muted);
         m_why->setVisible(!why.isEmpty());
         texts->addWidget(m_why);
         row->addLayout(texts, 1);
@@ -246,10 +249,10 @@ void OnboardingPage::buildTeam()
     m_teamList->addWidget(m_teamContent);
     const Json &proposal = *m_proposal;
 
-    column->addWidget(setupTitle(textAt(proposal, "company"), 26));
+    column->addWidget(titleLabel(textAt(proposal, "company"), 26));
     const QString summary = textAt(proposal, "summary");
     if (!summary.isEmpty())
-        column->addWidget(setupLabel(summary, 15, 600, Tone::muted));
+        column->addWidget(textLabel(summary, 15, 600, Tone::muted));
     if (m_history) {
         const Json *chats = member(*m_history, "chats");
         const std::optional<qint64> count = chats ? wholeOf(*chats) : std::nullopt;
@@ -259,7 +262,7 @@ void OnboardingPage::buildTeam()
             auto *clock = new AppIcon(icons::clock, 16);
             VekTheme::follow(clock, [clock] { clock->setColor(VekTheme::vek(clock).muted); });
             row->addWidget(clock, 0, Qt::AlignTop);
-            auto *line = setupLabel(QStringLiteral("Учёл твои прошлые чаты: %1, папок с проектами: %2")
+            auto *line = textLabel(QStringLiteral("Учёл твои прошлые чаты: %1, папок с проектами: %2")
                                         .arg(textFormOf(*chats), textAt(*m_history, "folders")),
                                     13.5, 800, Tone::muted);
             line->setObjectName(QStringLiteral("history"));
@@ -283,7 +286,7 @@ void OnboardingPage::buildTeam()
     column->addWidget(directorView);
 
     for (const Json &dept : objectsAt(proposal, "depts", &incomplete)) {
-        auto *name = setupLabel(textAt(dept, "name"), 13.5, 900, Tone::muted);
+        auto *name = textLabel(textAt(dept, "name"), 13.5, 900, Tone::muted);
         QFont spaced = name->font();
         spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
         name->setFont(spaced);
@@ -307,7 +310,7 @@ void OnboardingPage::buildTeam()
             auto *icon = new AppIcon(repos > 0 ? icons::parcel : icons::inbox, 18);
             VekTheme::follow(icon, [icon] { icon->setColor(VekTheme::vek(icon).green); });
             row->addWidget(icon, 0, Qt::AlignTop);
-            auto *text = setupLabel(repos > 0 ? QStringLiteral("Готовый отдел: инструкция и инструменты с GitHub (%1) встанут сами "
+            auto *text = textLabel(repos > 0 ? QStringLiteral("Готовый отдел: инструкция и инструменты с GitHub (%1) встанут сами "
                                                                "в папку «%2»")
                                                     .arg(repos)
                                                     .arg(folder)
@@ -330,7 +333,7 @@ void OnboardingPage::buildTeam()
                 QString terms = textAt(extra, "terms");
                 if (!terms.isEmpty())
                     terms = terms.left(1).toUpper() + terms.mid(1);
-                auto *sub = setupLabel(terms, 12.5, 600, Tone::muted);
+                auto *sub = textLabel(terms, 12.5, 600, Tone::muted);
                 sub->setContentsMargins(26, 0, 0, 0);
                 sub->setVisible(!terms.isEmpty());
                 noteBox->addWidget(sub);
@@ -361,17 +364,17 @@ void OnboardingPage::buildTeam()
         }
     }
     column->addSpacing(6);
-    column->addWidget(setupLabel(QStringLiteral("Сотрудники работают на твоём компьютере: пишут, считают, ищут и готовят. "
+    column->addWidget(textLabel(QStringLiteral("Сотрудники работают на твоём компьютере: пишут, считают, ищут и готовят. "
                                                 "Публикации, письма и траты — только после твоего «да»."),
                                  13.5, 600, Tone::muted));
     if (incomplete) {
-        auto *partial = setupLabel(QStringLiteral("Директор прислал неполный состав команды. Нажми «Рассказать по-другому» "
+        auto *partial = textLabel(QStringLiteral("Директор прислал неполный состав команды. Нажми «Рассказать по-другому» "
                                                   "и попробуй ещё раз."),
                                    14.5, 800, Tone::red);
         partial->setObjectName(QStringLiteral("incomplete"));
         column->addWidget(partial);
     }
-    m_teamError = setupLabel(QString(), 14.5, 800, Tone::red);
+    m_teamError = textLabel(QString(), 14.5, 800, Tone::red);
     m_teamError->setObjectName(QStringLiteral("teamError"));
     column->addWidget(m_teamError);
     column->addStretch(1);

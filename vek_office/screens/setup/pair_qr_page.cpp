@@ -2,7 +2,11 @@
 
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/navigator.h"
-#include "vek_office/screens/setup/setup_parts.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/helpers.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
+#include "vek_office/screens/setup/open_setup.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/qr_code.h"
 #include "vek_office/widgets/spinner.h"
@@ -95,7 +99,7 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_fromSetup(fromSetup)
-    , m_errorLine(setupLabel(QString(), 14.5, 700, Tone::red))
+    , m_errorLine(textLabel(QString(), 14.5, 700, Tone::red))
     , m_spinner(new Spinner(28, 3))
     , m_shown(new QWidget)
     , m_cover(new QStackedWidget)
@@ -105,15 +109,7 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 16, 8);
-    bar->setSpacing(4);
-    QPushButton *back = backButton(this);
-    bar->addWidget(back);
-    auto *title = new QLabel(QStringLiteral("Подключить телефон"));
-    title->setFont(nunito(19, 800));
-    bar->addWidget(title, 1);
-    page->addLayout(bar);
+    page->addLayout(titleBar(this, new QLabel(QStringLiteral("Подключить телефон"))));
 
     const SetupColumn col = setupColumn(420);
     page->addWidget(col.scroll, 1);
@@ -126,9 +122,9 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
         auto *tick = new AppIcon(icons::checkCircle, 24);
         VekTheme::follow(tick, [tick] { tick->setColor(VekTheme::vek(tick).green); });
         done->addWidget(tick, 0, Qt::AlignTop);
-        done->addWidget(setupLabel(QStringLiteral("Офис поставлен и работает"), 17, 800), 1);
+        done->addWidget(textLabel(QStringLiteral("Офис поставлен и работает"), 17, 800), 1);
         column->addLayout(done);
-        column->addWidget(setupLabel(
+        column->addWidget(textLabel(
             QStringLiteral("Теперь подключи телефон: с него удобно давать задачи и смотреть, что сделано."), 15, 600,
             Tone::muted));
     }
@@ -145,8 +141,8 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
                           storeAddress().isEmpty() ? nullptr : appStore()));
     shown->addWidget(step(2, QStringLiteral("Открой Vekmora на телефоне и войди.")));
     shown->addWidget(step(3, QStringLiteral("Нажми «Сканировать QR-код» и наведи камеру на большой код.")));
-    shown->addWidget(setupLabel(QStringLiteral("В большом коде ключ от офиса: не показывай его посторонним."), 14, 800,
-                                Tone::muted));
+    shown->addWidget(textLabel(QStringLiteral("В большом коде ключ от офиса: не показывай его посторонним."), 14, 800,
+                               Tone::muted));
     column->addWidget(m_shown);
 
     if (fromSetup) {
@@ -158,8 +154,8 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
         });
         column->addSpacing(6);
         column->addWidget(next);
-        auto *later = setupLabel(QStringLiteral("Телефон можно подключить и позже: Настройки → «Подключить телефон»."), 13.5,
-                                 600, Tone::muted);
+        auto *later = textLabel(QStringLiteral("Телефон можно подключить и позже: Настройки → «Подключить телефон»."), 13.5,
+                                600, Tone::muted);
         later->setAlignment(Qt::AlignHCenter);
         column->addWidget(later);
     }
@@ -177,7 +173,7 @@ QWidget *PairQrPage::step(int number, const QString &text, QWidget *extra)
     row->addWidget(new StepBadge(number), 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(8);
-    col->addWidget(setupLabel(text, 15, 700));
+    col->addWidget(textLabel(text, 15, 700));
     if (extra)
         col->addWidget(extra);
     row->addLayout(col, 1);
@@ -195,13 +191,13 @@ QWidget *PairQrPage::appStore()
     row->addWidget(new CodeBox(new QrCode(address, 84, false), 6, 12, true), 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(4);
-    col->addWidget(setupLabel(QStringLiteral("Наведи обычную камеру iPhone на этот маленький код: откроется App Store. "
+    col->addWidget(textLabel(QStringLiteral("Наведи обычную камеру iPhone на этот маленький код: откроется App Store. "
                                              "Или открой на телефоне ссылку:"),
                               13, 600, Tone::muted));
     QString bare = address;
     if (bare.startsWith(QLatin1String("https://")))
         bare = bare.mid(8);
-    auto *link = setupLabel(bare, 13.5, 800);
+    auto *link = textLabel(bare, 13.5, 800);
     link->setTextInteractionFlags(Qt::TextSelectableByMouse);
     col->addWidget(link);
     row->addLayout(col, 1);
@@ -283,8 +279,8 @@ QCoro::Task<> PairQrPage::load()
     auto *lock = new AppIcon(icons::lock, 36);
     VekTheme::follow(lock, [lock] { lock->setColor(VekTheme::vek(lock).muted); });
     cover->addWidget(lock, 0, Qt::AlignHCenter);
-    auto *why = setupLabel(QStringLiteral("Код скрыт: в нём ключ от офиса. Покажи его, когда телефон будет под рукой."),
-                           14, 700, Tone::muted);
+    auto *why = textLabel(QStringLiteral("Код скрыт: в нём ключ от офиса. Покажи его, когда телефон будет под рукой."),
+                          14, 700, Tone::muted);
     why->setAlignment(Qt::AlignHCenter);
     cover->addWidget(why);
     auto *reveal = new SetupButton(QStringLiteral("Показать код"), icons::eye, "", 48);
@@ -297,6 +293,12 @@ QCoro::Task<> PairQrPage::load()
     m_cover->setFixedSize(312, 312);
     m_cover->setCurrentIndex(0);
     render();
+}
+
+void openPhonePairing(QWidget *context, VekStore &store)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(new PairQrPage(store, false));
 }
 
 } // namespace vek

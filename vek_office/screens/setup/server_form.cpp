@@ -1,7 +1,8 @@
 #include "vek_office/screens/setup/server_form.h"
 
 #include "vek_office/core/store/store.h"
-#include "vek_office/screens/setup/setup_parts.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
@@ -50,7 +51,7 @@ ServerForm::ServerForm(VekStore &store, QWidget *parent)
     , m_url2(field(QStringLiteral("http://100.x.x.x:4777")))
     , m_token(field(QStringLiteral("xxxx-xxxx-xxxx-xxxx")))
     , m_errorBox(new ErrorBox)
-    , m_error(setupLabel(QString(), 14, 700, Tone::red))
+    , m_error(textLabel(QString(), 14, 700, Tone::red))
     , m_save(new SetupButton(QStringLiteral("Подключиться")))
 {
     setObjectName(QStringLiteral("ServerForm"));
@@ -69,7 +70,7 @@ ServerForm::ServerForm(VekStore &store, QWidget *parent)
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(6);
     const auto labelled = [box](const QString &label, QWidget *widget) {
-        box->addWidget(setupLabel(label, 13.5, 800, Tone::muted));
+        box->addWidget(textLabel(label, 13.5, 800, Tone::muted));
         box->addWidget(widget);
         box->addSpacing(6);
     };
@@ -81,7 +82,7 @@ ServerForm::ServerForm(VekStore &store, QWidget *parent)
     setHidden(true);
     labelled(QStringLiteral("Токен"), m_token);
 
-    box->addWidget(setupLabel(QStringLiteral("Адрес и токен сервер пишет в терминале при запуске: node server.mjs. "
+    box->addWidget(textLabel(QStringLiteral("Адрес и токен сервер пишет в терминале при запуске: node server.mjs. "
                                              "На этом же компьютере токен не нужен — хватит http://localhost:4777."),
                               13.5, 600, Tone::muted));
 

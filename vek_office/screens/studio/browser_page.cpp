@@ -4,6 +4,9 @@
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/media/media_chrome.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/studio/open_studio.h"
 #include "vek_office/screens/studio/studio_parts.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/app_icon.h"
@@ -708,6 +711,12 @@ QCoro::Task<> BrowserPage::importLogins()
         m_importing = false;
         rebuild();
     }
+}
+
+void openBrowser(QWidget *context, VekStore &store, const QString &agentName)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(new BrowserPage(store, agentName));
 }
 
 } // namespace vek

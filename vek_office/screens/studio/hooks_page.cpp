@@ -4,6 +4,7 @@
 #include "vek_office/core/platform/browser.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/studio/studio_parts.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/empty_state.h"

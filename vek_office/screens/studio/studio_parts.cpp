@@ -6,7 +6,6 @@
 #include "vek_office/widgets/theme.h"
 
 #include <QFontMetricsF>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -102,66 +101,6 @@ void Repeater::arm()
         arm();
         m_action();
     });
-}
-
-StudioChip::StudioChip(const QString &text, QWidget *parent, int maxWidth)
-    : QAbstractButton(parent)
-    , m_maxWidth(maxWidth)
-{
-    setText(text);
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setFont(nunito(13, 700));
-}
-
-QSize StudioChip::sizeHint() const
-{
-    const int width = QFontMetrics(nunito(13, 700)).horizontalAdvance(text()) + 30;
-    return {m_maxWidth > 0 ? std::min(width, m_maxWidth) : width, 32};
-}
-
-void StudioChip::paintEvent(QPaintEvent *)
-{
-    const VekColors &c = VekTheme::vek(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(isChecked() ? Qt::NoPen : QPen(c.line, 1));
-    p.setBrush(isChecked() ? withAlpha(c.accent, 0.22) : c.surface);
-    p.drawRoundedRect(box, 8, 8);
-    if (hasFocus()) {
-        p.setPen(QPen(c.accent, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 7, 7);
-    }
-    p.setPen(isEnabled() ? c.ink : c.muted);
-    const QFont font = nunito(13, 700);
-    p.setFont(font);
-    const QRect inner = rect().adjusted(12, 0, -12, 0);
-    p.drawText(inner, Qt::AlignCenter, QFontMetrics(font).elidedText(text(), Qt::ElideRight, inner.width()));
-}
-
-namespace {
-
-class PageFill final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            auto *page = static_cast<QWidget *>(watched);
-            QPainter(page).fillRect(static_cast<QPaintEvent *>(event)->rect(), VekTheme::vek(page).bg);
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-void fillWithPageColour(QWidget *page)
-{
-    page->setAttribute(Qt::WA_StyledBackground, false);
-    page->installEventFilter(new PageFill(page));
 }
 
 QRectF paintBadge(QPainter &painter, const QPointF &at, const QString &text, const QColor &fill, const QColor &ink)

@@ -1,12 +1,11 @@
 #pragma once
 
-// Small pieces the studio screens share: the colour and label of a review key, the
-// selectable chip of the filter rows and tab strips, and the badges drawn on pictures.
+// Small pieces the studio screens share: the colour and label of a review key, counts in
+// words, a repeating alarm and the badges drawn on pictures. The chips and the page fill
+// are the page kit's.
 
-#include "vek_office/gui/icons.h"
-
-#include <QAbstractButton>
 #include <QColor>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -45,25 +44,6 @@ private:
     std::function<void()> m_action;
     QObject *m_alarm = nullptr;
 };
-
-// A rounded chip: a label, selected or not; no check mark. Width follows the label up to
-// maxWidth (cut with an ellipsis).
-class StudioChip final : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit StudioChip(const QString &text, QWidget *parent = nullptr, int maxWidth = 0);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    int m_maxWidth;
-};
-
-// Fills page with the palette's background before it paints (a page's own palette does
-// not follow the theme's scopes; VekTheme::vek does).
-void fillWithPageColour(QWidget *page);
 
 // A small rounded badge with text at a point (its top left), in fill with text colour ink;
 // returns its rectangle.

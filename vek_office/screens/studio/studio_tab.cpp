@@ -4,6 +4,7 @@
 #include "vek_office/core/base/times.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/studio/hooks_page.h"
 #include "vek_office/screens/studio/studio_parts.h"
 #include "vek_office/screens/studio/video_page.h"

@@ -5,9 +5,11 @@
 #include "vek_office/core/engine/loopback_relay.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/api_image.h"
-#include "vek_office/screens/human/human_page.h"
+#include "vek_office/screens/human/open_human.h"
 #include "vek_office/screens/media/markup_page.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/studio/open_studio.h"
 #include "vek_office/screens/studio/studio_parts.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/platform/media_player.h"
@@ -934,8 +936,7 @@ QCoro::Task<> VideoPage::set(QString status)
         }
         m_item.status = QStringLiteral("rework");
         rebuild();
-        if (Navigator *nav = Navigator::of(this))
-            nav->replace(new HumanRequestPage(store, *item.humanId));
+        replaceWithHuman(this, store, *item.humanId);
         co_return;
     }
 
@@ -1190,6 +1191,12 @@ void FullVideoPage::layoutChildren()
     m_layer->move(width() - m_layer->width() - 16, 16);
     m_layer->setVisible(controlsVisible());
     m_layer->raise();
+}
+
+void openVideo(QWidget *context, VekStore &store, const VideoItem &item)
+{
+    if (Navigator *nav = navigatorFor(context))
+        nav->push(new VideoPage(store, item));
 }
 
 } // namespace vek

@@ -1,5 +1,8 @@
 #pragma once
 
+// The screens' keyed list, shared by every area: KeyedList, a column of cards kept by key
+// and made as the owner scrolls to them, and itemKey, the key of an item.
+
 #include <QHash>
 #include <QPointer>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "vek_office/screens/inbox/keyed_list.h"
+#include "vek_office/screens/page_kit/keyed_list.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "vek_office/core/engine/mac_office.h"
+#include "vek_office/core/engine/local_office.h"
 
 #include "vek_office/core/base/json_parse.h"
 #include "vek_office/core/base/clock.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-// The office engine on this computer. The app finds a usable Node.js or fetches its own
-// checked copy, unpacks the engine that ships with this build and runs the engine's own
-// installer, finds, installs and logs in the AI coding tool, and probes the local engine
-// (its token, its port, whether an address is this computer).
+// MacOffice: the office engine on this computer. The app finds a usable Node.js or fetches
+// its own checked copy, unpacks the engine that ships with this build and runs the
+// engine's own installer, finds, installs and logs in the AI coding tool, and probes the
+// local engine (its token, its port, whether an address is this computer).
 //
 // Everything outside the app that these operations touch (the user's home, the app's data
 // folder, the programs they run, the download addresses, the expected digests, the engine
@@ -34,6 +34,7 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// The office engine on this computer: finding, installing and probing it.
 class MacOffice {
 public:
     // What the operations read from outside.

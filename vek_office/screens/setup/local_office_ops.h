@@ -6,7 +6,7 @@
 // failure, a raised error, a long wait).
 
 #include "vek_office/core/base/json_read.h"
-#include "vek_office/core/engine/mac_office.h"
+#include "vek_office/core/engine/local_office.h"
 
 #include <QString>
 #include <qcorotask.h>

@@ -1,4 +1,4 @@
-#include "vek_office/screens/setup/mac_office_ops.h"
+#include "vek_office/screens/setup/local_office_ops.h"
 
 #include <QUrl>
 

@@ -4,7 +4,7 @@
 #include "temp_env.h"
 #include "test_registry.h"
 
-#include "vek_office/core/engine/mac_office.h"
+#include "vek_office/core/engine/local_office.h"
 
 #include <QDir>
 #include <QFile>
@@ -345,4 +345,4 @@ private Q_SLOTS:
 };
 
 VEK_TEST(MacOfficeTest)
-#include "tst_mac_office.moc"
+#include "tst_local_office.moc"

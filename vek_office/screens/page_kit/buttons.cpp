@@ -1,0 +1,253 @@
+#include "vek_office/screens/page_kit/buttons.h"
+
+#include "vek_office/gui/palette.h"
+#include "vek_office/widgets/app_icon.h"
+#include "vek_office/widgets/spinner.h"
+#include "vek_office/widgets/theme.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace vek {
+
+QPushButton *cardButton(const QString &text, std::optional<IconData> icon, const char *kind, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    if (kind && *kind)
+        button->setProperty("kind", QString::fromLatin1(kind));
+    if (icon) {
+        const IconData data = *icon;
+        const bool filled = !(kind && *kind);
+        VekTheme::follow(button, [button, data, filled] {
+            const VekColors &c = VekTheme::vek(button);
+            button->setIcon(AppIcon::pixmap(data, 18, filled ? c.surface : c.ink, 2));
+        });
+        button->setIconSize(QSize(18, 18));
+    }
+    return button;
+}
+
+namespace {
+
+// Fits the full text of a button into its width whenever the width changes.
+class Elider final : public QObject {
+public:
+    explicit Elider(QPushButton *button) : QObject(button), m_button(button)
+    {
+        setObjectName(QStringLiteral("vekElider"));
+        button->installEventFilter(this);
+    }
+    void setText(const QString &text)
+    {
+        m_text = text;
+        fit();
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const int iconRoom = m_button->icon().isNull() ? 0 : m_button->iconSize().width() + 8;
+        const int room = qMax(0, m_button->width() - iconRoom - 40);
+        const QString shown = m_button->isVisible() ? m_button->fontMetrics().elidedText(m_text, Qt::ElideRight, room) : m_text;
+        if (shown != m_button->text())
+            m_button->setText(shown);
+        m_button->setToolTip(shown == m_text ? QString() : m_text);
+    }
+    QPushButton *m_button;
+    QString m_text;
+};
+
+} // namespace
+
+void setElidedText(QPushButton *button, const QString &text)
+{
+    // Elider has no meta-object of its own: found by name, not by type.
+    auto *elider = static_cast<Elider *>(button->findChild<QObject *>(QStringLiteral("vekElider"), Qt::FindDirectChildrenOnly));
+    if (!elider)
+        elider = new Elider(button);
+    elider->setText(text);
+}
+
+void fillButton(QPushButton *button, std::function<QColor(const VekColors &)> fill,
+                std::function<QColor(const VekColors &)> ink, std::optional<IconData> icon)
+{
+    VekTheme::follow(button, [button, fill = std::move(fill), ink = std::move(ink), icon] {
+        const VekColors &c = VekTheme::vek(button);
+        const QColor back = fill(c);
+        const QColor text = ink(c);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
+                                             "QPushButton:hover { background: %3; }"
+                                             "QPushButton:disabled { background: %4; color: %5; }")
+                                  .arg(back.name(QColor::HexArgb), text.name(QColor::HexArgb),
+                                       shade(back, c.dark ? 1.1 : 0.92).name(QColor::HexArgb),
+                                       c.line.name(QColor::HexArgb), c.muted.name(QColor::HexArgb)));
+        if (icon)
+            button->setIcon(AppIcon::pixmap(*icon, 18, text, 2));
+    });
+}
+
+IconButton::IconButton(IconData icon, const QString &tooltip, Pick color, QWidget *parent)
+    : QAbstractButton(parent), m_icon(icon), m_color(std::move(color))
+{
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(40, 40);
+}
+
+void IconButton::setColor(Pick color)
+{
+    m_color = std::move(color);
+    update();
+}
+
+QColor IconButton::color() const
+{
+    return m_color(VekTheme::vek(this));
+}
+
+void IconButton::setToolTipText(const QString &tooltip)
+{
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+}
+
+void IconButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isDown() || underMouse()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(VekTheme::vek(this).ink, isDown() ? 0.12 : 0.06));
+        painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+    paintIcon(painter, m_icon, QRectF(10, 10, 20, 20), color());
+}
+
+SetupButton::SetupButton(const QString &text, std::optional<IconData> icon, const char *kind, int height, Busy busyShows,
+                         QWidget *parent)
+    : QPushButton(text, parent)
+    , m_label(text)
+    , m_icon(icon)
+    , m_kind(QString::fromLatin1(kind ? kind : ""))
+    , m_busyShows(busyShows)
+    , m_ring(new Spinner(busyShows == Busy::icon ? 18 : 20, busyShows == Busy::icon ? 2.4 : 2.2, std::nullopt, this))
+{
+    setCursor(Qt::PointingHandCursor);
+    if (!m_kind.isEmpty())
+        setProperty("kind", m_kind);
+    if (height > 0)
+        setFixedHeight(height);
+    setIconSize(QSize(18, 18));
+    m_ring->hide();
+    m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
+    VekTheme::follow(this, [this] { restyle(); });
+}
+
+void SetupButton::restyle()
+{
+    const VekColors &c = VekTheme::vek(this);
+    const QColor fg = m_kind.isEmpty() ? c.surface : c.ink;
+    m_ring->setColor(m_kind.isEmpty() ? (m_busy ? c.muted : c.surface) : c.muted);
+    if (m_icon && !(m_busy && m_busyShows == Busy::icon))
+        setIcon(AppIcon::pixmap(*m_icon, 18, isEnabled() ? fg : c.muted, 2, devicePixelRatioF()));
+    else
+        setIcon(QIcon());
+}
+
+void SetupButton::setLabel(const QString &text)
+{
+    m_label = text;
+    if (!(m_busy && m_busyShows == Busy::label))
+        setText(text);
+}
+
+void SetupButton::setIconData(std::optional<IconData> icon)
+{
+    m_icon = icon;
+    restyle();
+}
+
+void SetupButton::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    setEnabled(!busy && m_allowed);
+    setText(busy && m_busyShows == Busy::label ? QString() : m_label);
+    m_ring->setVisible(busy);
+    restyle();
+    place();
+}
+
+void SetupButton::setAllowed(bool allowed)
+{
+    m_allowed = allowed;
+    setEnabled(allowed && !m_busy);
+    restyle();
+}
+
+void SetupButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    place();
+}
+
+void SetupButton::place()
+{
+    const QSize ring = m_ring->size();
+    if (m_busyShows == Busy::label) {
+        m_ring->move((width() - ring.width()) / 2, (height() - ring.height()) / 2);
+        return;
+    }
+    // Where the icon would be: left of the centred label.
+    const int textWidth = fontMetrics().horizontalAdvance(m_label);
+    const int x = (width() - textWidth - ring.width() - 8) / 2;
+    m_ring->move(std::max(8, x), (height() - ring.height()) / 2);
+}
+
+StudioChip::StudioChip(const QString &text, QWidget *parent, int maxWidth)
+    : QAbstractButton(parent)
+    , m_maxWidth(maxWidth)
+{
+    setText(text);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFont(nunito(13, 700));
+}
+
+QSize StudioChip::sizeHint() const
+{
+    const int width = QFontMetrics(nunito(13, 700)).horizontalAdvance(text()) + 30;
+    return {m_maxWidth > 0 ? std::min(width, m_maxWidth) : width, 32};
+}
+
+void StudioChip::paintEvent(QPaintEvent *)
+{
+    const VekColors &c = VekTheme::vek(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(isChecked() ? Qt::NoPen : QPen(c.line, 1));
+    p.setBrush(isChecked() ? withAlpha(c.accent, 0.22) : c.surface);
+    p.drawRoundedRect(box, 8, 8);
+    if (hasFocus()) {
+        p.setPen(QPen(c.accent, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 7, 7);
+    }
+    p.setPen(isEnabled() ? c.ink : c.muted);
+    const QFont font = nunito(13, 700);
+    p.setFont(font);
+    const QRect inner = rect().adjusted(12, 0, -12, 0);
+    p.drawText(inner, Qt::AlignCenter, QFontMetrics(font).elidedText(text(), Qt::ElideRight, inner.width()));
+}
+
+} // namespace vek
