@@ -198,6 +198,10 @@ QImage OfficePainter::_render(QSizeF size, double ratio, const std::function<voi
     image.fill(Qt::transparent);
     QPainter recorder(&image);
     recorder.setRenderHints(c->renderHints());
+    // The painter scales by the pixel ratio only from 1 up: a rough picture's smaller ratio
+    // is applied here, or the view would land in it a third too large.
+    if (ratio < 1)
+        recorder.scale(ratio, ratio);
     QPainter *frame = c;
     c = &recorder;
     draw();

@@ -110,6 +110,10 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     m_carFloors.clear();
     m_mainFrame = true;
     const int lod = m_lod;
+    // The scene's pictures are found before anything is keyed by them (the pass only reads
+    // their headers).
+    if (Furn::available().isEmpty())
+        Furn::load();
     // The pictures this frame draws stay in their caches whatever their budgets.
     Furn::nextFrame();
     g.filtered.nextFrame();
