@@ -34,7 +34,9 @@ void setSceneBudgets(QSize framePixels)
     SceneState &g = sceneState();
     Furn::setPictureBudget(4 * frame);
     g.filtered.setBudget(2 * frame);
-    g.still.moving.setBudget(2 * frame);
+    // The moving things' looks: a dozen cars, each in twelve turns of its wheels, take
+    // about five frames' worth; a smaller budget would remake them all day.
+    g.still.moving.setBudget(6 * frame);
     g.still.budget = 4 * frame;
 }
 

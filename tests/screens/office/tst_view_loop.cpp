@@ -297,22 +297,28 @@ private slots:
         if (!focused)
             rig.view->onLifecycle(Qt::ApplicationInactive);
         qint64 t = 0;
-        const auto step = [&] {
+        const auto step = [&](qint64 ms) {
             if (focused) {
-                rig.office.clock.advance(16);
-                frame(rig, t += 16'000);
+                rig.office.clock.advance(ms);
+                frame(rig, t += ms * 1000);
             } else {
                 rig.office.clock.advance(rig.office.clock.nextIn());
                 frame(rig, 16'000);
             }
         };
-        // The pictures of this view are made first, the cars' and the visitors' too.
-        for (int i = 0; i < 40; ++i)
-            step();
+        // The pictures of this view are made first: the visitors' and the cars', each car
+        // seen in all its wheels' looks. Cars move at most a tenth of a second a frame, so it
+        // takes a thousand frames or so for every one of them to come by; then frames as short
+        // as those measured, as a car that turns its wheels by a whole round a tenth of a
+        // second shows a single look at that pace.
+        for (int i = 0; i < 1200; ++i)
+            step(100);
+        for (int i = 0; i < 300; ++i)
+            step(16);
         const vektest::PoolThreads pool;
         const int frames = rig.view->frames(), partial = rig.view->partialFrames();
         for (int i = 0; i < 10; ++i)
-            step();
+            step(16);
         QCOMPARE(rig.view->frames() - frames, 10);
         QCOMPARE_GE(rig.view->partialFrames() - partial, 5);
         QCOMPARE(pool.wakeupsSince(), 0);
@@ -327,11 +333,14 @@ private slots:
         rig.store().setNight(QStringLiteral("off"));
         vek::StillCache &still = vek::sceneState().still;
         rig.settle();
+        // The first frame of a view shows a rough background, the next one the view's own.
+        qint64 t = 0;
+        for (int i = 0; i < 2; ++i)
+            frame(rig, t += 16'000);
         // Room for a few pictures from now on (the view sized the budget for its window).
         still.budget = 64 * 1024;
         still.entries.clear();
         still.bytes = 0;
-        qint64 t = 0;
         for (int i = 0; i < 6; ++i) {
             rig.office.clock.advance(16);
             frame(rig, t += 16'000);
