@@ -4,6 +4,7 @@
 
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/gui/api_image.h"
 #include "vek_office/screens/chat/chat_log.h"
 #include "vek_office/screens/chat/chat_pics.h"
 #include "vek_office/screens/chat/chat_view.h"
@@ -205,5 +206,8 @@ static void BM_ThumbnailsBack(benchmark::State &state)
     }
     state.counters["first_pass_fetches"] = first;
     state.counters["fetches_after"] = again;
+    // The picture caches after the passes, within their budgets (16 and 32 MiB).
+    state.counters["thumbnails_MiB"] = double(vek::BubblePics::thumbnailBytes()) / (1 << 20);
+    state.counters["pictures_MiB"] = double(vek::EngineImage::cacheBytes()) / (1 << 20);
 }
 BENCHMARK(BM_ThumbnailsBack)->Unit(benchmark::kMillisecond)->Iterations(3);

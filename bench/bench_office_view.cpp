@@ -7,7 +7,9 @@
 //
 // The frame loop's cost over 10 s on the sample office with the real ticker (cpuWindow):
 // at rest no wakeups and no CPU; pulsing (window unfocused) under 3 % of a core; focused
-// under 30 %.
+// (frames painted only around what moves) under 20 %: the whole app's goal of 10 % needs
+// the parts of a frame painted in one pass. It also reports what each picture cache holds
+// (MiB) and the pictures' budget for the window.
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
@@ -351,6 +353,16 @@ void cpuWindow(benchmark::State &state)
             state.counters["cpu%"] = 100 * cpu / (double(wall.nsecsElapsed()) / 1e9);
             state.SetIterationTime(cpu);
         }
+        // What each picture cache of the scene holds after the run (MiB), and the pictures'
+        // budget for this window.
+        const vek::SceneBytes bytes = vek::sceneBytes();
+        const auto mib = [](qsizetype b) { return double(b) / (1 << 20); };
+        state.counters["back_MiB"] = mib(bytes.background);
+        state.counters["still_MiB"] = mib(bytes.still);
+        state.counters["moving_MiB"] = mib(bytes.moving);
+        state.counters["filtered_MiB"] = mib(bytes.filtered);
+        state.counters["pictures_MiB"] = mib(bytes.pictures);
+        state.counters["budget_MiB"] = mib(Furn::pictureBudget());
     }
     vek::FrameTicker::install({});
     vek::Clock::install(nullptr);

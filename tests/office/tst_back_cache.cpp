@@ -100,6 +100,38 @@ private Q_SLOTS:
         QCOMPARE(sceneState().artWalls, (ArtWalls{7, 3}));
     }
 
+    // A rough background is the same view, only coarser: what the drawing puts somewhere
+    // shows there, whatever the frame's pixel ratio.
+    void roughShowsTheViewInPlace_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("1x") << 1.0;
+        QTest::newRow("2x") << 2.0;
+    }
+    void roughShowsTheViewInPlace()
+    {
+        QFETCH(double, ratio);
+        SceneFake office;
+        Cam cam;
+        cam.viewport = QSizeF(800, 600);
+        cam.prep();
+        QImage frame((QSizeF(800, 600) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::white);
+        QPainter canvas(&frame);
+        OfficePainter painter(cam, VekColors::light(), std::nullopt, office);
+        painter.c = &canvas;
+        painter._cached(QSizeF(800, 600), kContent, [&painter] { painter.c->fillRect(QRectF(300, 200, 200, 100), Qt::black); }, false);
+        canvas.end();
+        QVERIFY(sceneState().back.image.isNull()); // the rough one
+        const auto dark = [&](QPointF at) { return qGray(frame.pixel((at * ratio).toPoint())) < 64; };
+        QVERIFY(dark(QPointF(310, 210)));
+        QVERIFY(dark(QPointF(490, 290)));
+        QVERIFY(!dark(QPointF(290, 250)));
+        QVERIFY(!dark(QPointF(510, 250)));
+        QVERIFY(!dark(QPointF(400, 310)));
+    }
+
     void reuseWhileZooming_data()
     {
         QTest::addColumn<double>("zoom");
@@ -204,7 +236,7 @@ private Q_SLOTS:
             Furn::resetForTests();
             Furn::setAssetRoot(dir.path());
             vektest::settle(Furn::load());
-            QCOMPARE(Furn::images().size(), 1);
+            QCOMPARE(Furn::available().size(), 1);
         } else if (change == QLatin1String("partner")) {
             PartnerOffice side;
             side.id = QStringLiteral("p");

@@ -134,7 +134,7 @@ private Q_SLOTS:
         Furn::setAssetRoot(dir.path());
         vektest::settle(Furn::load());
         QCOMPARE(Furn::ready().value(), 1);
-        QVERIFY(Furn::images().isEmpty());
+        QVERIFY(Furn::available().isEmpty());
         // A second pass completes at once and loads nothing.
         vektest::settle(Furn::load());
         QCOMPARE(Furn::ready().value(), 1);
@@ -154,17 +154,17 @@ private Q_SLOTS:
         for (int round = 0; round < 3; ++round) {
             Furn::load(); // dropped at once
             auto kept = Furn::load();
-            QVERIFY(vektest::pumpUntil([] { return Furn::ready().value() > 0; }, 20000));
+            QVERIFY(vektest::pumpUntil([] { return Furn::ready().value() > 0; }));
             Furn::resetForTests();
             Furn::resetForTests();
             vektest::idle(50);
             QVERIFY(kept.isReady());
         }
         auto last = Furn::load();
-        Furn::start(); // a second start adds no pass
-        vektest::settle(std::move(last), 20000);
+        Furn::load(); // a second load adds no pass
+        vektest::settle(std::move(last));
         QCOMPARE(Furn::ready().value(), 1);
-        QCOMPARE(Furn::images().size(), 1);
+        QCOMPARE(Furn::available().size(), 1);
         vektest::idle(50);
         QCOMPARE(Furn::ready().value(), 1);
     }
@@ -190,17 +190,84 @@ private Q_SLOTS:
         QSignalSpy ready(&Furn::ready(), &Notifier::changed);
         vektest::settle(Furn::load());
         QCOMPARE(ready.size(), 1);
-        QCOMPARE(Furn::images().size(), 2);
-        QCOMPARE(Furn::images().value(QStringLiteral("plant")).size(), QSize(384, 192));
-        QCOMPARE(Furn::images().value(QStringLiteral("art_kiss")).size(), QSize(256, 128));
+        QCOMPARE(Furn::available().size(), 2);
+        QCOMPARE(Furn::picture(QStringLiteral("plant")).size(), QSize(384, 192));
+        QCOMPARE(Furn::picture(QStringLiteral("art_kiss")).size(), QSize(256, 128));
+    }
+
+    // A picture is decoded when it is first asked for, at the smallest of its full width and
+    // its half, quarter and eighth that covers the width drawn.
+    void picturesDecodeAtTheSizeDrawn_data()
+    {
+        QTest::addColumn<double>("drawn");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("full width") << 0.0 << QSize(512, 256);
+        QTest::newRow("wider than full") << 900.0 << QSize(512, 256);
+        QTest::newRow("just over a half") << 257.0 << QSize(512, 256);
+        QTest::newRow("a half") << 256.0 << QSize(256, 128);
+        QTest::newRow("a quarter") << 100.0 << QSize(128, 64);
+        QTest::newRow("an eighth at most") << 3.0 << QSize(64, 32);
+    }
+    void picturesDecodeAtTheSizeDrawn()
+    {
+        QFETCH(double, drawn);
+        QFETCH(QSize, decoded);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("furniture"));
+        QImage oak(1024, 512, QImage::Format_RGB32);
+        oak.fill(Qt::darkYellow);
+        QVERIFY(oak.save(dir.filePath(QStringLiteral("furniture/floor_oak.jpg"))));
+        Furn::setAssetRoot(dir.path());
+        vektest::settle(Furn::load());
+        QCOMPARE(Furn::fullSize(QStringLiteral("floor_oak")), QSize(512, 256));
+        QCOMPARE(Furn::pictureBytes(), 0); // nothing decoded before it is drawn
+        const QImage picture = Furn::picture(QStringLiteral("floor_oak"), drawn);
+        QCOMPARE(picture.size(), decoded);
+        QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(Furn::pictureBytes(), picture.sizeInBytes());
+        QVERIFY(Furn::picture(QStringLiteral("floor_none"), drawn).isNull());
+    }
+
+    // The decoded pictures keep to their budget, the least recently drawn going first, but
+    // never those drawn since the frame began; a dropped picture decodes again alike.
+    void picturesKeepToTheirBudget()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("furniture"));
+        const QStringList keys = {QStringLiteral("plant"), QStringLiteral("lamp"), QStringLiteral("shelf"),
+                                  QStringLiteral("poster")};
+        for (int i = 0; i < keys.size(); ++i) {
+            QImage image(384, 384, QImage::Format_ARGB32);
+            image.fill(QColor(40 * i, 90, 200));
+            QVERIFY(image.save(dir.filePath(QStringLiteral("furniture/") + keys[i] + QStringLiteral(".png"))));
+        }
+        Furn::setAssetRoot(dir.path());
+        vektest::settle(Furn::load());
+        const qsizetype one = 384 * 384 * 4;
+        Furn::setPictureBudget(2 * one);
+        // One frame draws three: all stay, over the budget.
+        Furn::nextFrame();
+        const QImage plant = Furn::picture(keys[0]);
+        Furn::picture(keys[1]);
+        Furn::picture(keys[2]);
+        QCOMPARE(Furn::pictureBytes(), 3 * one);
+        // The next draws the shelf again and the poster: the plant and the lamp go.
+        Furn::nextFrame();
+        Furn::picture(keys[2]);
+        Furn::picture(keys[3]);
+        QCOMPARE(Furn::pictureBytes(), 2 * one);
+        QCOMPARE_LE(Furn::pictureBytes(), Furn::pictureBudget());
+        Furn::nextFrame();
+        QCOMPARE(Furn::picture(keys[0]), plant);
+        QCOMPARE(Furn::pictureBytes(), 2 * one);
     }
 
     void bundledPicturesLoad()
     {
         // The generated pictures of the app: the floors at least.
         vektest::settle(Furn::load());
-        QVERIFY(Furn::images().contains(QStringLiteral("floor_oak")));
-        QCOMPARE(Furn::images().value(QStringLiteral("floor_oak")).width(), 512);
+        QVERIFY(Furn::available().contains(QStringLiteral("floor_oak")));
+        QCOMPARE(Furn::picture(QStringLiteral("floor_oak")).width(), 512);
     }
 };
 

@@ -90,7 +90,7 @@ private Q_SLOTS:
     {
         resetScene();
         vektest::settle(Furn::load());
-        QVERIFY(Furn::images().contains(QStringLiteral("floor_oak")));
+        QVERIFY(Furn::available().contains(QStringLiteral("floor_oak")));
     }
     void init()
     {

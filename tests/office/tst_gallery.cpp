@@ -626,7 +626,7 @@ private Q_SLOTS:
         // Until the pass has finished, so that no event of it is left for a later test.
         auto loading = Furn::load();
         QVERIFY(vektest::pumpUntil([&] { return Furn::ready().value() > 0 && loading.isReady(); }));
-        QVERIFY(Furn::images().contains(QStringLiteral("client_c0")));
+        QVERIFY(Furn::available().contains(QStringLiteral("client_c0")));
         row(QStringLiteral("scene-visitors"));
     }
 

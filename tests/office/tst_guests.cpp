@@ -525,7 +525,7 @@ private Q_SLOTS:
         // Until the pass has finished, so that no event of it is left for a later test.
         auto loading = Furn::load();
         QVERIFY(vektest::pumpUntil([&] { return Furn::ready().value() > 0 && loading.isReady(); }));
-        QVERIFY(Furn::images().contains(QStringLiteral("client_c4")));
+        QVERIFY(Furn::available().contains(QStringLiteral("client_c4")));
 
         // Standing: shadow, ring, the picture, its glow in the plus mode.
         const QList<Stroke> right = draw(QPointF(1, 0), false, true, 0.3);

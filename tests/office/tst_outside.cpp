@@ -119,7 +119,7 @@ void loadPictures(const QStringList &names, QSize size = QSize(64, 96))
     Furn::setAssetRoot(dir.path());
     vektest::settle(Furn::load());
     Furn::setAssetRoot(root);
-    QCOMPARE(Furn::images().size(), names.size());
+    QCOMPARE(Furn::available().size(), names.size());
 }
 
 } // namespace

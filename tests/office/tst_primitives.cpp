@@ -63,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(plant.save(m_assets.filePath(QStringLiteral("furniture/plant.png"))));
         Furn::setAssetRoot(m_assets.path());
         vektest::settle(Furn::load());
-        QVERIFY(Furn::images().contains(QStringLiteral("plant")));
+        QVERIFY(Furn::available().contains(QStringLiteral("plant")));
     }
     void cleanupTestCase()
     {
@@ -381,7 +381,7 @@ private Q_SLOTS:
     void spriteRectangle()
     {
         Bench b;
-        const QImage &image = Furn::images().value(QStringLiteral("plant")); // 384 × 192
+        const QImage image = Furn::picture(QStringLiteral("plant")); // 384 × 192
         const Cam &cam = b.cam;
         double minX = 1e9, maxX = -1e9, maxY = -1e9;
         for (double dx : {-0.5, 0.5})

@@ -207,6 +207,9 @@ private Q_SLOTS:
         RootFixture f;
         f.setConn(Conn::online);
         f.open();
+        // Built when the tab is first chosen, not with the others.
+        QVERIFY(!f.root->directorChat());
+        f.root->go(Root::directorTab);
         QPointer<ChatView> first = f.root->directorChat();
         QCOMPARE(first->agentId(), QStringLiteral("tavo"));
         f.open(shellkit::officeMeta(QStringLiteral("tavo")));
@@ -225,8 +228,12 @@ private Q_SLOTS:
         RootFixture f;
         f.setConn(Conn::online);
         f.open();
+        QVERIFY(!f.root->tabWidget(Root::inboxTab)); // built when first chosen
+        f.root->go(Root::inboxTab);
+        f.root->go(Root::officeTab);
         QPointer<QWidget> office = f.root->tabWidget(Root::officeTab);
         QPointer<QWidget> inbox = f.root->tabWidget(Root::inboxTab);
+        QVERIFY(office && inbox);
         f.setStatus(QStringLiteral("ann"), QStringLiteral("working"));
         f.resize(700);
         f.resize(1600);

@@ -9,10 +9,11 @@ namespace vek {
 
 namespace {
 
-// Pictures by cache key; the cost is in KiB, 64 MiB in all.
+// Pictures by cache key; the cost is in KiB, 32 MiB in all (a few pages of pictures), the
+// least recently shown going first.
 QCache<QString, QImage> &pictureCache()
 {
-    static QCache<QString, QImage> cache(64 * 1024);
+    static QCache<QString, QImage> cache(32 * 1024);
     return cache;
 }
 
@@ -52,6 +53,11 @@ QCoro::Task<QImage> EngineImage::load() const
     if (const QImage found = cached(); !found.isNull())
         return [](QImage picture) -> QCoro::Task<QImage> { co_return picture; }(found);
     return fetch(m_api, m_url, cacheKey());
+}
+
+qsizetype EngineImage::cacheBytes()
+{
+    return pictureCache().totalCost() * 1024;
 }
 
 void EngineImage::clearCache()

@@ -28,6 +28,8 @@ public:
     // The cached picture, or a null image.
     QImage cached() const;
     static void clearCache();
+    // The bytes the decoded pictures take (at most 32 MiB).
+    static qsizetype cacheBytes();
 
 private:
     VekApi m_api;

@@ -104,7 +104,7 @@ QString OfficePainter::_viewKey(const QString &contentKey, const Json *art) cons
     const QStringList view = {
         num(cam.yaw), num(cam.pitch), num(cam.lift), num(cam.viewport.width()), num(cam.viewport.height()),
         num(pixelRatio()), dark() ? QStringLiteral("1") : QStringLiteral("0"),
-        night ? QStringLiteral("1") : QStringLiteral("0"), QString::number(Furn::images().size()),
+        night ? QStringLiteral("1") : QStringLiteral("0"), QString::number(Furn::available().size()),
         num(_leftShift()), num(house.width()), num(house.height()), styleText(office.style(), art),
         office.shortName(), office.directorName(), deptNames(office),
     };
@@ -198,6 +198,10 @@ QImage OfficePainter::_render(QSizeF size, double ratio, const std::function<voi
     image.fill(Qt::transparent);
     QPainter recorder(&image);
     recorder.setRenderHints(c->renderHints());
+    // The painter scales by the pixel ratio only from 1 up: a rough picture's smaller ratio
+    // is applied here, or the view would land in it a third too large.
+    if (ratio < 1)
+        recorder.scale(ratio, ratio);
     QPainter *frame = c;
     c = &recorder;
     draw();

@@ -176,8 +176,7 @@ struct Workstation {
     {
         if (!p._art())
             return false;
-        const auto found = Furn::images().constFind(name);
-        return found != Furn::images().cend() && !found->isNull();
+        return Furn::available().contains(name);
     }
 
     void log(const char *part) const

@@ -29,8 +29,6 @@ void OfficePainter::_base(int lod, QSizeF house, const PartnerOffice *lower, dou
     const QColor floorColour = k(kFloor);
     _box(k(kSlab), a / 2, b / 2, a + 2, 0.5, b + 2, -0.25);
     _floorQuad(-0.7, -0.7, a + 0.7, b + 0.7, floorColour, 0);
-    if (Furn::images().isEmpty())
-        Furn::start();
     const Json &style = office.style();
     const auto floorId = style.find("floor");
     if (floorId != style.end())

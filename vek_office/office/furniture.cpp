@@ -1,16 +1,16 @@
 #include "vek_office/office/furniture.h"
 
-#include "vek_office/core/base/latch.h"
+#include "vek_office/office/picture_cache.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
-#include <QMetaObject>
-#include <QPointer>
-#include <QThreadPool>
+#include <QResource>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <utility>
 
 // The generated scene pictures live in a resource of this library.
 static void initSceneArt()
@@ -22,18 +22,24 @@ namespace Furn {
 
 namespace {
 
-// The load pass and the pictures. The context object receives the decoded pictures on the
-// UI thread; a reset for tests moves the generation on so that a late picture of an older
-// pass is dropped.
+// One picture the load pass found: its bytes (the bundled ones stay where the program
+// keeps them), its format and its size at its full width.
+struct Source {
+    QByteArray bytes;
+    QByteArray format;
+    QSize full;
+};
+
+// The decoded pictures' budget until the window sets one.
+constexpr qsizetype kBudget = 24 * 1024 * 1024;
+
+// The load pass and the pictures.
 struct Cache {
-    QHash<QString, QImage> images;
+    QHash<QString, Source> sources;
+    QSet<QString> available;
+    vek::PictureCache<vek::CachedPicture> decoded{kBudget}; // by key and decode width
     vek::IntNotifier ready{0};
-    QObject context;
     bool started = false;
-    int generation = 0;
-    // Settled when the started pass ends. Its waiters are resumed from the latch alone,
-    // never from a queued signal, so a wait that was dropped is never resumed.
-    vek::Latch<> settled;
     QString root = QStringLiteral(":/scene");
 };
 
@@ -46,18 +52,51 @@ Cache &cache()
     return *c;
 }
 
-QImage decode(const QString &path, int width)
+// The file's bytes: the bundled ones without a copy where they are stored plainly.
+QByteArray bytesOf(const QString &path)
 {
-    QImageReader reader(path);
-    const QSize full = reader.size();
-    if (full.isValid() && full.width() > 0 && width > 0)
-        reader.setScaledSize(QSize(width, std::max(1, int(std::lround(double(full.height()) * width / full.width())))));
+    if (path.startsWith(QLatin1Char(':'))) {
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The picture's source when its bytes read as a picture (by their header alone).
+std::optional<Source> find(const QString &path, int width)
+{
+    QByteArray bytes = bytesOf(path);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.width() <= 0 || size.height() <= 0 || width <= 0)
+        return std::nullopt;
+    const QSize full(width, std::max(1, int(std::lround(double(size.height()) * width / size.width()))));
+    return Source{bytes, reader.format(), full};
+}
+
+QImage decode(const Source &source, QSize size)
+{
+    QByteArray bytes = source.bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, source.format);
+    // Formats that scale while decoding (JPEG) decode small pictures at a fraction of the
+    // cost; the others decode whole and are shrunk once.
+    reader.setScaledSize(size);
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    if (!full.isValid() && width > 0 && image.width() != width)
-        image = image.scaledToWidth(width, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -65,61 +104,71 @@ QImage decode(const QString &path, int width)
 QString assetRoot() { return cache().root; }
 void setAssetRoot(const QString &root) { cache().root = root; }
 
-const QHash<QString, QImage> &images() { return cache().images; }
 vek::IntNotifier &ready() { return cache().ready; }
+const QSet<QString> &available() { return cache().available; }
 
-void start()
+QSize fullSize(const QString &key)
+{
+    const Cache &c = cache();
+    const auto found = c.sources.constFind(key);
+    return found == c.sources.cend() ? QSize() : found->full;
+}
+
+QImage picture(const QString &key, double width)
 {
     Cache &c = cache();
-    if (c.started)
-        return;
-    c.started = true;
-    const int generation = c.generation;
-    const QString root = c.root;
-    const QList<ImageFile> files = imageFiles();
-    QPointer<QObject> context = &c.context;
-    // Decoding runs on a worker; each picture is put into the cache on the UI thread the
-    // moment it is ready, so frames painted meanwhile show what has arrived.
-    QThreadPool::globalInstance()->start([files, root, context, generation] {
-        for (const ImageFile &f : files) {
-            QImage image = decode(root + QLatin1Char('/') + f.file, f.width);
-            if (image.isNull())
-                continue;
-            QMetaObject::invokeMethod(
-                context, [key = f.key, image, generation] {
-                    if (cache().generation == generation)
-                        cache().images.insert(key, image);
-                },
-                Qt::QueuedConnection);
-        }
-        QMetaObject::invokeMethod(
-            context, [generation] {
-                if (cache().generation != generation)
-                    return;
-                cache().ready.set(cache().ready.value() + 1);
-                cache().settled.resolve();
-            },
-            Qt::QueuedConnection);
-    });
+    const auto source = c.sources.constFind(key);
+    if (source == c.sources.cend())
+        return {};
+    // Halved while a half still covers the width drawn, at most three times.
+    QSize size = source->full;
+    for (int i = 0; i < 3 && width > 0 && size.width() / 2 >= width && size.width() >= 32; ++i)
+        size = QSize(std::max(1, (size.width() + 1) / 2), std::max(1, (size.height() + 1) / 2));
+    const QString entry = key + QLatin1Char('@') + QString::number(size.width());
+    if (const vek::CachedPicture *kept = c.decoded.find(entry))
+        return kept->image;
+    QImage image = decode(*source, size);
+    if (image.isNull()) {
+        // Its header read, its pixels do not: missing from now on.
+        c.sources.remove(key);
+        c.available.remove(key);
+        return {};
+    }
+    return c.decoded.insert(entry, {image}).image;
 }
+
+void nextFrame() { cache().decoded.nextFrame(); }
+qsizetype pictureBytes() { return cache().decoded.bytes(); }
+qsizetype pictureBudget() { return cache().decoded.budget(); }
+void setPictureBudget(qsizetype bytes) { cache().decoded.setBudget(bytes); }
 
 QCoro::Task<> load()
 {
-    start();
-    // A copy: a reset puts a fresh latch in place, and this wait keeps the one it began on.
-    const vek::Latch<> settled = cache().settled;
-    co_await settled;
+    Cache &c = cache();
+    if (c.started)
+        co_return;
+    c.started = true;
+    // Finding the pictures reads their headers only; they decode when first drawn.
+    for (const ImageFile &f : imageFiles()) {
+        if (std::optional<Source> source = find(c.root + QLatin1Char('/') + f.file, f.width)) {
+            c.sources.insert(f.key, std::move(*source));
+            c.available.insert(f.key);
+        }
+    }
+    // The pass has settled: nothing is left to wait for.
+    c.ready.set(c.ready.value() + 1);
+    co_return;
 }
 
 void resetForTests()
 {
     Cache &c = cache();
-    ++c.generation;
     c.started = false;
-    c.images.clear();
+    c.sources.clear();
+    c.available.clear();
+    c.decoded.clear();
+    c.decoded.setBudget(kBudget);
     c.ready.set(0);
-    // Whoever waits for the dropped pass is done with it now.
-    std::exchange(c.settled, vek::Latch<>()).resolve();
 }
 
 } // namespace Furn

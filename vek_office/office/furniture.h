@@ -6,16 +6,19 @@
 // maps), so they never change spelling. Everything here is static: one catalogue and one
 // image cache serve every painter of the process.
 //
-// Scene images: Furn::load() decodes every picture the scene knows from the asset root
-// (the bundled, generated ":/scene" unless set otherwise) on a worker thread, puts each
-// into images() on the UI thread as it arrives, and raises ready() by one when the pass has
-// settled, also when some or all pictures are missing. A missing picture is simply absent:
-// whoever would draw it draws its vector shape instead.
+// Scene images: Furn::load() finds which pictures the scene knows under the asset root
+// (the bundled, generated ":/scene" unless set otherwise) and raises ready() by one, also when
+// some or all are missing. A picture is decoded when it is first drawn, at about the size it
+// is drawn (its full width or a half, a quarter or an eighth of it), and kept while it is
+// drawn: the decoded pictures stay within a byte budget, the least recently drawn going
+// first. A missing picture is simply absent: whoever would draw it draws its vector shape
+// instead.
 
 #include "vek_office/core/base/notifiers.h"
 #include "vek_office/core/records/furn_art.h"
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QList>
 #include <QSizeF>
@@ -90,14 +93,27 @@ QList<ImageFile> imageFiles();
 QString assetRoot();
 void setAssetRoot(const QString &root);
 
-// Starts the one load pass of the process unless one was started before.
-void start();
-// start(), then completes when that pass has settled (at once when it already has). A
-// dropped task is safe: it finishes on its own, and a reset ends its wait.
+// Starts the one load pass of the process; completes when it has settled, or at once when
+// a pass was started before. The pictures are there as soon as it returns.
 QCoro::Task<> load();
-const QHash<QString, QImage> &images();
 // Raised by one each time a load pass ends.
 vek::IntNotifier &ready();
+// The keys of the pictures the load pass found (each decodes).
+const QSet<QString> &available();
+// The size of key's picture at its full width (its ImageFile width); empty when there is
+// none. Known without decoding it.
+QSize fullSize(const QString &key);
+// key's picture for drawing about width device pixels wide (0 or less: at its full width):
+// the smallest of its full width, a half, a quarter and an eighth of it that is at least
+// that wide, decoded now when it is not kept. Null when there is no such picture.
+QImage picture(const QString &key, double width = 0);
+// A frame begins: the pictures drawn before it may go to keep the budget.
+void nextFrame();
+// The bytes the decoded pictures take, and the most they may take (the pictures drawn since
+// the last nextFrame() stay even above it).
+qsizetype pictureBytes();
+qsizetype pictureBudget();
+void setPictureBudget(qsizetype bytes);
 
 // Tests only: forgets the pictures and the started pass, and sets ready back to 0.
 void resetForTests();

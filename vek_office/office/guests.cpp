@@ -121,10 +121,15 @@ void OfficePainter::_guests(const Staff &staff, QPointF seat, Items &items, QLis
 void OfficePainter::_guest(const Visitor &visitor, double x, double z, QPointF f, int i, double t, int look,
                            bool seated, bool walking)
 {
-    const auto picture = Furn::images().constFind(QStringLiteral("client_c") + QString::number(look));
-    if (picture != Furn::images().cend()) {
-        _guestSticker(visitor, *picture, f, i, seated, x, z, t, walking);
-        return;
+    const QString key = QStringLiteral("client_c") + QString::number(look);
+    const QSize full = Furn::fullSize(key);
+    if (!full.isEmpty()) {
+        // Decoded at about the size it is drawn; placed by its full picture's pixels.
+        const QImage picture = Furn::picture(key, full.width() * cam.zoom * kPictureScale * pixelRatio());
+        if (!picture.isNull()) {
+            _guestSticker(visitor, picture, f, i, seated, x, z, t, walking, QSizeF(full));
+            return;
+        }
     }
     // The vector figure, one standing pose: seated and walking look the same.
     const int a = lookHash(visitor.name);
@@ -159,7 +164,7 @@ void OfficePainter::_guest(const Visitor &visitor, double x, double z, QPointF f
 }
 
 void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture, QPointF f, int i, bool seated,
-                                  double x, double z, double t, bool walking)
+                                  double x, double z, double t, bool walking, std::optional<QSizeF> full)
 {
     const QColor channel = channelColour(visitor.ch);
     const double zoom = cam.zoom;
@@ -173,7 +178,8 @@ void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture,
     const double tilt = seated ? 0 : walking ? 0.06 * std::sin(9 * t + i) : 0.025 * std::sin(1.6 * t + 2 * i);
     const bool mirrored = P(x + f.x(), z + f.y(), 0).x() - A.x() < 0;
     const double q = zoom * kPictureScale;
-    const QRectF R(-kFootX * q, -kFootY * q, picture.width() * q, picture.height() * q);
+    const QSizeF size = full ? *full : QSizeF(picture.size());
+    const QRectF R(-kFootX * q, -kFootY * q, size.width() * q, size.height() * q);
 
     QTransform placed;
     placed.translate(A.x(), A.y() - lift);

@@ -69,8 +69,9 @@ QRectF OfficePainter::_outBox(double x, double z, double r, double top) const
 void OfficePainter::_ground(const QString &name, double x0, double z0, double x1, double z1, double y, double tile,
                             quint32 flat, bool circle)
 {
-    const auto found = office.artStyle() ? Furn::images().constFind(name) : Furn::images().cend();
-    if (found == Furn::images().cend() || found->width() <= 0) {
+    // A tile of the texture is tile units across: decoded at about its size on the screen.
+    const QImage found = office.artStyle() ? Furn::picture(name, tile * cam.zoom * pixelRatio()) : QImage();
+    if (found.isNull() || found.width() <= 0) {
         if (circle)
             _floorCircle((x0 + x1) / 2, (z0 + z1) / 2, k(flat), (x1 - x0) / 2, y);
         else
@@ -100,8 +101,8 @@ void OfficePainter::_ground(const QString &name, double x0, double z0, double x1
         x1 = cx1;
         z1 = cz1;
     }
-    const double iw = found->width();
-    const QImage image = pictureFor(*found, dark() ? std::optional<QColor>(rgba(0x88000000u)) : std::nullopt);
+    const double iw = found.width();
+    const QImage image = pictureFor(found, dark() ? std::optional<QColor>(rgba(0x88000000u)) : std::nullopt);
     const QRectF local(0, 0, (x1 - x0) * iw / tile, (z1 - z0) * iw / tile);
     _onPlane(
         P(x0, z0, y), cam.dir(1, 0, 0), cam.dir(0, 1, 0),
@@ -137,13 +138,13 @@ void OfficePainter::_groundBand(const QString &name, const QList<QPointF> &point
     QList<QPointF> band = left;
     for (auto it = right.crbegin(); it != right.crend(); ++it)
         band.append(*it);
-    const auto found = office.artStyle() ? Furn::images().constFind(name) : Furn::images().cend();
-    if (found != Furn::images().cend() && found->width() > 0) {
-        const double s = tile / found->width();
+    const QImage found = office.artStyle() ? Furn::picture(name, tile * cam.zoom * pixelRatio()) : QImage();
+    if (!found.isNull() && found.width() > 0) {
+        const double s = tile / found.width();
         QPolygonF local;
         for (const QPointF &p : std::as_const(band))
             local.append(p / s);
-        const QImage image = pictureFor(*found, dark() ? std::optional<QColor>(rgba(0x88000000u)) : std::nullopt);
+        const QImage image = pictureFor(found, dark() ? std::optional<QColor>(rgba(0x88000000u)) : std::nullopt);
         _onPlane(
             P(0, 0, y), cam.dir(1, 0, 0), cam.dir(0, 1, 0),
             [&] {

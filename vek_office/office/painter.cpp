@@ -1,5 +1,6 @@
 #include "vek_office/office/painter.h"
 
+#include "vek_office/office/furniture.h"
 #include "vek_office/office/night.h"
 
 #include <algorithm>
@@ -109,6 +110,14 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     m_carFloors.clear();
     m_mainFrame = true;
     const int lod = m_lod;
+    // The scene's pictures are found before anything is keyed by them (the pass only reads
+    // their headers).
+    if (Furn::available().isEmpty())
+        Furn::load();
+    // The pictures this frame draws stay in their caches whatever their budgets.
+    Furn::nextFrame();
+    g.filtered.nextFrame();
+    g.still.moving.nextFrame();
 
     // 2. A viewed partner floor is the whole frame.
     if (const PartnerOffice *viewed = office.viewedPartner()) {
@@ -206,10 +215,12 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     }
     StillCache &still = g.still;
     for (auto it = still.entries.begin(); it != still.entries.end();) {
-        if (still.used.contains(it.key()))
+        if (still.used.contains(it.key())) {
             ++it;
-        else
+        } else {
+            still.bytes -= it->image.sizeInBytes();
             it = still.entries.erase(it);
+        }
     }
     m_mainFrame = false;
 }
@@ -232,6 +243,7 @@ void OfficePainter::_stillFrame()
     } else {
         still.mode = Mode::live;
         still.entries.clear();
+        still.bytes = 0;
         still.moving.clear();
     }
     still.viewKey = view;

@@ -234,6 +234,10 @@ public:
     // canvas's image when its state allows (see raster_fill.h); false when the caller must
     // draw it through the painter.
     bool _fillDirect(const QPointF *points, int count);
+    // Strokes the closed polyline of count points (a floor circle's) width pixels wide in the
+    // colour stroke() set, straight into the canvas's image as _fillDirect fills; false when
+    // the caller must stroke it through the painter.
+    bool _ringDirect(const QPointF *points, int count, double width);
     // An inked colour as a direct fill writes it: premultiplied, the painter's opacity in.
     quint32 _directColour(QColor inked) const;
     void _ball(double x, double z, const QColor &colour, double y, double r, double squash = 1);
@@ -261,8 +265,13 @@ public:
     bool _sprite(const QString &name, double x, double z, double w, double d, const SpriteOpts &opts = {});
     void _floorTex(const Json &id, std::optional<QColor> tint, double x0, double z0, double x1, double z1, double y);
     // Where _sprite puts a picture of that size (before flipping); none when it would not draw.
-    std::optional<QRectF> _spriteRect(const QImage &image, double x, double z, double w, double d,
+    std::optional<QRectF> _spriteRect(QSizeF picture, double x, double z, double w, double d,
                                       const SpriteOpts &opts) const;
+    std::optional<QRectF> _spriteRect(const QImage &image, double x, double z, double w, double d,
+                                      const SpriteOpts &opts) const
+    {
+        return _spriteRect(QSizeF(image.size()), x, z, w, d, opts);
+    }
 
     // A laid-out text from the process-wide cache (lines and lineHeight are not part of
     // the key: the first layout of a text and style is kept).
@@ -429,8 +438,9 @@ public:
     // One visitor: its picture when loaded, else the vector figure holding a phone.
     void _guest(const Visitor &visitor, double x, double z, QPointF facing, int i, double t, int look, bool seated,
                 bool walking);
+    // full: the size of the full picture, whose pixels place it (picture may be smaller).
     void _guestSticker(const Visitor &visitor, const QImage &picture, QPointF facing, int i, bool seated, double x,
-                       double z, double t, bool walking);
+                       double z, double t, bool walking, std::optional<QSizeF> full = std::nullopt);
     // The shadow and the pulsing ring in the channel's colour under a standing visitor.
     void _guestRing(double x, double z, const QColor &channel, double r, double t, int i);
     void _guestTag(QPointF at, const Visitor &visitor, int detail, int more = 0);

@@ -127,19 +127,15 @@ QImage OfficePainter::pictureFor(const QImage &image, std::optional<QColor> veil
 {
     if (!m_tint && !veil)
         return image;
-    QHash<QString, QImage> &filtered = sceneState().filtered;
+    PictureCache<CachedPicture> &filtered = sceneState().filtered;
     const QString key = QString::number(image.cacheKey()) + (veil ? QLatin1Char('v') + QString::number(veil->rgba()) : QString())
                         + (m_tint ? QStringLiteral("n") : QString());
-    const auto found = filtered.constFind(key);
-    if (found != filtered.cend())
-        return *found;
+    if (const CachedPicture *found = filtered.find(key))
+        return found->image;
     QImage out = veil ? darkened(image, *veil) : image;
     if (m_tint)
         out = nightTint(out);
-    if (filtered.size() > 600)
-        filtered.clear();
-    filtered.insert(key, out);
-    return out;
+    return filtered.insert(key, {out}).image;
 }
 
 QImage OfficePainter::pictureAt(const QImage &image, QSizeF size) const
@@ -151,16 +147,13 @@ QImage OfficePainter::pictureAt(const QImage &image, QSizeF size) const
     if (sceneState().still.mode != StillCache::Mode::exact || pixels.width() >= source.width()
         || pixels.height() >= source.height())
         return source;
-    QHash<QString, QImage> &filtered = sceneState().filtered;
+    PictureCache<CachedPicture> &filtered = sceneState().filtered;
     const QString key = (CacheKey(u"shrunk") << source.cacheKey() << pixels.width()
                          << pixels.height())
                             .text();
-    const auto found = filtered.constFind(key);
-    if (found != filtered.cend())
-        return *found;
-    if (filtered.size() > 600)
-        filtered.clear();
-    return *filtered.insert(key, source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (const CachedPicture *found = filtered.find(key))
+        return found->image;
+    return filtered.insert(key, {source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)}).image;
 }
 
 void OfficePainter::fill(const QColor &colour)
@@ -188,6 +181,47 @@ bool OfficePainter::_fillDirect(const QPointF *points, int count)
     for (int i = 0; i < count; ++i)
         mapped[size_t(i)] = device.map(points[i]);
     fillPolygon(*image, mapped.data(), count, _directColour(c->brush().color()));
+    return true;
+}
+
+bool OfficePainter::_ringDirect(const QPointF *points, int count, double width)
+{
+    constexpr int kMost = 56;
+    QImage *image = directFillTarget(*c);
+    if (!image || count < 3 || count > kMost || !(width > 0))
+        return false;
+    const QTransform &device = c->deviceTransform();
+    const double half = width * device.m11() / 2;
+    std::array<QPointF, kMost> at;
+    QPointF centre;
+    for (int i = 0; i < count; ++i) {
+        at[size_t(i)] = device.map(points[i]);
+        centre += at[size_t(i)] / count;
+    }
+    // Each corner moved out and in along its bisector by the mitre's length, as the stroker
+    // joins the segments; the inner line taken the other way round, so that the hole's
+    // coverage cancels. A ring too thin for its width is left to the stroker.
+    std::array<QPointF, 2 * kMost + 2> ring;
+    for (int i = 0; i < count; ++i) {
+        const QPointF p = at[size_t(i)];
+        const QPointF a = p - at[size_t((i + count - 1) % count)], b = at[size_t((i + 1) % count)] - p;
+        const double la = std::hypot(a.x(), a.y()), lb = std::hypot(b.x(), b.y());
+        const QPointF toCentre = centre - p;
+        if (la < 1e-6 || lb < 1e-6 || std::hypot(toCentre.x(), toCentre.y()) < 2 * half)
+            return false;
+        const QPointF na(-a.y() / la, a.x() / la), nb(-b.y() / lb, b.x() / lb);
+        QPointF bisector = na + nb;
+        const double lm = std::hypot(bisector.x(), bisector.y());
+        if (lm < 1e-6)
+            return false;
+        bisector /= lm;
+        const double mitre = half / std::max(0.5, QPointF::dotProduct(bisector, na));
+        ring[size_t(i)] = p + bisector * mitre;
+        ring[size_t(2 * count + 1 - i)] = p - bisector * mitre;
+    }
+    ring[size_t(count)] = ring[0];
+    ring[size_t(count + 1)] = ring[size_t(2 * count + 1)];
+    fillPolygon(*image, ring.data(), 2 * count + 2, _directColour(c->pen().color()));
     return true;
 }
 
@@ -342,6 +376,8 @@ void OfficePainter::_floorCircle(double x, double z, const QColor &colour, doubl
             return;
     } else {
         stroke(colour, *strokeWidth * cam.zoom);
+        if (_ringDirect(points.data(), n, *strokeWidth * cam.zoom))
+            return;
     }
     scratch.clear();
     scratch.moveTo(points[0]);
@@ -396,10 +432,10 @@ void OfficePainter::_onPlane(QPointF o, QPointF u, QPointF v, const std::functio
     c->restore();
 }
 
-std::optional<QRectF> OfficePainter::_spriteRect(const QImage &image, double x, double z, double w, double d,
+std::optional<QRectF> OfficePainter::_spriteRect(QSizeF image, double x, double z, double w, double d,
                                                  const SpriteOpts &o) const
 {
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    if (!(image.width() > 0 && image.height() > 0))
         return std::nullopt;
     const QPointF corners[4] = {P(x - w / 2, z - d / 2, o.y0), P(x + w / 2, z - d / 2, o.y0),
                                 P(x + w / 2, z + d / 2, o.y0), P(x - w / 2, z + d / 2, o.y0)};
@@ -426,13 +462,17 @@ std::optional<QRectF> OfficePainter::_spriteRect(const QImage &image, double x, 
 
 bool OfficePainter::_sprite(const QString &name, double x, double z, double w, double d, const SpriteOpts &o)
 {
-    const auto found = Furn::images().constFind(name);
-    if (found == Furn::images().cend() || !_art())
+    const QSize full = Furn::fullSize(name);
+    if (full.isEmpty() || !_art())
         return false;
-    const std::optional<QRectF> rect = _spriteRect(*found, x, z, w, d, o);
+    const std::optional<QRectF> rect = _spriteRect(QSizeF(full), x, z, w, d, o);
     if (!rect)
         return false;
-    const QImage image = pictureFor(*found, dark() ? std::optional<QColor>(QColor::fromRgba(0x55000000u)) : std::nullopt);
+    // Decoded at about the size it is drawn.
+    const QImage found = Furn::picture(name, c->deviceTransform().mapRect(*rect).width());
+    if (found.isNull())
+        return false;
+    const QImage image = pictureFor(found, dark() ? std::optional<QColor>(QColor::fromRgba(0x55000000u)) : std::nullopt);
     c->save();
     c->setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (o.flip) {
@@ -444,8 +484,8 @@ bool OfficePainter::_sprite(const QString &name, double x, double z, double w, d
     if (o.under) {
         c->save();
         c->translate(rect->topLeft());
-        c->scale(rect->width() / found->width(), rect->height() / found->height());
-        o.under(dark(), found->width());
+        c->scale(rect->width() / full.width(), rect->height() / full.height());
+        o.under(dark(), full.width());
         c->restore();
     }
     c->drawImage(*rect, image);
@@ -461,17 +501,24 @@ void OfficePainter::_floorTex(const Json &id, std::optional<QColor> tint, double
     const QString name = toQString(id.get<std::string>());
     if (name == QLatin1String("plain"))
         return;
-    const auto found = Furn::images().constFind(QStringLiteral("floor_") + name);
-    if (found == Furn::images().cend())
+    // A texture pixel of the full picture is kTexUnit world units: decoded at about the size
+    // that makes, and stretched back to the full picture's pixels.
+    const QString key = QStringLiteral("floor_") + name;
+    const QSize full = Furn::fullSize(key);
+    const QImage found = Furn::picture(key, full.width() * kTexUnit * cam.zoom * pixelRatio());
+    if (found.isNull())
         return;
-    const QImage image = pictureFor(*found, dark() ? std::optional<QColor>(QColor::fromRgba(0x99000000u)) : std::nullopt);
+    QBrush texture(pictureFor(found, dark() ? std::optional<QColor>(QColor::fromRgba(0x99000000u)) : std::nullopt));
+    if (found.size() != full)
+        texture.setTransform(QTransform::fromScale(double(full.width()) / found.width(),
+                                                   double(full.height()) / found.height()));
     const QRectF local(0, 0, (x1 - x0) / kTexUnit, (z1 - z0) / kTexUnit);
     _onPlane(
         P(x0, z0, y), cam.dir(1, 0, 0), cam.dir(0, 1, 0),
         [&] {
             c->setRenderHint(QPainter::SmoothPixmapTransform, true);
             c->setPen(Qt::NoPen);
-            c->setBrush(QBrush(image));
+            c->setBrush(texture);
             c->drawRect(local);
             if (tint) {
                 fill(*tint);

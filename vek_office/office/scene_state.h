@@ -8,6 +8,7 @@
 #include "vek_office/core/records/partner_models.h"
 #include "vek_office/office/guest_places.h"
 #include "vek_office/office/laid_text.h"
+#include "vek_office/office/picture_cache.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -94,10 +95,14 @@ struct StillCache {
     QString viewKey;   // the previous frame's view
     QString baseKey;   // the same without its zoom and focus
     QHash<QString, Entry> entries;
+    // The bytes of entries, kept within budget: an item whose picture would pass it is drawn
+    // live instead.
+    qsizetype bytes = 0;
+    qsizetype budget = 24 * 1024 * 1024;
     QSet<QString> used;
     // Pictures of moving things by their look (at: the top-left in device pixels from the
-    // anchor); kept for the whole view (at most 400).
-    QHash<QString, Entry> moving;
+    // anchor); kept for the whole view, within a budget.
+    PictureCache<Entry> moving{8 * 1024 * 1024};
 };
 
 // The cars: the lanes' positions by size and cars per lane, and the scene time of the last
@@ -142,8 +147,9 @@ struct SceneState {
     NightLightCache nightLights;
     // Laid-out texts by content and style; emptied whole when it passes 500 entries.
     QHash<QString, std::shared_ptr<const LaidText>> texts;
-    // Night-tinted, darkened and shrunk copies of pictures, by picture and filter.
-    QHash<QString, QImage> filtered;
+    // Night-tinted, darkened and shrunk copies of pictures, by picture and filter, within a
+    // budget.
+    PictureCache<CachedPicture> filtered{16 * 1024 * 1024};
     // Visitor places by everything they depend on (guests.cpp); emptied whole past 200.
     QHash<QByteArray, std::shared_ptr<const GuestSpots>> guestSpots;
     // Wall pattern paths by pattern and face length; emptied whole past 40 entries.
@@ -151,7 +157,21 @@ struct SceneState {
     TrafficState traffic;
 };
 
+// The bytes each picture cache of the scene holds (benchmarks and tests).
+struct SceneBytes {
+    qsizetype background = 0; // the background picture
+    qsizetype still = 0;      // the still items' pictures
+    qsizetype moving = 0;     // the pictures of moving things
+    qsizetype filtered = 0;   // tinted, darkened and shrunk copies
+    qsizetype pictures = 0;   // the decoded scene pictures (Furn)
+    qsizetype nightLights = 0;
+    qsizetype total() const { return background + still + moving + filtered + pictures + nightLights; }
+};
+
 SceneState &sceneState();
+SceneBytes sceneBytes();
+// Sizes the picture caches' budgets for a frame of that many device pixels.
+void setSceneBudgets(QSize framePixels);
 // Empties all of it, puts the director id back to "tavo" and forgets the scene pictures.
 void resetScene();
 

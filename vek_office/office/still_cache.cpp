@@ -161,14 +161,20 @@ void OfficePainter::_still(const QString &key, const QRectF &bounds, const std::
             stretch(*c, now, entry.image);
             return;
         }
+        still.bytes -= found->image.sizeInBytes();
         still.entries.erase(found);
         found = still.entries.end();
     }
     if (found == still.entries.end()) {
         const QRect pixels = devicePixels(clip, ratio);
+        if (still.bytes + qsizetype(pixels.width()) * pixels.height() * 4 > still.budget) {
+            draw();
+            return;
+        }
         found = still.entries.insert(fullKey, {record(*this, pixels, ratio, QPointF(), draw),
                                                QPointF(pixels.left() / ratio, pixels.top() / ratio), cam.zoom,
                                                cam.focus, m_lod});
+        still.bytes += found->image.sizeInBytes();
     }
     blit(*c, found->at, found->image);
 }
@@ -219,8 +225,8 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
         c->restore();
         return;
     }
-    auto found = still.moving.find(key);
-    if (found != still.moving.end() && zooms && found->zoom != cam.zoom) {
+    StillCache::Entry *found = still.moving.find(key);
+    if (found && zooms && found->zoom != cam.zoom) {
         // Made at another zoom while zooming: scaled about the anchor if made near this zoom.
         const StillCache::Entry &entry = *found;
         const double scale = cam.zoom / entry.zoom;
@@ -230,14 +236,11 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
             stretch(*c, QRectF(anchor + was.topLeft() * scale, was.size() * scale), image);
             return;
         }
-        still.moving.erase(found);
-        found = still.moving.end();
+        still.moving.remove(key);
+        found = nullptr;
     }
-    if (found == still.moving.end()) {
-        if (still.moving.size() >= 400)
-            still.moving.clear();
-        found = still.moving.insert(key, {make(), QPointF(around.topLeft()), cam.zoom, cam.focus, m_lod});
-    }
+    if (!found)
+        found = &still.moving.insert(key, {make(), QPointF(around.topLeft()), cam.zoom, cam.focus, m_lod});
     show(found->image, found->at);
 }
 

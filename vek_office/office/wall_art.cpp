@@ -103,9 +103,10 @@ QRectF OfficePainter::_artRect(bool back, double at) const
 
 void OfficePainter::_painting(const QString &id, bool mirrored, double x)
 {
-    const auto found = Furn::images().constFind(QStringLiteral("art_") + id);
-    const bool hasImage = found != Furn::images().cend() && !found->isNull() && found->height() > 0;
-    const double aspect = hasImage ? double(found->width()) / found->height() : 0.8;
+    const QString key = QStringLiteral("art_") + id;
+    const QSize full = Furn::fullSize(key);
+    const bool hasImage = !full.isEmpty();
+    const double aspect = hasImage ? double(full.width()) / full.height() : 0.8;
     double w = 120, h = 120 / aspect;
     if (h > 140) {
         h = 140;
@@ -133,12 +134,14 @@ void OfficePainter::_painting(const QString &id, bool mirrored, double x)
         c->drawRect(frame.adjusted(-6, -6, 6, 6));
     }
 
-    if (!hasImage) {
+    // Decoded at about the size it is drawn.
+    const QImage found = hasImage ? Furn::picture(key, c->deviceTransform().mapRect(picture).width()) : QImage();
+    if (found.isNull()) {
         fill(QColor::fromRgba(0xFF9A948Au));
         c->drawRect(picture);
         return;
     }
-    const QImage image = pictureFor(*found, dark() ? std::optional<QColor>(QColor::fromRgba(0x55000000u)) : std::nullopt);
+    const QImage image = pictureFor(found, dark() ? std::optional<QColor>(QColor::fromRgba(0x55000000u)) : std::nullopt);
     c->save();
     c->setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (mirrored) {

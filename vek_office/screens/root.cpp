@@ -172,9 +172,7 @@ QWidget *Root::buildTabs()
             m_studioSection.set(section);
             go(studioTab);
         });
-    m_inbox = new InboxTab(store(), m_inboxFilter);
     m_tabs->addWidget(m_office);
-    m_tabs->addWidget(m_inbox);
     return page;
 }
 
@@ -239,16 +237,22 @@ void Root::refreshTabs()
     if (!studio && m_tab > directorTab)
         m_tab = officeTab;
 
-    // A new director id gets a fresh chat; so does the studio when it is switched on.
-    if (!m_director || m_director->agentId() != s.director) {
-        if (m_director) {
-            m_tabs->removeWidget(m_director);
-            m_director->deleteLater();
-        }
-        m_director = new ChatView(store(), s.director);
-        m_tabs->insertWidget(directorTab, m_director);
+    // The other tabs are built when first chosen: the first frame shows the office. A new
+    // director id gets a fresh chat; so does the studio when it is switched on.
+    if (m_director && m_director->agentId() != s.director) {
+        m_tabs->removeWidget(m_director);
+        m_director->deleteLater();
+        m_director = nullptr;
     }
-    if (studio && !m_studio) {
+    if (!m_director && m_tab == directorTab) {
+        m_director = new ChatView(store(), s.director);
+        m_tabs->addWidget(m_director);
+    }
+    if (!m_inbox && m_tab == inboxTab) {
+        m_inbox = new InboxTab(store(), m_inboxFilter);
+        m_tabs->addWidget(m_inbox);
+    }
+    if (studio && !m_studio && m_tab == studioTab) {
         m_studio = new StudioTab(store(), m_studioSection);
         m_tabs->addWidget(m_studio);
     } else if (!studio && m_studio) {

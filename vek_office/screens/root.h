@@ -68,8 +68,10 @@ public:
     int sideChatWidth() const;
     TextNotifier &inboxFilter() { return m_inboxFilter; }
     IntNotifier &studioSection() { return m_studioSection; }
-    // The widget of a tab, or nullptr (no studio tab while the studio is off).
+    // The widget of a tab, or nullptr: a tab is built when it is first chosen (and the
+    // studio's only while the studio is on).
     QWidget *tabWidget(int index) const;
+    // The director's tab's chat, once that tab was chosen.
     ChatView *directorChat() const { return m_director; }
     DeskChatPanel *sidePanel() const { return m_side; }
     NavBar *bottomBar() const { return m_bottom; }

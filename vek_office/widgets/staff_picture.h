@@ -21,8 +21,11 @@ public:
 
     // Asks for the picture at url (empty: no picture).
     void want(const QString &url);
-    // The picture to draw, or a null image when there is none (yet, or it failed).
+    // The picture to draw, or a null image when there is none (yet, or it failed). A large
+    // one is decoded at the largest size avatars are drawn.
     const QImage &image() const { return m_image; }
+    // The bytes the shared decoded pictures take (at most 8 MiB).
+    static qsizetype cacheBytes();
 
 Q_SIGNALS:
     void changed();

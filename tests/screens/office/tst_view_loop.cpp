@@ -2,6 +2,7 @@
 // hidden or on another tab, and wakes only a visible office.
 
 #include "test_registry.h"
+#include "thread_wakes.h"
 #include "view_kit.h"
 
 #include "../../office/scene_kit.h"
@@ -219,21 +220,26 @@ private slots:
         QVERIFY(rig.ticker().running());
     }
 
-    // What the painted frame reports decides whether the loop goes on: a frame with
-    // nothing moving in it stops the ticker until it changes by itself.
-    // A pulse repaints only around what moves, keeping the rest of the last frame: the
-    // frame equals one painted whole.
-    void pulsesRepaintOnlyWhatMoves_data()
+    // A frame repaints only around what moves, keeping the rest of the last frame: the
+    // frame equals one painted whole. So do the pulses of an unfocused window.
+    void framesRepaintOnlyWhatMoves_data()
     {
         QTest::addColumn<QString>("office");
-        QTest::newRow("someone works") << "works";
-        QTest::newRow("a desk left out: its bubble reaches in") << "bubble";
-        QTest::newRow("the pet walks") << "pet";
-        QTest::newRow("the sample office: visitors, cars, work") << "sample";
+        QTest::addColumn<bool>("focused");
+        const std::pair<const char *, const char *> offices[] = {
+            {"works", "someone works"},
+            {"bubble", "a desk left out: its bubble reaches in"},
+            {"pet", "the pet walks"},
+            {"sample", "the sample office: visitors, cars, work"},
+        };
+        for (const bool focused : {false, true})
+            for (const auto &[office, name] : offices)
+                QTest::addRow("%s, %s", focused ? "focused" : "pulses", name) << QString::fromLatin1(office) << focused;
     }
-    void pulsesRepaintOnlyWhatMoves()
+    void framesRepaintOnlyWhatMoves()
     {
         QFETCH(QString, office);
+        QFETCH(bool, focused);
         ViewRig rig(QSize(1000, 700), lotMeta());
         if (office == QLatin1String("works")) {
             toPetRestInFront(rig);
@@ -251,19 +257,97 @@ private slots:
         }
         rig.store().setNight(QStringLiteral("off"));
         rig.settle();
-        rig.view->onLifecycle(Qt::ApplicationInactive);
         qint64 t = 0;
+        if (!focused)
+            rig.view->onLifecycle(Qt::ApplicationInactive);
         for (int i = 0; i < 5 && rig.ticker().running(); ++i)
             frame(rig, t += 16'000);
-        QVERIFY(rig.view->sleeping());
+        QCOMPARE(rig.view->sleeping(), !focused);
         const int partial = rig.view->partialFrames();
-        for (int pulse = 0; pulse < 6; ++pulse) {
-            rig.office.clock.advance(rig.office.clock.nextIn());
-            frame(rig, 16'000);
+        for (int step = 0; step < 6; ++step) {
+            if (focused) {
+                rig.office.clock.advance(16);
+                frame(rig, t += 16'000);
+            } else {
+                rig.office.clock.advance(rig.office.clock.nextIn());
+                frame(rig, 16'000);
+            }
             const int diff = vektest::maxChannelDiff(rig.view->frame(), wholeFrame(rig));
-            QVERIFY2(diff <= 2, qPrintable(QStringLiteral("pulse %1: %2").arg(pulse).arg(diff)));
+            QVERIFY2(diff <= 2, qPrintable(QStringLiteral("frame %1: %2").arg(step).arg(diff)));
         }
-        QCOMPARE_GE(rig.view->partialFrames() - partial, 3);
+        QCOMPARE_GE(rig.view->partialFrames() - partial, focused ? 5 : 3);
+    }
+
+    // The frames of the moving sample office, focused or pulses, blit their pictures at the
+    // size they are drawn and fill small shapes themselves: none of them wakes the threads of
+    // Qt's pool, which the raster engine hands large scaled pictures and fills to.
+    void framesWakeNoOtherThread_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("focused") << true;
+        QTest::newRow("pulses") << false;
+    }
+    void framesWakeNoOtherThread()
+    {
+        QFETCH(bool, focused);
+        ViewRig rig(QSize(1280, 800), lotMeta("city"));
+        sampleOffice(rig);
+        rig.store().setNight(QStringLiteral("off"));
+        rig.settle();
+        if (!focused)
+            rig.view->onLifecycle(Qt::ApplicationInactive);
+        qint64 t = 0;
+        const auto step = [&](qint64 ms) {
+            if (focused) {
+                rig.office.clock.advance(ms);
+                frame(rig, t += ms * 1000);
+            } else {
+                rig.office.clock.advance(rig.office.clock.nextIn());
+                frame(rig, 16'000);
+            }
+        };
+        // The pictures of this view are made first: the visitors' and the cars', each car
+        // seen in all its wheels' looks. Cars move at most a tenth of a second a frame, so it
+        // takes a thousand frames or so for every one of them to come by; then frames as short
+        // as those measured, as a car that turns its wheels by a whole round a tenth of a
+        // second shows a single look at that pace.
+        for (int i = 0; i < 1200; ++i)
+            step(100);
+        for (int i = 0; i < 300; ++i)
+            step(16);
+        const vektest::PoolThreads pool;
+        const int frames = rig.view->frames(), partial = rig.view->partialFrames();
+        for (int i = 0; i < 10; ++i)
+            step(16);
+        QCOMPARE(rig.view->frames() - frames, 10);
+        QCOMPARE_GE(rig.view->partialFrames() - partial, 5);
+        QCOMPARE(pool.wakeupsSince(), 0);
+    }
+
+    // The still pictures keep to their budget: with room for a few, the other items are
+    // drawn live, and every frame still equals one painted whole.
+    void stillPicturesKeepToTheirBudget()
+    {
+        ViewRig rig(QSize(1000, 700), lotMeta("city"));
+        sampleOffice(rig);
+        rig.store().setNight(QStringLiteral("off"));
+        vek::StillCache &still = vek::sceneState().still;
+        rig.settle();
+        // The first frame of a view shows a rough background, the next one the view's own.
+        qint64 t = 0;
+        for (int i = 0; i < 2; ++i)
+            frame(rig, t += 16'000);
+        // Room for a few pictures from now on (the view sized the budget for its window).
+        still.budget = 64 * 1024;
+        still.entries.clear();
+        still.bytes = 0;
+        for (int i = 0; i < 6; ++i) {
+            rig.office.clock.advance(16);
+            frame(rig, t += 16'000);
+            QCOMPARE_LE(still.bytes, still.budget);
+            QCOMPARE_LE(vektest::maxChannelDiff(rig.view->frame(), wholeFrame(rig)), 2);
+        }
+        QVERIFY(!still.entries.isEmpty());
     }
 
     // Night comes at a full hour with no change of the office: from then on the pulses
@@ -303,6 +387,8 @@ private slots:
         QCOMPARE_LE(vektest::maxChannelDiff(rig.view->frame(), wholeFrame(rig)), 2);
     }
 
+    // What the painted frame reports decides whether the loop goes on: a frame with
+    // nothing moving in it stops the ticker until it changes by itself.
     void stillSceneStopsTheTicker_data()
     {
         QTest::addColumn<QString>("outside");

@@ -17,10 +17,11 @@ namespace vek {
 
 namespace {
 
-// Thumbnails at their shown size (device pixels), by picture and size; cost in KiB.
+// Thumbnails at their shown size (device pixels), by picture and size; cost in KiB, 16 MiB
+// in all (a few screens of them), the least recently shown going first.
 QCache<QString, QPixmap> &thumbnails()
 {
-    static QCache<QString, QPixmap> cache(64 * 1024);
+    static QCache<QString, QPixmap> cache(16 * 1024);
     return cache;
 }
 
@@ -122,6 +123,11 @@ QList<QRect> BubblePics::boxes() const
 void BubblePics::clearThumbnails()
 {
     thumbnails().clear();
+}
+
+qsizetype BubblePics::thumbnailBytes()
+{
+    return thumbnails().totalCost() * 1024;
 }
 
 int BubblePics::fetches()

@@ -56,6 +56,8 @@ public:
 
     // Drops the process-wide thumbnails (tests).
     static void clearThumbnails();
+    // The bytes the thumbnails take (at most 16 MiB).
+    static qsizetype thumbnailBytes();
     // How many pictures were asked of the engine since the process started (tests and
     // benchmarks: a thumbnail on hand asks for nothing).
     static int fetches();

@@ -76,9 +76,10 @@ QPixmap fitted(const QImage &image, QSizeF box, qreal ratio, bool mirror)
     return out;
 }
 
-QImage sceneImage(const QString &key)
+// The scene's picture for drawing width device pixels wide.
+QImage sceneImage(const QString &key, double width)
 {
-    return Furn::images().value(key);
+    return Furn::picture(key, width);
 }
 
 } // namespace
@@ -103,7 +104,7 @@ QPixmap furnishPicture(const std::optional<QString> &key, bool floorForm, const 
         return iconPicture(icons::people, iconColor);
     const QString name = *key == u"bookcase" ? QStringLiteral("shelf") : *key;
     return cached(QStringLiteral("img:%1:%2").arg(name).arg(floorForm), [&](qreal ratio) -> QPixmap {
-        const QImage image = sceneImage(name);
+        const QImage image = sceneImage(name, (floorForm ? 70 : FurnishCard::pictureSize.width()) * ratio);
         if (image.isNull())
             return {};
         if (!floorForm) {
@@ -127,7 +128,8 @@ QPixmap furnishPicture(const std::optional<QString> &key, bool floorForm, const 
 QPixmap artPicture(const QString &artId)
 {
     return cached(QStringLiteral("art:") + artId, [&](qreal ratio) {
-        return fitted(sceneImage(QStringLiteral("art_") + artId), FurnishCard::pictureSize, ratio, false);
+        return fitted(sceneImage(QStringLiteral("art_") + artId, FurnishCard::pictureSize.width() * ratio),
+                      FurnishCard::pictureSize, ratio, false);
     });
 }
 

@@ -720,7 +720,27 @@ QSize DeptChip::sizeHint() const
 void DeptChip::paintEvent(QPaintEvent *)
 {
     const VekColors &c = VekTheme::vek(this);
-    QPainter p(this);
+    const qreal ratio = devicePixelRatioF();
+    QStringList key = {text(), font().key(), QString::number(width()), QString::number(height()),
+                       QString::number(ratio), QString::number(m_selected), QString::number(m_dot),
+                       QString::number(m_colour ? m_colour->rgba() : 0), QString::number(quintptr(m_icon ? m_icon->data() : nullptr))};
+    for (const QColor &colour : {c.ink, c.line, c.surface, c.accent})
+        key.append(QString::number(colour.rgba()));
+    const QString joined = key.join(QLatin1Char('|'));
+    if (joined != m_lookKey) {
+        m_look = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_look.setDevicePixelRatio(ratio);
+        m_look.fill(Qt::transparent);
+        QPainter look(&m_look);
+        paintLook(look);
+        m_lookKey = joined;
+    }
+    QPainter(this).drawImage(QPointF(0, 0), m_look);
+}
+
+void DeptChip::paintLook(QPainter &p)
+{
+    const VekColors &c = VekTheme::vek(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF chip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(m_selected ? c.ink : c.line, 1));

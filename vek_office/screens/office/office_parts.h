@@ -230,10 +230,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintLook(QPainter &p);
+
     std::optional<QColor> m_colour;
     std::optional<IconData> m_icon;
     bool m_selected = false;
     bool m_dot = false;
+    // The chip as last painted, and what it was painted from: the scene moving under it
+    // repaints it from this picture, without the raster engine's threads.
+    QImage m_look;
+    QString m_lookKey;
 };
 
 // A colour name of the office tab ("working", "needs", "error", "done", "accent",

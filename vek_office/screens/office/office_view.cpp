@@ -225,19 +225,26 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
     }
+    // Lays the tile on the floor; a tile that stays as it was is not painted again.
     void show(const Hotspot &spot, int badge, const Cam &cam)
     {
+        const QPointF o = cam.p(spot.x - 0.7, 0.02, spot.z - 0.7);
+        const QPointF u = cam.p(spot.x + 0.7, 0.02, spot.z - 0.7) - o;
+        const QPointF v = cam.p(spot.x - 0.7, 0.02, spot.z + 0.7) - o;
+        QTransform map(u.x() / 100, u.y() / 100, v.x() / 100, v.y() / 100, o.x(), o.y());
+        const QRect bounds = map.mapRect(QRectF(0, 0, 100, 100)).toAlignedRect().adjusted(-2, -2, 2, 2);
+        map *= QTransform::fromTranslate(-bounds.x(), -bounds.y());
+        const bool same = isVisible() && spot.id == m_spot.id && spot.label == m_spot.label
+                          && spot.icon.data() == m_spot.icon.data() && badge == m_badge && map == m_map
+                          && bounds == geometry();
+        if (same)
+            return;
         m_spot = spot;
         m_badge = badge;
         setText(spot.label);
         setAccessibleName(badge > 0 ? spot.label + QStringLiteral(": ") + QString::number(badge) : spot.label);
-        const QPointF o = cam.p(spot.x - 0.7, 0.02, spot.z - 0.7);
-        const QPointF u = cam.p(spot.x + 0.7, 0.02, spot.z - 0.7) - o;
-        const QPointF v = cam.p(spot.x - 0.7, 0.02, spot.z + 0.7) - o;
-        m_map = QTransform(u.x() / 100, u.y() / 100, v.x() / 100, v.y() / 100, o.x(), o.y());
-        const QRect bounds = m_map.mapRect(QRectF(0, 0, 100, 100)).toAlignedRect().adjusted(-2, -2, 2, 2);
+        m_map = map;
         setGeometry(bounds);
-        m_map *= QTransform::fromTranslate(-bounds.x(), -bounds.y());
         QWidget::show();
         update();
     }
@@ -562,13 +569,7 @@ void OfficeView::tick(qint64 elapsedUs)
             sleepFor(stillFor(), &OfficeView::markDirty);
             return;
         } else if (!m_focused) {
-            ++m_repaint;
-            m_pulseParts = pulseParts();
-            if (m_pulseParts)
-                update(region(*m_pulseParts));
-            else
-                update();
-            syncOverlays();
+            repaintScene();
             sleepFor(busy() ? 100 : 250);
             return;
         }
@@ -580,11 +581,19 @@ void OfficeView::draw(qint64 elapsedUs)
 {
     if (elapsedUs < m_lastDraw || elapsedUs - m_lastDraw >= kTickMs * 1000) {
         m_lastDraw = elapsedUs;
-        ++m_repaint;
-        m_pulseParts.reset();
-        update();
-        syncOverlays();
+        repaintScene();
     }
+}
+
+void OfficeView::repaintScene()
+{
+    ++m_repaint;
+    m_pulseParts = pulseParts();
+    if (m_pulseParts)
+        update(region(*m_pulseParts));
+    else
+        update();
+    syncOverlays();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -594,6 +603,8 @@ void OfficeView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_viewSize = QSizeF(size());
+    // The scene's picture caches hold about what a few frames of this size draw.
+    setSceneBudgets((QSizeF(size()) * devicePixelRatioF()).toSize());
     if (!m_store.depts.isEmpty()) {
         retarget(!m_fitted);
         m_fitted = true;

@@ -10,9 +10,10 @@
 // The frame loop has three regimes: running on every display frame (window focused, or the
 // camera moving), pulsing (window visible but not focused: one repaint, then a sleep of
 // 100 ms while someone works, else 250 ms), stopped (tab not selected, window hidden or
-// minimised). A pulse repaints only around what moves in the last frame (the frame says
-// where), keeping the rest of the image, when nothing else changed since; something that
-// moved elsewhere makes it paint the whole frame. Whatever the regime, once the last
+// minimised). A frame, focused or a pulse, repaints only around what moves in the last
+// frame (the frame says where), keeping the rest of the image, when nothing else changed
+// since (the camera, the office, the input, the night); something that moved elsewhere
+// makes it paint the whole frame. Whatever the regime, once the last
 // painted frame holds nothing that moves by itself the loop sleeps until that frame says it
 // next changes (the resting pet's next leg, a bubble's end; night comes on the hour), or
 // until the office, the camera, the size or the input change. A store change or any input
@@ -101,7 +102,7 @@ public:
     // Scene repaints asked for, and frames painted (tests).
     int repaints() const { return m_repaint; }
     int frames() const { return m_frames; }
-    // Frames painted only where things move (pulses).
+    // Frames painted only where things move.
     int partialFrames() const { return m_partials; }
     const QImage &frame() const { return m_frame; }
 
@@ -147,7 +148,9 @@ private:
     void updateShown();
     void tick(qint64 elapsedUs);
     void draw(qint64 elapsedUs);
-    // Where a pulse repaints: a few rectangles around the moving things of the last frame,
+    // Asks for the next frame: only around what moves (pulseParts) when it can, else whole.
+    void repaintScene();
+    // Where a frame repaints: a few rectangles around the moving things of the last frame,
     // when they are all known and nothing else changed since; none for the whole frame.
     std::optional<QList<QRect>> pulseParts() const;
     // Paints the scene into the frame image, whole or only inside parts (the rest kept from
