@@ -11,6 +11,7 @@
 #include "vek_office/screens/inbox/need_card.h"
 #include "vek_office/screens/inbox/work_cards.h"
 #include "vek_office/screens/page_kit/keyed_list.h"
+#include "vek_office/widgets/clamp_text.h"
 #include "vek_office/widgets/md.h"
 #include "vek_office/widgets/status_pill.h"
 
@@ -468,6 +469,20 @@ private Q_SLOTS:
         auto *card = t.card<DoneCard>(QStringLiteral("d/d2"));
         QVERIFY(!card->isHidden());
         QCOMPARE(card->nameLine(), QStringLiteral("Аня · Claude"));
+        // "· Claude" follows the name; the clock stands alone at the right end.
+        card->resize(420, 160);
+        card->layout()->activate();
+        const auto piece = [card](const QString &text) {
+            for (ClampText *t : card->findChildren<ClampText *>())
+                if (t->text() == text)
+                    return t->geometry();
+            return QRect();
+        };
+        const QRect name = piece(QStringLiteral("Аня")), claude = piece(QStringLiteral("· Claude")),
+                    time = piece(card->timeText());
+        QVERIFY2(claude.left() - name.left() <= name.width() + 12 && claude.left() - name.left() < 80,
+                 qPrintable(QStringLiteral("name %1+%2, Claude at %3").arg(name.left()).arg(name.width()).arg(claude.left())));
+        QVERIFY(time.left() - claude.right() > 60);
         QCOMPARE(card->resultText(), QStringLiteral("Итог: меню"));
         QVERIFY(!card->finishedWithResult()); // no outcome: the hourglass
 
