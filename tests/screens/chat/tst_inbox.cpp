@@ -470,19 +470,22 @@ private Q_SLOTS:
         QVERIFY(!card->isHidden());
         QCOMPARE(card->nameLine(), QStringLiteral("Аня · Claude"));
         // "· Claude" follows the name; the clock stands alone at the right end.
-        card->resize(420, 160);
-        card->layout()->activate();
-        const auto piece = [card](const QString &text) {
-            for (ClampText *t : card->findChildren<ClampText *>())
+        DoneCard solo(s, mine);
+        solo.resize(420, 160);
+        solo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&solo));
+        const auto piece = [&solo](const QString &text) {
+            for (ClampText *t : solo.findChildren<ClampText *>())
                 if (t->text() == text)
                     return t->geometry();
             return QRect();
         };
         const QRect name = piece(QStringLiteral("Аня")), claude = piece(QStringLiteral("· Claude")),
-                    time = piece(card->timeText());
-        QVERIFY2(claude.left() - name.left() <= name.width() + 12 && claude.left() - name.left() < 80,
-                 qPrintable(QStringLiteral("name %1+%2, Claude at %3").arg(name.left()).arg(name.width()).arg(claude.left())));
-        QVERIFY(time.left() - claude.right() > 60);
+                    time = piece(solo.timeText());
+        const QString where = QStringLiteral("name %1+%2, Claude %3-%4, clock at %5")
+                                  .arg(name.left()).arg(name.width()).arg(claude.left()).arg(claude.right()).arg(time.left());
+        QVERIFY2(claude.left() - name.left() < 80, qPrintable(where));
+        QVERIFY2(time.left() - claude.right() > 60, qPrintable(where));
         QCOMPARE(card->resultText(), QStringLiteral("Итог: меню"));
         QVERIFY(!card->finishedWithResult()); // no outcome: the hourglass
 

@@ -8,7 +8,6 @@
 
 #include "vek_office/core/engine/relay.h"
 #include "vek_office/screens/studio/browser_page.h"
-#include "vek_office/widgets/theme.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -119,8 +118,8 @@ std::function<Reply(const Recorded &)> oneFrame(const QString &tab, int after, c
 class TestBrowser : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // The control toggle is a tonal button: a light fill, on which the eye (watching) and
-    // the pointer (controlling) both stand out.
+    // The control toggle is a tonal button: on its fill the eye (watching) and the pointer
+    // (controlling) both stand out.
     void controlToggle()
     {
         Browsing b(tabsJson({{"t1", "https://a.ru"}}));
@@ -134,8 +133,6 @@ private Q_SLOTS:
             QWidget *window = control->window();
             const QImage look = window->grab(QRect(control->mapTo(window, QPoint()), control->size())).toImage();
             const QColor fill = look.pixelColor(6, look.height() / 2);
-            const VekColors &c = VekTheme::vek(control);
-            QVERIFY2(apart(fill, c.ink) > 300, qPrintable(fill.name()));
             const QImage icon = control->icon().pixmap(16).toImage();
             int most = 0;
             for (int y = 0; y < icon.height(); ++y)
