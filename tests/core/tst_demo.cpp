@@ -370,6 +370,12 @@ private Q_SLOTS:
         QVERIFY(payStatuses.contains("pending") && payStatuses.contains("paid") && payStatuses.contains("approved"));
         const Json stats = office.get(at("/api/appstats"));
         QVERIFY(stats["kpi"].size() > 0 && stats.value("mtime", qint64(0)) > 0);
+        // One currency, the ledger's tenge, in every sum the office shows.
+        QList<QByteArray> shown{"/api/meta", "/api/money", "/api/pay", "/api/state"};
+        for (const auto &[id, agent] : office.get(at("/api/state"))["agents"].items())
+            shown << "/api/log?id=" + QByteArray::fromStdString(id);
+        for (const QByteArray &path : shown)
+            QVERIFY2(!vek::toQString(office.get(at(path.constData())).dump()).contains(QStringLiteral("₽")), path);
 
         QSet<QString> depts;
         for (const auto &[id, dept] : meta["depts"].items())

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <deque>
 
 namespace vek {
 
@@ -206,30 +207,54 @@ QString appStyleSheet(bool dark)
            styleSheet(VekColors::light(), scopeSelector(false)) + styleSheet(VekColors::night(), scopeSelector(true));
 }
 
-// Runs a widget's restyle before its first show and on every palette change.
+// Runs a widget's restyles before its first show and on every palette change, in the order
+// they were given, so a later restyle (a status colour over a label's tone) wins every
+// round. One follower per widget: separate event filters would run newest first on a
+// polish but oldest first on a palette change, and the colour would depend on which came
+// last.
 class Follower final : public QObject {
 public:
-    Follower(QWidget *widget, std::function<void()> restyle) : QObject(widget), m_restyle(std::move(restyle))
+    static void add(QWidget *widget, std::function<void()> restyle)
     {
-        widget->installEventFilter(this);
-        connect(VekTheme::get(), &VekTheme::changed, this, [this] { m_restyle(); });
+        for (QObject *child : widget->children())
+            if (auto *follower = dynamic_cast<Follower *>(child)) {
+                follower->m_restyles.push_back(std::move(restyle));
+                return;
+            }
+        new Follower(widget, std::move(restyle));
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // A widget made before it was put into a scope picks the scope up when polished.
-        if ((event->type() == QEvent::Polish || event->type() == QEvent::ParentChange) && !m_running) {
-            // A restyle that sets a style sheet polishes again; that round is not needed.
-            m_running = true;
-            m_restyle();
-            m_running = false;
-        }
+        if (event->type() == QEvent::Polish || event->type() == QEvent::ParentChange)
+            run();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> m_restyle;
+    Follower(QWidget *widget, std::function<void()> restyle) : QObject(widget)
+    {
+        m_restyles.push_back(std::move(restyle));
+        widget->installEventFilter(this);
+        connect(VekTheme::get(), &VekTheme::changed, this, [this] { run(); });
+    }
+
+    void run()
+    {
+        // A restyle that sets a style sheet polishes again; that round is not needed.
+        if (m_running)
+            return;
+        m_running = true;
+        // By index, in a deque: a restyle may add another one to this widget, and the one
+        // running stays where it is.
+        for (std::size_t i = 0; i < m_restyles.size(); ++i)
+            m_restyles[i]();
+        m_running = false;
+    }
+
+    std::deque<std::function<void()>> m_restyles;
     bool m_running = false;
 };
 
@@ -297,7 +322,7 @@ void VekTheme::setTextStyle(QLabel *label, TextRole role)
 void VekTheme::follow(QWidget *widget, std::function<void()> restyle)
 {
     restyle();
-    new Follower(widget, std::move(restyle));
+    Follower::add(widget, std::move(restyle));
 }
 
 void VekTheme::show(bool dark)

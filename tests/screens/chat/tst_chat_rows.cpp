@@ -165,6 +165,11 @@ private Q_SLOTS:
         QTest::newRow("one step") << QList<LogEntry>{b} << false << QStringList{pb} << pb;
         QTest::newRow("running") << QList<LogEntry>{a, b} << true << QStringList{pa, pb}
                                  << QStringLiteral("Работает: ") + pb;
+        const LogEntry edit = step(QStringLiteral("Edit")), blank = step(QStringLiteral("  "));
+        QTest::newRow("running on a bare tool name: the word once")
+            << QList<LogEntry>{a, edit} << true << QStringList{pa, QStringLiteral("работает")} << QStringLiteral("Работает");
+        QTest::newRow("running on a blank step") << QList<LogEntry>{blank} << true << QStringList{QString()}
+                                                 << QStringLiteral("Работает");
         QTest::newRow("system lines: their view, the last one's title")
             << QList<LogEntry>{step(QStringLiteral("x"), true, QStringLiteral("Начал задачу")),
                                step(QStringLiteral("Сохранил"), true)}

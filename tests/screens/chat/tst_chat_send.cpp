@@ -5,6 +5,7 @@
 #include "vek_office/screens/chat/chat_view.h"
 
 #include <QFile>
+#include <QToolButton>
 #include <QTest>
 
 #include <atomic>
@@ -48,6 +49,19 @@ QString pendingTexts(VekStore &store)
         if (l.pending)
             out.append(l.text);
     return out.join(QLatin1Char('|'));
+}
+
+// How far the icon of a button stands out from its own corner (the background), in grey
+// levels: the most differing pixel.
+int iconContrast(QWidget *button)
+{
+    const QImage image = button->window()->grab(QRect(button->mapTo(button->window(), QPoint()), button->size())).toImage();
+    const int background = qGray(image.pixel(1, 1));
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, std::abs(qGray(image.pixel(x, y)) - background));
+    return most;
 }
 
 } // namespace
@@ -171,8 +185,25 @@ private Q_SLOTS:
         auto sending = view->send();
         QVERIFY(view->busy());
         view->composer()->setPlainText(QStringLiteral("новое"));
+        // While the upload runs the attach, microphone and send buttons look disabled: their
+        // icons stand out from the composer far less than once the send is over.
+        QList<QToolButton *> buttons;
+        for (QToolButton *button : view->findChildren<QToolButton *>())
+            if (QStringList{"Прикрепить картинку или файл", "Продолжить голосом", "Отправить"}.contains(button->toolTip()))
+                buttons << button;
+        QCOMPARE(buttons.size(), 3);
+        QList<int> busyContrast;
+        for (QToolButton *button : buttons) {
+            QVERIFY(!button->isEnabled());
+            busyContrast << iconContrast(button);
+        }
         vektest::settle(std::move(sending));
         QCOMPARE(view->composer()->toPlainText(), QStringLiteral("новое"));
+        for (int i = 0; i < buttons.size(); ++i) {
+            QVERIFY(buttons[i]->isEnabled());
+            QVERIFY2(iconContrast(buttons[i]) - busyContrast[i] > 40,
+                     qPrintable(buttons[i]->toolTip() + QStringLiteral(": %1 then %2").arg(busyContrast[i]).arg(iconContrast(buttons[i]))));
+        }
     }
 
     // A second send while one runs is dropped; a chip sends only its prompt.

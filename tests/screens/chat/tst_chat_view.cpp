@@ -1,7 +1,10 @@
 #include "chat_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/screens/chat/chat_pics.h"
 #include "vek_office/screens/chat/chat_view.h"
+#include "vek_office/screens/media/image_zoom_page.h"
+#include "vek_office/screens/media/media_chrome.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/widgets/empty_state.h"
 #include "vek_office/widgets/theme.h"
@@ -373,6 +376,45 @@ private Q_SLOTS:
         QCOMPARE(nav.depth(), 2);
     }
 
+    // The quick chips sit whole inside their 52-pixel row: 36 pixels high, 8 above and below.
+    void chipRow()
+    {
+        chatkit::ChatFixture f;
+        f.store->agent(QStringLiteral("ann")).next = {QuickAction(QStringLiteral("План закупок на месяц"), QStringLiteral("п"), QStringLiteral("next")),
+                                                      QuickAction(QStringLiteral("Меню"), QStringLiteral("м"))};
+        f.store->agent(QStringLiteral("ann")).browserAt = Clock::get()->nowMs();
+        ChatView *view = f.open(QStringLiteral("ann"));
+        QCOMPARE(view->chipLabels(), (QStringList{"Смотреть браузер", "План закупок на месяц", "Меню"}));
+        QPushButton *chip = nullptr;
+        for (QPushButton *button : view->findChildren<QPushButton *>())
+            if (view->chipLabels().contains(button->text())) {
+                chip = button;
+                auto *area = qobject_cast<QScrollArea *>(button->parentWidget()->parentWidget()->parentWidget());
+                QVERIFY(area);
+                QCOMPARE(area->height(), 52);
+                const QRect inRow(button->mapTo(area, QPoint()), button->size());
+                QVERIFY2(inRow.top() == 8 && inRow.height() == 36,
+                         qPrintable(QStringLiteral("%1: %2 px at %3").arg(button->text()).arg(inRow.height()).arg(inRow.top())));
+            }
+        QVERIFY(chip);
+    }
+
+    // A picture tapped in a bubble opens the zoom page without a title.
+    void bubblePictureZoom()
+    {
+        chatkit::ChatFixture f;
+        f.setLog(Json::array({line("in", QStringLiteral("Вот\n\n[Картинка: /u/photo.png]"), 0, "you")}));
+        ChatView *view = f.open(QStringLiteral("ann"));
+        Navigator nav(new QWidget);
+        nav.push(view);
+        auto *pics = view->findChild<BubblePics *>();
+        QVERIFY(pics);
+        QTest::mouseClick(pics, Qt::LeftButton, {}, QPoint(10, 10));
+        auto *zoom = qobject_cast<ImageZoomPage *>(nav.top());
+        QVERIFY(zoom);
+        QCOMPARE(zoom->findChild<MediaBar *>()->title(), QString());
+    }
+
     void strips()
     {
         chatkit::ChatFixture f;
@@ -580,6 +622,33 @@ private Q_SLOTS:
         const int last = int(log->rows().size()) - 1;
         QCOMPARE(log->layoutOf(last).opacity, 0.7);
         QCOMPARE(log->layoutOf(last).status, QStringLiteral("отправляется…"));
+    }
+
+    // An unfolded long text starts folded again once the rows are laid out for another
+    // width or theme; a scroll bar that comes with the unfolded text leaves it open.
+    void foldsAgain_data()
+    {
+        QTest::addColumn<bool>("byTheme");
+        QTest::newRow("another width") << false;
+        QTest::newRow("another theme") << true;
+    }
+    void foldsAgain()
+    {
+        QFETCH(bool, byTheme);
+        chatkit::ChatFixture f;
+        f.setLog(Json::array({line("in", QStringLiteral("слово ").repeated(120).trimmed(), 1, "you")}));
+        ChatView *view = f.open(QStringLiteral("ann"), {500, 300});
+        ChatLog *log = view->log();
+        QVERIFY(log->layoutOf(0).folded);
+        log->toggleExpanded(0);
+        QCoreApplication::processEvents();
+        QVERIFY(!log->layoutOf(0).folded);
+        if (byTheme)
+            VekTheme::scope(view, !VekTheme::vek(view).dark);
+        else
+            view->resize(640, 300);
+        QCoreApplication::processEvents();
+        QVERIFY(log->layoutOf(0).folded);
     }
 
     // Text in the painted log is selected with the mouse, word by word with a double click,

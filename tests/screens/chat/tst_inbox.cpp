@@ -11,6 +11,7 @@
 #include "vek_office/screens/inbox/need_card.h"
 #include "vek_office/screens/inbox/work_cards.h"
 #include "vek_office/screens/page_kit/keyed_list.h"
+#include "vek_office/widgets/clamp_text.h"
 #include "vek_office/widgets/md.h"
 #include "vek_office/widgets/status_pill.h"
 
@@ -468,6 +469,23 @@ private Q_SLOTS:
         auto *card = t.card<DoneCard>(QStringLiteral("d/d2"));
         QVERIFY(!card->isHidden());
         QCOMPARE(card->nameLine(), QStringLiteral("Аня · Claude"));
+        // "· Claude" follows the name; the clock stands alone at the right end.
+        DoneCard solo(s, mine);
+        solo.resize(420, 160);
+        solo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&solo));
+        const auto piece = [&solo](const QString &text) {
+            for (ClampText *t : solo.findChildren<ClampText *>())
+                if (t->text() == text)
+                    return t->geometry();
+            return QRect();
+        };
+        const QRect name = piece(QStringLiteral("Аня")), claude = piece(QStringLiteral("· Claude")),
+                    time = piece(solo.timeText());
+        const QString where = QStringLiteral("name %1+%2, Claude %3-%4, clock at %5")
+                                  .arg(name.left()).arg(name.width()).arg(claude.left()).arg(claude.right()).arg(time.left());
+        QVERIFY2(claude.left() - name.left() < 80, qPrintable(where));
+        QVERIFY2(time.left() - claude.right() > 60, qPrintable(where));
         QCOMPARE(card->resultText(), QStringLiteral("Итог: меню"));
         QVERIFY(!card->finishedWithResult()); // no outcome: the hourglass
 

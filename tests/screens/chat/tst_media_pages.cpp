@@ -10,7 +10,9 @@
 #include "vek_office/core/engine/relay.h"
 #include "vek_office/screens/media/chat_audio.h"
 #include "vek_office/screens/media/chat_video_page.h"
+#include "vek_office/screens/media/crop_page.h"
 #include "vek_office/screens/media/image_zoom_page.h"
+#include "vek_office/screens/media/markup_page.h"
 #include "vek_office/screens/media/media_chrome.h"
 
 #include <QBuffer>
@@ -102,6 +104,46 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i)
             view->zoomBy(1.3, QPointF(200, 300));
         QCOMPARE(view->transform().m11(), ZoomView::maxScale);
+    }
+
+    // Pushed on the page stack over a light page, every media page is black under its bar
+    // and its tools, as it is shown alone.
+    void blackOnTheStack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"zoom", "video", "markup", "crop"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void blackOnTheStack()
+    {
+        QFETCH(QString, kind);
+        MediaWorld world;
+        FakePlayers players;
+        world.engine.route("GET", "/api/file/info", Reply::json(R"({"size":100000})"));
+        QPalette light = world.window->palette();
+        light.setColor(QPalette::Window, QColor(0xF4, 0xEE, 0xE2));
+        world.window->setPalette(light);
+        world.window->setAutoFillBackground(true);
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        QWidget *page = kind == QLatin1String("zoom")    ? static_cast<QWidget *>(new ImageZoomPage(picture, QStringLiteral("x.png")))
+                        : kind == QLatin1String("video") ? new ChatVideoPage(*world.store, QStringLiteral("/v/a.mp4"), QStringLiteral("a.mp4"))
+                        : kind == QLatin1String("markup") ? static_cast<QWidget *>(new MarkupPage(png))
+                                                          : new CropPage(png, 256);
+        world.nav->push(page);
+        world.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(world.window.get()));
+        QCoreApplication::processEvents();
+        const QImage shown = world.window->grab().toImage();
+        auto *bar = page->findChild<MediaBar *>();
+        const QPoint inBar = bar ? bar->mapTo(world.window.get(), QPoint(bar->width() / 2, 2)) : QPoint(page->width() / 2, 2);
+        for (const QPoint at : {inBar, page->mapTo(world.window.get(), QPoint(2, page->height() - 3))})
+            QVERIFY2(shown.pixelColor(at) == QColor(Qt::black),
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(shown.pixelColor(at).name()).arg(at.x()).arg(at.y())));
     }
 
     // A picture that does not come shows its text, and the bar still closes the page.

@@ -11,10 +11,12 @@
 #include "vek_office/screens/partners/partner_office_page.h"
 #include "vek_office/screens/partners/partners_page.h"
 #include "vek_office/screens/partners/partners_parts.h"
+#include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toggles.h"
 #include "vek_office/widgets/voice_text_field.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 using namespace vek;
 using namespace partnerskit;
@@ -95,6 +97,45 @@ private Q_SLOTS:
         QVERIFY(p.page->threads().isEmpty());
         putPartners(p.desk, {office(QStringLiteral("p1"))});
         QCOMPARE(p.page->lentText(), QStringLiteral("Никого"));
+    }
+
+    // Status colours over a label's tone hold through the first show's polish, a palette
+    // change and a later polish: the ask threads' status words (blue done, red refused,
+    // muted otherwise) and the second line of a member lent to this office (working blue).
+    void statusColours()
+    {
+        Page p;
+        const QList<AskThread *> threads = p.page->threads();
+        QLabel *lent = nullptr;
+        for (QLabel *label : p.page->findChildren<QLabel *>())
+            if (label->text().contains(QStringLiteral("отдан тебе в работу")))
+                lent = label;
+        QVERIFY(lent);
+        const QList<std::pair<QLabel *, QColor VekColors::*>> wanted{
+            {threads[0]->findChild<QLabel *>(QStringLiteral("status")), &VekColors::muted},
+            {threads[1]->findChild<QLabel *>(QStringLiteral("status")), &VekColors::blue},
+            {threads[2]->findChild<QLabel *>(QStringLiteral("status")), &VekColors::red},
+            {lent, &VekColors::blue}};
+        const auto wrong = [&] {
+            QStringList out;
+            for (const auto &[label, colour] : wanted) {
+                const QColor want = VekTheme::vek(label).*colour;
+                const QColor shown = label->palette().color(QPalette::WindowText);
+                if (shown != want)
+                    out << label->text() + QStringLiteral(": ") + shown.name() + QStringLiteral(" ≠ ") + want.name();
+            }
+            return out.join(QStringLiteral("; "));
+        };
+        QVERIFY2(wrong().isEmpty(), qPrintable(wrong()));
+        const bool dark = VekTheme::vek(lent).dark;
+        VekTheme::scope(&p.desk.office.window, !dark);
+        QVERIFY(VekTheme::vek(lent).dark != dark);
+        QVERIFY2(wrong().isEmpty(), qPrintable(wrong()));
+        for (const auto &[label, colour] : wanted) {
+            QEvent polish(QEvent::Polish);
+            QCoreApplication::sendEvent(label, &polish);
+        }
+        QVERIFY2(wrong().isEmpty(), qPrintable(wrong()));
     }
 
     // "side" leaves the partner's floor before the request; "floor" leaves the view alone;

@@ -9,8 +9,10 @@
 #include "vek_office/screens/page_kit/keyed_list.h"
 #include "vek_office/screens/partners/partners_page.h"
 #include "vek_office/screens/partners/partners_parts.h"
+#include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toggles.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace vek;
@@ -197,6 +199,9 @@ private Q_SLOTS:
                     false);
         QVERIFY(!page->emptyShown());
         QVERIFY(page->cloudWarningShown());
+        // The warning keeps its amber over the label's muted tone once shown (polished).
+        auto *cloud = page->findChild<QLabel *>(QStringLiteral("cloudWarning"));
+        QCOMPARE(cloud->palette().color(QPalette::WindowText), VekTheme::vek(cloud).amber);
         QVERIFY(!page->waitingCards()->isHidden());
         QCOMPARE(page->waitingCards()->keys(), QStringList{QStringLiteral("pa/r1")});
         const QList<PartnersPage::RowShown> rows = page->rows();

@@ -59,17 +59,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("warning");
         QTest::addColumn<bool>("approve");
         QTest::addColumn<QString>("period");
-        QTest::newRow("plain") << Json::object() << "" << true << "Разовая покупка";
+        QTest::addColumn<QString>("shop");
+        const QString both = QStringLiteral("Домены · example.com");
+        QTest::newRow("plain") << Json::object() << "" << true << "Разовая покупка" << both;
         QTest::newRow("needs you, with a reason")
             << Json{{"needsYou", true}, {"note", "карта отклонена"}}
-            << "Сам заплатить не смог: карта отклонена. Оплати, пожалуйста, ты." << false << "Разовая покупка";
+            << "Сам заплатить не смог: карта отклонена. Оплати, пожалуйста, ты." << false << "Разовая покупка" << both;
         QTest::newRow("needs you, no reason") << Json{{"needsYou", true}}
                                               << "Сам заплатить не смог. Оплати, пожалуйста, ты." << false
-                                              << "Разовая покупка";
+                                              << "Разовая покупка" << both;
         QTest::newRow("over a limit") << Json{{"over", "больше лимита на покупку (5 000 ₸)"}}
-                                      << "Сумма больше лимита на покупку (5 000 ₸)." << false << "Разовая покупка";
+                                      << "Сумма больше лимита на покупку (5 000 ₸)." << false << "Разовая покупка"
+                                      << both;
         QTest::newRow("monthly") << Json{{"period", "month"}, {"periodText", "каждый месяц"}} << "" << true
-                                 << "Подписка: списывается каждый месяц";
+                                 << "Подписка: списывается каждый месяц" << both;
+        QTest::newRow("no site: the shop alone")
+            << Json{{"host", ""}} << "" << true << "Разовая покупка" << "Домены";
+        QTest::newRow("no shop: the site alone") << Json{{"shop", ""}} << "" << true << "Разовая покупка" << "example.com";
     }
     void lines()
     {
@@ -77,11 +83,12 @@ private Q_SLOTS:
         QFETCH(QString, warning);
         QFETCH(bool, approve);
         QFETCH(QString, period);
+        QFETCH(QString, shop);
         Cards c(fields);
         PayCard *card = c.inbox();
         QVERIFY(card);
         QVERIFY(card->headerText().startsWith(QStringLiteral("Аня просит оплату · ")));
-        QCOMPARE(card->shopText(), QStringLiteral("Домены · example.com"));
+        QCOMPARE(card->shopText(), shop);
         QCOMPARE(card->warningText(), warning);
         QCOMPARE(!card->approveButton()->isHidden(), approve);
         QCOMPARE(card->periodText(), period);

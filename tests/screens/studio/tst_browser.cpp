@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace vek;
@@ -117,6 +118,32 @@ std::function<Reply(const Recorded &)> oneFrame(const QString &tab, int after, c
 class TestBrowser : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The control toggle is a tonal button: on its fill the eye (watching) and the pointer
+    // (controlling) both stand out.
+    void controlToggle()
+    {
+        Browsing b(tabsJson({{"t1", "https://a.ru"}}));
+        auto *control = b.page->findChild<QPushButton *>(QStringLiteral("control"));
+        QVERIFY(control);
+        const auto apart = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        for (const char *label : {"Управлять", "Управляю"}) {
+            QCOMPARE(control->text(), QString::fromUtf8(label));
+            QWidget *window = control->window();
+            const QImage look = window->grab(QRect(control->mapTo(window, QPoint()), control->size())).toImage();
+            const QColor fill = look.pixelColor(6, look.height() / 2);
+            const QImage icon = control->icon().pixmap(16).toImage();
+            int most = 0;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x)
+                    if (icon.pixelColor(x, y).alpha() > 128)
+                        most = std::max(most, apart(icon.pixelColor(x, y), fill));
+            QVERIFY2(most > 120, qPrintable(QStringLiteral("%1: icon %2 on %3").arg(label).arg(most).arg(fill.name())));
+            control->click();
+        }
+    }
+
     void tabRules()
     {
         Browsing b(tabsJson({{"a", "about:blank"}, {"b", "https://b.example/"}}));

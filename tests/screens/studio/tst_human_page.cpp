@@ -104,8 +104,13 @@ private Q_SLOTS:
         packed["packed"] = {{"files", 1}, {"size", 2048}, {"skipped", Json::array({"raw/.env"})}};
         p.office.engine.route("POST", "/api/human/pack", vektest::Reply::json(p.item(packed)));
         p.page->button(QStringLiteral("Собрать пакет"))->click();
+        // "Добавить" beside the path field sends too: disabled while the page is busy.
+        auto *add = p.page->findChild<QPushButton *>(QStringLiteral("addFile"));
+        QVERIFY(p.page->busy());
+        QVERIFY(!add->isEnabled());
         QVERIFY(p.office.engine.waitForRequests("/api/human/pack", 1));
         QVERIFY(p.waitFor([&] { return !p.page->busy(); }));
+        QVERIFY(add->isEnabled());
         QCOMPARE(p.bodies(QStringLiteral("update")),
                  QList<QByteArray>{QByteArray("{\"id\":\"r1\",\"title\":\"Ролик \",\"what\":\"Смонтировать\",\"tried\":\"\","
                                               "\"doneWhen\":\"1 минута\",\"due\":\"\",\"price\":\"\",\"personId\":\"\","

@@ -341,28 +341,29 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("humanOps");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("mark"); // the store's item afterwards, "" for none
         QTest::newRow("approve with frames sends only the note")
             << " хорошо " << 2 << false << "approved" << 200 << "хорошо" << QStringList{}
-            << "Утверждён — задача ушла на публикацию" << true;
+            << "Утверждён — задача ушла на публикацию" << true << "approved";
         QTest::newRow("rework without a note")
             << "   " << 0 << false << "rework" << 200 << "-" << QStringList{}
-            << "Напиши, что поправить, или сделай кадр и обведи место — монтажёр это получит" << false;
+            << "Напиши, что поправить, или сделай кадр и обведи место — монтажёр это получит" << false << "";
         QTest::newRow("rework with two frames")
             << "" << 2 << false << "rework" << 200
             << "Смотри кадры, я обвёл, что не так.\n[Картинка: /up/1.png]\n[Картинка: /up/2.png]" << QStringList{}
-            << "Отправлен монтажёру на доработку" << true;
+            << "Отправлен монтажёру на доработку" << true << "rework";
         QTest::newRow("rework with a note and a frame")
             << "звук тише" << 1 << false << "rework" << 200 << "звук тише\n[Картинка: /up/1.png]" << QStringList{}
-            << "Отправлен монтажёру на доработку" << true;
+            << "Отправлен монтажёру на доработку" << true << "rework";
         QTest::newRow("take the mark off") << "" << 0 << false << "new" << 200 << "" << QStringList{} << "Отметка снята"
-                                           << false;
+                                           << false << "";
         QTest::newRow("refused review stays open")
-            << "да" << 0 << false << "approved" << 409 << "да" << QStringList{} << "занято" << false;
+            << "да" << 0 << false << "approved" << 409 << "да" << QStringList{} << "занято" << false << "";
         QTest::newRow("contractor rework") << "перемонтируй" << 0 << true << "rework" << 200 << "-"
-                                           << QStringList{"rework"} << "" << true;
+                                           << QStringList{"rework"} << "" << true << "rework";
         QTest::newRow("contractor approve") << "" << 0 << true << "approved" << 200 << "" << QStringList{"accept"}
                                             << "Утверждён — задача ушла на публикацию, работа исполнителя принята"
-                                            << true;
+                                            << true << "approved";
     }
     void review()
     {
@@ -375,6 +376,7 @@ private Q_SLOTS:
         QFETCH(QStringList, humanOps);
         QFETCH(QString, toast);
         QFETCH(bool, closes);
+        QFETCH(QString, mark);
         Desk desk;
         FakePlayers players;
         auto uploads = std::make_shared<std::atomic<int>>(0);
@@ -424,8 +426,9 @@ private Q_SLOTS:
         QCOMPARE(!alive || alive->isHidden(), closes);
         if (human && status == QLatin1String("rework"))
             QVERIFY(qobject_cast<HumanRequestPage *>(desk.nav->top()));
-        if (reviewStatus != 200)
-            QVERIFY(!desk.store().videos.first().status); // the mark went back
+        // The store's item carries the mark (the grid and the tab count read it), also
+        // when the rework went to the contractor; a refused review put the old one back.
+        QCOMPARE(desk.store().videos.first().status.value_or(QString()), mark);
     }
 
     // Frames: a grab at 12.3456 s asks for t 12345; a carousel's third slide is its own

@@ -830,6 +830,9 @@ public:
     // publishing when approved with publish, to editing for rework. A refused post puts
     // the old mark back, asks nobody and gives its error text.
     QCoro::Task<std::optional<QString>> reviewVideo(VideoItem video, QString status, QString note, bool publish = true);
+    // Sets the review mark of the item with this file (none takes it off) in the list here
+    // and notifies; the engine learns it from the review post or a contractor's rework.
+    void markVideo(const QString &file, const std::optional<QString> &mark);
     QCoro::Task<> loadVideos();
     QCoro::Task<> loadTrends();
     QCoro::Task<> refreshTrends();

@@ -78,6 +78,14 @@ QCoro::Task<> VekStore::pickHook(HookSet set, Hook hook)
     co_await std::move(posted);
 }
 
+void VekStore::markVideo(const QString &file, const std::optional<QString> &mark)
+{
+    for (VideoItem &item : videos)
+        if (item.file == file)
+            item.status = mark;
+    notify();
+}
+
 QCoro::Task<std::optional<QString>> VekStore::reviewVideo(VideoItem video, QString status, QString note, bool publish)
 {
     Json body = Json::object();
@@ -86,17 +94,11 @@ QCoro::Task<std::optional<QString>> VekStore::reviewVideo(VideoItem video, QStri
     body["note"] = toStd(note);
 
     // The mark shows at once; it goes back, and nobody is asked, when the engine refuses it.
-    const auto setMark = [this, &video](const std::optional<QString> &mark) {
-        for (VideoItem &item : videos)
-            if (item.file == video.file)
-                item.status = mark;
-    };
     std::optional<QString> before;
     for (const VideoItem &item : videos)
         if (item.file == video.file)
             before = item.status;
-    setMark(status == QLatin1String("new") ? std::nullopt : std::optional(status));
-    notify();
+    markVideo(video.file, status == QLatin1String("new") ? std::nullopt : std::optional(status));
 
     QPointer<VekStore> self(this);
     const VekApi client = api;
@@ -105,9 +107,8 @@ QCoro::Task<std::optional<QString>> VekStore::reviewVideo(VideoItem video, QStri
     } catch (...) {
         const QString error = errorText(std::current_exception());
         if (self) {
-            setMark(before);
+            markVideo(video.file, before);
             _feed(QStringLiteral("Не получилось: ") + error);
-            notify();
         }
         co_return error;
     }

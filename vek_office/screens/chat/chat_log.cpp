@@ -933,6 +933,12 @@ void ChatLog::resizeEvent(QResizeEvent *event)
     const int width = contentWidth();
     if (width != m_width)
         m_width = width;
+    // Rows laid out for another window width start folded again. The log's own width, not
+    // the viewport's: a scroll bar that comes with an unfolded text must not fold it back.
+    if (this->width() != m_foldWidth) {
+        m_foldWidth = this->width();
+        m_expanded.clear();
+    }
     retop();
     restore(before);
     layoutVisible();
@@ -947,6 +953,7 @@ void ChatLog::themeChanged()
         return;
     const Anchor before = anchor();
     m_dark = nowDark;
+    m_expanded.clear();
     retop();
     restore(before);
     layoutVisible();

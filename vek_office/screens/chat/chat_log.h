@@ -247,7 +247,8 @@ private:
     int m_total = 0;
     bool m_running = false;
     QSet<int> m_open;
-    QSet<QString> m_expanded;
+    QSet<QString> m_expanded; // unfolded long texts, until the width or the theme changes
+    int m_foldWidth = -1;
     QHash<QString, Children> m_children;
     QHash<QString, int> m_fileHeights; // by path, as the file's card last measured itself
     bool m_measureQueued = false;

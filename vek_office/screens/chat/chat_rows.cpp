@@ -193,8 +193,13 @@ QString stepTitle(const QList<LogEntry> &lines, qsizetype first, qsizetype count
                   bool running)
 {
     const QString last = steps.isEmpty() ? QString() : steps.last().text;
-    if (running)
+    if (running) {
+        // A step with no words of its own (a bare tool name reads "работает") adds nothing
+        // to the title: "Работает", not "Работает: работает".
+        if (last.isEmpty() || last.compare(QStringLiteral("работает"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Работает");
         return QStringLiteral("Работает: ") + last;
+    }
     bool allSystem = true;
     for (qsizetype i = first; i < first + count && allSystem; ++i)
         allSystem = lines.at(i).sys;

@@ -100,17 +100,24 @@ QToolButton *iconButton(IconData icon, const QString &tip, QWidget *parent, int 
     button->setFixedSize(size, size);
     button->setAutoRaise(true);
     VekTheme::follow(button, [button, icon] {
-        button->setIcon(QIcon(AppIcon::pixmap(icon, 22, VekTheme::vek(button).ink)));
+        // A disabled button (while a send uploads) shows its icon faint, not in ink.
+        const VekColors &c = VekTheme::vek(button);
+        QIcon shown(AppIcon::pixmap(icon, 22, c.ink));
+        shown.addPixmap(AppIcon::pixmap(icon, 22, lerp(c.muted, c.surface, 0.35)), QIcon::Disabled);
+        button->setIcon(shown);
     });
     return button;
 }
 
-QPushButton *chipButton(const QString &label, QWidget *parent)
+// A quick chip, 36 pixels high with its border, in a look of its own (colours, border)
+// over the outlined button's. The height goes in the chip's own sheet: the theme's
+// minimum button height would otherwise win over a fixed height at every polish.
+QPushButton *chipButton(const QString &label, QWidget *parent, const QString &look = {})
 {
     auto *chip = new QPushButton(label, parent);
     chip->setProperty("kind", "outlined");
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setFixedHeight(36);
+    chip->setStyleSheet(QStringLiteral("QPushButton { min-height: 34px; max-height: 34px; border-width: 1px; %1 }").arg(look));
     return chip;
 }
 
@@ -643,22 +650,21 @@ void ChatView::refreshChips(const AgentState &state, bool fired)
     }
     const VekColors &c = VekTheme::vek(this);
     if (browser) {
-        auto *chip = chipButton(QStringLiteral("Смотреть браузер"), m_chipRow->parentWidget());
+        auto *chip = chipButton(QStringLiteral("Смотреть браузер"), m_chipRow->parentWidget(),
+                                QStringLiteral("color: %1;").arg(c.accent.name()));
         chip->setIcon(QIcon(AppIcon::pixmap(icons::eye, 18, c.accent)));
-        chip->setStyleSheet(QStringLiteral("color: %1;").arg(c.accent.name()));
         const QString name = s.staffName(m_agentId);
         connect(chip, &QPushButton::clicked, this, [this, name] { openBrowser(this, store(), name); });
         m_chipRow->addWidget(chip);
     }
     for (const QuickAction &a : quick) {
-        auto *chip = chipButton(a.label, m_chipRow->parentWidget());
         const bool next = a.kind == QLatin1String("next");
-        if (next) {
-            chip->setProperty("kind", "filled");
+        auto *chip = chipButton(a.label, m_chipRow->parentWidget(),
+                                next ? QStringLiteral("background: %1; color: %2; border-color: %1;")
+                                           .arg(c.accent.name(), c.onAccent.name())
+                                     : QString());
+        if (next)
             chip->setIcon(QIcon(AppIcon::pixmap(icons::arrowRight, 18, c.onAccent)));
-            chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border: none;")
-                                    .arg(c.accent.name(), c.onAccent.name()));
-        }
         const std::optional<QString> label = next ? std::nullopt : std::optional<QString>(a.label);
         connect(chip, &QPushButton::clicked, this, [this, prompt = a.prompt, label] { send(prompt, label); });
         m_chipRow->addWidget(chip);
@@ -978,7 +984,7 @@ void ChatView::zoomPicture(const QString &markerPath)
     Navigator *nav = navigatorFor(this);
     const std::optional<EngineImage> source = chatPicture(store().api, markerPath);
     if (nav && source)
-        nav->push(new ImageZoomPage(*source, QFileInfo(markerPath).fileName()));
+        nav->push(new ImageZoomPage(*source, QString()));
 }
 
 void ChatView::removePicture(int index)

@@ -895,6 +895,7 @@ QWidget *HumanRequestPage::buildForm()
     QPushButton *add = humanButton(QStringLiteral("Добавить"), std::nullopt, "outlined");
     add->setObjectName(QStringLiteral("addFile"));
     adding->addWidget(add);
+    m_sending << add;
     column->addLayout(adding);
     connect(m_addPath, &QLineEdit::returnPressed, this, [this] { addFile(); });
     connect(add, &QPushButton::clicked, this, [this] { addFile(); });

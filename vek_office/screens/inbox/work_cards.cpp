@@ -312,9 +312,11 @@ DoneCard::DoneCard(VekStore &store, const VekTask &task, QWidget *parent)
     m_time = new ClampText(QString(), nunito(12.5, 700), 1);
     m_time->setTone(ClampText::Tone::muted);
     m_time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    line->addWidget(m_name, 1);
+    // The name, "· Claude" and the mark follow each other; the clock keeps the right end.
+    line->addWidget(m_name);
     line->addWidget(m_claude);
     line->addWidget(m_mark, 0, Qt::AlignVCenter);
+    line->addStretch(1);
     line->addWidget(m_time);
     texts->addLayout(line);
     m_result = new ClampText(QString(), nunito(14, 600), 3);

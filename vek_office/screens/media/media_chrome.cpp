@@ -55,6 +55,10 @@ void MediaBar::resizeEvent(QResizeEvent *event)
 
 void makeMediaPage(QWidget *page)
 {
+    // A page of its own class, placed on the page stack, is filled by the style sheet only
+    // when it asks for a styled background: the sheet turns the palette fill off, and
+    // only a window (a page shown alone) is filled without either.
+    page->setAttribute(Qt::WA_StyledBackground, true);
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, Qt::black);

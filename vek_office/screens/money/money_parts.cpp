@@ -64,15 +64,6 @@ QPushButton *moneyChip(const QString &text, bool marked)
     return chip;
 }
 
-QPushButton *tonalButton(const QString &text)
-{
-    auto *button = new QPushButton(text);
-    button->setCursor(Qt::PointingHandCursor);
-    fillButton(button, [](const VekColors &c) { QColor t = c.accent; t.setAlphaF(0.2); return t; },
-               [](const VekColors &c) { return c.ink; });
-    return button;
-}
-
 void finishForm(AlertDialog &dialog, QPushButton *save, QLabel *error, const CommandResult<Json> &result)
 {
     save->setEnabled(true);

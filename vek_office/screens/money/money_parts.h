@@ -1,7 +1,7 @@
 #pragma once
 
 // The small pieces the money screens share: headings, the row of a figure (label, second
-// line, amount), choice chips, the tonal button and the end of a dialog's form. The page
+// line, amount), choice chips and the end of a dialog's form. The page
 // frame, cards and layout helpers are the page kit's. Everything the engine wrote is
 // shown as plain text.
 
@@ -30,8 +30,6 @@ QWidget *moneyRow(const QString &label, const QString &second, const QString &am
                   std::function<QColor(const VekColors &)> amountColor = {});
 // A choice chip: filled when marked.
 QPushButton *moneyChip(const QString &text, bool marked);
-// A button filled with the accent at a low opacity ("tonal").
-QPushButton *tonalButton(const QString &text);
 
 // A dialog's form after the engine answered: a refusal shows inside the dialog with
 // everything typed kept; the document closes the dialog as its result.

@@ -161,7 +161,13 @@ void PayCard::show(const PayRequest &r)
     m_header->setText(header);
     m_price->setText(r.price);
     m_what->setText(r.what);
-    m_shop->setText(r.shop + QStringLiteral(" · ") + r.host);
+    // The shop and its site; a missing side leaves no separator behind.
+    QStringList where;
+    for (const QString &part : {r.shop, r.host})
+        if (!part.isEmpty())
+            where << part;
+    m_shop->setText(where.join(QStringLiteral(" · ")));
+    m_shop->setVisible(!where.isEmpty());
     m_period->setText(periodLine(r));
     {
         const VekColors &c = VekTheme::vek(this);

@@ -93,6 +93,15 @@ void fillButton(QPushButton *button, std::function<QColor(const VekColors &)> fi
     });
 }
 
+QPushButton *tonalButton(const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setCursor(Qt::PointingHandCursor);
+    fillButton(button, [](const VekColors &c) { QColor t = c.accent; t.setAlphaF(0.2); return t; },
+               [](const VekColors &c) { return c.ink; });
+    return button;
+}
+
 IconButton::IconButton(IconData icon, const QString &tooltip, Pick color, QWidget *parent)
     : QAbstractButton(parent), m_icon(icon), m_color(std::move(color))
 {

@@ -4,6 +4,7 @@
 //   - cardButton: a button of a kind ("" filled, "outlined", "text") with an optional icon
 //     in the button's text colour; setElidedText keeps its text on one line cut with "…";
 //   - fillButton: paints a button in colours of the palette, across theme changes;
+//   - tonalButton: a button filled with the accent at a low opacity;
 //   - IconButton: a round icon-only button with a tooltip;
 //   - SetupButton: a button that shows a progress ring in place of its icon or label
 //     while busy;
@@ -34,6 +35,9 @@ void setElidedText(QPushButton *button, const QString &text);
 // another, across theme changes.
 void fillButton(QPushButton *button, std::function<QColor(const VekColors &)> fill,
                 std::function<QColor(const VekColors &)> ink, std::optional<IconData> icon = std::nullopt);
+
+// A button filled with the accent at a low opacity ("tonal"), its text in ink.
+QPushButton *tonalButton(const QString &text);
 
 // An icon-only button (40 x 40, icon 20) with a tooltip; the icon's colour is picked from
 // the palette in force.

@@ -200,7 +200,8 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     QPushButton *reload = barButton(icons::refresh, QStringLiteral("Обновить"), QStringLiteral("reload"));
     connect(reload, &QPushButton::clicked, this, [this] { send(Json{{"type", "reload"}}); });
     top->addWidget(reload);
-    m_control = plainButton(QString(), QStringLiteral("control"), "tonal");
+    m_control = tonalButton(QString());
+    m_control->setObjectName(QStringLiteral("control"));
     connect(m_control, &QPushButton::clicked, this, [this] { setControlMode(!m_controlMode); });
     top->addWidget(m_control);
     column->addLayout(top);

@@ -926,6 +926,9 @@ QCoro::Task<> VideoPage::set(QString status)
         const Json body{{"id", toStd(*item.humanId)}, {"note", toStd(text.trimmed())}};
         const QString op = QStringLiteral("rework");
         const CommandResult<HumanRequest> result = co_await store.humanDo(op, body);
+        // The contractor has it: the grid and the tab count stop showing it as waiting.
+        if (result.value)
+            store.markVideo(item.file, QStringLiteral("rework"));
         if (!alive())
             co_return;
         m_busy = false;
