@@ -16,7 +16,7 @@ using namespace moneykit;
 
 namespace {
 
-const QString kTimeout = QStringLiteral("Сервер не отвечает. Проверь, что Мак включён и офис запущен.");
+const QString kTimeout = QStringLiteral("Сервер не отвечает. Проверь, что компьютер с офисом включён и офис запущен.");
 
 vektest::Reply decided(const QString &id, const QString &status, int delayMs = 0)
 {
