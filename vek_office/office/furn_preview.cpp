@@ -67,23 +67,33 @@ private:
     QList<Flight> m_flights;
 };
 
-// The room a thing takes in its own axes: x across, z front to back, y up.
-struct Extent {
-    double x0, x1, z0, z1, y1;
-};
-
-Extent extentOf(const Furn::FurnItem &item)
+// The thing drawn at the origin on canvas, by a camera at zoom whose viewport is size.
+void drawItem(const Furn::FurnItem &item, QPainter &canvas, double zoom, QSizeF size, const VekColors &colors)
 {
-    switch (item.kind) {
-    case Furn::FurnKind::desk: {
-        const double hw = (item.id == QLatin1String("boss") ? 2.8 : 2.2) / 2;
-        return {-hw, hw, 0.25, 1.3, 1.1};
+    static const EmptyOffice office;
+    Cam cam;
+    cam.zoom = zoom;
+    cam.viewport = size;
+    cam.prep();
+    OfficePainter painter(cam, colors, std::nullopt, office);
+    painter.c = &canvas;
+    if (item.kind == Furn::FurnKind::desk || item.kind == Furn::FurnKind::chair)
+        painter._seatPart(item.kind == Furn::FurnKind::desk, item.id);
+    else
+        painter._furn(item, 0, 0, false);
+}
+
+// The rectangle of the pixels an image covers.
+QRect covered(const QImage &image)
+{
+    QRect out;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) > 0)
+                out |= QRect(x, y, 1, 1);
     }
-    case Furn::FurnKind::chair:
-        return {-0.45, 0.45, -0.5, 0.35, 1.65};
-    default:
-        return {-item.width / 2, item.width / 2, -item.depth / 2, item.depth / 2, item.height * 1.1};
-    }
+    return out;
 }
 
 } // namespace
@@ -92,38 +102,29 @@ QImage furnVectorPicture(const Furn::FurnItem &item, QSizeF size, qreal ratio, c
 {
     if (item.kind == Furn::FurnKind::rug || item.kind == Furn::FurnKind::floor || size.isEmpty())
         return {};
-    static const EmptyOffice office;
-
-    // The thing's corners at zoom 1 give the zoom that fits it and the shift that centres it.
-    Cam cam;
-    cam.zoom = 1;
-    cam.prep();
-    const Extent e = extentOf(item);
-    QRectF bounds;
-    for (const double x : {e.x0, e.x1})
-        for (const double z : {e.z0, e.z1})
-            for (const double y : {0.0, e.y1}) {
-                const QPointF at = cam.p(x, y, z);
-                bounds = bounds.isNull() ? QRectF(at, QSizeF(0.001, 0.001)) : bounds.united(QRectF(at, QSizeF(0.001, 0.001)));
-            }
-    cam.zoom = std::min(size.width() / bounds.width(), size.height() / bounds.height()) * 0.92;
-    cam.viewport = size;
-    cam.prep();
-    const QPointF centre(size.width() / 2, size.height() / 2);
-    const QPointF shift = centre - QPointF(cam.cx + bounds.center().x() * cam.zoom, cam.cy + bounds.center().y() * cam.zoom);
+    // A first drawing at a known zoom shows how much room the thing takes; the second one is
+    // scaled to fit with a margin and moved to the middle.
+    constexpr double probeZoom = 100;
+    const QSizeF probeSize(800, 800);
+    QImage probe(probeSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    {
+        QPainter canvas(&probe);
+        drawItem(item, canvas, probeZoom, probeSize, colors);
+    }
+    const QRect drawn = covered(probe);
+    if (drawn.isEmpty())
+        return {};
+    const double zoom = probeZoom * std::min(size.width() * 0.9 / drawn.width(), size.height() * 0.9 / drawn.height());
+    const QPointF fromCentre = (QRectF(drawn).center() - QPointF(probeSize.width() / 2, probeSize.height() / 2)) / probeZoom;
 
     QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter canvas(&image);
     canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.translate(shift);
-    OfficePainter painter(cam, colors, std::nullopt, office);
-    painter.c = &canvas;
-    if (item.kind == Furn::FurnKind::desk || item.kind == Furn::FurnKind::chair)
-        painter._seatPart(item.kind == Furn::FurnKind::desk, item.id);
-    else
-        painter._furn(item, 0, 0, false);
+    canvas.translate(-fromCentre * zoom);
+    drawItem(item, canvas, zoom, size, colors);
     canvas.end();
     return image;
 }

@@ -115,7 +115,7 @@ private Q_SLOTS:
         ActionChip chip(label, count, kind == QLatin1String("next"), kind == QLatin1String("recent"));
         chip.resize(chip.sizeHint());
         QCOMPARE(chip.shownLabel(), label);
-        chip.resize(chip.sizeHint().width() - 30, chip.height());
+        chip.resize(chip.sizeHint().width() - 12, chip.height());
         QVERIFY(chip.shownLabel().endsWith(QStringLiteral("…")));
     }
 

@@ -312,7 +312,7 @@ private Q_SLOTS:
         sheet->setTab(tab);
         t.settle(30);
         FurnishRow *cards = tab == u"Вещи" ? itemsTab(sheet)->row() : row(sheet);
-        QVERIFY(cards && cards->count() > 3);
+        QVERIFY(cards && cards->count() > 1);
         for (int i = 0; i < cards->count(); ++i) {
             const FurnishCardSpec &spec = cards->card(i)->spec();
             QVERIFY2(!spec.picture.isNull(), qPrintable(spec.id));

@@ -308,7 +308,6 @@ void FurnishItemsTab::refresh()
     };
     for (const Furn::FurnItem &rug : Furn::rugs())
         card(QStringLiteral("rug_") + rug.id, rug, rugPicture(rug.id), furnish::rugItem(rug.id));
-    const VekColors &colors = VekTheme::vek(this);
     for (const Furn::FurnItem &item : Furn::decor())
         card(item.id, item, catalogueItemPicture(item, false, colors), furnish::decorNewItem(item.id));
     m_row->setCards(cards);
