@@ -199,7 +199,7 @@ private Q_SLOTS:
         const auto refusal = refusalIn(failureOf(relayApi.uploadFile(big, "big.bin", VekApi::relayUploadLimit + 1, {})));
         QVERIFY(refusal);
         QCOMPARE(refusal->message(), QStringLiteral("Файл больше 6 МБ: через облако не пройдёт. Отправь, когда телефон "
-                                                    "в одной сети с Маком."));
+                                                    "в одной сети с компьютером, где работает офис."));
         QCOMPARE(refusal->status(), std::nullopt);
     }
 

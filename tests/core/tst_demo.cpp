@@ -146,7 +146,7 @@ private Q_SLOTS:
                 office.post(at(url.constData()), Json::object());
             QFAIL("not refused");
         } catch (const DemoUnavailable &e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("В примере офиса это недоступно. Подключи свой офис с Мака."));
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("В примере офиса это недоступно. Подключи свой офис."));
         }
     }
 
@@ -198,8 +198,8 @@ private Q_SLOTS:
         QCOMPARE(done.value("startedAt", qint64(0)), t0 + 600);
         QCOMPARE(done.value("finishedAt", qint64(0)), t0 + 3200);
         const QString reply = vek::toQString(done.value("result", ""));
-        QVERIFY(reply.startsWith(QStringLiteral("Задача принята. В настоящем офисе Дмитрий сделает её на твоём Маке")));
-        QVERIFY(reply.endsWith(QStringLiteral("\n\nЭто пример офиса. Подключи свой офис с Мака, чтобы задачи выполнялись по-настоящему.")));
+        QVERIFY(reply.startsWith(QStringLiteral("Задача принята. В настоящем офисе Дмитрий сделает её на компьютере с офисом")));
+        QVERIFY(reply.endsWith(QStringLiteral("\n\nЭто пример офиса. Подключи свой офис, чтобы задачи выполнялись по-настоящему.")));
 
         // The listener got the same events, in the same order.
         for (const auto &[time, event] : rec.events)
@@ -340,7 +340,7 @@ private Q_SLOTS:
             settle(api.get(QStringLiteral("/api/kits")));
             QFAIL("not refused");
         } catch (const vek::VekApiError &e) {
-            QCOMPARE(e.message(), QStringLiteral("В примере офиса это недоступно. Подключи свой офис с Мака."));
+            QCOMPARE(e.message(), QStringLiteral("В примере офиса это недоступно. Подключи свой офис."));
             QCOMPARE(e.status(), std::optional<int>(403));
         }
         QVERIFY_THROWS_EXCEPTION(vek::VekApiError, settle(api.upload("x", QStringLiteral("text/plain"))));

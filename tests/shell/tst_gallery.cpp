@@ -204,7 +204,7 @@ QWidget *panel(bool dark, FakeOffice &office)
     column->addWidget(grid);
     column->addStretch();
 
-    auto *toastView = new ToastView(QStringLiteral("Нет связи с офисом. Проверь, что Мак включён и подключён к интернету."), page);
+    auto *toastView = new ToastView(QStringLiteral("Нет связи с офисом. Проверь, что компьютер с офисом включён и подключён к интернету."), page);
     Q_UNUSED(toastView);
     return page;
 }

@@ -632,6 +632,19 @@ void Workstation::drawDot()
 
 } // namespace
 
+void OfficePainter::_seatPart(bool desk, const QString &style)
+{
+    Staff member;
+    member.furniture = Json{{desk ? "desk" : "chair", toStd(style)}};
+    Workstation station(*this, member, QPointF(0, 0), 0, 2, 0);
+    if (desk) {
+        station.draw(Part::desk);
+        station.draw(Part::accessories);
+    } else {
+        station.draw(Part::chair);
+    }
+}
+
 void OfficePainter::_station(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels, double t)
 {
     Workstation ws(*this, staff, seat, index, lod, t);

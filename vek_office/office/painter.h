@@ -430,6 +430,9 @@ public:
     void _personal(const Staff &staff, QPointF seat, Items &items);
     // desk_scene.cpp: one workstation; queues the staff member's label.
     void _station(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels, double t);
+    // The desk of a style with its keyboard, mug and pens (desk), or the chair of a style
+    // (not desk), of a plain member's workstation at the origin: the furnishing cards.
+    void _seatPart(bool desk, const QString &style);
     // guests.cpp: the visitors at a staff member and their tags.
     void _guests(const Staff &staff, QPointF seat, Items &items, QList<GuestTag> &tags, double t);
     // The places of a staff member's visitors, kept while the department's furniture and

@@ -319,6 +319,11 @@ void VekTheme::setTextStyle(QLabel *label, TextRole role)
     follow(label, [label, role] { setTextColor(label, textStyle(role, vek(label)).color); });
 }
 
+QString VekTheme::fontRule(qreal px, int weight)
+{
+    return font(px, weight);
+}
+
 void VekTheme::follow(QWidget *widget, std::function<void()> restyle)
 {
     restyle();

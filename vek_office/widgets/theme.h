@@ -71,6 +71,10 @@ public:
     // Gives a label a text role's font and colour and keeps the colour across theme changes.
     static void setTextStyle(QLabel *label, TextRole role);
 
+    // A style sheet's font declaration (family, size, weight) for a widget whose font the
+    // application's style sheet would otherwise set: a style sheet outranks setFont.
+    static QString fontRule(qreal px, int weight);
+
     // Runs restyle before widget's first show and after every change of palette; it stops
     // with the widget.
     static void follow(QWidget *widget, std::function<void()> restyle);

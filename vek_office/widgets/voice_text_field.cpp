@@ -160,6 +160,7 @@ void VoiceTextField::fitHeight()
 {
     if (!m_area)
         return;
+    m_area->ensurePolished();
     const QFontMetricsF fm(m_area->font());
     const int lines = std::clamp(int(m_area->document()->size().height()), m_minLines, m_maxLines);
     const int margins = int(m_area->contentsMargins().top() + m_area->contentsMargins().bottom()
@@ -181,9 +182,13 @@ void VoiceTextField::restyle()
     else
         m_area->setPlaceholderText(hint);
     const char *type = m_line ? "QLineEdit" : "QPlainTextEdit";
-    field->setStyleSheet(on ? QStringLiteral("%1, %1:focus { border: 2px solid %2; border-radius: 14px; }")
-                                  .arg(QLatin1String(type), c.red.name())
-                            : QString());
+    // The text's own size and weight: the application's style sheet gives fields a larger one.
+    QString sheet = QStringLiteral("%1 { %2 }").arg(QLatin1String(type), VekTheme::fontRule(15, 600));
+    if (on)
+        sheet += QStringLiteral(" %1, %1:focus { border: 2px solid %2; border-radius: 14px; }")
+                     .arg(QLatin1String(type), c.red.name());
+    if (field->styleSheet() != sheet)
+        field->setStyleSheet(sheet);
     m_mic->setIcon(AppIcon::pixmap(on ? icons::stopCircle : icons::mic, 24, on ? c.red : c.ink, 1.8));
     m_mic->setToolTip(on ? QStringLiteral("Остановить запись") : QStringLiteral("Сказать голосом"));
     m_mic->setAccessibleName(m_mic->toolTip());

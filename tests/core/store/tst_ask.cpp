@@ -188,7 +188,7 @@ private Q_SLOTS:
             QCOMPARE(bodyOf(sent.at(i)).value("qid", std::string()), records.at(i).value("q", std::string("?")));
         QCOMPARE(store.outboxCount(), 0);
         QVERIFY(queuedTexts(store, QStringLiteral("dev1")).isEmpty());
-        QCOMPARE(store.feed.first().text, QStringLiteral("Мак на связи: отправил задачи из очереди — 3"));
+        QCOMPARE(store.feed.first().text, QStringLiteral("Офис на связи: отправил задачи из очереди — 3"));
     }
 
     void refusedRecordIsDroppedWithOneFeedLine()
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QStringList feed;
         for (const FeedEvent &f : store.feed)
             feed.append(f.text);
-        QCOMPARE(feed, (QStringList{"Мак на связи: отправил задачи из очереди — 2",
+        QCOMPARE(feed, (QStringList{"Офис на связи: отправил задачи из очереди — 2",
                                     "Не отправилось из очереди (Лена): Агент занят"}));
     }
 

@@ -28,6 +28,21 @@ private Q_SLOTS:
         QVERIFY(store->tasks.isEmpty());
     }
 
+    // The sample office's questions read without the engine's draft notes.
+    void sampleQuestionsReadClean()
+    {
+        World world;
+        auto store = world.store();
+        QCoro::waitFor(store->start(true));
+        QStringList questions;
+        for (const Staff &member : std::as_const(store->staff))
+            questions += store->needText(member.id).questions;
+        QVERIFY(!questions.isEmpty());
+        for (const QString &question : std::as_const(questions))
+            QVERIFY2(!question.contains(QStringLiteral("черновик")), qPrintable(question));
+        QCoro::waitFor(store->leaveDemo());
+    }
+
     // Typing an engine address while the sample office is still playing an ask: the sample
     // office goes the one way out (its stream ends, its documents go) and outlives its own
     // timed steps; nothing of it reaches the real office.

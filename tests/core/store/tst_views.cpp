@@ -152,6 +152,26 @@ private Q_SLOTS:
         QVERIFY(!store.needText(QStringLiteral("tavo")).task);
     }
 
+    // Both spellings of a draft's note go, with the spaces before them; anything else in
+    // brackets stays.
+    void needLinesDropTheDraftNote_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("d and six digits") << "НУЖНО ДА: Пост (черновик d1a2b3c)" << "Пост";
+        QTest::newRow("six digits") << "НУЖНО ДА: **Опубликовать меню на сайте** (черновик a1b2c3)"
+                                    << "Опубликовать меню на сайте";
+        QTest::newRow("in the middle") << "НУЖНО ДА: Пост  (черновик 0f9e8d) сегодня" << "Пост сегодня";
+        QTest::newRow("five digits stay") << "НУЖНО ДА: Пост (черновик a1b2c)" << "Пост (черновик a1b2c)";
+        QTest::newRow("a word stays") << "НУЖНО ДА: Пост (черновик готов)" << "Пост (черновик готов)";
+    }
+    void needLinesDropTheDraftNote()
+    {
+        QFETCH(QString, result);
+        QFETCH(QString, line);
+        QCOMPARE(VekStore::needLines(result), QStringList{line});
+    }
+
     void optionsForRankByUse()
     {
         ViewOffice office;

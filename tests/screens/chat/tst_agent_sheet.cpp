@@ -8,8 +8,10 @@
 #include "vek_office/screens/chat/chat_view.h"
 #include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/navigator.h"
-#include "vek_office/screens/placeholder_page.h"
+#include "vek_office/screens/dialogs/duty_page.h"
+#include "vek_office/screens/dialogs/model_picker.h"
 #include "vek_office/screens/root.h"
+#include "vek_office/widgets/bottom_sheet.h"
 #include "vek_office/widgets/status_pill.h"
 
 #include <QPushButton>
@@ -66,7 +68,7 @@ private Q_SLOTS:
         App app(width);
         app.root->go(where == QLatin1String("director") ? Root::directorTab : Root::inboxTab);
         if (where == QLatin1String("page"))
-            app.nav->push(new PlaceholderPage(QStringLiteral("Задача"), QString(), true));
+            app.nav->push(new QWidget);
         const int before = app.nav->depth();
         vek::openChat(app.root, *app.office.store, QStringLiteral("ann"), listen);
         if (side) {
@@ -90,6 +92,31 @@ private Q_SLOTS:
         vek::openChat(app.root, *app.office.store, QStringLiteral("bo"));
         QCOMPARE(heard.count(), 1);
         QCOMPARE(app.nav->depth(), 0);
+    }
+
+    // A chip given the width it asks for shows its whole label.
+    void chipLabelFits_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("plain") << QStringLiteral("План закупок на месяц") << 0 << QString();
+        QTest::newRow("with a count") << QStringLiteral("Сводка продаж") << 3 << QStringLiteral("recent");
+        QTest::newRow("next step") << QStringLiteral("Разослать письма клиентам") << 0 << QStringLiteral("next");
+        QTest::newRow("short") << QStringLiteral("Пост") << 12 << QString();
+        QTest::newRow("digits") << QStringLiteral("Отчёт за 2026 год") << 1 << QString();
+        QTest::newRow("long") << QStringLiteral("Проверить все счета и напомнить должникам") << 7 << QString();
+    }
+    void chipLabelFits()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, count);
+        QFETCH(QString, kind);
+        ActionChip chip(label, count, kind == QLatin1String("next"), kind == QLatin1String("recent"));
+        chip.resize(chip.sizeHint());
+        QCOMPARE(chip.shownLabel(), label);
+        chip.resize(chip.sizeHint().width() - 12, chip.height());
+        QVERIFY(chip.shownLabel().endsWith(QStringLiteral("…")));
     }
 
     void firedSheet()
@@ -152,6 +179,37 @@ private Q_SLOTS:
         const Json body = Json::parse(o.engine.requests("/api/ask").last().body.toStdString());
         QCOMPARE(toQString(body.value("text", std::string())), QStringLiteral("Сделай 2"));
         QVERIFY(!body.contains("label")); // a next step goes without a label
+    }
+
+    // The instruction button closes the sheet and shows that member's instruction page;
+    // the model chip opens the model picker for that member.
+    void instructionAndModel()
+    {
+        App app(800);
+        Office &o = app.office;
+        o.engine.route("GET", "/api/duty", vektest::Reply::json(R"({"duty":"Варит кофе","full":"Варит кофе"})"));
+        AgentSheet *sheet = openAgentSheet(app.root, *o.store, QStringLiteral("ann"));
+        QVERIFY(sheet->showsModel());
+        QVERIFY(sheet->modelChip());
+        QCOMPARE(sheet->modelChip()->agentId(), QStringLiteral("ann"));
+        QVERIFY(!sheet->modelChip()->shownText().isEmpty());
+        sheet->modelChip()->click();
+        BottomSheet *picker = BottomSheet::topmost(app.root);
+        QVERIFY(picker);
+        QVERIFY(qobject_cast<ModelPicker *>(picker->content()));
+        picker->dismiss();
+
+        QPointer<AgentSheet> alive(sheet);
+        const int before = app.nav->depth();
+        sheet->dutyButton()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+        QCOMPARE(app.nav->depth(), before + 1);
+        auto *duty = qobject_cast<DutyPage *>(app.nav->top());
+        QVERIFY(duty);
+        QCOMPARE(duty->agentId(), QStringLiteral("ann"));
+        QVERIFY(QTest::qWaitFor([&] { return !duty->loading(); }));
+        QCOMPARE(duty->savedDuty(), QStringLiteral("Варит кофе"));
     }
 
     void stickerSheet()

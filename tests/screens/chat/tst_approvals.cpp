@@ -18,8 +18,8 @@ using namespace inboxkit;
 
 namespace {
 
-const QString kNoLink = QStringLiteral("Нет связи с офисом. Проверь, что Мак включён и подключён к интернету.");
-const QString kTimeout = QStringLiteral("Сервер не отвечает. Проверь, что Мак включён и офис запущен.");
+const QString kNoLink = QStringLiteral("Нет связи с офисом. Проверь, что компьютер с офисом включён и подключён к интернету.");
+const QString kTimeout = QStringLiteral("Сервер не отвечает. Проверь, что компьютер с офисом включён и офис запущен.");
 
 // An answer held back until the test opens its gate.
 vektest::Reply heldOk()

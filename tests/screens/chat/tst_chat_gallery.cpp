@@ -2,10 +2,13 @@
 #include "test_registry.h"
 
 #include "vek_office/screens/chat/chat_view.h"
+#include "vek_office/screens/dialogs/recent_photo.h"
+#include "vek_office/widgets/platform/photo_library.h"
 #include "vek_office/widgets/theme.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vek;
@@ -21,6 +24,7 @@ class TestChatGallery : public QObject {
     {
         ChatView *view = f.open(QStringLiteral("ann"), size);
         VekTheme::scope(&f.host, dark);
+        vektest::pumpUntil([view] { return view->photo()->state() == QLatin1String("ready"); }, 5000);
         view->composer()->setPlainText(QStringLiteral("Добавь в меню сырники"));
         view->addPictures({chatkit::picture(QColor(0xE8, 0xB0, 0x7A)), chatkit::picture(QColor(0x8F, 0xC3, 0xE8))});
         QCoreApplication::processEvents();
@@ -40,6 +44,17 @@ private Q_SLOTS:
     {
         chatkit::ChatFixture f;
         const qint64 now = m_clock.nowMs();
+        // The newest picture of the Pictures folder is offered above the composer.
+        const QString pictures = f.env.root() + QStringLiteral("/Pictures");
+        QDir().mkpath(pictures);
+        QImage photo(320, 240, QImage::Format_RGB32);
+        photo.fill(QColor(0xD9, 0x8C, 0x5F));
+        QPainter(&photo).fillRect(QRect(0, 150, 320, 90), QColor(0x6E, 0x4A, 0x2C));
+        QVERIFY(photo.save(pictures + QStringLiteral("/витрина.jpg")));
+        RecentPhoto::forgetLastTaken();
+        DesktopPhotoLibrary library(pictures);
+        PhotoLibrary::install(&library);
+        const auto restore = qScopeGuard([] { PhotoLibrary::install(nullptr); });
         f.setLog(Json::array({
             line("in", "Собери меню на неделю и посчитай себестоимость", now - 3'600'000, "you"),
             line("tool", "Read menu.md", now - 3'500'000), line("tool", "Read prices.csv", now - 3'490'000),

@@ -3,8 +3,12 @@
 
 #include "vek_office/screens/chat/chat_rows.h"
 #include "vek_office/screens/chat/chat_view.h"
+#include "vek_office/screens/dialogs/recent_photo.h"
+#include "vek_office/widgets/platform/photo_library.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTest>
 
@@ -273,6 +277,47 @@ private Q_SLOTS:
         view->attachFile(PickedFile{QStringLiteral("облако"), QString(), std::nullopt});
         QCOMPARE(chatkit::ChatFixture::toastText(), QStringLiteral("Не получилось открыть файл"));
         QVERIFY(!view->file());
+    }
+
+    // The newest picture of the Pictures folder is offered in the chip row as the chat
+    // opens; a tap puts it into the message, and it is not offered again.
+    void newestPhoto()
+    {
+        chatkit::ChatFixture f;
+        RecentPhoto::forgetLastTaken();
+        const QString folder = f.env.root() + QStringLiteral("/Pictures");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Screenshots")));
+        DesktopPhotoLibrary library(folder);
+        PhotoLibrary::install(&library);
+        const auto restore = qScopeGuard([] {
+            PhotoLibrary::install(nullptr);
+            RecentPhoto::forgetLastTaken();
+        });
+        // An empty folder: nothing offered, no chip row.
+        ChatView *empty = f.open(QStringLiteral("bo"));
+        vektest::pumpUntil([empty] { return false; }, 200);
+        QCOMPARE(empty->photo()->state(), QStringLiteral("hidden"));
+        QVERIFY(!empty->photoChip()->isVisible());
+        delete empty;
+
+        QFile file(folder + QStringLiteral("/Screenshots/снимок.png"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(chatkit::picture(Qt::red, "PNG", {300, 200}));
+        file.close();
+        ChatView *view = f.open(QStringLiteral("ann"));
+        QTRY_COMPARE(view->photo()->state(), QStringLiteral("ready"));
+        QTRY_VERIFY(view->photoChip()->isVisible());
+        QCOMPARE(view->photoChip()->text(), QStringLiteral("Прикрепить фото"));
+        QVERIFY(view->photoChip()->parentWidget()->isVisible()); // the chip row shows for it alone
+        view->photoChip()->click();
+        QTRY_COMPARE(view->pictures().size(), 1);
+        QCOMPARE(QImage::fromData(view->pictures().first()).size(), QSize(300, 200));
+        QTRY_VERIFY(!view->photoChip()->isVisible());
+
+        // Another chat does not offer the same picture again.
+        ChatView *other = f.open(QStringLiteral("bo"));
+        vektest::pumpUntil([other] { return false; }, 300);
+        QCOMPARE(other->photo()->state(), QStringLiteral("hidden"));
     }
 
     // Pictures too wide are scaled to 2400 and sent as JPEG; narrow ones keep their bytes.

@@ -375,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(asked, QStringList{QStringLiteral("/tmp/x/install.sh")});
         vektest::idle(100);
         QCOMPARE(world.engine.count("/api/file/reveal"), 0);
-        script.reveal(false); // showing it in the Finder starts nothing
+        script.reveal(false); // showing it in its folder starts nothing
         QVERIFY(world.engine.waitForRequests("/api/file/reveal", 1));
         allow = true;
         script.reveal(true);

@@ -14,12 +14,14 @@
 #include "vek_office/widgets/clamp_text.h"
 #include "vek_office/widgets/md.h"
 #include "vek_office/widgets/status_pill.h"
+#include "vek_office/widgets/voice_text_field.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vek;
 using namespace inboxkit;
@@ -339,6 +341,24 @@ private Q_SLOTS:
         QVERIFY(!card->answered());
         QCOMPARE(card->questions(), QStringList{"разослать письма"});
         QCOMPARE(card->comment()->toPlainText(), QString());
+    }
+
+    // The comment is the dictation field: one line while empty, with no scroll bar.
+    void needCommentField()
+    {
+        Tab t;
+        t.office.status(QStringLiteral("ann"), QStringLiteral("needs"));
+        InboxTab &tab = t.open();
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        auto *card = t.card<NeedCard>(QStringLiteral("n/ann"));
+        QVERIFY(card);
+        QVERIFY(card->commentField());
+        QVERIFY(!card->commentField()->micButton()->isHidden());
+        QCOMPARE(card->comment()->placeholderText(), QStringLiteral("Комментарий к ответу (необязательно)"));
+        QVERIFY(card->comment()->isVisible());
+        QVERIFY(!card->comment()->verticalScrollBar()->isVisible());
+        QCOMPARE(card->comment()->verticalScrollBar()->maximum(), 0);
     }
 
     // A typed comment, its caret and the scroll position survive 50 notifications while

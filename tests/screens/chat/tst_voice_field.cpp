@@ -7,10 +7,12 @@
 #include "vek_office/core/account/voice.h"
 #include "vek_office/core/platform/microphone.h"
 #include "vek_office/core/platform/wake_lock.h"
+#include "vek_office/gui/palette.h"
 #include "vek_office/widgets/voice_text_field.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -119,6 +121,38 @@ private Q_SLOTS:
         const int most = area->height();
         field.setText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10"));
         QCOMPARE(area->height(), most);
+    }
+    // The text is 15 px, in a single-line and a multi-line field, also once the field is
+    // shown under the application's style sheet and while it listens; the empty field
+    // shows no scroll bar, and its lines all fit.
+    void textSize_data()
+    {
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one line, empty") << 1 << QString();
+        QTest::newRow("three lines, empty") << 3 << QString();
+        QTest::newRow("three lines, two written") << 3 << QStringLiteral("первая\nвторая");
+        QTest::newRow("six lines, three written") << 6 << QStringLiteral("1\n2\n3");
+    }
+    void textSize()
+    {
+        QFETCH(int, maxLines);
+        QFETCH(QString, text);
+        MediaWorld world;
+        VoiceTextField field(QStringLiteral("Комментарий к ответу (необязательно)"), 1, maxLines, world.window.get());
+        field.resize(360, 200);
+        field.setText(text);
+        world.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(world.window.get()));
+        const qreal wanted = nunito(15, 600).pointSizeF();
+        QCOMPARE(field.editor()->font().pointSizeF(), wanted);
+        if (auto *area = qobject_cast<QPlainTextEdit *>(field.editor())) {
+            QVERIFY(!area->verticalScrollBar()->isVisible());
+            QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        }
+        field.toggle();
+        QTRY_VERIFY(field.listening());
+        QCOMPARE(field.editor()->font().pointSizeF(), wanted);
     }
 };
 

@@ -16,7 +16,7 @@ using namespace moneykit;
 
 namespace {
 
-const QString kTimeout = QStringLiteral("Сервер не отвечает. Проверь, что Мак включён и офис запущен.");
+const QString kTimeout = QStringLiteral("Сервер не отвечает. Проверь, что компьютер с офисом включён и офис запущен.");
 
 // The engine's answer to a decision; held back until the gate opens when one is given.
 vektest::Reply decided(const QString &id, const QString &status, std::shared_ptr<vektest::ReplyGate> gate = {})

@@ -527,10 +527,16 @@ private Q_SLOTS:
 
     void gallery()
     {
-        const std::pair<const char *, QString> scopes[] = {{"office", text("Пол офиса")},
-                                                           {"dept", text("Столы")},
-                                                           {"staff", text("Ковёр")}};
-        for (const auto &[kind, tab] : scopes) {
+        struct Shown {
+            const char *kind;
+            QString tab;
+            const char *file;
+        };
+        const Shown scopes[] = {{"office", text("Пол офиса"), "office"},
+                                {"dept", text("Столы"), "dept"},
+                                {"dept", text("Стулья"), "dept-chairs"},
+                                {"staff", text("Ковёр"), "staff"}};
+        for (const auto &[kind, tab, file] : scopes) {
             Rig rig(QSize(900, 700), furnished(R"({"floor":"oak"})", R"({"desk":"wood"})", R"({"rug":"round"})",
                                                R"({"bar":{"level":2,"done":40,"next":80}})"));
             QCoro::waitFor(Furn::load()); // the scene's pictures (the rig starts a fresh scene)
@@ -544,7 +550,7 @@ private Q_SLOTS:
                 FurnishSheet::open(under, rig.store(), scopeOf(name), focus)->setTab(shownTab);
                 QTest::qWait(350);
             };
-            QVERIFY(QFile::exists(setupkit::galleryPicture(QStringLiteral("furnish-%1.png").arg(name), 620, page, openSheet)));
+            QVERIFY(QFile::exists(setupkit::galleryPicture(QStringLiteral("furnish-%1.png").arg(QLatin1String(file)), 620, page, openSheet)));
         }
     }
 };

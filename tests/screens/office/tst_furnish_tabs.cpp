@@ -9,6 +9,7 @@
 #include "test_registry.h"
 
 #include "vek_office/core/store/media_seams.h"
+#include "vek_office/office/furn_preview.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/screens/media/crop_page.h"
 #include "vek_office/screens/office/furnish_card.h"
@@ -288,6 +289,64 @@ private Q_SLOTS:
         QCOMPARE(t.engine().count("/api/furnish"), 0);
     }
 
+    // Every desk, chair and decoration card has a picture: the painted one where it ships,
+    // else the office's own vector drawing of the thing.
+    void everyCardHasAPicture_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("department desks") << "dept" << "Столы";
+        QTest::newRow("department chairs") << "dept" << "Стулья";
+        QTest::newRow("department items") << "dept" << "Вещи";
+        QTest::newRow("seat desk") << "staff" << "Стол";
+        QTest::newRow("seat chair") << "staff" << "Стул";
+        QTest::newRow("beside the desk") << "staff" << "Слева";
+    }
+    void everyCardHasAPicture()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QString, tab);
+        vektest::settle(Furn::load(), 20000);
+        Tabs t;
+        FurnishSheet *sheet = scope == u"dept" ? t.dept(QStringLiteral("bar")) : t.open(FurnishScope::staff(QStringLiteral("ann")));
+        sheet->setTab(tab);
+        t.settle(30);
+        FurnishRow *cards = tab == u"Вещи" ? itemsTab(sheet)->row() : row(sheet);
+        QVERIFY(cards && cards->count() > 1);
+        for (int i = 0; i < cards->count(); ++i) {
+            const FurnishCardSpec &spec = cards->card(i)->spec();
+            QVERIFY2(!spec.picture.isNull(), qPrintable(spec.id));
+            const QImage image = spec.picture.toImage();
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    drawn += qAlpha(image.pixel(x, y)) > 0;
+            QVERIFY2(drawn > image.width() * image.height() / 30, qPrintable(spec.id));
+        }
+    }
+
+    // The vector drawing serves every desk, chair and decoration of the catalogue, in both
+    // palettes, fitted inside the card's picture area.
+    void vectorPictures()
+    {
+        QList<Furn::FurnItem> items = Furn::desks() + Furn::chairs() + Furn::decor();
+        for (const bool dark : {false, true})
+            for (const Furn::FurnItem &item : std::as_const(items)) {
+                const QImage image = furnVectorPicture(item, FurnishCard::pictureSize, 2, VekColors::of(dark));
+                QCOMPARE(image.size(), FurnishCard::pictureSize * 2);
+                QRect drawn;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (qAlpha(image.pixel(x, y)) > 0)
+                            drawn |= QRect(x, y, 1, 1);
+                QVERIFY2(drawn.width() > image.width() / 3 || drawn.height() > image.height() / 3, qPrintable(item.id));
+                QVERIFY2(drawn.left() > 0 && drawn.top() > 0 && drawn.right() < image.width() - 1
+                             && drawn.bottom() < image.height() - 1,
+                         qPrintable(item.id));
+            }
+        QVERIFY(furnVectorPicture(Furn::rugs().first(), FurnishCard::pictureSize, 1, VekColors::light()).isNull());
+    }
+
     // ---- "Экран"
 
     void screenCards()
@@ -515,7 +574,7 @@ private Q_SLOTS:
         t.cropPage()->doneButton()->click();
         QVERIFY(t.waitFor([&] { return !errorLine(sheet).isEmpty(); }));
         QCOMPARE(errorLine(sheet), QStringLiteral("Не получилось загрузить картинку: В примере офиса это недоступно. "
-                                                  "Подключи свой офис с Мака."));
+                                                  "Подключи свой офис."));
         t.settle();
         QCOMPARE(row->count(), cards);
         QCOMPARE(t.store().iconFiles, before);

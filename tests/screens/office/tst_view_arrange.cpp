@@ -179,7 +179,7 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("accepted") << 200 << "";
         QTest::newRow("refused") << 400 << "Нельзя двигать";
-        QTest::newRow("unreachable") << 0 << "Нет связи с офисом. Проверь, что Мак включён и подключён к интернету.";
+        QTest::newRow("unreachable") << 0 << "Нет связи с офисом. Проверь, что компьютер с офисом включён и подключён к интернету.";
     }
     void saves()
     {

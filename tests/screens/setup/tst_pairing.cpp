@@ -122,7 +122,7 @@ private Q_SLOTS:
         o.engine.route("GET", "/api/connect", vektest::Reply::json(reply, status));
         PairQrPage page(*o.store, true);
         QVERIFY(vektest::waitFor([&] { return page.error().has_value(); }));
-        QCOMPARE(*page.error(), QStringLiteral("QR-код показывается только на Маке, где работает офис. (%1)").arg(why));
+        QCOMPARE(*page.error(), QStringLiteral("QR-код показывается только на компьютере, где работает офис. (%1)").arg(why));
         QVERIFY(!page.bigCode());
         auto *error = page.findChild<QLabel *>(QStringLiteral("error"));
         QVERIFY(error->isVisibleTo(&page));

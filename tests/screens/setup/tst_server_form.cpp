@@ -42,7 +42,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("conn");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("shown");
-        const QString why = QStringLiteral("Сервер не отвечает. Проверь, что Мак включён и офис запущен.");
+        const QString why = QStringLiteral("Сервер не отвечает. Проверь, что компьютер с офисом включён и офис запущен.");
         QTest::newRow("setup after a failed attempt") << int(Conn::setup) << why << true;
         QTest::newRow("offline") << int(Conn::offline) << why << true;
         QTest::newRow("offline without a text") << int(Conn::offline) << QString() << false;

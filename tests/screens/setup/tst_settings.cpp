@@ -114,7 +114,7 @@ private Q_SLOTS:
         QTest::newRow("setup") << int(Conn::setup) << "direct" << "cli" << true << QStringLiteral("Нет связи с офисом")
                                << int(Tone::red) << server;
         QTest::newRow("no claude") << int(Conn::online) << "direct" << "cli" << false << online << int(Tone::green)
-                                   << server + QStringLiteral(" Claude Code на Маке не найден.");
+                                   << server + QStringLiteral(" Claude Code на компьютере с офисом не найден.");
         QTest::newRow("dispatcher never misses claude")
             << int(Conn::online) << "direct" << "app" << false << online << int(Tone::green) << app;
     }

@@ -63,7 +63,7 @@ private Q_SLOTS:
         ops.claudeAfterInstall = false;
         ops.claudeMessage = QStringLiteral("Claude Code не скачался: похоже, нет интернета. Проверь связь и попробуй ещё раз.");
         ops.result = Json{{"ok", false}, {"error", "Node.js не скачался: похоже, нет интернета. Проверь связь и нажми «Поставить офис» ещё раз."}, {"needNode", true}};
-        o.store->connError = QStringLiteral("Сервер не отвечает. Проверь, что Мак включён и офис запущен.");
+        o.store->connError = QStringLiteral("Сервер не отвечает. Проверь, что компьютер с офисом включён и офис запущен.");
         ops.nodeFound.reset();
         const QString path = galleryPicture(QStringLiteral("setup-connect-failed.png"), 1500, [&](bool) {
             return new ConnectPage(*o.store);

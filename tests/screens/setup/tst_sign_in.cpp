@@ -191,7 +191,7 @@ private Q_SLOTS:
     void deletionTextPerProvider()
     {
         QCOMPARE(AccountCard::deletionText(VekAuth::passwordProvider).size(), 1);
-        QVERIFY(AccountCard::deletionText(VekAuth::appleProvider).last().contains(QStringLiteral("на Маке или телефоне")));
+        QVERIFY(AccountCard::deletionText(VekAuth::appleProvider).last().contains(QStringLiteral("на телефоне или другом компьютере")));
     }
 
     void deletingAPasswordAccount()

@@ -357,8 +357,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("did not answer") << "Браузер не ответил" << "Браузер на Маке задумался, нажми ещё раз";
-        QTest::newRow("closed") << "вкладка закрыта" << "Браузер на Маке задумался, нажми ещё раз";
+        QTest::newRow("did not answer") << "Браузер не ответил" << "Браузер офиса задумался, нажми ещё раз";
+        QTest::newRow("closed") << "вкладка закрыта" << "Браузер офиса задумался, нажми ещё раз";
         QTest::newRow("other") << "Нет такой кнопки" << "Нет такой кнопки";
     }
     void failures()

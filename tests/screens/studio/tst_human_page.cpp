@@ -250,7 +250,7 @@ private Q_SLOTS:
         QTest::newRow("empty message") << Json{{"status", "sent"}} << "" << "Сообщение исполнителю";
         QTest::newRow("with a project")
             << Json{{"status", "sent"}, {"project", "Меню"}}
-            << "Положи его в папку «сдано» этой заявки на Маке. Офис заметит файл сам, отдаст на проверку, а ролик "
+            << "Положи его в папку «сдано» этой заявки на компьютере с офисом. Офис заметит файл сам, отдаст на проверку, а ролик "
                "поставит в кинозал."
             << "";
     }
@@ -522,7 +522,7 @@ private Q_SLOTS:
         QVERIFY(p.office.engine.waitForRequests("/api/human/update", 1));
         p.office.clock.advance(90001);
         QVERIFY(!vektest::settle(std::move(saving)));
-        QCOMPARE(p.toastText(), QStringLiteral("Сервер не отвечает. Проверь, что Мак включён и офис запущен."));
+        QCOMPARE(p.toastText(), QStringLiteral("Сервер не отвечает. Проверь, что компьютер с офисом включён и офис запущен."));
         QCOMPARE(p.page->titleField()->text(), QStringLiteral("Другое"));
     }
 };

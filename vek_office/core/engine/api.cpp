@@ -848,7 +848,7 @@ struct VekApi::Ops {
         if (api.mode() == Mode::relay) {
             const auto tooLarge = [] {
                 return VekApiError(QStringLiteral("Файл больше 6 МБ: через облако не пройдёт. Отправь, когда телефон "
-                                                  "в одной сети с Маком."));
+                                                  "в одной сети с компьютером, где работает офис."));
             };
             if (size > relayUploadLimit)
                 throw tooLarge();

@@ -52,9 +52,9 @@ FailureKind failureKind(const std::exception_ptr &failure);
 QString failureText(const std::exception_ptr &failure);
 
 // The fixed texts that callers show for the two silent kinds.
-inline constexpr const char *kTimeoutText = "Сервер не отвечает. Проверь, что Мак включён и офис запущен.";
-inline constexpr const char *kNoLinkText = "Нет связи с офисом. Проверь, что Мак включён и подключён к интернету.";
-inline constexpr const char *kSampleText = "В примере офиса это недоступно. Подключи свой офис с Мака.";
+inline constexpr const char *kTimeoutText = "Сервер не отвечает. Проверь, что компьютер с офисом включён и офис запущен.";
+inline constexpr const char *kNoLinkText = "Нет связи с офисом. Проверь, что компьютер с офисом включён и подключён к интернету.";
+inline constexpr const char *kSampleText = "В примере офиса это недоступно. Подключи свой офис.";
 
 // The outside handle of one event stream (VekApi::events): whether it opened, when bytes
 // last came on it, and a way to end it at once from outside, so that whoever moves on to

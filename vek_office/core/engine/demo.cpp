@@ -66,7 +66,7 @@ DemoUnavailable::DemoUnavailable()
 
 QString DemoUnavailable::text()
 {
-    return QStringLiteral("В примере офиса это недоступно. Подключи свой офис с Мака.");
+    return QStringLiteral("В примере офиса это недоступно. Подключи свой офис.");
 }
 
 struct DemoOffice::Listener {
@@ -270,8 +270,8 @@ void DemoOffice::finishAsk(const QString &taskId, const QString &agentId, const 
 {
     const qint64 now = Clock::get()->nowMs();
     const QString reply = QStringLiteral("Задача принята. В настоящем офисе ") + name
-                          + QStringLiteral(" сделает её на твоём Маке и пришлёт результат сюда.\n\n"
-                                           "Это пример офиса. Подключи свой офис с Мака, чтобы задачи выполнялись по-настоящему.");
+                          + QStringLiteral(" сделает её на компьютере с офисом и пришлёт результат сюда.\n\n"
+                                           "Это пример офиса. Подключи свой офис, чтобы задачи выполнялись по-настоящему.");
     const Json line = {{"kind", "out"}, {"text", toStd(reply)}, {"taskId", toStd(taskId)}, {"at", now}};
     (*m_data)["logs"][toStd(agentId)].push_back(line);
     Json *task = findTask(taskId);

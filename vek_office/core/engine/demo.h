@@ -18,7 +18,7 @@ namespace vek {
 class DemoUnavailable : public std::runtime_error {
 public:
     DemoUnavailable();
-    static QString text(); // "В примере офиса это недоступно. Подключи свой офис с Мака."
+    static QString text(); // "В примере офиса это недоступно. Подключи свой офис."
 };
 
 // The built-in sample office, the coffee shop «Зерно»: answers the engine client's

@@ -318,7 +318,7 @@ QCoro::Task<> VekStore::_flushOutbox()
         }
     } while (m_flushAgain && conn == Conn::online);
     if (sent > 0) {
-        _feed(QStringLiteral("Мак на связи: отправил задачи из очереди — %1").arg(sent));
+        _feed(QStringLiteral("Офис на связи: отправил задачи из очереди — %1").arg(sent));
         notify();
     }
 }

@@ -86,7 +86,8 @@ QStringList VekStore::needLines(const QString &result)
     static const QRegularExpression question(QStringLiteral("НУЖНО ДА:?\\s*(.+)"),
                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression marks(QStringLiteral("[*_`]"));
-    static const QRegularExpression draft(QStringLiteral("\\s*\\(черновик d[0-9a-f]{6}\\)"));
+    // The engine writes a draft's note as "(черновик d1a2b3c)" or "(черновик a1b2c3)".
+    static const QRegularExpression draft(QStringLiteral("\\s*\\(черновик d?[0-9a-f]{6}\\)"));
     QStringList lines;
     for (auto it = question.globalMatch(result); it.hasNext();) {
         QString text = it.next().captured(1);

@@ -3,9 +3,10 @@
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/screens/chat/open_chat.h"
+#include "vek_office/screens/dialogs/duty_page.h"
+#include "vek_office/screens/dialogs/model_picker.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/office/desk_scene_view.h"
-#include "vek_office/screens/placeholder_page.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/clamp_text.h"
 #include "vek_office/widgets/staff_avatar.h"
@@ -25,6 +26,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <qcorosignal.h>
+
+#include <cmath>
 
 namespace vek {
 
@@ -226,15 +229,47 @@ ActionChip::ActionChip(const QString &label, qint64 count, bool next, bool recen
     setFont(nunito(14, 800));
 }
 
+namespace {
+
+constexpr qreal kChipPad = 10;
+constexpr qreal kChipIcon = 14;
+constexpr qreal kChipIconGap = 6;
+constexpr qreal kChipCountGap = 6;
+
+QFont chipCountFont()
+{
+    return nunito(12, 800);
+}
+
+} // namespace
+
+qreal ActionChip::countWidth() const
+{
+    if (m_count <= 0)
+        return 0;
+    return kChipCountGap + QFontMetricsF(chipCountFont()).horizontalAdvance(QStringLiteral("×") + QString::number(m_count));
+}
+
+qreal ActionChip::labelLeft() const
+{
+    return kChipPad + (m_next || m_recent ? kChipIcon + kChipIconGap : 0);
+}
+
+QString ActionChip::shownLabel() const
+{
+    // The same measure as sizeHint, so a chip given its wanted width shows its whole label.
+    const QFontMetricsF metrics(font());
+    const qreal room = width() - labelLeft() - kChipPad - countWidth();
+    if (std::ceil(metrics.horizontalAdvance(m_label)) <= std::ceil(room))
+        return m_label;
+    return metrics.elidedText(m_label, Qt::ElideRight, qMax<qreal>(0, room));
+}
+
 QSize ActionChip::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    int width = 10 + metrics.horizontalAdvance(m_label) + 10;
-    if (m_next || m_recent)
-        width += 14 + 6;
-    if (m_count > 0)
-        width += 6 + QFontMetrics(nunito(12, 800)).horizontalAdvance(QStringLiteral("×") + QString::number(m_count));
-    return {width, qMax(32, metrics.height() + 10)};
+    const QFontMetricsF metrics(font());
+    const qreal width = labelLeft() + metrics.horizontalAdvance(m_label) + kChipPad + countWidth();
+    return {int(std::ceil(width)), qMax(32, int(std::ceil(metrics.height())) + 10)};
 }
 
 QSize ActionChip::minimumSizeHint() const
@@ -254,29 +289,20 @@ void ActionChip::paintEvent(QPaintEvent *)
         fill = shade(fill, c.dark ? 1.15 : 0.93);
     painter.setBrush(fill);
     painter.drawRoundedRect(box, 10, 10);
-    qreal x = 10;
-    if (m_next || m_recent) {
-        paintIcon(painter, m_next ? icons::arrowRight : icons::clock, QRectF(x, (height() - 14) / 2.0, 14, 14),
-                  m_next ? c.onAccent : c.muted, 2);
-        x += 14 + 6;
-    }
-    QString countText;
-    qreal countWidth = 0;
-    const QFont countFont = nunito(12, 800);
-    if (m_count > 0) {
-        countText = QStringLiteral("×") + QString::number(m_count);
-        countWidth = QFontMetricsF(countFont).horizontalAdvance(countText) + 6;
-    }
+    if (m_next || m_recent)
+        paintIcon(painter, m_next ? icons::arrowRight : icons::clock,
+                  QRectF(kChipPad, (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon), m_next ? c.onAccent : c.muted, 2);
+    const qreal left = labelLeft();
+    const qreal count = countWidth();
     painter.setFont(font());
     painter.setPen(m_next ? c.onAccent : c.ink);
-    const qreal labelWidth = qMax<qreal>(0, width() - x - 10 - countWidth);
-    const QString shown = QFontMetricsF(font()).elidedText(m_label, Qt::ElideRight, labelWidth);
-    painter.drawText(QRectF(x, 0, labelWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter.drawText(QRectF(left, 0, qMax<qreal>(0, width() - left - kChipPad - count) + 1, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownLabel());
     if (m_count > 0) {
-        painter.setFont(countFont);
+        painter.setFont(chipCountFont());
         painter.setPen(m_next ? c.onAccent : c.muted);
-        painter.drawText(QRectF(width() - 10 - countWidth + 6, 0, countWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         countText);
+        painter.drawText(QRectF(width() - kChipPad - count + kChipCountGap, 0, count, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("×") + QString::number(m_count));
     }
 }
 
@@ -318,15 +344,8 @@ AgentSheet::AgentSheet(VekStore &store, const QString &agentId, Navigator *nav, 
     names->addWidget(m_name);
     names->addWidget(m_second);
     header->addLayout(names, 1);
-    // The model of the agent; the model picker takes its place when it comes.
-    m_model = new QWidget;
-    m_model->setObjectName(QStringLiteral("modelChip"));
-    auto *modelRow = new QHBoxLayout(m_model);
-    modelRow->setContentsMargins(12, 6, 12, 6);
-    m_modelText = new QLabel;
-    m_modelText->setTextFormat(Qt::PlainText);
-    m_modelText->setFont(nunito(13.5, 800));
-    modelRow->addWidget(m_modelText);
+    // The model of the agent; a click opens the model picker.
+    m_model = new ModelChip(store, agentId);
     header->addWidget(m_model, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
@@ -365,8 +384,6 @@ AgentSheet::AgentSheet(VekStore &store, const QString &agentId, Navigator *nav, 
         const VekColors &c = VekTheme::vek(this);
         m_second->setColor(showsSticker() ? c.ink : c.muted);
         VekTheme::setTextColor(m_quickTitle, c.muted);
-        m_model->setStyleSheet(QStringLiteral("#modelChip { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                                   .arg(c.surface.name(), c.line.name()));
         m_bar->setStyleSheet(QStringLiteral("#actionBar { background: %1; border-top: 1px solid %2; }")
                                  .arg(c.bg.name(), c.line.name()));
     });
@@ -384,13 +401,11 @@ AgentSheet::AgentSheet(VekStore &store, const QString &agentId, Navigator *nav, 
     connect(m_stop, &QPushButton::clicked, this, [this] { this->store().stop(m_agentId); });
     connect(m_duty, &QPushButton::clicked, this, [this] {
         QPointer<Navigator> nav = m_nav;
-        const Staff *member = this->store().staffById(m_agentId);
-        const QString name = member ? member->name : m_agentId;
+        VekStore &s = this->store();
+        const QString id = m_agentId;
         closeSheet();
-        // The instruction editor takes this page's place when it comes.
         if (nav)
-            nav->push(new PlaceholderPage(QStringLiteral("Инструкция: ") + name,
-                                          QStringLiteral("Здесь будет инструкция сотрудника."), true));
+            nav->push(new DutyPage(s, id));
     });
     connect(m_hire, &QPushButton::clicked, this, [this] { hireBack(); });
     followStore(this);
@@ -491,8 +506,6 @@ void AgentSheet::refresh()
     const VekColors &c = VekTheme::vek(this);
     m_second->setColor(sticker ? c.ink : c.muted);
     m_model->setVisible(!fired);
-    if (!fired)
-        m_modelText->setText(s.modelLabel(m_agentId));
 
     m_pill->setVisible(!fired && status != QLatin1String("idle"));
     m_pill->setStatus(status, status == QLatin1String("working") && !activity.isEmpty()

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace vek {
 
 class ClampText;
+class ModelChip;
 class Navigator;
 class StaffAvatar;
 class StatusPill;
@@ -33,6 +34,8 @@ public:
     bool next() const { return m_next; }
     bool recent() const { return m_recent; }
     qint64 count() const { return m_count; }
+    // The label as the chip shows it at its width (cut with "…" only when it does not fit).
+    QString shownLabel() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -40,6 +43,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    qreal labelLeft() const;
+    qreal countWidth() const;
+
     QString m_label;
     qint64 m_count;
     bool m_next;
@@ -59,6 +65,7 @@ public:
     QString secondLine() const;
     bool showsAvatar() const;
     bool showsModel() const;
+    ModelChip *modelChip() const { return m_model; }
     bool showsSticker() const;
     StatusPill *pill() const;
     QString aboutText() const;
@@ -92,8 +99,7 @@ private:
     StaffAvatar *m_avatar;
     ClampText *m_name;
     ClampText *m_second;
-    QWidget *m_model;
-    QLabel *m_modelText;
+    ModelChip *m_model;
     StatusPill *m_pill;
     ClampText *m_about;
     QPushButton *m_hire;

@@ -10,6 +10,7 @@
 #include "vek_office/screens/dialogs/context_bar.h"
 #include "vek_office/screens/dialogs/model_picker.h"
 #include "vek_office/screens/dialogs/pic_strip.h"
+#include "vek_office/screens/dialogs/recent_photo.h"
 #include "vek_office/screens/inbox/approval_cards.h"
 #include "vek_office/screens/media/chat_audio.h"
 #include "vek_office/screens/media/file_card.h"
@@ -279,6 +280,12 @@ ChatView::ChatView(VekStore &store, const QString &agentId, bool asPage, bool st
     m_chipRow->setSpacing(8);
     m_chipScroll->setWidget(chips);
     column->addWidget(m_chipScroll);
+    // The newest picture of the Pictures folder, offered once per chat as it opens.
+    m_photo = new RecentPhoto(&PhotoLibrary::get(), this);
+    m_photoChip = new RecentPhotoChip(m_photo, [this] { addRecent(); }, chips);
+    m_chipRow->addWidget(m_photoChip);
+    connect(m_photo, &RecentPhoto::changed, this, [this] { showChipRow(); });
+    m_photo->start();
 
     // The bottom.
     m_firedNote = new QLabel(page);
@@ -322,6 +329,7 @@ ChatView::~ChatView()
     ChatAudio::one().stop();
     m_voice->onAutoStop = {};
     m_voice->dispose();
+    m_photo->dispose();
 }
 
 QWidget *ChatView::buildHeader(bool asPage)
@@ -639,12 +647,14 @@ void ChatView::refreshChips(const AgentState &state, bool fired)
     QString signature = browser ? QStringLiteral("b|") : QStringLiteral("-|");
     for (const QuickAction &a : quick)
         signature += a.kind + QLatin1Char('\x1f') + a.label + QLatin1Char('\x1f') + a.prompt + QLatin1Char('\x1e');
-    m_chipScroll->setVisible(browser || !quick.isEmpty());
+    m_chipsWanted = browser || !quick.isEmpty();
+    m_fired = fired;
+    showChipRow();
     if (signature == m_chipSignature)
         return;
     m_chipSignature = signature;
     while (QLayoutItem *item = m_chipRow->takeAt(0)) {
-        if (item->widget())
+        if (item->widget() && item->widget() != m_photoChip)
             item->widget()->deleteLater();
         delete item;
     }
@@ -657,6 +667,7 @@ void ChatView::refreshChips(const AgentState &state, bool fired)
         connect(chip, &QPushButton::clicked, this, [this, name] { openBrowser(this, store(), name); });
         m_chipRow->addWidget(chip);
     }
+    m_chipRow->addWidget(m_photoChip);
     for (const QuickAction &a : quick) {
         const bool next = a.kind == QLatin1String("next");
         auto *chip = chipButton(a.label, m_chipRow->parentWidget(),
@@ -670,6 +681,16 @@ void ChatView::refreshChips(const AgentState &state, bool fired)
         m_chipRow->addWidget(chip);
     }
     m_chipRow->addStretch(1);
+}
+
+bool ChatView::photoOffered() const
+{
+    return m_photo->state() != QLatin1String("hidden") && !m_voice->listening() && !m_fired;
+}
+
+void ChatView::showChipRow()
+{
+    m_chipScroll->setVisible(m_chipsWanted || photoOffered());
 }
 
 void ChatView::refreshBottom(bool fired, const Staff &member)
@@ -957,6 +978,28 @@ QCoro::Task<> ChatView::addFromPicker()
     if (!self || picked.isEmpty())
         co_return;
     addPictures(picked);
+}
+
+QCoro::Task<> ChatView::addRecent()
+{
+    if (m_busy)
+        co_return;
+    if (m_pics.size() >= maxPictures) {
+        toast(QStringLiteral("Уже 10 картинок: это предел одного сообщения"));
+        co_return;
+    }
+    QPointer<ChatView> self(this);
+    const std::optional<QByteArray> photo = co_await m_photo->take();
+    if (!self)
+        co_return;
+    if (!photo) {
+        if (m_photo->state() == QLatin1String("hidden"))
+            toast(QStringLiteral("Не нашёл картинку в папке «Изображения»"));
+        co_return;
+    }
+    m_pics.append(*photo);
+    refreshComposer();
+    co_await markPicture(int(m_pics.size()) - 1);
 }
 
 QCoro::Task<> ChatView::markPicture(int index)

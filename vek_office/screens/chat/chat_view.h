@@ -40,6 +40,8 @@ class TextNotifier;
 class Voice;
 class VoiceBar;
 class PicStrip;
+class RecentPhoto;
+class RecentPhotoChip;
 class ComposerField;
 class CardShelf;
 
@@ -107,6 +109,10 @@ public:
     void addPictures(const QList<QByteArray> &pictures);
     QCoro::Task<> attach();
     QCoro::Task<> addFromPicker();
+    // Takes the offered newest picture into the message and opens it for marks.
+    QCoro::Task<> addRecent();
+    RecentPhoto *photo() const { return m_photo; }
+    RecentPhotoChip *photoChip() const { return m_photoChip; }
     QCoro::Task<> markPicture(int index);
     void removePicture(int index);
     void zoomPicture(const QString &markerPath);
@@ -137,6 +143,9 @@ private:
     void refreshStrips(const Staff &member, const AgentState &state, bool fired);
     void refreshCards(bool fired);
     void refreshChips(const AgentState &state, bool fired);
+    // The chip row shows while it has chips or the newest picture is offered.
+    bool photoOffered() const;
+    void showChipRow();
     void refreshBottom(bool fired, const Staff &member);
     void refreshComposer();
     QCoro::Task<> sendNow(std::optional<QString> text, std::optional<QString> label);
@@ -191,6 +200,10 @@ private:
     QWidget *m_errorStrip;
     QScrollArea *m_chipScroll;
     QHBoxLayout *m_chipRow;
+    RecentPhoto *m_photo;
+    RecentPhotoChip *m_photoChip;
+    bool m_chipsWanted = false;
+    bool m_fired = false;
     QLabel *m_firedNote;
     VoiceBar *m_voiceBar;
     QWidget *m_composerBox;

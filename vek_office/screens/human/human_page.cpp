@@ -1284,7 +1284,7 @@ void HumanRequestPage::refreshWaiting(const HumanRequest &request)
     m_waitMessage->set(rework ? QStringLiteral("Сообщение о доработке") : QStringLiteral("Сообщение исполнителю"),
                        request.message, request.folder.has_value());
     m_whenTitle->setText(QStringLiteral("Когда ") + request.personName + QStringLiteral(" пришлёт файл"));
-    m_whenText->setText(QStringLiteral("Положи его в папку «сдано» этой заявки на Маке. Офис заметит файл сам, отдаст на "
+    m_whenText->setText(QStringLiteral("Положи его в папку «сдано» этой заявки на компьютере с офисом. Офис заметит файл сам, отдаст на "
                                        "проверку") +
                         (request.video || !request.project.isEmpty() ? QStringLiteral(", а ролик поставит в кинозал")
                                                                      : QString()) +

@@ -217,7 +217,7 @@ TrashCard::TrashCard(VekStore &store, const TrashRequest &request, QWidget *pare
 
     m_reason = new CtxLine(QStringLiteral("зачем:"), QString());
     column()->addWidget(m_reason);
-    column()->addWidget(smallMuted(QStringLiteral("Уйдёт в Корзину macOS, оттуда можно вернуть."), 0, this));
+    column()->addWidget(smallMuted(QStringLiteral("Уйдёт в Корзину компьютера, оттуда можно вернуть."), 0, this));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);

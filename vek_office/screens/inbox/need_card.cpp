@@ -8,39 +8,14 @@
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
+#include "vek_office/widgets/voice_text_field.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextBlock>
 
 namespace vek {
-
-namespace {
-
-// The comment field: one line that grows to three as the owner writes.
-QPlainTextEdit *commentField(QWidget *parent)
-{
-    auto *field = new QPlainTextEdit(parent);
-    field->setPlaceholderText(QStringLiteral("Комментарий к ответу (необязательно)"));
-    field->setTabChangesFocus(true);
-    field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const auto fit = [field] {
-        const int lines = qBound(1, int(field->document()->size().height()), 3);
-        const int line = field->fontMetrics().lineSpacing();
-        const int margin = int(field->document()->documentMargin());
-        field->setFixedHeight(lines * line + 2 * margin + 30);
-    };
-    QObject::connect(field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, field,
-                     fit);
-    fit();
-    return field;
-}
-
-} // namespace
 
 NeedCard::NeedCard(VekStore &store, const Staff &staff, QWidget *parent)
     : InboxCard(store, {}, parent), m_staff(staff), m_asking(new QWidget), m_done(new QWidget)
@@ -60,7 +35,7 @@ NeedCard::NeedCard(VekStore &store, const Staff &staff, QWidget *parent)
     asking->addWidget(m_plain);
     m_task = new CtxLine(QStringLiteral("по задаче:"), QString());
     asking->addWidget(m_task);
-    m_comment = commentField(m_asking);
+    m_comment = new VoiceTextField(QStringLiteral("Комментарий к ответу (необязательно)"), 1, 3, m_asking);
     asking->addWidget(m_comment);
 
     auto *answers = new QHBoxLayout;
@@ -137,9 +112,14 @@ QString NeedCard::fallbackText(const std::optional<QString> &result)
     return _short(kept.join(QLatin1Char(' ')), 260);
 }
 
+QPlainTextEdit *NeedCard::comment() const
+{
+    return qobject_cast<QPlainTextEdit *>(m_comment->editor());
+}
+
 QString NeedCard::commentText() const
 {
-    return m_comment->toPlainText().trimmed();
+    return m_comment->text().trimmed();
 }
 
 QString NeedCard::plainText() const
@@ -161,7 +141,7 @@ void NeedCard::refresh()
         // A new question of the same agent: ask again, with an empty comment.
         m_sent.reset();
         m_answeredId.reset();
-        m_comment->clear();
+        m_comment->setText(QString());
         m_shownKey.clear();
     }
     if (m_sent) {

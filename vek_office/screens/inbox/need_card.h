@@ -18,6 +18,8 @@ class QPlainTextEdit;
 
 namespace vek {
 
+class VoiceTextField;
+
 class NeedCard final : public InboxCard {
     Q_OBJECT
 public:
@@ -42,7 +44,9 @@ public:
     bool busy() const { return m_busy; }
     QStringList questions() const { return m_questions; }
     QString plainText() const;
-    QPlainTextEdit *comment() const { return m_comment; }
+    // The comment field and its text editor.
+    VoiceTextField *commentField() const { return m_comment; }
+    QPlainTextEdit *comment() const;
     QPushButton *yesButton() const { return m_yes; }
     QPushButton *noButton() const { return m_no; }
     QPushButton *settledButton() const { return m_settled; }
@@ -67,7 +71,7 @@ private:
     QWidget *m_blocks;
     ClampText *m_plain;
     CtxLine *m_task;
-    QPlainTextEdit *m_comment;
+    VoiceTextField *m_comment;
     QPushButton *m_yes;
     QPushButton *m_no;
     QPushButton *m_settled;

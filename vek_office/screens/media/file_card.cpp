@@ -436,7 +436,7 @@ FileCard::FileCard(VekStore &store, QString path, bool dark, QWidget *parent)
     row->addLayout(middle, 1);
 
     m_eye = new QToolButton(m_box);
-    m_eye->setToolTip(QStringLiteral("Показать в Finder"));
+    m_eye->setToolTip(QStringLiteral("Показать в папке"));
     m_eye->setAccessibleName(m_eye->toolTip());
     m_eye->setIconSize(QSize(20, 20));
     m_save = new QToolButton(m_box);

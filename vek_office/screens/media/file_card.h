@@ -30,7 +30,7 @@ std::pair<QStringList, QString> splitFiles(const QString &text);
 // A size in bytes as the owner reads it: "1023 Б", "2 КБ", "1.5 МБ", "10 МБ", "1.0 ГБ".
 QString fileSize(qint64 bytes);
 
-// One file named in a chat message: its name, size and kind, "show in Finder", "open"
+// One file named in a chat message: its name, size and kind, "show in its folder", "open"
 // and "download" on the engine's computer; an inline preview of a picture that opens the
 // zoom page; a video that opens the video page; audio that plays in place through the
 // chat's one audio player, with a play button and a timeline.

@@ -1,6 +1,7 @@
 #include "vek_office/screens/office/furnish_card.h"
 
 #include "vek_office/gui/icons.h"
+#include "vek_office/office/furn_preview.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/theme.h"
@@ -123,6 +124,17 @@ QPixmap furnishPicture(const std::optional<QString> &key, bool floorForm, const 
         p.drawImage(QRectF((70 - size.width()) / 2, (70 - size.height()) / 2, size.width(), size.height()), image);
         return out;
     });
+}
+
+QPixmap catalogueItemPicture(const Furn::FurnItem &item, bool floorForm, const VekColors &colors)
+{
+    QPixmap picture = furnishPicture(item.asset(), floorForm, colors.muted);
+    if (!picture.isNull() || item.kind == Furn::FurnKind::rug || item.kind == Furn::FurnKind::floor || !item.asset())
+        return picture;
+    return cached(QStringLiteral("vector:%1:%2:%3").arg(Furn::kindText(item.kind), item.id).arg(colors.dark),
+                  [&](qreal ratio) {
+                      return QPixmap::fromImage(furnVectorPicture(item, FurnishCard::pictureSize, ratio, colors));
+                  });
 }
 
 QPixmap artPicture(const QString &artId)

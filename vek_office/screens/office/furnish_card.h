@@ -10,6 +10,7 @@
 // and Enter or Space picks one.
 
 #include "vek_office/gui/icons.h"
+#include "vek_office/office/furniture.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -24,6 +25,7 @@ class QHBoxLayout;
 namespace vek {
 
 class Spinner;
+struct VekColors;
 
 // Card pictures. Each is made once for its kind and the screen's pixel ratio and kept
 // (until the scene images load again), so every card of the same choice shares it.
@@ -33,6 +35,10 @@ class Spinner;
 // way; the floor form is a 70-pixel square with corners of 10, covered by the picture.
 // A picture the scene has not loaded is null (the card shows its label alone).
 QPixmap furnishPicture(const std::optional<QString> &key, bool floorForm, const QColor &iconColor);
+// A catalogue entry's picture as furnishPicture gives it; a desk, chair or decoration whose
+// picture does not ship (or has not loaded) is drawn with the scene's vector shapes instead,
+// as the office itself draws it, so no card is left without a picture.
+QPixmap catalogueItemPicture(const Furn::FurnItem &item, bool floorForm, const VekColors &colors);
 // A stroke icon of side pixels in colour.
 QPixmap iconPicture(IconData icon, const QColor &color, int side = 40);
 // The painted preview of a rug id ("boss", "round", "stripe", "shag", else "persian").

@@ -59,12 +59,12 @@ QString nameOf(const QString &kind)
     return item ? item->label : kind;
 }
 
-QPixmap artOf(const QString &kind, const QColor &iconColor)
+QPixmap artOf(const QString &kind, const VekColors &colors)
 {
     if (kind.startsWith(rugPrefix))
         return fitted(rugPicture(kind.mid(rugPrefix.size())));
     const std::optional<Furn::FurnItem> item = Furn::decorItem(kind);
-    return fitted(furnishPicture(item ? item->asset() : std::nullopt, false, iconColor));
+    return fitted(item ? catalogueItemPicture(*item, false, colors) : furnishPicture(std::nullopt, false, colors.muted));
 }
 
 NewItem rugItem(const QString &rugId)
@@ -272,7 +272,7 @@ void FurnishItemsTab::refresh()
 
     // The placed list, tiles reused in place.
     const int count = int(entries.size());
-    const QColor muted = VekTheme::vek(this).muted;
+    const VekColors &colors = VekTheme::vek(this);
     placedHeader(count);
     while (m_tileList.size() < count) {
         auto *tile = new PlacedTile;
@@ -285,7 +285,7 @@ void FurnishItemsTab::refresh()
         PlacedTile *tile = m_tileList.at(i);
         if (i < count) {
             const QString kind = furnish::kindOf(entries.at(i));
-            tile->set(furnish::nameOf(kind), furnish::artOf(kind, muted));
+            tile->set(furnish::nameOf(kind), furnish::artOf(kind, colors));
         }
         tile->setVisible(i < count);
     }
@@ -308,9 +308,8 @@ void FurnishItemsTab::refresh()
     };
     for (const Furn::FurnItem &rug : Furn::rugs())
         card(QStringLiteral("rug_") + rug.id, rug, rugPicture(rug.id), furnish::rugItem(rug.id));
-    const QColor ink = VekTheme::vek(this).ink;
     for (const Furn::FurnItem &item : Furn::decor())
-        card(item.id, item, furnishPicture(item.asset(), false, ink), furnish::decorNewItem(item.id));
+        card(item.id, item, catalogueItemPicture(item, false, colors), furnish::decorNewItem(item.id));
     m_row->setCards(cards);
 }
 

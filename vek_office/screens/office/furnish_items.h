@@ -28,7 +28,7 @@ namespace furnish {
 QString nameOf(const QString &kind);
 // The picture of an item kind: a rug's painted preview, else the decor item's picture
 // (the cross, in iconColor, for an unknown kind), fitted into a placed tile's box.
-QPixmap artOf(const QString &kind, const QColor &iconColor);
+QPixmap artOf(const QString &kind, const VekColors &colors);
 // The new item a card adds: "rug_" + id with the rug's footprint, or a decor item's.
 NewItem rugItem(const QString &rugId);
 NewItem decorNewItem(const QString &decorId);

@@ -340,10 +340,10 @@ QList<FurnishCardSpec> catalogueCards(FurnishSheet &sheet, const QList<Furn::Fur
                                       const char *key, bool floorForm, std::function<void(QString)> choose)
 {
     QList<FurnishCardSpec> cards;
-    const QColor muted = VekTheme::vek(&sheet).muted;
+    const VekColors &colors = VekTheme::vek(&sheet);
     for (const Furn::FurnItem &item : items) {
         const bool selected = item.id == current;
-        FurnishCardSpec card = sheet.card(item.id, item.label, furnishPicture(item.asset(), floorForm, muted), selected,
+        FurnishCardSpec card = sheet.card(item.id, item.label, catalogueItemPicture(item, floorForm, colors), selected,
                                           item.tier, [choose, id = item.id] { choose(id); });
         card.pending = selected && sheet.pending(key);
         cards.append(card);
@@ -428,8 +428,10 @@ FurnishTab *makeCatalogueTab(FurnishSheet &sheet, const QString &name)
 {
     using Kind = FurnishScope::Kind;
     const Kind kind = sheet.scope().kind;
-    const QColor muted = VekTheme::vek(&sheet).muted;
-    const auto picture = [muted](const Furn::FurnItem &item) { return furnishPicture(item.asset(), false, muted); };
+    FurnishSheet *host = &sheet;
+    const auto picture = [host](const Furn::FurnItem &item) {
+        return catalogueItemPicture(item, false, VekTheme::vek(host));
+    };
     CatalogueTab::Build build;
     bool lazy = false;
     QWidget *header = nullptr;
@@ -491,14 +493,13 @@ FurnishTab *makeCatalogueTab(FurnishSheet &sheet, const QString &name)
         } else if (name == u"Вид графики") {
             build = [](FurnishSheet &s, bool) {
                 const bool art = s.store().artStyle();
-                const QColor ink = VekTheme::vek(&s).muted;
                 QList<FurnishCardSpec> cards;
                 const std::pair<QString, QString> kinds[] = {{"art", "Рисованный"}, {"blocks", "Как раньше"}};
                 for (const auto &kindChoice : kinds) {
                     const QString id = kindChoice.first;
                     const QString &label = kindChoice.second;
                     const bool selected = (id == u"art") == art;
-                    const QPixmap picture = id == u"art" ? furnishPicture(QStringLiteral("sofa"), false, ink)
+                    const QPixmap picture = id == u"art" ? catalogueItemPicture(*Furn::decorItem(QStringLiteral("sofa")), false, VekTheme::vek(&s))
                                                          : s.iconPicture(icons::cube);
                     FurnishCardSpec card = s.card(id, label, picture, selected, 1, [&s, id] {
                         s.setOffice(QStringLiteral("render"), Json(toStd(id)));

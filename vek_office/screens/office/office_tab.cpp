@@ -202,7 +202,7 @@ QAbstractButton *asButton(FrostPill *pill, std::function<void()> onTap)
 
 QString OfficeTab::demoBannerText()
 {
-    return QStringLiteral("Это пример офиса — кофейня «Зерно». Нажми, чтобы выйти и подключить свой офис с Мака.");
+    return QStringLiteral("Это пример офиса — кофейня «Зерно». Нажми, чтобы выйти и подключить свой офис.");
 }
 
 OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio, QWidget *parent)

@@ -38,7 +38,7 @@ std::optional<OfficeBanner> officeBanner(const VekStore &store)
     if (store.isDemo())
         return OfficeBanner{QStringLiteral("accent"),
                             QStringLiteral("Это пример офиса — кофейня «Зерно». Нажми, чтобы выйти и подключить свой "
-                                           "офис с Мака."),
+                                           "офис."),
                             true};
     switch (store.conn) {
     case Conn::connecting:

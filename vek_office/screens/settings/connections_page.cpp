@@ -429,7 +429,7 @@ QWidget *ConnectSheet::build()
             connect(button, &QPushButton::clicked, this, [this] { loginHere(); });
             column->addWidget(stepRow(
                 2, false, QStringLiteral("Войди в Claude Code"),
-                m_loginStarted ? QStringLiteral("Открылись Терминал и браузер. Войди в браузере в свой аккаунт Claude — это "
+                m_loginStarted ? QStringLiteral("Открылись терминал и браузер. Войди в браузере в свой аккаунт Claude — это "
                                                 "окно само увидит вход.")
                                : QStringLiteral("Вход в приложение Claude не подходит: нужен вход именно в Claude Code. "
                                                 "Нажми кнопку — откроется браузер со входом."),

@@ -36,7 +36,7 @@ KeysPage::KeysPage(VekStore &store, QWidget *parent)
     const LoadedFrame frame = loadedFrame(this, QStringLiteral("Ключи API"),
                                           QStringLiteral("Вставь ключ один раз, и сотрудники сами будут рисовать "
                                                          "картинки, озвучивать, делать аватары и музыку. Ключ хранится "
-                                                         "только на твоём Маке."));
+                                                         "только на компьютере с офисом."));
     QVBoxLayout *list = frame.list;
     m_rows = new QVBoxLayout;
     m_rows->setContentsMargins(0, 0, 0, 0);

@@ -91,7 +91,7 @@ QString SettingsPage::modeLine(const VekStore &store)
         return QStringLiteral("Режим: задачи раздаёт диспетчер в Claude Desktop.");
     QString line = QStringLiteral("Режим: сервер сам запускает сотрудников (Claude Code в фоне).");
     if (!store.claudeFound)
-        line += QStringLiteral(" Claude Code на Маке не найден.");
+        line += QStringLiteral(" Claude Code на компьютере с офисом не найден.");
     return line;
 }
 
@@ -194,7 +194,7 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     m_rows.insert(clear->title(), clear);
     card(clear);
     auto *leaving = new SettingsRow(icons::leave, QStringLiteral("Отключиться от офиса"),
-                                    QStringLiteral("Это устройство забудет офис. Офис на Маке продолжит работать, "
+                                    QStringLiteral("Это устройство забудет офис. Офис на своём компьютере продолжит работать, "
                                                    "подключиться снова можно по QR-коду."),
                                     [this] { leave(); }, false);
     m_rows.insert(leaving->title(), leaving);
@@ -371,7 +371,7 @@ QCoro::Task<> SettingsPage::setAutoAllow(bool on)
         // question first. Turning it off asks nothing.
         const QString title = QStringLiteral("Разрешать всё без вопросов?");
         QWidget *body = AlertDialog::paragraphs(
-            {QStringLiteral("Сотрудники будут сами запускать любые программы на Маке с офисом и не будут спрашивать тебя."),
+            {QStringLiteral("Сотрудники будут сами запускать любые программы на компьютере с офисом и не будут спрашивать тебя."),
              QStringLiteral("Удаление файлов и траты денег всё равно спрашивают у тебя.")});
         const QList<AlertAction> actions{{QStringLiteral("Отмена"), AlertAction::text, false},
                                          {QStringLiteral("Разрешать"), AlertAction::filled, true}};
@@ -407,7 +407,7 @@ QCoro::Task<> SettingsPage::leave()
     VekStore &s = store();
     const QString title = QStringLiteral("Отключиться от офиса?");
     QWidget *body = AlertDialog::paragraphs({QStringLiteral(
-        "Приложение откроет первый экран, как у нового человека. Офис и сотрудники на Маке не пострадают.")});
+        "Приложение откроет первый экран, как у нового человека. Офис и сотрудники на компьютере с офисом не пострадают.")});
     const QList<AlertAction> actions{{QStringLiteral("Отмена"), AlertAction::text, false},
                                      {QStringLiteral("Отключиться"), AlertAction::danger, true}};
     const bool yes = co_await AlertDialog::ask(this, title, body, actions);

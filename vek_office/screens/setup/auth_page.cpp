@@ -478,7 +478,7 @@ QStringList AccountCard::deletionText(const std::optional<QString> &provider)
                                     "проектов останутся как есть.")};
     if (provider == VekAuth::appleProvider)
         text << QStringLiteral("Этот аккаунт входит через Apple, а вход через Apple на этом компьютере не работает. Удали аккаунт "
-                               "в Vekmora на Маке или телефоне.");
+                               "в Vekmora на телефоне или другом компьютере.");
     else if (provider != VekAuth::passwordProvider)
         text << QStringLiteral("Для подтверждения попрошу войти ещё раз через %1.").arg(VekAuth::providerName());
     return text;

@@ -257,7 +257,7 @@ QCoro::Task<> PairQrPage::load()
     if (!self)
         co_return;
     if (!code) {
-        m_error = QStringLiteral("QR-код показывается только на Маке, где работает офис. (%1)").arg(failure);
+        m_error = QStringLiteral("QR-код показывается только на компьютере, где работает офис. (%1)").arg(failure);
         render();
         co_return;
     }

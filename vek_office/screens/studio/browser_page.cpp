@@ -579,7 +579,7 @@ QCoro::Task<> BrowserPage::loop()
 QString BrowserPage::inputFailureText(const QString &failure)
 {
     if (failure.contains(QStringLiteral("не ответил")) || failure.contains(QStringLiteral("закрыта")))
-        return QStringLiteral("Браузер на Маке задумался, нажми ещё раз");
+        return QStringLiteral("Браузер офиса задумался, нажми ещё раз");
     return failure;
 }
 
@@ -702,7 +702,7 @@ QCoro::Task<> BrowserPage::importLogins()
     QPointer<BrowserPage> self(this);
     const QString title = QStringLiteral("Перенести входы?");
     QWidget *body = AlertDialog::paragraphs(
-        {QStringLiteral("Офис скопирует входы и сохранённые пароли из твоего Chrome на Маке в офисный браузер. Твой "
+        {QStringLiteral("Офис скопирует входы и сохранённые пароли из твоего Chrome на компьютере с офисом в офисный браузер. Твой "
                         "Chrome не закроется. Офисный браузер перезапустится, открытые в нём вкладки закроются."),
          QStringLiteral("Вошёл куда-то новое в своём Chrome — нажми ещё раз.")});
     const QList<AlertAction> actions{{QStringLiteral("Отмена"), AlertAction::text, false},

@@ -42,7 +42,7 @@ namespace {
 
 const QString failedDefault = QStringLiteral("Не получилось открыть ролик");
 const QString cutText = QStringLiteral("Связь оборвалась на загрузке");
-const QString tooLongText = QStringLiteral("Мак не успел подготовить ролик");
+const QString tooLongText = QStringLiteral("Компьютер с офисом не успел подготовить ролик");
 
 QLabel *whiteText(const QString &text, int size, int weight = 600)
 {
