@@ -294,6 +294,11 @@ void VekTheme::setTextStyle(QLabel *label, TextRole role)
     follow(label, [label, role] { setTextColor(label, textStyle(role, vek(label)).color); });
 }
 
+void VekTheme::setOwnFont(QWidget *widget, qreal px, int weight)
+{
+    widget->setStyleSheet(font(px, weight));
+}
+
 void VekTheme::follow(QWidget *widget, std::function<void()> restyle)
 {
     restyle();
