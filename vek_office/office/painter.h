@@ -342,8 +342,11 @@ public:
     void _partnerPlan(const PartnerOffice &partner, double x0, double t, std::optional<QSizeF> shell = std::nullopt);
     void _partnerDesk(const PartnerOffice &partner, const PartnerStaff &member, double x, double z, double t);
     void _storey(QSizeF size, const QColor &wall, const QString &name);
-    // The room the partner offices beside the building take on its left.
-    double _leftShift() const;
+    // The room the partner offices beside the building take on its left: each one's drawn
+    // width and a gap of 5 (a plan drawn from the partner record as wide as one drawn from
+    // its mirror store).
+    static double sideRoom(const SceneOffice &office);
+    double _leftShift() const { return sideRoom(office); }
     // The tap targets of a partner office and of one of its staff.
     void partnerHit(const PartnerOffice &partner, double x0, QSizeF size);
     void staffHit(const PartnerOffice &partner, const QString &deskKey, QPointF at);

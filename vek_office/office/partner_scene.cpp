@@ -36,7 +36,7 @@ int deskHash(const QString &key)
 
 } // namespace
 
-double OfficePainter::_leftShift() const
+double OfficePainter::sideRoom(const SceneOffice &office)
 {
     double shift = 0;
     for (const PartnerOffice *p : office.sidePartners())

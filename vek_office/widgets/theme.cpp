@@ -324,6 +324,11 @@ QString VekTheme::fontRule(qreal px, int weight)
     return font(px, weight);
 }
 
+void VekTheme::setOwnFont(QWidget *widget, qreal px, int weight)
+{
+    widget->setStyleSheet(font(px, weight));
+}
+
 void VekTheme::follow(QWidget *widget, std::function<void()> restyle)
 {
     restyle();

@@ -173,9 +173,11 @@ private Q_SLOTS:
         QCoro::waitFor(o.store->removeItem(QStringLiteral("dev"), 0));
         QCOMPARE(o.store->arrangeItem, 1);
         QCOMPARE(o.item(*o.store->arrangeItem, "k"), QStringLiteral("lamp"));
-        // Removing the selected item clears the selection.
+        // Removing the selected item clears the selection; the department stays in
+        // arranging, so the office tab shows its hint.
         QCoro::waitFor(o.store->removeItem(QStringLiteral("dev"), 1));
-        QVERIFY(!o.store->arrangeDept && !o.store->arrangeItem);
+        QCOMPARE(o.store->arrangeDept, std::optional<QString>("dev"));
+        QVERIFY(!o.store->arrangeItem);
         QCOMPARE(o.store->deptItems(QStringLiteral("dev")).size(), 1);
         QCOMPARE(shown(QCoro::waitFor(o.store->removeItem(QStringLiteral("dev"), 5))), QStringLiteral("-"));
         QCOMPARE(o.posts().size(), 4);

@@ -11,8 +11,10 @@
 #include "vek_office/screens/office/names_page.h"
 
 #include "vek_office/screens/page_kit/buttons.h"
+#include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toggles.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -213,6 +215,49 @@ private Q_SLOTS:
         again->_create();
         QTRY_COMPARE(desk.nav->depth(), 0);
         QCOMPARE(Office::toastText(), QStringLiteral("Отдел «Склад» в офисе: . Наклейки дорисуются за минуту"));
+    }
+
+    // The role row's add button is tonal: a tint under an ink plus, not ink on ink.
+    void customDeptAddIsTonal()
+    {
+        Desk desk;
+        auto *page = new CustomDeptPage(desk.store());
+        desk.nav->push(page);
+        auto *add = page->findChild<QPushButton *>(QStringLiteral("addRole"));
+        QVERIFY(add);
+        QTRY_VERIFY(add->isVisible());
+        const QImage shot = add->grab().toImage();
+        const QRect inner = QRect(QPoint(0, 0), add->size()).adjusted(6, 6, -6, -6);
+        const QColor fill = shot.pixelColor(shot.width() * inner.left() / add->width(), shot.height() / 2);
+        const QColor ink = VekTheme::vek(add).ink;
+        const auto far = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        QCOMPARE_GT(far(fill, ink), 150);
+        // The plus shows in ink on it.
+        int plus = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                plus += far(shot.pixelColor(x, y), ink) < far(shot.pixelColor(x, y), fill) ? 1 : 0;
+        QCOMPARE_GT(plus, 10);
+    }
+
+    // A department's name field is larger and bolder than the fields under it.
+    void namesDeptFieldIsLarger()
+    {
+        Desk desk;
+        auto *page = new NamesPage(desk.store());
+        desk.nav->push(page);
+        QLineEdit *dept = page->deptInput(QStringLiteral("bar"));
+        QTRY_VERIFY(dept->isVisible());
+        QLineEdit *plain = nullptr;
+        for (QLineEdit *edit : page->findChildren<QLineEdit *>())
+            if (edit->accessibleName() == QStringLiteral("Имя"))
+                plain = edit;
+        QVERIFY(plain);
+        QCOMPARE_GT(QFontInfo(dept->font()).pixelSize(), QFontInfo(plain->font()).pixelSize());
+        QCOMPARE_GT(dept->font().weight(), plain->font().weight());
+        QCOMPARE(QFontInfo(dept->font()).pixelSize(), 16);
     }
 
     void namesSendOnlyChanges()

@@ -373,6 +373,40 @@ private Q_SLOTS:
         QCOMPARE(name->styleSheet(), probe.styleSheet());
     }
 
+    // The header reads: the name, its connection dot right after it, free space, the view
+    // switch; a narrow window cuts the name, never the order.
+    void headerNameThenDot_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("shortName");
+        QTest::newRow("wide") << 1000 << "Зерно";
+        QTest::newRow("narrow, long name") << 420 << "Кофейня у самого вокзала";
+    }
+    void headerNameThenDot()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, shortName);
+        Tab t;
+        t.store().shortName = shortName;
+        t.desk.office.window.resize(width, 800);
+        t.desk.office.changed();
+        QTest::qWait(20);
+        auto *name = t.tab->findChild<QLabel *>(QStringLiteral("officeName"));
+        auto *dot = t.tab->findChild<QWidget *>(QStringLiteral("connDot"));
+        QVERIFY(name && dot);
+        const QRect nameBox(name->mapTo(t.tab, QPoint(0, 0)), name->size());
+        const QRect dotBox(dot->mapTo(t.tab, QPoint(0, 0)), dot->size());
+        const QRect switchBox(t.tab->modeSwitch()->mapTo(t.tab, QPoint(0, 0)), t.tab->modeSwitch()->size());
+        const int textRight = nameBox.left() + name->fontMetrics().horizontalAdvance(name->text());
+        QCOMPARE_LE(textRight, dotBox.left());
+        QCOMPARE_LE(dotBox.left() - textRight, 16);
+        QCOMPARE_LT(dotBox.right(), switchBox.left());
+        if (width < 600)
+            QVERIFY(name->text().endsWith(QStringLiteral("…")));
+        else
+            QCOMPARE_GE(switchBox.left() - dotBox.right(), 100);
+    }
+
     void countersOpenTheInbox()
     {
         Tab t;

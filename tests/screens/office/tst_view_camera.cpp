@@ -2,7 +2,9 @@
 // zoom range of wheel and pinch.
 
 #include "test_registry.h"
+#include "view_kit.h"
 
+#include "vek_office/core/records/partner_models.h"
 #include "vek_office/screens/office/view_camera.h"
 
 #include <QMarginsF>
@@ -235,6 +237,36 @@ private slots:
         const double in = rig.cam.zoom;
         rig.zoomAbout(QPointF(400, 300), in / 1.2, world, QSizeF(800, 600));
         QCOMPARE_LE(rig.cam.zoom, in);
+    }
+
+    // Partner offices beside the office widen the world the owner may zoom out to, each by
+    // its width and a gap of 5, also one drawn as a plan (no mirror store).
+    void partnersBesideWidenTheZoomOut_data()
+    {
+        QTest::addColumn<QList<double>>("widths");
+        QTest::newRow("none") << QList<double>{};
+        QTest::newRow("one plan partner") << QList<double>{20};
+        QTest::newRow("two plan partners") << QList<double>{20, 8};
+    }
+    void partnersBesideWidenTheZoomOut()
+    {
+        QFETCH(QList<double>, widths);
+        viewkit::ViewRig rig;
+        CameraWorld world = house();
+        for (qsizetype i = 0; i < widths.size(); ++i) {
+            const vek::Json json{{"id", "p" + std::to_string(i)},
+                                 {"name", "Соседи"},
+                                 {"state", "on"},
+                                 {"layout", "side"},
+                                 {"theirs", {{"size", {widths[i], 10}}}}};
+            rig.store().partners.append(vek::PartnerOffice::fromJson(json));
+            world.sideRoom += widths[i] + 5;
+        }
+        rig.office.changed();
+        rig.view->refit();
+        CameraRig expected;
+        expected.retarget(world, QSizeF(rig.view->size()), QMarginsF(), false, false);
+        QCOMPARE(rig.view->rig().minZoom, expected.minZoom);
     }
 
     void panStaysNearTheHouse()

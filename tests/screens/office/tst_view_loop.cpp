@@ -112,6 +112,22 @@ private slots:
         QVERIFY(rig.ticker().running());
     }
 
+    // A fresh view keeps the throttle from zero: its first repaint comes 15 ms in; a
+    // restarted ticker paints its first frame at once.
+    void firstRepaintAfterFifteenMs()
+    {
+        ViewRig rig;
+        QCOMPARE(rig.view->repaints(), 0);
+        rig.ticker().fire(10'000);
+        QCOMPARE(rig.view->repaints(), 0);
+        rig.ticker().fire(15'000);
+        QCOMPARE(rig.view->repaints(), 1);
+        rig.view->setAnimating(false);
+        rig.view->setAnimating(true);
+        rig.ticker().fire(15'000);
+        QCOMPARE(rig.view->repaints(), 2);
+    }
+
     void focusedRepaintsAtMostEveryFifteenMs()
     {
         ViewRig rig;

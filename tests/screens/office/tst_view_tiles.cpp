@@ -127,6 +127,37 @@ private slots:
         QCOMPARE(vek::closeUp(zoom, focused), shown);
     }
 
+    // Where two tiles overlap, the later one lies on top and takes the tap; the click path
+    // agrees.
+    void laterTileTakesTheOverlap()
+    {
+        Json meta = viewkit::viewMeta();
+        meta["depts"]["crea"]["zone"] = Json::array({0, 10, 30, 3});
+        ViewRig rig(QSize(1000, 700), meta);
+        QStringList heard;
+        vek::OfficeView::Hooks hooks;
+        hooks.onHotspot = [&](const QString &id) { heard << id; };
+        rig.view->setHooks(hooks);
+        rig.settle();
+        rig.view->rig().cam.zoom = 20;
+        rig.view->rig().cam.focus = QPointF(29, 11.5);
+        rig.view->rig().holdHere();
+        rig.ticker().fire(50'000'000);
+        auto *hooksTile = rig.view->findChild<QAbstractButton *>("tile:hooks");
+        auto *trendsTile = rig.view->findChild<QAbstractButton *>("tile:trends");
+        QVERIFY(hooksTile && hooksTile->isVisible() && trendsTile && trendsTile->isVisible());
+        vek::Cam &cam = rig.view->camera();
+        cam.prep();
+        const QPoint between = ((cam.p(30, 0.05, 10 + 0.32 * 3) + cam.p(30, 0.05, 10 + 0.68 * 3)) / 2).toPoint();
+        QVERIFY(hooksTile->geometry().contains(between) && trendsTile->geometry().contains(between));
+        QWidget *top = rig.view->childAt(between);
+        QVERIFY(top);
+        QCOMPARE(top->objectName(), QStringLiteral("tile:trends"));
+        QTest::mouseClick(top, Qt::LeftButton, {}, top->mapFrom(rig.view, between));
+        QCOMPARE(heard, QStringList{"trends"});
+        QCOMPARE(vek::hotspotAt(cam, rig.view->hotspots(), QPointF(between)), std::optional<QString>("trends"));
+    }
+
     void badgeAndTap()
     {
         ViewRig rig;

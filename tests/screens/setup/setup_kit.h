@@ -10,6 +10,7 @@
 #include "temp_env.h"
 
 #include "vek_office/core/base/json_read.h"
+#include "vek_office/core/engine/net_error.h"
 #include "vek_office/screens/setup/local_office_ops.h"
 #include "vek_office/core/platform/browser.h"
 #include "vek_office/core/platform/secret_store.h"
@@ -46,6 +47,7 @@ public:
     QStringList steps{QStringLiteral("ищу Node.js"), QStringLiteral("распаковываю офис"), QStringLiteral("запускаю офис")};
     qint64 installWaitMs = 0;
     std::optional<QString> raise;
+    bool timesOut = false; // install() runs out of time instead
     vek::Json result = vek::Json{{"ok", false}, {"error", "не вышло"}};
     // installClaude(): a wait, its message, and whether the tool is found afterwards.
     qint64 claudeWaitMs = 0;
@@ -88,6 +90,8 @@ public:
                 step(text);
         if (installWaitMs > 0)
             co_await vek::Clock::get()->sleep(installWaitMs);
+        if (timesOut)
+            throw vek::TimeoutError();
         if (raise)
             throw vek::InstallError(*raise);
         vek::Json answer = result;

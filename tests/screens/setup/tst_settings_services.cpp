@@ -161,6 +161,12 @@ private Q_SLOTS:
         QTest::newRow("message") << 200 << QByteArray("{\"message\":\"Открыл окно\"}") << "Открыл окно" << true;
         QTest::newRow("refusal without the usual words") << 409 << QByteArray("{\"error\":\"Сейчас нельзя\"}")
                                                          << "Сейчас нельзя" << false;
+        QTest::newRow("answered with an error") << 200 << QByteArray("{\"message\":\"Вышла ошибка входа\"}")
+                                                << "Вышла ошибка входа" << false;
+        QTest::newRow("answered with no link") << 200 << QByteArray("{\"message\":\"Нет связи с почтой\"}")
+                                               << "Нет связи с почтой" << false;
+        QTest::newRow("answered with an error first") << 200 << QByteArray("{\"message\":\"Ошибка входа\"}")
+                                                      << "Ошибка входа" << false;
     }
     void actFailuresReadAsFailures()
     {

@@ -372,11 +372,11 @@ QCoro::Task<std::optional<QString>> VekStore::removeItem(QString deptId, int ite
                 return;
             }
     });
-    // The selection follows its item: removing it clears the selection, removing one
-    // below it moves the selection up with the item that moved into the gap.
+    // The selection follows its item: removing it clears the selection (arranging goes on
+    // in the department), removing one below it moves the selection up with the item that
+    // moved into the gap.
     if (arrangeDept == deptId && arrangeItem && *arrangeItem < kDeskHandle) {
         if (*arrangeItem == item) {
-            arrangeDept.reset();
             arrangeItem.reset();
         } else if (*arrangeItem > item) {
             --*arrangeItem;

@@ -4,6 +4,7 @@
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/office/open_office.h"
+#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/theme.h"
@@ -130,7 +131,11 @@ CustomDeptPage::CustomDeptPage(VekStore &store, QWidget *parent)
     add->setObjectName(QStringLiteral("addRole"));
     add->setToolTip(QStringLiteral("Добавить"));
     add->setAccessibleName(QStringLiteral("Добавить"));
-    add->setIcon(AppIcon::pixmap(icons::plus, 20, VekTheme::vek().ink));
+    // Tonal: the accent's tint under an ink plus.
+    add->setCursor(Qt::PointingHandCursor);
+    fillButton(
+        add, [](const VekColors &c) { return withAlpha(c.accent, 0.2); }, [](const VekColors &c) { return c.ink; },
+        icons::plus);
     connect(add, &QPushButton::clicked, this, &CustomDeptPage::_addRole);
     adder->addWidget(add);
     column->addLayout(adder);

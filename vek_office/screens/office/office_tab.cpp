@@ -8,6 +8,7 @@
 #include "vek_office/screens/office/office_parts.h"
 #include "vek_office/screens/office/office_view.h"
 #include "vek_office/screens/office/staff_list.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/partners/open_partners.h"
 #include "vek_office/screens/settings/open_settings.h"
 #include "vek_office/widgets/app_icon.h"
@@ -235,16 +236,19 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 0, 12, 0);
     header->setSpacing(8);
-    m_name = new QLabel;
-    m_name->setTextFormat(Qt::PlainText);
+    // The name as wide as it is (cut with "…" when the row is short), the dot right after
+    // it, then free space before the switch.
+    m_name = new ElidedLabel;
+    m_name->setObjectName(QStringLiteral("officeName"));
     m_name->setFont(nunito(15, 900, 0.8));
     m_name->setMinimumWidth(30);
-    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    header->addWidget(m_name, 1);
+    m_name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    header->addWidget(m_name);
     VekTheme::follow(m_name, [this] { inkName(m_name, this->store(), m_state->mode); });
     m_dot = new ConnDot;
+    m_dot->setObjectName(QStringLiteral("connDot"));
     header->addWidget(m_dot);
-    header->addSpacing(4);
+    header->addStretch(1);
     m_switch = new ModeSwitch(m_frost, [this](OfficeMode mode) { m_state->setMode(mode); });
     header->addWidget(m_switch);
     auto *limits = new LimitsButton(store, [this](QWidget *content, std::function<void()> onTap) {
@@ -427,10 +431,9 @@ void OfficeTab::syncHeader()
 {
     inkName(m_name, store(), m_state->mode);
     const QString name = store().shortName.toUpper();
-    if (name != m_nameText || m_name->property("w").toInt() != m_name->width()) {
+    if (name != m_nameText) {
         m_nameText = name;
-        m_name->setProperty("w", m_name->width());
-        m_name->setText(QFontMetrics(m_name->font()).elidedText(name, Qt::ElideRight, std::max(30, m_name->width())));
+        m_name->setFullText(name);
         ++m_updates;
     }
     const auto [colour, tip] = connectionDot(store().conn);

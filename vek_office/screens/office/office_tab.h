@@ -27,6 +27,7 @@ class CardSlot;
 class CounterPill;
 class DeptCard;
 class DeptChip;
+class ElidedLabel;
 class FeedToast;
 class Frost;
 class FrostPill;
@@ -120,7 +121,7 @@ private:
     Frost *m_frost;
 
     QWidget *m_top;
-    QLabel *m_name;
+    ElidedLabel *m_name;
     QWidget *m_dot;
     ModeSwitch *m_switch;
     QAbstractButton *m_palette;

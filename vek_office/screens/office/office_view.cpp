@@ -384,7 +384,6 @@ OfficeView::OfficeView(VekStore &store, QWidget *parent)
     // Every pointer event of the app wakes a sleeping office (also over sheets).
     qApp->installEventFilter(this);
     updateAccessibleName();
-    m_lastDraw = -kTickMs * 1000;
 }
 
 OfficeView::~OfficeView()
@@ -447,8 +446,7 @@ CameraWorld OfficeView::world() const
     w.house = m_store.houseSize();
     const QList<const PartnerOffice *> side = m_store.sidePartners();
     w.floor = side.isEmpty() && !m_store.floorPartner() ? m_store.size : w.house;
-    for (const PartnerOffice *p : side)
-        w.sideRoom += m_office.mirrorOf(*p) ? m_office.mirrorOf(*p)->size().width() + 5 : 5;
+    w.sideRoom = OfficePainter::sideRoom(m_office);
     if (!m_store.viewedPartner() && m_focus)
         if (const Dept *d = m_store.depts.find(*m_focus))
             w.focusZone = QRectF(d->x, d->y, d->w, d->h);
@@ -537,7 +535,11 @@ void OfficeView::wakeUp()
     if (!m_shown || m_ticker->running())
         return;
     m_lastElapsed = 0;
-    m_lastDraw = -kTickMs * 1000;
+    // A restarted ticker counts from zero again: its first frame is painted at once. The
+    // first start keeps the throttle from zero, like any other frame.
+    if (m_tickerStarted)
+        m_lastDraw = -kTickMs * 1000;
+    m_tickerStarted = true;
     m_ticker->start();
 }
 
@@ -1429,8 +1431,11 @@ void OfficeView::syncTiles()
             badge = m_store.newStats() ? 1 : 0;
         m_tiles[i]->setObjectName(QStringLiteral("tile:") + id);
         m_tiles[i]->show(spots[i], badge, m_rig.cam);
-        m_tiles[i]->lower();
     }
+    // The tiles lie under every other overlay, a later tile over an earlier one where two
+    // overlap (the click path picks the same one).
+    for (qsizetype i = m_tiles.size() - 1; i >= 0; --i)
+        m_tiles[i]->lower();
 }
 
 void OfficeView::syncOverlays()

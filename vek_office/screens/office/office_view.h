@@ -208,6 +208,7 @@ private:
     bool m_dirty = true;
     qint64 m_lastElapsed = 0;
     qint64 m_lastDraw = 0;
+    bool m_tickerStarted = false;
     int m_repaint = 0;
     int m_painted = -1;
     int m_frames = 0;

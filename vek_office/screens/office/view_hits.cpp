@@ -219,7 +219,9 @@ QList<Hotspot> hotspots(const VekStore &store, bool quarterTurned)
 
 std::optional<QString> hotspotAt(const Cam &cam, const QList<Hotspot> &spots, QPointF point)
 {
-    for (const Hotspot &h : spots) {
+    // A later tile lies over an earlier one.
+    for (auto it = spots.crbegin(); it != spots.crend(); ++it) {
+        const Hotspot &h = *it;
         const QPointF c = cam.p(h.x, 0.05, h.z);
         if (point.x() >= c.x() - 24 && point.x() < c.x() + 24 && point.y() >= c.y() - 24 && point.y() < c.y() + 24)
             return h.id;

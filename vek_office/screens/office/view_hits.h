@@ -58,7 +58,8 @@ struct Hotspot {
 // The hotspots of the office in the order videos, hooks, trends, stats, money; none while a
 // partner office is viewed. quarterTurned: the plan view turned a quarter.
 QList<Hotspot> hotspots(const VekStore &store, bool quarterTurned);
-// The first hotspot whose centre, projected at height 0.05, lies within 24 px.
+// The topmost hotspot (the last in the list) whose centre, projected at height 0.05, lies
+// within 24 px.
 std::optional<QString> hotspotAt(const Cam &cam, const QList<Hotspot> &spots, QPointF point);
 // The free floor spot nearest to the agent's desk, away from desks and from chosen spots.
 std::optional<QPointF> freeSpot(const VekStore &store, const QString &agentId, QList<QPointF> &chosen);

@@ -40,15 +40,19 @@ QLineEdit *formField(QVBoxLayout *column, const QString &label, const QString &h
 
 QString shownText(const std::exception_ptr &failure)
 {
+    QString text;
     try {
         std::rethrow_exception(failure);
     } catch (const VekApiError &error) {
-        return error.message();
+        text = error.message();
     } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
+        text = QString::fromUtf8(error.what());
     } catch (...) {
+        return QStringLiteral("неизвестная ошибка");
     }
-    return QStringLiteral("неизвестная ошибка");
+    if (!text.isEmpty())
+        return text;
+    return QString::fromUtf8(failureKind(failure) == FailureKind::timeout ? kTimeoutText : kNoLinkText);
 }
 
 bool openAddress(const QString &address)

@@ -27,7 +27,8 @@ QLineEdit *formField(QVBoxLayout *column, const QString &label, const QString &h
                      const char *name);
 
 // The text of a caught failure: the engine's message for an engine refusal, else the
-// failure's own text.
+// failure's own text; a failure without a text of its own (a time limit that ran out, a
+// lost connection) gives the fixed text of its kind, so a page never shows an empty reason.
 QString shownText(const std::exception_ptr &failure);
 
 // Opens an address in the system browser; only http and https addresses are opened.

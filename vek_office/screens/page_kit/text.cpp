@@ -104,6 +104,14 @@ void ElidedLabel::setFullText(const QString &text)
     fit();
 }
 
+QSize ElidedLabel::sizeHint() const
+{
+    const QString single = QString(m_full).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QMargins m = contentsMargins();
+    const int width = QFontMetrics(font()).horizontalAdvance(single) + m.left() + m.right() + 2 * margin();
+    return {width, QLabel::sizeHint().height()};
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
     return {0, QLabel::minimumSizeHint().height()};

@@ -65,6 +65,8 @@ public:
     explicit ElidedLabel(QWidget *parent = nullptr);
     void setFullText(const QString &text);
     QString fullText() const { return m_full; }
+    // As wide as the whole text; it may shrink to nothing.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

@@ -317,7 +317,10 @@ QCoro::Task<> GuideSheet::act(SetupStep step)
         co_return;
     m_busy = false;
     m_message = reply.text;
-    m_success = reply.answered; // a time-out or a refusal never reads as done
+    // An answer reads as done unless its words say otherwise; a time-out or a refusal
+    // never does.
+    m_success = reply.answered && !reply.text.startsWith(QStringLiteral("Нет связи"))
+                && !reply.text.contains(QStringLiteral("ошиб"), Qt::CaseInsensitive);
     redraw();
 }
 

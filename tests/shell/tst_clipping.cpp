@@ -1,0 +1,253 @@
+// Every screen and sheet over the sample office, in a wide and a narrow window and in both
+// palettes, shows its texts whole: no visible label or button has less room than its text
+// needs (the height for its width when it wraps, its width when it does not), and none is
+// cut by a box around it. Texts that are cut with "…" on purpose fit by construction.
+
+#include "shell_kit.h"
+#include "test_registry.h"
+
+#include "vek_office/core/store/store.h"
+#include "vek_office/screens/chat/open_chat.h"
+#include "vek_office/screens/dialogs/duty_page.h"
+#include "vek_office/screens/dialogs/limits.h"
+#include "vek_office/screens/dialogs/model_picker.h"
+#include "vek_office/screens/human/human_list.h"
+#include "vek_office/screens/human/open_human.h"
+#include "vek_office/screens/human/people_page.h"
+#include "vek_office/screens/money/open_money.h"
+#include "vek_office/screens/navigator.h"
+#include "vek_office/screens/office/floor_plan_page.h"
+#include "vek_office/screens/office/office_actions.h"
+#include "vek_office/screens/office/office_tab.h"
+#include "vek_office/screens/office/open_office.h"
+#include "vek_office/screens/partners/open_partners.h"
+#include "vek_office/screens/root.h"
+#include "vek_office/screens/settings/keys_page.h"
+#include "vek_office/screens/settings/kits_page.h"
+#include "vek_office/screens/settings/open_settings.h"
+#include "vek_office/screens/settings/perms_page.h"
+#include "vek_office/screens/settings/setup_page.h"
+#include "vek_office/screens/setup/auth_page.h"
+#include "vek_office/screens/setup/connect_page.h"
+#include "vek_office/screens/setup/onboarding_page.h"
+#include "vek_office/screens/setup/pair_qr_page.h"
+#include "vek_office/screens/studio/open_studio.h"
+#include "vek_office/widgets/theme.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+using namespace vek;
+
+namespace {
+
+// The app's window: the root screen in its page stack, on the sample office.
+struct AppWindow : shellkit::StoreFixture {
+    Root *root = nullptr;
+    std::unique_ptr<Navigator> nav;
+
+    AppWindow()
+    {
+        QCoro::waitFor(store->start(true));
+        changed();
+        root = new Root(*store);
+        nav = std::make_unique<Navigator>(root);
+        Navigator::setApp(nav.get());
+        nav->resize(1280, 800);
+        nav->show();
+        QTest::qWait(50);
+    }
+    ~AppWindow()
+    {
+        Navigator::setApp(nullptr);
+        VekTheme::get()->apply(false);
+    }
+    void push(QWidget *page) { nav->push(page); }
+    QString someone() const
+    {
+        for (const Staff &s : store->staff)
+            if (s.id != store->director)
+                return s.id;
+        return store->director;
+    }
+};
+
+struct Screen {
+    const char *name;
+    std::function<void(AppWindow &)> open;
+};
+
+const QList<Screen> &screens()
+{
+    static const QList<Screen> all{
+        {"office", [](AppWindow &) {}},
+        {"office list",
+         [](AppWindow &w) {
+             if (auto *tab = w.root->findChild<OfficeTab *>())
+                 tab->state().setMode(OfficeMode::list);
+         }},
+        {"inbox", [](AppWindow &w) { w.root->go(Root::inboxTab); }},
+        {"director", [](AppWindow &w) { w.root->go(Root::directorTab); }},
+        {"studio", [](AppWindow &w) { w.root->go(Root::studioTab); }},
+        {"settings", [](AppWindow &w) { openSettings(w.root, *w.store); }},
+        {"connections", [](AppWindow &w) { openConnections(w.root, *w.store); }},
+        {"keys", [](AppWindow &w) { w.push(new KeysPage(*w.store)); }},
+        {"kits", [](AppWindow &w) { w.push(new KitsPage(*w.store)); }},
+        {"permissions", [](AppWindow &w) { w.push(new PermsPage(*w.store)); }},
+        {"services", [](AppWindow &w) { w.push(new SetupPage(*w.store)); }},
+        {"money", [](AppWindow &w) { openMoney(w.root, *w.store); }},
+        {"payments", [](AppWindow &w) { openPayments(w.root, *w.store); }},
+        {"statistics", [](AppWindow &w) { openStats(w.root, *w.store); }},
+        {"partners", [](AppWindow &w) { openPartners(w.root, *w.store); }},
+        {"partner office",
+         [](AppWindow &w) {
+             if (!w.store->partners.isEmpty())
+                 openPartnerOffice(w.root, *w.store, w.store->partners.first().id);
+         }},
+        {"guest sheet",
+         [](AppWindow &w) {
+             for (const QList<Visitor> &visitors : w.store->visitors)
+                 if (!visitors.isEmpty()) {
+                     showGuestSheet(w.root, *w.store, visitors.first());
+                     return;
+                 }
+         }},
+        {"human requests", [](AppWindow &w) { w.push(new HumanListPage(*w.store)); }},
+        {"human request",
+         [](AppWindow &w) {
+             if (!w.store->human.isEmpty())
+                 openHuman(w.root, *w.store, w.store->human.first().id);
+         }},
+        {"people", [](AppWindow &w) { w.push(new PeoplePage(*w.store)); }},
+        {"chat", [](AppWindow &w) { openChat(w.root, *w.store, w.someone()); }},
+        {"agent sheet", [](AppWindow &w) { openAgentSheet(w.root, *w.store, w.someone()); }},
+        {"model picker", [](AppWindow &w) { showModelPicker(w.root, *w.store, w.someone()); }},
+        {"duty", [](AppWindow &w) { w.push(new DutyPage(*w.store, w.someone())); }},
+        {"limits", [](AppWindow &w) { showLimitsSheet(w.root, *w.store); }},
+        {"names", [](AppWindow &w) { openOfficeNames(w.root, *w.store); }},
+        {"custom department", [](AppWindow &w) { openCustomDept(w.root, *w.store, {}); }},
+        {"floor plan", [](AppWindow &w) { w.push(new FloorPlanPage(*w.store)); }},
+        {"furnishing", [](AppWindow &w) { showStyleSheet(w.root, *w.store, std::nullopt, {}); }},
+        {"video",
+         [](AppWindow &w) {
+             if (!w.store->videos.isEmpty())
+                 openVideo(w.root, *w.store, w.store->videos.first());
+         }},
+        {"browser",
+         [](AppWindow &w) {
+             const Staff *member = w.store->staffById(w.someone());
+             openBrowser(w.root, *w.store, member ? member->name : QString());
+         }},
+        {"connect", [](AppWindow &w) { w.push(new ConnectPage(*w.store)); }},
+        {"onboarding", [](AppWindow &w) { w.push(new OnboardingPage(*w.store)); }},
+        {"pairing", [](AppWindow &w) { w.push(new PairQrPage(*w.store)); }},
+        {"sign in", [](AppWindow &w) { w.push(new AuthPage()); }},
+    };
+    return all;
+}
+
+QString describe(const QWidget *w, const QString &text)
+{
+    QString shown = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (shown.size() > 40)
+        shown = shown.left(40) + QStringLiteral("…");
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), shown);
+}
+
+// The part of w's box that the boxes around it cut off, up to a scrolling viewport (whose
+// content may lie beyond it), as the widget that cuts; nullptr when nothing does.
+const QWidget *cutBy(const QWidget *w, const QWidget *top)
+{
+    QRect box = w->rect();
+    for (const QWidget *inner = w; inner != top && inner->parentWidget(); inner = inner->parentWidget()) {
+        const QWidget *outer = inner->parentWidget();
+        box.translate(inner->pos());
+        if (qobject_cast<const QAbstractScrollArea *>(outer->parentWidget())
+            && outer == static_cast<const QAbstractScrollArea *>(outer->parentWidget())->viewport())
+            return nullptr;
+        const QRect kept = box & outer->rect();
+        if (kept.isEmpty())
+            return nullptr; // wholly out of sight, nothing shows cut
+        if (kept.width() < box.width() - 1 || kept.height() < box.height() - 1)
+            return outer;
+        box = kept;
+    }
+    return nullptr;
+}
+
+// The visible texts of the window that have less room than they need.
+QStringList clipped(const QWidget *top)
+{
+    QStringList found;
+    for (const QWidget *w : top->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->width() <= 0 || w->height() <= 0)
+            continue;
+        QString text;
+        QSize need;
+        if (const auto *label = qobject_cast<const QLabel *>(w)) {
+            text = label->text();
+            if (text.isEmpty())
+                continue;
+            need = label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
+                                     : label->minimumSizeHint();
+        } else if (const auto *button = qobject_cast<const QPushButton *>(w)) {
+            text = button->text();
+            if (text.isEmpty() || button->layout())
+                continue;
+            need = QSize(button->sizeHint().width(), button->fontMetrics().height());
+        } else {
+            continue;
+        }
+        if (need.width() > w->width() + 1 || need.height() > w->height() + 1)
+            found << QStringLiteral("%1 needs %2x%3, has %4x%5")
+                         .arg(describe(w, text))
+                         .arg(need.width())
+                         .arg(need.height())
+                         .arg(w->width())
+                         .arg(w->height());
+        else if (const QWidget *outer = cutBy(w, top))
+            found << QStringLiteral("%1 is cut by %2").arg(describe(w, text), QString::fromLatin1(outer->metaObject()->className()));
+    }
+    return found;
+}
+
+} // namespace
+
+class TestClipping : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void textsShowWhole_data()
+    {
+        QTest::addColumn<int>("screen");
+        for (int i = 0; i < screens().size(); ++i)
+            QTest::newRow(screens()[i].name) << i;
+    }
+    void textsShowWhole()
+    {
+        QFETCH(int, screen);
+        AppWindow w;
+        screens()[screen].open(w);
+        QTest::qWait(300);
+        QStringList found;
+        for (const int width : {1280, 420})
+            for (const bool dark : {false, true}) {
+                VekTheme::get()->apply(dark);
+                w.nav->resize(width, 800);
+                QTest::qWait(60);
+                const QString where = QStringLiteral("%1 px, %2: ").arg(width).arg(dark ? "dark" : "light");
+                for (const QString &one : clipped(w.nav.get()))
+                    found << where + one;
+            }
+        found.removeDuplicates();
+        if (!found.isEmpty())
+            QFAIL(qPrintable(found.join(QLatin1Char('\n'))));
+    }
+};
+
+VEK_TEST(TestClipping)
+#include "tst_clipping.moc"
