@@ -115,6 +115,9 @@ BottomSheet::BottomSheet(QWidget *context, QWidget *content, const Options &opti
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(content);
     content->setAutoFillBackground(false); // setWidget turns it on
+    // The panel's height is measured from the content; the scroll area takes what the
+    // title leaves and never squeezes the title for a minimum of its own.
+    m_scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     column->addWidget(m_scroll, 1);
     content->installEventFilter(this);
     setTitle(options.title);

@@ -157,6 +157,12 @@ void inkName(QLabel *name, const VekStore &store, OfficeMode mode)
     VekTheme::setTextColor(name, (dark ? VekColors::night() : VekTheme::vek(name)).ink);
 }
 
+// An overlay's height at a width: wrapped texts (the banner) take theirs at the width they get.
+int overlayHeight(const QWidget *overlay, int width)
+{
+    return overlay->hasHeightForWidth() ? overlay->heightForWidth(width) : overlay->sizeHint().height();
+}
+
 // The connection dot: 9 px in its colour, with its tooltip.
 class ConnDot final : public QWidget {
 public:
@@ -384,7 +390,7 @@ void OfficeTab::sync()
         m_content->setCurrentWidget(content);
     // The list starts under the header, the counters and the banner, whichever is taller.
     if (list)
-        m_list->set(m_state->focus, std::max(topInset, m_top->sizeHint().height()), chipRow);
+        m_list->set(m_state->focus, std::max(topInset, overlayHeight(m_top, width())), chipRow);
     m_switch->setMode(m_state->mode);
     syncView();
     syncHeader();
@@ -612,7 +618,7 @@ void OfficeTab::place()
     const int w = width();
     const int h = height();
     m_content->setGeometry(rect());
-    const int topHeight = m_top->sizeHint().height();
+    const int topHeight = overlayHeight(m_top, w);
     m_top->setGeometry(0, 0, w, topHeight);
     m_bottom->setFixedWidth(w);
     QLayout *stack = m_bottom->layout();

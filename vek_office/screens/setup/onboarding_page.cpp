@@ -19,6 +19,7 @@
 #include "vek_office/widgets/voice_text_field.h"
 
 #include <QBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -27,6 +28,29 @@
 namespace vek {
 
 namespace {
+
+// A button whose label wraps: as tall as its label needs at the width the button gets.
+class WrapButton final : public QPushButton {
+public:
+    WrapButton()
+    {
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return layout() != nullptr; }
+    int heightForWidth(int width) const override
+    {
+        return layout() ? layout()->totalHeightForWidth(width) : QPushButton::heightForWidth(width);
+    }
+    QSize sizeHint() const override
+    {
+        QSize hint = QPushButton::sizeHint();
+        if (layout())
+            hint.setHeight(heightForWidth(width() > 0 ? width() : hint.width()));
+        return hint;
+    }
+};
 
 const QString kClaudeDownload = QStringLiteral("https://www.anthropic.com/claude-code");
 
@@ -103,8 +127,11 @@ QWidget *OnboardingPage::buildWaiting()
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(24, 24, 24, 24);
     outer->addStretch(1);
+    // Centred between stretches rather than by an alignment: an aligned box gets the width
+    // of its size hint, narrower than the one its wrapped texts were measured at.
     auto *inner = new QWidget;
     inner->setMaximumWidth(560);
+    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(inner);
     column->setSpacing(14);
     column->addWidget(new Spinner(34, 3), 0, Qt::AlignHCenter);
@@ -116,7 +143,11 @@ QWidget *OnboardingPage::buildWaiting()
     m_waitText->setObjectName(QStringLiteral("waitText"));
     m_waitText->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_waitText);
-    outer->addWidget(inner, 0, Qt::AlignHCenter);
+    auto *centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(inner, 100);
+    centre->addStretch(1);
+    outer->addLayout(centre);
     outer->addStretch(1);
     return page;
 }
@@ -318,18 +349,17 @@ QWidget *OnboardingPage::buildIntro()
         QStringLiteral("Студия маникюра: записи в будни, соцсети, отзывы и учёт денег"),
     };
     for (const QString &example : examples) {
-        auto *chip = new QPushButton;
+        auto *chip = new WrapButton;
         chip->setObjectName(QStringLiteral("example"));
         chip->setProperty("kind", QStringLiteral("outlined"));
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setMinimumHeight(40);
-        chip->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 14px; min-height: 24px;"));
+        // The rule names the button: a bare declaration would pad the label inside too.
+        chip->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 14px; min-height: 24px; }"));
         auto *label = textLabel(example, 13.5, 700);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *box = new QHBoxLayout(chip);
         box->setContentsMargins(14, 8, 14, 8);
         box->addWidget(label);
-        chip->setMinimumHeight(label->sizeHint().height() + 16);
         connect(chip, &QPushButton::clicked, this, [this, example] { m_about->setText(example); });
         column->addWidget(chip);
     }
