@@ -358,10 +358,13 @@ QString MacOffice::_cpu()
 QCoro::Task<int> MacOffice::download(QString address, QString file, std::function<void(qint64, qint64)> progress,
                                      QCryptographicHash *hash, qint64 cap)
 {
-    QNetworkAccessManager net;
+    // The reader resumes this download inside the reply's own signals, so a download that
+    // ends there must not delete the reply at once: the manager and its reply go later.
+    const auto later = [](QNetworkAccessManager *net) { net->deleteLater(); };
+    const std::unique_ptr<QNetworkAccessManager, decltype(later)> net(new QNetworkAccessManager, later);
     QNetworkRequest request{QUrl(address)};
     request.setRawHeader("accept-encoding", "identity");
-    QNetworkReply *reply = net.get(request);
+    QNetworkReply *reply = net->get(request);
     ReplyReader reader(reply);
     const int status = co_await reader.head(kHeadLimitMs);
     if (status != 200) {
