@@ -104,7 +104,7 @@ private Q_SLOTS:
     // muted otherwise) and the second line of a member lent to this office (working blue).
     void statusColours()
     {
-        Page p;
+        PartnerPageRig p;
         const QList<AskThread *> threads = p.page->threads();
         QLabel *lent = nullptr;
         for (QLabel *label : p.page->findChildren<QLabel *>())

@@ -116,7 +116,7 @@ private Q_SLOTS:
             timeOut(o, "/api/connect");
             QTRY_VERIFY(shown.error());
             QCOMPARE(*shown.error(),
-                     QStringLiteral("QR-код показывается только на Маке, где работает офис. (%1)").arg(timeout));
+                     QStringLiteral("QR-код показывается только на компьютере, где работает офис. (%1)").arg(timeout));
             break;
         }
         case Page::onboarding: {
