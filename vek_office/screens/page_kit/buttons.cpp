@@ -152,12 +152,8 @@ SetupButton::SetupButton(const QString &text, std::optional<IconData> icon, cons
     setCursor(Qt::PointingHandCursor);
     if (!m_kind.isEmpty())
         setProperty("kind", m_kind);
-    if (height > 0) {
-        // The theme's button minimum (48 px of content, plus the outline) would outgrow a
-        // smaller fixed height, and the layout, which gives it that height, would cut it.
-        setStyleSheet(QStringLiteral("QPushButton { min-height: 0px; }"));
+    if (height > 0)
         setFixedHeight(height);
-    }
     setIconSize(QSize(18, 18));
     m_ring->hide();
     m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
