@@ -324,11 +324,6 @@ QString VekTheme::fontRule(qreal px, int weight)
     return font(px, weight);
 }
 
-void VekTheme::setOwnFont(QWidget *widget, qreal px, int weight)
-{
-    widget->setStyleSheet(font(px, weight));
-}
-
 void VekTheme::follow(QWidget *widget, std::function<void()> restyle)
 {
     restyle();

@@ -70,10 +70,6 @@ public:
     static void setTextColor(QLabel *label, const QColor &color);
     // Gives a label a text role's font and colour and keeps the colour across theme changes.
     static void setTextStyle(QLabel *label, TextRole role);
-    // Gives a field or a button a font of its own in the app's face (px, weight) through its
-    // own style sheet, which outranks the application's font for its kind.
-    static void setOwnFont(QWidget *widget, qreal px, int weight);
-
     // A style sheet's font declaration (family, size, weight) for a widget whose font the
     // application's style sheet would otherwise set: a style sheet outranks setFont.
     static QString fontRule(qreal px, int weight);

@@ -73,7 +73,7 @@ NamesPage::NamesPage(VekStore &store, QWidget *parent)
         auto *head = new QHBoxLayout;
         head->addWidget(new ColourMark(QColor::fromRgba(dept.color), 12, false));
         QLineEdit *deptEdit = input(QStringLiteral("Отдел"), dept.name);
-        VekTheme::setOwnFont(deptEdit, 16, 800);
+        deptEdit->setStyleSheet(VekTheme::fontRule(16, 800));
         m_depts.insert(id, deptEdit);
         head->addWidget(labelled(QStringLiteral("Отдел"), deptEdit), 1);
         column->addLayout(head);
