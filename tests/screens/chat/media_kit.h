@@ -12,6 +12,8 @@
 #include "vek_office/screens/navigator.h"
 #include "vek_office/widgets/toast.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -51,5 +53,15 @@ struct MediaWorld {
         return view ? view->text() : QString();
     }
 };
+
+// A picture's bytes as a file of the given format would hold them.
+inline QByteArray encoded(const QImage &picture, const char *format = "PNG")
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
 
 } // namespace mediatest

@@ -28,11 +28,7 @@ QByteArray pngOf(int w, int h)
 {
     QImage picture(w, h, QImage::Format_RGB32);
     picture.fill(QColor(0x40, 0x80, 0xC0));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
+    return encoded(picture);
 }
 
 // Files under a folder, recursively.

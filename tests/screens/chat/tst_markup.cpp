@@ -21,15 +21,6 @@ using namespace mediatest;
 
 namespace {
 
-QByteArray encoded(const QImage &picture, const char *format = "PNG")
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
-}
-
 QByteArray plain(int w, int h, QColor colour = Qt::white)
 {
     QImage picture(w, h, QImage::Format_RGB32);

@@ -42,15 +42,6 @@ QImage sunset(int w, int h)
     return picture;
 }
 
-QByteArray png(const QImage &picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
-
 void save(QWidget &window, const QString &name)
 {
     window.show();
@@ -111,7 +102,7 @@ private Q_SLOTS:
                 return Reply::json(R"({"error":"нет файла"})", 404);
             return Reply::json(R"({"size":3481272})");
         });
-        const QByteArray photo = png(sunset(1200, 700));
+        const QByteArray photo = encoded(sunset(1200, 700));
         world.engine.route("GET", "/api/file", [photo](const vektest::Recorded &) {
             Reply reply;
             reply.contentType = "image/png";
@@ -161,7 +152,7 @@ private Q_SLOTS:
                 save(page, QStringLiteral("media-zoom-%1.png").arg(tag));
             }
             {
-                MarkupPage page(png(picture));
+                MarkupPage page(encoded(picture));
                 page.resize(size);
                 page.show();
                 QTRY_VERIFY(!page.canvas()->image().isNull());
@@ -182,7 +173,7 @@ private Q_SLOTS:
                 save(page, QStringLiteral("media-markup-%1.png").arg(tag));
             }
             {
-                CropPage page(png(picture), 256);
+                CropPage page(encoded(picture), 256);
                 page.resize(size);
                 page.show();
                 QTRY_VERIFY(!page.area()->image().isNull());

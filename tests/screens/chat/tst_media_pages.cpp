@@ -126,10 +126,7 @@ private Q_SLOTS:
         world.window->setAutoFillBackground(true);
         QImage picture(300, 200, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
+        const QByteArray png = encoded(picture);
         QWidget *page = kind == QLatin1String("zoom")    ? static_cast<QWidget *>(new ImageZoomPage(picture, QStringLiteral("x.png")))
                         : kind == QLatin1String("video") ? new ChatVideoPage(*world.store, QStringLiteral("/v/a.mp4"), QStringLiteral("a.mp4"))
                         : kind == QLatin1String("markup") ? static_cast<QWidget *>(new MarkupPage(png))
@@ -199,10 +196,7 @@ private Q_SLOTS:
     {
         QImage small(500, 300, QImage::Format_RGB32);
         small.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        small.save(&buffer, "PNG");
+        const QByteArray png = encoded(small);
         QCOMPARE(decodePictureSafely(png, 2048).size(), QSize(2048, 1229));
         QCOMPARE(decodePictureSafely(png).size(), QSize(500, 300));
         QVERIFY(decodePictureSafely("no picture").isNull());
