@@ -2,9 +2,23 @@
 
 set(VEK_PCH_DIR "${CMAKE_SOURCE_DIR}/cmake/pch")
 
-# vek_use_pch(target core|gui|widgets|test)
+# vek_use_pch(target core|gui|widgets|test_core|test_gui|test_widgets)
 function(vek_use_pch target layer)
   target_precompile_headers(${target} PRIVATE "${VEK_PCH_DIR}/${layer}.h")
+endfunction()
+
+# The test suites of a layer share one precompiled header, made once by the layer's test main
+# (tests/CMakeLists.txt). GCC takes it only where every definition it was made with is the
+# same, so the suites add definitions of their own but change none of the layer's.
+function(vek_use_test_pch target layer)
+  target_precompile_headers(${target} REUSE_FROM vek_test_main_${layer})
+endfunction()
+
+# Qt Test defines each target's own build and source folder (for QFINDTESTDATA, which no suite
+# uses: they find their files through VEK_SOURCE_DIR). Those differ from suite to suite, and
+# Qt Test's header reads them, so they would keep the suites from sharing a header.
+function(vek_leave_out_test_dirs target)
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 endfunction()
 
 # vek_add_test_suite(NAME <suite> LAYER core|gui|widgets SOURCES ... LIBS ...)
@@ -22,7 +36,8 @@ function(vek_add_test_suite)
   elseif(ARG_LAYER STREQUAL "gui")
     target_link_libraries(${exe} PRIVATE Qt6::Gui)
   endif()
-  vek_use_pch(${exe} test)
+  vek_leave_out_test_dirs(${exe})
+  vek_use_test_pch(${exe} ${ARG_LAYER})
   foreach(src IN LISTS ARG_SOURCES)
     get_filename_component(base "${src}" NAME_WE)
     if(base MATCHES "^tst_(.+)$")
@@ -37,7 +52,7 @@ endfunction()
 
 # Unity builds (both presets turn CMAKE_UNITY_BUILD on) compile a target's .cpp files in
 # batches: each batch is one translation unit that includes its files one after another.
-# vek_unity_batches_by_folder(), called once at the end of the top-level CMakeLists.txt, makes
+# vek_unity_batches_for(), called for every target by vek_finish_targets(), makes
 # every batch hold files of one folder of one target, at most VEK_UNITY_BATCH_SIZE of them, in
 # the order the target lists them. A file added to a folder so only moves that folder's batches.
 #
@@ -90,16 +105,53 @@ function(vek_unity_batches_for target)
   endforeach()
 endfunction()
 
-function(vek_unity_batches_by_folder)
-  if(NOT CMAKE_UNITY_BUILD)
-    return()
+# moc reads every header a class's header includes, through the include path it is given, to
+# learn which classes are QObjects. CMake hands it the compiler's own directories as well, so
+# each run also read the whole C++ standard library (and nlohmann/json), which no QObject
+# lives in: most of a moc run, and about a tenth of a cold build. vek_lean_moc() runs moc
+# through a small script that leaves those directories out; Qt's and our own stay, and the
+# generated code is the same (compared file by file when this was set up).
+function(vek_lean_moc target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${VEK_LEAN_MOC}")
   endif()
+endfunction()
+
+function(vek_write_lean_moc)
+  get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+  set(skip "")
+  foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    string(APPEND skip "    -I${dir}) ;;\n")
+  endforeach()
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/lean-moc" CONTENT [=[#!/bin/sh
+# Written by cmake/VekHelpers.cmake: runs moc without the compiler's own include directories.
+for arg do
+  shift
+  case "$arg" in
+@skip@    *) set -- "$@" "$arg" ;;
+  esac
+done
+exec "@moc@" "$@"
+]=] @ONLY)
+  file(CHMOD "${CMAKE_BINARY_DIR}/lean-moc" PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(VEK_LEAN_MOC "${CMAKE_BINARY_DIR}/lean-moc" PARENT_SCOPE)
+endfunction()
+
+# Called once at the end of the top-level CMakeLists.txt: unity batches by folder and the
+# lean moc for every target.
+function(vek_finish_targets)
+  vek_write_lean_moc()
   set(dirs "${CMAKE_SOURCE_DIR}")
   while(dirs)
     list(POP_FRONT dirs dir)
     get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
-      vek_unity_batches_for(${target})
+      vek_lean_moc(${target})
+      if(CMAKE_UNITY_BUILD)
+        vek_unity_batches_for(${target})
+      endif()
     endforeach()
     get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
     list(APPEND dirs ${subdirs})

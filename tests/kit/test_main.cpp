@@ -7,10 +7,11 @@
 
 #include <memory>
 
-#if VEK_TEST_APP == 2
+// The application a suite runs in follows the Qt modules its layer links, as QTEST_MAIN does.
+#if defined(QT_WIDGETS_LIB)
 #include <QApplication>
 using TestApp = QApplication;
-#elif VEK_TEST_APP == 1
+#elif defined(QT_GUI_LIB)
 #include <QGuiApplication>
 using TestApp = QGuiApplication;
 #else

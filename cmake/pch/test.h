@@ -1,4 +1,0 @@
-#pragma once
-#include "core.h"
-#include <QtTest/QSignalSpy>
-#include <QtTest/QTest>
