@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "near.h"
+
 #include "vek_office/office/camera.h"
 
 #include <QTest>
@@ -8,12 +10,9 @@
 
 using namespace vek;
 
-namespace {
+using vektest::near;
 
-bool near(double a, double b, double eps = 1e-9)
-{
-    return std::abs(a - b) <= eps;
-}
+namespace {
 
 } // namespace
 
@@ -59,10 +58,10 @@ private Q_SLOTS:
         // The focus lies at the centre; the lift raises everything; dir has no origin.
         QCOMPARE(cam.p(2, 0, 3), QPointF(200, 150));
         cam.lift = 1;
-        QVERIFY(near(cam.p(2, 0, 3).y(), 150 - cam.cosPitch * 10));
+        QVERIFY(near(cam.p(2, 0, 3).y(), 150 - cam.cosPitch * 10, 1e-9));
         cam.lift = 0;
         const QPointF d = cam.dir(1, 0, 0);
-        QVERIFY(near(d.x(), cam.cosYaw * 10) && near(d.y(), cam.sinYaw * cam.sinPitch * 10));
+        QVERIFY(near(d.x(), cam.cosYaw * 10, 1e-9) && near(d.y(), cam.sinYaw * cam.sinPitch * 10, 1e-9));
         // A point further along the depth projects lower.
         QVERIFY(cam.p(5, 0, 5).y() > cam.p(4, 0, 4).y());
         QVERIFY(cam.depth(5, 5) > cam.depth(4, 4));
@@ -79,7 +78,7 @@ private Q_SLOTS:
         // Heights no longer move points.
         QCOMPARE(cam.p(3, 0, 4), cam.p(3, 7, 4));
         const QPointF back = cam.floorAt(cam.p(3, 0, 4));
-        QVERIFY(near(back.x(), 3) && near(back.y(), 4));
+        QVERIFY(near(back.x(), 3, 1e-9) && near(back.y(), 4, 1e-9));
     }
 
     void pitchZero()
@@ -94,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(cam.p(1, 0, 9).y(), cam.p(7, 0, -3).y());
         const QPointF f = cam.floorAt(QPointF(250, 260));
         QVERIFY(std::isfinite(f.x()) && std::isfinite(f.y()));
-        QVERIFY(near(std::hypot(f.x(), f.y()), 10 / (20 * 0.05)));
+        QVERIFY(near(std::hypot(f.x(), f.y()), 10 / (20 * 0.05), 1e-9));
     }
 
     void fit_data()

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "async_wait.h"
+#include "near.h"
 #include "scene_kit.h"
 
 #include "vek_office/office/furniture.h"
@@ -13,6 +14,8 @@ using namespace vek;
 using vektest::RecordingDevice;
 using vektest::SceneFake;
 using vektest::Stroke;
+
+using vektest::near;
 
 namespace {
 
@@ -69,11 +72,6 @@ void twoRooms(SceneFake &office)
     office.deptMap.find(QStringLiteral("dev"))->style = Json::parse(R"({"floor":"walnut"})");
     office.deptMap.find(QStringLiteral("ops"))->style = Json::parse(R"({"floor":"carpet_blue"})");
     office.styleMap = Json::parse(R"({"floor":"oak","windows":"none"})");
-}
-
-bool near(QPointF a, QPointF b, double eps = 0.05)
-{
-    return std::abs(a.x() - b.x()) < eps && std::abs(a.y() - b.y()) < eps;
 }
 
 QColor towardDark(quint32 c)
@@ -146,8 +144,8 @@ private Q_SLOTS:
             // The zone is inset by 0.15 and lies 0.03 above the floor.
             QCOMPARE(devFill.size(), 1);
             const QPolygonF pts = devFill.first().points;
-            QVERIFY(near(pts.at(0), f.at(1.15, 1.15, 0.03)));
-            QVERIFY(near(pts.at(2), f.at(10.85, 8.85, 0.03)));
+            QVERIFY(near(pts.at(0), f.at(1.15, 1.15, 0.03), 0.05));
+            QVERIFY(near(pts.at(2), f.at(10.85, 8.85, 0.03), 0.05));
         }
         int images = 0;
         for (const Stroke &s : f.device.strokes)

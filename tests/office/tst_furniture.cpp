@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "near.h"
 #include "scene_kit.h"
 
 #include "vek_office/office/furniture.h"
@@ -13,6 +14,8 @@ using namespace vek;
 using vektest::RecordingDevice;
 using vektest::SceneFake;
 using vektest::Stroke;
+
+using vektest::near;
 
 namespace {
 
@@ -68,16 +71,6 @@ struct Scene {
         return n;
     }
 };
-
-bool near(double a, double b, double eps = 1e-6)
-{
-    return std::abs(a - b) < eps;
-}
-
-bool near(QPointF a, QPointF b, double eps = 0.01)
-{
-    return std::abs(a.x() - b.x()) < eps && std::abs(a.y() - b.y()) < eps;
-}
 
 // The floor rectangle's bounds on the screen at height y.
 QRectF floorBounds(const Scene &s, double x0, double z0, double x1, double z1, double y)

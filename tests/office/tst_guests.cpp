@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "async_wait.h"
+#include "near.h"
 #include "scene_kit.h"
 
 #include "vek_office/office/furniture.h"
@@ -18,12 +19,9 @@ using vektest::RecordingDevice;
 using vektest::SceneFake;
 using vektest::Stroke;
 
-namespace {
+using vektest::near;
 
-bool near(double a, double b, double eps = 1e-6)
-{
-    return std::abs(a - b) < eps;
-}
+namespace {
 
 // A department at (0.1, 0.3), 12 by 10, so that its standing grid lies on x = 1.0 + 0.5i and
 // z = 1.5 + 0.5j exactly; one staff member "s" seated at seat, and the items given.

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "near.h"
 #include "scene_kit.h"
 
 #include "vek_office/office/cat.h"
@@ -13,17 +14,19 @@ using vektest::RecordingDevice;
 using vektest::SceneFake;
 using vektest::Stroke;
 
+using vektest::near;
+
 namespace {
 
-struct Painted {
+struct OverlayPaint {
     QList<Stroke> strokes;
     QStringList texts;
 };
 
 template<typename Draw>
-Painted record(const SceneFake &office, Cam &cam, Draw draw)
+OverlayPaint record(const SceneFake &office, Cam &cam, Draw draw)
 {
-    Painted out;
+    OverlayPaint out;
     RecordingDevice device(QSize(800, 600));
     {
         QPainter canvas(&device);
@@ -51,11 +54,6 @@ Visitor visitor(const QString &name, const QString &text, const QString &state, 
     v.agent = QStringLiteral("s");
     v.at = at;
     return v;
-}
-
-bool near(double a, double b)
-{
-    return std::abs(a - b) < 2e-4;
 }
 
 } // namespace
@@ -95,12 +93,12 @@ private Q_SLOTS:
         QFETCH(bool, resting);
         QFETCH(double, phase);
         const CatPose pose = Cat::at(t);
-        QVERIFY2(near(pose.x, x) && near(pose.z, z), qPrintable(QStringLiteral("%1, %2").arg(pose.x).arg(pose.z)));
-        QVERIFY2(near(pose.dirX, dirX) && near(pose.dirZ, dirZ),
+        QVERIFY2(near(pose.x, x, 2e-4) && near(pose.z, z, 2e-4), qPrintable(QStringLiteral("%1, %2").arg(pose.x).arg(pose.z)));
+        QVERIFY2(near(pose.dirX, dirX, 2e-4) && near(pose.dirZ, dirZ, 2e-4),
                  qPrintable(QStringLiteral("%1, %2").arg(pose.dirX).arg(pose.dirZ)));
         QCOMPARE(pose.resting, resting);
         if (!std::isnan(phase))
-            QVERIFY2(near(pose.phase, phase), qPrintable(QString::number(pose.phase)));
+            QVERIFY2(near(pose.phase, phase, 2e-4), qPrintable(QString::number(pose.phase)));
         // A whole cycle later the pose is the same.
         const CatPose later = Cat::at(t + Cat::_cycle());
         QVERIFY(std::abs(later.x - pose.x) < 1e-6 && std::abs(later.z - pose.z) < 1e-6);
@@ -134,7 +132,7 @@ private Q_SLOTS:
         cam.zoom = 30;
         cam.focus = QPointF(5, 6);
         const CatPose pose = Cat::at(office.t);
-        const Painted painted = record(office, cam, [&](OfficePainter &p) { p._catBubble(pose, office.t); });
+        const OverlayPaint painted = record(office, cam, [&](OfficePainter &p) { p._catBubble(pose, office.t); });
         QCOMPARE(painted.texts.join(QString()), drawn ? QStringLiteral("Томас: Мяу!") : QString());
         // From straight above it stands 18 px over the pet's floor point.
         office.dog = true;
@@ -142,7 +140,7 @@ private Q_SLOTS:
         top.zoom = 30;
         top.pitch = M_PI / 2;
         top.focus = QPointF(5, 6);
-        const Painted above = record(office, top, [&](OfficePainter &p) { p._catBubble(pose, office.t); });
+        const OverlayPaint above = record(office, top, [&](OfficePainter &p) { p._catBubble(pose, office.t); });
         if (!drawn) {
             QVERIFY(above.strokes.isEmpty());
             return;
@@ -182,7 +180,7 @@ private Q_SLOTS:
         };
         Cam cam;
         cam.zoom = zoom;
-        const Painted painted = record(office, cam, [&](OfficePainter &p) { p._guestTags(tags, zoom >= 30 ? 2 : 1); });
+        const OverlayPaint painted = record(office, cam, [&](OfficePainter &p) { p._guestTags(tags, zoom >= 30 ? 2 : 1); });
         // Runs of one script are drawn apart: compare the text as a whole.
         QCOMPARE(painted.texts.join(QString()), texts.join(QString()));
         QCOMPARE(sceneState().guestHits.size(), hits);
@@ -219,7 +217,7 @@ private Q_SLOTS:
         v.ch = channel;
         Cam cam;
         cam.zoom = 50;
-        const Painted painted = record(office, cam, [&](OfficePainter &p) { p._guestTag(QPointF(400, 300), v, 2); });
+        const OverlayPaint painted = record(office, cam, [&](OfficePainter &p) { p._guestTag(QPointF(400, 300), v, 2); });
         QCOMPARE(painted.texts.join(QString()), texts.join(QString()));
         bool found = false;
         for (const Stroke &s : painted.strokes)
@@ -248,7 +246,7 @@ private Q_SLOTS:
         Cam cam;
         cam.zoom = 40;
         cam.focus = QPointF(7, 5);
-        const Painted painted = record(office, cam, [&](OfficePainter &p) { p._flights(office.t); });
+        const OverlayPaint painted = record(office, cam, [&](OfficePainter &p) { p._flights(office.t); });
         QCOMPARE(painted.strokes.size(), 7);
         // The last dot has not left the giver's desk: 1.6 over its seat, faint and small.
         const Stroke &last = painted.strokes.last();
@@ -261,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(first.fill.rgb(), QColor::fromRgba(0xFFFF6A2Bu).rgb());
         // Halfway the ease is symmetric: the lead dot at the middle, 4.2 high.
         office.t = 100 - 0.13 + 0.65;
-        const Painted half = record(office, cam, [&](OfficePainter &p) { p._flights(office.t); });
+        const OverlayPaint half = record(office, cam, [&](OfficePainter &p) { p._flights(office.t); });
         QVERIFY((half.strokes.first().bounds.center() - cam.p(7, 4.2, 5)).manhattanLength() < 1e-6);
     }
 
@@ -277,7 +275,7 @@ private Q_SLOTS:
         // Not at night: nothing.
         QVERIFY(record(office, cam, [&](OfficePainter &p) { p._nightLights(41, 29); }).strokes.isEmpty());
         office.nightOn = true;
-        const Painted painted = record(office, cam, [&](OfficePainter &p) {
+        const OverlayPaint painted = record(office, cam, [&](OfficePainter &p) {
             p.headlights = {QPointF(3, 31)};
             p._nightLights(41, 29);
         });
@@ -299,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(std::abs(painted.strokes.at(3).bounds.width() - 2 * 1.1 * 20) < 1e-6);
         // Level views flatten to a fifth, never flatter; tiny glows are left out.
         cam.pitch = 0.05;
-        const Painted flat = record(office, cam, [&](OfficePainter &p) { p._glow(20, 14, Qt::white, 0.9, 1, 1); });
+        const OverlayPaint flat = record(office, cam, [&](OfficePainter &p) { p._glow(20, 14, Qt::white, 0.9, 1, 1); });
         QCOMPARE(flat.strokes.first().transform.m22(), 0.2);
         cam.zoom = 1.9;
         QVERIFY(record(office, cam, [&](OfficePainter &p) { p._glow(20, 14, Qt::white, 0.9, 1, 1); }).strokes.isEmpty());

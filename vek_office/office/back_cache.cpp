@@ -14,6 +14,7 @@
 // * full key: the content key, zoom and focus, and the view key.
 
 #include "vek_office/office/furniture.h"
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/painter.h"
 
 #include <QRegularExpression>
@@ -23,11 +24,6 @@
 namespace vek {
 
 namespace {
-
-QString num(double v)
-{
-    return QString::number(v, 'g', 17);
-}
 
 // The departments' names (written on their floors).
 QString deptNames(const SceneOffice &office)
@@ -66,7 +62,7 @@ QString OfficePainter::_deptsStamp() const
     QStringList parts;
     for (const auto &[id, d] : office.depts()) {
         const Json *floor = member(d.style, "floor");
-        parts.append(QStringList{id, num(d.x), num(d.y), num(d.w), num(d.h), QString::number(d.color),
+        parts.append(QStringList{id, keyNumber(d.x), keyNumber(d.y), keyNumber(d.w), keyNumber(d.h), QString::number(d.color),
                                  floor ? toQString(floor->dump()) : QString()}
                          .join(QLatin1Char(',')));
     }
@@ -84,7 +80,7 @@ QString OfficePainter::_partnersStamp(const PartnerOffice *floor) const
         for (const PartnerStaff &member : p->staff)
             statuses.append(member.id + QLatin1Char('=') + member.status);
         const QSizeF size = p->size.value_or(QSizeF());
-        parts.append(QStringList{p->id, p->name, p->state, p->layout, num(size.width()), num(size.height()),
+        parts.append(QStringList{p->id, p->name, p->state, p->layout, keyNumber(size.width()), keyNumber(size.height()),
                                  QString::number(qHash(QByteArray::fromStdString(p->style.dump()))),
                                  QString::number(p->theirs ? qHash(QByteArray::fromStdString(p->theirs->dump())) : 0),
                                  p->lentToMe.join(QLatin1Char(';')), statuses.join(QLatin1Char(';'))}
@@ -102,10 +98,10 @@ QString OfficePainter::_viewKey(const QString &contentKey, const Json *art) cons
         content.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("|"));
     const QSizeF house = office.houseSize();
     const QStringList view = {
-        num(cam.yaw), num(cam.pitch), num(cam.lift), num(cam.viewport.width()), num(cam.viewport.height()),
-        num(pixelRatio()), dark() ? QStringLiteral("1") : QStringLiteral("0"),
+        keyNumber(cam.yaw), keyNumber(cam.pitch), keyNumber(cam.lift), keyNumber(cam.viewport.width()), keyNumber(cam.viewport.height()),
+        keyNumber(pixelRatio()), dark() ? QStringLiteral("1") : QStringLiteral("0"),
         night ? QStringLiteral("1") : QStringLiteral("0"), QString::number(Furn::available().size()),
-        num(_leftShift()), num(house.width()), num(house.height()), styleText(office.style(), art),
+        keyNumber(_leftShift()), keyNumber(house.width()), keyNumber(house.height()), styleText(office.style(), art),
         office.shortName(), office.directorName(), deptNames(office),
     };
     return content + QLatin1Char('|') + view.join(QLatin1Char(','));
@@ -123,8 +119,8 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
     // A bare building's windows keep their places while a picture is dragged.
     const std::optional<Json> &held = g.heldArt;
     const QString viewKey = _viewKey(contentKey, bareWalls && held ? &*held : nullptr);
-    const QString fullKey = contentKey + QLatin1Char('|') + num(cam.zoom) + QLatin1Char(',') + num(cam.focus.x())
-                            + QLatin1Char(',') + num(cam.focus.y()) + QLatin1Char('|') + viewKey;
+    const QString fullKey = contentKey + QLatin1Char('|') + keyNumber(cam.zoom) + QLatin1Char(',') + keyNumber(cam.focus.x())
+                            + QLatin1Char(',') + keyNumber(cam.focus.y()) + QLatin1Char('|') + viewKey;
     const bool positive = size.width() > 0 && size.height() > 0;
     const QRectF whole(QPointF(0, 0), size);
 

@@ -48,4 +48,10 @@ private:
     QString m_key;
 };
 
+// A number as it goes into a key built as text: every digit, so two values never share one.
+inline QString keyNumber(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
 } // namespace vek

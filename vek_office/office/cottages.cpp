@@ -11,11 +11,6 @@ namespace vek {
 
 namespace {
 
-QColor rgba(quint32 argb)
-{
-    return QColor::fromRgba(argb);
-}
-
 const char *const kYard[4] = {"out_trampoline", "out_bbq", "out_swing", "out_topiary"};
 const quint32 kCottage[4] = {0xFFF2EEE6, 0xFFE7D3B5, 0xFFDDE3E8, 0xFFB9C7D6};
 

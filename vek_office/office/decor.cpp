@@ -4,21 +4,13 @@
 // sticky notes in the creative room. Each is an item of the depth-sorted pass; the still
 // ones come from the still-item pictures.
 
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/painter.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vek {
-
-namespace {
-
-QString num(double v)
-{
-    return QString::number(v, 'g', 17);
-}
-
-} // namespace
 
 void OfficePainter::_decor(Items &items, int lod)
 {
@@ -46,7 +38,7 @@ void OfficePainter::_decor(Items &items, int lod)
         glass.setAlphaF(0.22);
         const QColor line = k(0xFFA89A86u);
         const double width = std::max(0.08 * cam.zoom, 1.2);
-        const QString room = num(X) + QLatin1Char(',') + num(Z) + QLatin1Char(',') + num(W) + QLatin1Char(',') + num(Dp);
+        const QString room = keyNumber(X) + QLatin1Char(',') + keyNumber(Z) + QLatin1Char(',') + keyNumber(W) + QLatin1Char(',') + keyNumber(Dp);
         const double sx = X + W - 0.1, fz = Z + Dp - 0.1;
         const QRectF side = _screenBox(sx, Z + Dp / 2, 0.3, Dp, 0, 2.4);
         items.append({cam.depth(sx, Z + Dp / 2), QStringLiteral("decor:glass"), [=, this] {
@@ -77,7 +69,7 @@ void OfficePainter::_decor(Items &items, int lod)
         const double x = tumo->x + 0.7, z = tumo->y + 4.5;
         const QRectF box = _screenBox(x, z, 0.2, 2.4, 0, 2.6);
         items.append({cam.depth(x, z), QStringLiteral("decor:screen"), [=, this] {
-                          _still(QStringLiteral("screen|") + num(x) + QLatin1Char(',') + num(z), box, [&] {
+                          _still(QStringLiteral("screen|") + keyNumber(x) + QLatin1Char(',') + keyNumber(z), box, [&] {
                                      _box(k(0xFF333333u), x, z, 0.1, 1.6, 0.1, 0.8);
                                      _box(k(0xFF1C1C1Cu), x, z, 0.08, 1.3, 2.4, 1.9);
                                      if (cam.sinYaw > 0.05 && cam.cosPitch > 0.05)
@@ -93,7 +85,7 @@ void OfficePainter::_decor(Items &items, int lod)
         const double x = crea->x + 0.6, z = crea->y + 4.5;
         const QRectF box = _screenBox(x, z, 0.2, 2.8, 0, 2.3);
         items.append({cam.depth(x, z), QStringLiteral("decor:whiteboard"), [=, this] {
-                          _still(QStringLiteral("board|") + num(x) + QLatin1Char(',') + num(z) + QLatin1Char('|')
+                          _still(QStringLiteral("board|") + keyNumber(x) + QLatin1Char(',') + keyNumber(z) + QLatin1Char('|')
                                      + QString::number(lod > 0),
                                  box, [&] {
                                      for (const double side : {-1.25, 1.25})
@@ -120,7 +112,7 @@ void OfficePainter::_plant(Items &items, double x, double z, double s)
 {
     const QRectF box = _screenBox(x, z, s, s, 0, 1.6 * s);
     items.append({cam.depth(x, z), QStringLiteral("decor:plant"), [=, this] {
-                      _still(QStringLiteral("plant|") + num(x) + QLatin1Char(',') + num(z) + QLatin1Char(',') + num(s),
+                      _still(QStringLiteral("plant|") + keyNumber(x) + QLatin1Char(',') + keyNumber(z) + QLatin1Char(',') + keyNumber(s),
                              box, [&] {
                                  SpriteOpts opts;
                                  opts.fit = 1.1;

@@ -10,6 +10,7 @@
 // member of the department's desk list has 1000 + j.
 
 #include "vek_office/office/furniture.h"
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/painter.h"
 
 #include <cmath>
@@ -19,11 +20,6 @@ namespace vek {
 namespace {
 
 constexpr quint32 kMark = 0xFFFFD54Au;
-
-QString num(double v)
-{
-    return QString::number(v, 'g', 17);
-}
 
 QColor mark(double alpha)
 {
@@ -76,8 +72,8 @@ void OfficePainter::_deptItems(Items &items, int lod)
         const bool isArranged = arranged && *arranged == deptId;
         // The half-unit grid while something is picked: one picture while the camera stays.
         if (isArranged && picked) {
-            const QString key = QStringLiteral("grid|") + num(dept.x) + QLatin1Char(',') + num(dept.y)
-                                + QLatin1Char(',') + num(dept.w) + QLatin1Char(',') + num(dept.h);
+            const QString key = QStringLiteral("grid|") + keyNumber(dept.x) + QLatin1Char(',') + keyNumber(dept.y)
+                                + QLatin1Char(',') + keyNumber(dept.w) + QLatin1Char(',') + keyNumber(dept.h);
             _still(key, _screenBox(dept.x + dept.w / 2, dept.y + dept.h / 2, dept.w, dept.h, 0.03, 0.03), [&] {
                 stroke(mark(0.45), 1);
                 for (double J = 0.5; J < dept.w; J += 0.5)
@@ -121,7 +117,7 @@ void OfficePainter::_deptItems(Items &items, int lod)
 
             const Furn::FurnItem it = *item;
             const QSizeF size = *foot;
-            QString key = QStringLiteral("furn:") + it.id + QLatin1Char('|') + num(px) + QLatin1Char(',') + num(pz)
+            QString key = QStringLiteral("furn:") + it.id + QLatin1Char('|') + keyNumber(px) + QLatin1Char(',') + keyNumber(pz)
                           + QLatin1Char('|') + QString::number(turned);
             const Staff *receptionist = nullptr;
             if (it.id == QLatin1String("reception")) {
@@ -201,8 +197,8 @@ void OfficePainter::_personal(const Staff &staff, QPointF seat, Items &items)
         const bool itemTurned = wide != (plan || turned);
         const Furn::FurnItem it = *item;
         const double w = itemTurned ? it.depth : it.width, d = itemTurned ? it.width : it.depth;
-        const QString key = QStringLiteral("furn:") + it.id + QLatin1Char('|') + num(at.x()) + QLatin1Char(',')
-                            + num(at.y()) + QLatin1Char('|') + QString::number(itemTurned);
+        const QString key = QStringLiteral("furn:") + it.id + QLatin1Char('|') + keyNumber(at.x()) + QLatin1Char(',')
+                            + keyNumber(at.y()) + QLatin1Char('|') + QString::number(itemTurned);
         const QRectF box = _screenBox(at.x(), at.y(), w * 1.3, d * 1.3, 0, it.height * 1.4 + 0.2);
         items.append({cam.depth(at.x(), at.y()), QStringLiteral("personal:") + it.id,
                       [=, this] { _still(key, box, [&] { _furn(it, at.x(), at.y(), itemTurned); }); }, box});

@@ -13,15 +13,6 @@
 
 namespace vek {
 
-namespace {
-
-QColor rgba(quint32 argb)
-{
-    return QColor::fromRgba(argb);
-}
-
-} // namespace
-
 void OfficePainter::_furn(const Furn::FurnItem &item, double x, double z, bool turned)
 {
     const double W = item.width, D = item.depth, H = item.height;

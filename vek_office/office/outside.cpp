@@ -13,11 +13,6 @@ namespace vek {
 
 namespace {
 
-QColor rgba(quint32 argb)
-{
-    return QColor::fromRgba(argb);
-}
-
 QString num(double v)
 {
     return QString::number(v, 'g', 10);

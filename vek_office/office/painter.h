@@ -48,6 +48,12 @@ struct WallStyle;
 
 namespace vek {
 
+// A colour as the scene's tables write it, 0xAARRGGBB.
+inline QColor rgba(quint32 argb)
+{
+    return QColor::fromRgba(argb);
+}
+
 // A named-argument pack of _sprite.
 struct SpriteOpts {
     double fit = 1;

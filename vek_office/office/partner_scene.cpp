@@ -12,11 +12,6 @@ namespace vek {
 
 namespace {
 
-QColor rgba(quint32 argb)
-{
-    return QColor::fromRgba(argb);
-}
-
 // A partner's floor size as the scene draws it: a size that is no number, negative or larger
 // than any office is held to 0 .. 160, so a broken record cannot send the layout loops
 // (windows, rows of the surroundings) off to millions of steps.

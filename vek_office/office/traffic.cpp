@@ -15,11 +15,6 @@ namespace vek {
 
 namespace {
 
-QColor rgba(quint32 argb)
-{
-    return QColor::fromRgba(argb);
-}
-
 const quint32 kCarColours[6] = {0xFFE0533D, 0xFF3D7BE0, 0xFFF2C14E, 0xFFF5F5F2, 0xFF2E3138, 0xFF4CB28A};
 
 // The cars' speeds (units a second) and their longest step (seconds): a frame after a
