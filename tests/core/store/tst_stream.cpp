@@ -121,8 +121,15 @@ private Q_SLOTS:
             QCOMPARE(engine.http.count("/api/ping"), pings + round - 1);
             world.clock.advance(1'000);
             QVERIFY(engine.http.waitForRequests("/api/ping", pings + round));
-            // The answer has come back once the next quiet spell is timed.
-            QVERIFY(waitUntil([&] { return world.clock.nextIn() == 20'000; }));
+            // The answer has come back once the next quiet spell is timed. (Seen once on a
+            // loaded machine: this wait ran out; the message says what was due instead.)
+            QVERIFY2(waitUntil([&] { return world.clock.nextIn() == 20'000; }),
+                     qPrintable(QStringLiteral("round %1: next alarm in %2 ms of %3 pending; %4 pings; connection %5")
+                                    .arg(round)
+                                    .arg(world.clock.nextIn())
+                                    .arg(world.clock.pending())
+                                    .arg(engine.http.count("/api/ping"))
+                                    .arg(int(store->conn))));
         }
         // Bytes on the stream count as life: no ping while they come. Each comment line is
         // followed by an event whose effect shows that both were read.
