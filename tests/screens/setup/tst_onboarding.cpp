@@ -118,6 +118,8 @@ private Q_SLOTS:
             QVERIFY(e.waitPolls(i + 1));
         }
         QCOMPARE(*e.polls, 31);
+        // The last reply is in too before the clock moves on, or its poll would be armed late.
+        QVERIFY(vektest::waitFor([&] { return e.o.clock.nextIn() == 2000; }));
         e.setOnboard("{\"status\":\"ready\",\"proposal\":{\"company\":\"Зерно\",\"director\":{\"name\":\"Таво\"},\"depts\":[]}}");
         e.o.clock.advance(2000);
         QVERIFY(vektest::waitFor([&] { return page.phase() == Phase::review; }));
