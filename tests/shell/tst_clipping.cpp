@@ -38,7 +38,6 @@
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -250,16 +249,6 @@ private Q_SLOTS:
                     found << where + one;
             }
         found.removeDuplicates();
-        // Known and still open: the requirement card of the connect page cuts its "Поставить
-        // Claude Code" button at some widths, and the money page's period chips are cut at
-        // the narrowest width.
-        const QStringList known = found.filter(QRegularExpression(
-            QStringLiteral("\"Поставить Claude Code\" is cut|"
-                           "^420 px, (light|dark): QPushButton \"(За весь период|\\S+ \\d{4})\" needs")));
-        for (const QString &one : known) {
-            qWarning("%s", qPrintable(one));
-            found.removeAll(one);
-        }
         if (!found.isEmpty())
             QFAIL(qPrintable(found.join(QLatin1Char('\n'))));
     }
