@@ -244,6 +244,8 @@ private Q_SLOTS:
                 VekTheme::get()->apply(dark);
                 w.nav->resize(width, 800);
                 QTest::qWait(60);
+                // The pages behind the shown one do not hold the window wider.
+                QCOMPARE(w.nav->width(), width);
                 const QString where = QStringLiteral("%1 px, %2: ").arg(width).arg(dark ? "dark" : "light");
                 for (const QString &one : clipped(w.nav.get()))
                     found << where + one;
