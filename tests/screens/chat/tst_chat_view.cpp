@@ -1,3 +1,4 @@
+#include "app_style.h"
 #include "chat_kit.h"
 #include "test_registry.h"
 
@@ -227,21 +228,16 @@ private Q_SLOTS:
     // still shows a whole line of text.
     void composerUnderTheAppStyle()
     {
-        const QString sheet = qApp->styleSheet();
-        const QPalette palette = QGuiApplication::palette();
+        const vektest::KeepAppStyle keep;
         VekTheme::get()->apply(false);
-        {
-            chatkit::ChatFixture f;
-            ChatView *view = f.open(QStringLiteral("ann"), {700, 600});
-            QPlainTextEdit *field = view->composer();
-            const int line = QFontMetrics(field->font()).lineSpacing();
-            QVERIFY(field->viewport()->height() >= line);
-            field->setPlainText(QStringLiteral("один\nдва\nтри"));
-            QCoreApplication::processEvents();
-            QVERIFY(field->viewport()->height() >= 3 * line);
-        }
-        qApp->setStyleSheet(sheet);
-        QGuiApplication::setPalette(palette);
+        chatkit::ChatFixture f;
+        ChatView *view = f.open(QStringLiteral("ann"), {700, 600});
+        QPlainTextEdit *field = view->composer();
+        const int line = QFontMetrics(field->font()).lineSpacing();
+        QVERIFY(field->viewport()->height() >= line);
+        field->setPlainText(QStringLiteral("один\nдва\nтри"));
+        QCoreApplication::processEvents();
+        QVERIFY(field->viewport()->height() >= 3 * line);
     }
 
     // The cards above the composer take what they need up to 45 % of the chat, then scroll:

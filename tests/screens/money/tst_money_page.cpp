@@ -2,14 +2,13 @@
 // lines, the empty and error states, the footnote, the 6-second re-run while the engine
 // collects, and a failed later load that keeps the figures.
 
+#include "app_style.h"
 #include "money_kit.h"
 #include "test_registry.h"
 
 #include "vek_office/screens/money/money_page.h"
 #include "vek_office/widgets/theme.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <QPushButton>
 
 using namespace vek;
@@ -82,22 +81,17 @@ private Q_SLOTS:
     // keeps the width its text and padding need; the row scrolls instead.
     void chipsKeepTheirWidthWhenNarrow()
     {
-        const QString sheet = qApp->styleSheet();
-        const QPalette palette = QGuiApplication::palette();
+        const vektest::KeepAppStyle keep;
         VekTheme::get()->apply(false);
-        {
-            MoneyPageRig p(figures());
-            p.desk.office.window.resize(360, 700);
-            QCoreApplication::processEvents();
-            for (const char *key : {"all", "2025-03", "2025-02"}) {
-                QPushButton *chip = p.chip(QString::fromLatin1(key));
-                QVERIFY(chip);
-                QVERIFY2(chip->width() >= chip->sizeHint().width(),
-                         qPrintable(QStringLiteral("%1: %2 < %3").arg(key).arg(chip->width()).arg(chip->sizeHint().width())));
-            }
+        MoneyPageRig p(figures());
+        p.desk.office.window.resize(360, 700);
+        QCoreApplication::processEvents();
+        for (const char *key : {"all", "2025-03", "2025-02"}) {
+            QPushButton *chip = p.chip(QString::fromLatin1(key));
+            QVERIFY(chip);
+            QVERIFY2(chip->width() >= chip->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(key).arg(chip->width()).arg(chip->sizeHint().width())));
         }
-        qApp->setStyleSheet(sheet);
-        QGuiApplication::setPalette(palette);
     }
 
     // Before a chip is tapped the first month is shown and only its chip is marked; the
