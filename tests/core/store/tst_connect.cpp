@@ -108,10 +108,16 @@ private Q_SLOTS:
         World &world = office.world;
         const auto &store = office.store;
         for (int attempt = 1; attempt <= 12; ++attempt) {
-            QVERIFY(waitUntil([&] { return store->retries == attempt; }));
+            // The attempt's own time limits are let go with deleteLater: on a loaded machine
+            // they can still be pending when the count moves, so the wait is for both.
+            const qint64 pause = qMin(3 * attempt, 30) * 1000;
+            QVERIFY2(waitUntil([&] { return store->retries == attempt && world.clock.nextIn() == pause; }),
+                     qPrintable(QStringLiteral("attempt %1: %2 retries, next alarm in %3 ms")
+                                    .arg(attempt)
+                                    .arg(store->retries)
+                                    .arg(world.clock.nextIn())));
             QCOMPARE(store->conn, attempt <= 2 ? Conn::connecting : Conn::offline);
             QCOMPARE(store->connError.value_or(QString()), QString::fromUtf8(kNoLinkText));
-            QCOMPARE(world.clock.nextIn(), qMin(3 * attempt, 30) * 1000);
             QCOMPARE(store->staff.size(), 2); // a failed attempt clears nothing
             world.clock.advance(world.clock.nextIn());
         }
