@@ -1,7 +1,7 @@
 // The background picture cache: the ground layer and the building base drawn once into a
-// raster picture at the device pixel ratio and shown unchanged while nothing they depend on
-// changes; reused scaled and shifted while only zoom and focus move; drawn live at reduced
-// resolution otherwise.
+// raster picture at the device pixel ratio (on the first frame, or the second frame of a
+// view) and shown unchanged while nothing they depend on changes; reused scaled and shifted
+// while only zoom and focus move; drawn live at reduced resolution otherwise.
 //
 // Keys (only their equality matters):
 // * content key: from the frame, "all|<focus>|<lod>|<accent>|<departments stamp>|<partners>",
@@ -49,6 +49,18 @@ QString styleText(const Json &style, const Json *art)
     else
         named["art"] = *art;
     return toQString(named.dump());
+}
+
+// Whether every pixel of a premultiplied picture is opaque.
+bool allOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -122,9 +134,15 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
     const double ratio = pixelRatio();
     // A bare building's windows keep their places while a picture is dragged.
     const std::optional<Json> &held = g.heldArt;
-    const QString viewKey = _viewKey(contentKey, bareWalls && held ? &*held : nullptr);
-    const QString fullKey = contentKey + QLatin1Char('|') + num(cam.zoom) + QLatin1Char(',') + num(cam.focus.x())
-                            + QLatin1Char(',') + num(cam.focus.y()) + QLatin1Char('|') + viewKey;
+    // The keys read the office's style and records: made once for all the parts of a frame.
+    if (!m_mainFrame || !m_backKeys || m_backKeys->content != contentKey) {
+        const QString view = _viewKey(contentKey, bareWalls && held ? &*held : nullptr);
+        m_backKeys = BackKeys{contentKey, view,
+                              contentKey + QLatin1Char('|') + num(cam.zoom) + QLatin1Char(',') + num(cam.focus.x())
+                                  + QLatin1Char(',') + num(cam.focus.y()) + QLatin1Char('|') + view};
+    }
+    const QString viewKey = m_backKeys->view;
+    const QString fullKey = m_backKeys->full;
     const bool positive = size.width() > 0 && size.height() > 0;
     const QRectF whole(QPointF(0, 0), size);
 
@@ -132,6 +150,10 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
     auto show = [&] {
         c->save();
         c->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        // An opaque picture hides what lies under it: copying its pixels is the same, and
+        // much cheaper than blending them.
+        if (back.opaque)
+            c->setCompositionMode(QPainter::CompositionMode_Source);
         c->drawImage(whole, back.image);
         c->restore();
     };
@@ -145,10 +167,13 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
         return;
     }
 
-    const bool same = back.lastKey == fullKey;
+    // A picture is made on the second identical frame (a view that moves makes none), or at
+    // once when there is none yet (the first frame): a coarse one would only be made again.
+    const bool same = back.lastKey == fullKey || back.image.isNull();
     back.lastKey = fullKey;
     if (same && positive) {
         back.image = _render(size, ratio, draw);
+        back.opaque = allOpaque(back.image);
         back.key = fullKey;
         back.viewKey = viewKey;
         back.zoom = cam.zoom;
