@@ -123,6 +123,28 @@ QString OfficePainter::_viewKey(const QString &contentKey, const Json *art) cons
     return content + QLatin1Char('|') + view.join(QLatin1Char(','));
 }
 
+const OfficePainter::BackKeys &OfficePainter::_backKeys(const QString &contentKey)
+{
+    // The keys read the office's style and records: made once for all the parts of a frame.
+    if (!m_mainFrame || !m_backKeys || m_backKeys->content != contentKey) {
+        // A bare building's windows keep their places while a picture is dragged.
+        const std::optional<Json> &held = sceneState().heldArt;
+        const QString view = _viewKey(contentKey, bareWalls && held ? &*held : nullptr);
+        m_backKeys = BackKeys{contentKey, view,
+                              contentKey + QLatin1Char('|') + num(cam.zoom) + QLatin1Char(',') + num(cam.focus.x())
+                                  + QLatin1Char(',') + num(cam.focus.y()) + QLatin1Char('|') + view};
+    }
+    return *m_backKeys;
+}
+
+bool OfficePainter::_backCovers(QSizeF size, const QString &contentKey)
+{
+    if (!useCaches || (night && nightMode == NightMode::perPixel) || !(size.width() > 0 && size.height() > 0))
+        return false;
+    const BackCache &back = sceneState().back;
+    return back.opaque && !back.image.isNull() && back.key == _backKeys(contentKey).full;
+}
+
 void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::function<void()> &draw, bool hits)
 {
     if (!useCaches) {
@@ -132,17 +154,9 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
     BackCache &back = sceneState().back;
     SceneState &g = sceneState();
     const double ratio = pixelRatio();
-    // A bare building's windows keep their places while a picture is dragged.
-    const std::optional<Json> &held = g.heldArt;
-    // The keys read the office's style and records: made once for all the parts of a frame.
-    if (!m_mainFrame || !m_backKeys || m_backKeys->content != contentKey) {
-        const QString view = _viewKey(contentKey, bareWalls && held ? &*held : nullptr);
-        m_backKeys = BackKeys{contentKey, view,
-                              contentKey + QLatin1Char('|') + num(cam.zoom) + QLatin1Char(',') + num(cam.focus.x())
-                                  + QLatin1Char(',') + num(cam.focus.y()) + QLatin1Char('|') + view};
-    }
-    const QString viewKey = m_backKeys->view;
-    const QString fullKey = m_backKeys->full;
+    const BackKeys &keys = _backKeys(contentKey);
+    const QString viewKey = keys.view;
+    const QString fullKey = keys.full;
     const bool positive = size.width() > 0 && size.height() > 0;
     const QRectF whole(QPointF(0, 0), size);
 

@@ -36,6 +36,17 @@ void OfficePainter::paintParts(QSizeF size, qsizetype count, const std::function
         _paint(size, count, part);
 }
 
+void OfficePainter::_fillGround()
+{
+    const QPaintDevice *device = c->device();
+    const double ratio = device->devicePixelRatioF();
+    c->save();
+    c->resetTransform();
+    c->setCompositionMode(QPainter::CompositionMode_Source);
+    c->fillRect(QRectF(0, 0, device->width() / ratio, device->height() / ratio), *ground);
+    c->restore();
+}
+
 void OfficePainter::sortByDepth(Items &items)
 {
     // A total order: NaN depths go last, equal depths keep their order.
@@ -138,6 +149,8 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
         for (qsizetype i = 0; i < count; ++i) {
             if (i > 0)
                 enter(i);
+            if (ground)
+                _fillGround();
             _partnerFloorScene(*viewed, t);
         }
         m_area.reset();
@@ -169,6 +182,10 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
         if (i > 0)
             enter(i);
         partial = partial || m_area;
+        bareWalls = office.artMode();
+        // The ground colour under the scene, unless the background picture covers it.
+        if (ground && !_backCovers(size, key))
+            _fillGround();
 
         // 4. Night
         beginNight(size);
@@ -178,7 +195,6 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
         // picture; the partners' tap targets are made afresh every frame. With the picture
         // tab open the building's picture leaves the pictures out and they are drawn over
         // it (one may be dragged).
-        bareWalls = office.artMode();
         _cached(
             size, key,
             [this, lift, lod, house, W, D, floor, t] {

@@ -188,6 +188,9 @@ public:
     void _interior(std::optional<QSizeF> size, double t);
     // Draws into the frame that main is painting: its canvas, night and tint.
     void joinFrame(const OfficePainter &main);
+    // The frame's ground colour: when set, each part is laid in it before it is painted
+    // (the canvas need not be cleared), unless the background picture covers it.
+    std::optional<QColor> ground;
     // Draws what the items' makers left lying flat on the floor (rugs, the arranging marks
     // and grid): the first thing of the item pass, in every part of a frame.
     void drawGround();
@@ -625,6 +628,12 @@ private:
         QString content, view, full;
     };
     std::optional<BackKeys> m_backKeys;
+    const BackKeys &_backKeys(const QString &contentKey);
+    // Whether the background picture of this content key will be copied opaque over the
+    // whole canvas.
+    bool _backCovers(QSizeF size, const QString &contentKey);
+    // Lays the ground colour over the whole canvas.
+    void _fillGround();
     // What the visitor places read of each department, made once a frame (_guestSpots).
     QHash<QString, QByteArray> m_roomKeys;
     // The per-pixel night layer and the frame's canvas behind it.

@@ -890,6 +890,7 @@ bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
     // painter leaves out what lies outside the part.
     // One painter paints all the parts: what a frame makes before it draws is made once.
     OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
+    painter.ground = colors.bg;
     if (parts) {
         QList<std::pair<QImage, QPointF>> images;
         QList<QRectF> areas;
@@ -901,18 +902,16 @@ bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
                 areas.append(QRectF(r));
             }
         }
-        // Each part is cleared just before it is painted: parts may overlap.
+        // Each part is laid in the ground colour just before it is painted: parts may overlap.
         std::optional<QPainter> canvas;
         painter.paintParts(QSizeF(size()), images.size(), [&](qsizetype i) {
             canvas.reset();
             auto &[image, origin] = images[i];
-            image.fill(colors.bg);
             canvas.emplace(&image);
             canvas->translate(-origin);
             return OfficePainter::FramePart{&*canvas, areas.at(i)};
         });
     } else {
-        m_frame.fill(colors.bg);
         QPainter canvas(&m_frame);
         painter.paint(canvas, QSizeF(size()));
     }
