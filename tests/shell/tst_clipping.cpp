@@ -38,7 +38,6 @@
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -245,21 +244,13 @@ private Q_SLOTS:
                 VekTheme::get()->apply(dark);
                 w.nav->resize(width, 800);
                 QTest::qWait(60);
+                // The pages behind the shown one do not hold the window wider.
+                QCOMPARE(w.nav->width(), width);
                 const QString where = QStringLiteral("%1 px, %2: ").arg(width).arg(dark ? "dark" : "light");
                 for (const QString &one : clipped(w.nav.get()))
                     found << where + one;
             }
         found.removeDuplicates();
-        // Known and still open: the requirement card of the connect page cuts its "Поставить
-        // Claude Code" button at some widths, and the money page's period chips are cut at
-        // the narrowest width.
-        const QStringList known = found.filter(QRegularExpression(
-            QStringLiteral("\"Поставить Claude Code\" is cut|"
-                           "^420 px, (light|dark): QPushButton \"(За весь период|\\S+ \\d{4})\" needs")));
-        for (const QString &one : known) {
-            qWarning("%s", qPrintable(one));
-            found.removeAll(one);
-        }
         if (!found.isEmpty())
             QFAIL(qPrintable(found.join(QLatin1Char('\n'))));
     }

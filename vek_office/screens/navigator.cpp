@@ -3,6 +3,8 @@
 #include "vek_office/gui/icons.h"
 #include "vek_office/widgets/app_icon.h"
 
+#include <QLayout>
+
 #include <algorithm>
 
 namespace vek {
@@ -19,8 +21,27 @@ StackObserver &NativeTabBar::observer()
     return observer;
 }
 
+PageStack::PageStack(QWidget *parent) : QStackedWidget(parent)
+{
+    // As a window of its own the stack takes no minimum from its pages either.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+}
+
+QSize PageStack::sizeHint() const
+{
+    const QWidget *page = currentWidget();
+    return page ? page->sizeHint() : QSize();
+}
+
+QSize PageStack::minimumSizeHint() const
+{
+    const QWidget *page = currentWidget();
+    return page ? page->minimumSizeHint().expandedTo(page->minimumSize()) : QSize(0, 0);
+}
+
 Navigator::Navigator(QWidget *home, QWidget *parent)
-    : QStackedWidget(parent)
+    : PageStack(parent)
 {
     addWidget(home);
 }

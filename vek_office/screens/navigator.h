@@ -42,7 +42,19 @@ namespace NativeTabBar {
 StackObserver &observer();
 } // namespace NativeTabBar
 
-class Navigator final : public QStackedWidget {
+// A stack of pages that asks for the room of the page it shows. A plain stack asks for the
+// largest of all its pages, and a page behind the shown one keeps the layout of the width
+// it last had (a wide layout holds the window wide, so the pages never get the chance to
+// take their narrow layout).
+class PageStack : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit PageStack(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
+
+class Navigator final : public PageStack {
     Q_OBJECT
 public:
     // home is the first page; it never leaves.

@@ -74,7 +74,7 @@ Root::Layout Root::layoutFor(int width)
 Root::Root(VekStore &store, QWidget *parent)
     : QWidget(parent)
     , StoreView(store)
-    , m_screens(new QStackedWidget)
+    , m_screens(new PageStack)
 {
     setObjectName(QStringLiteral("Root"));
     // The furnishing sheet's department items and seat screen tabs.
@@ -149,7 +149,7 @@ QWidget *Root::buildTabs()
 
     m_rail = new NavBar(true);
     m_railLine = verticalLine();
-    m_tabs = new QStackedWidget;
+    m_tabs = new PageStack;
     m_sideLine = verticalLine();
     m_side = new DeskChatPanel(store());
     row->addWidget(m_rail);

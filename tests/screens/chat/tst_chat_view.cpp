@@ -281,6 +281,38 @@ private Q_SLOTS:
         QVERIFY(view->composer()->height() >= view->composer()->sizeHint().height());
     }
 
+    // The shelf lets the page show through: a permission card is the page's colour tinted
+    // with the "needs" colour, in either palette (a filled shelf showed the light window
+    // colour under a dark chat).
+    void cardShelfShowsThePage_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void cardShelfShowsThePage()
+    {
+        QFETCH(bool, dark);
+        chatkit::ChatFixture f;
+        f.store->perms = {perm(QStringLiteral("p1"), QStringLiteral("ann"))};
+        ChatView *view = f.open(QStringLiteral("ann"), {600, 700});
+        VekTheme::scope(&f.host, dark);
+        QCoreApplication::processEvents();
+        auto *card = view->findChild<QWidget *>(QStringLiteral("ChatPerm"));
+        QVERIFY(card && card->isVisible());
+        const VekColors &c = VekColors::of(dark);
+        const QImage shot = f.host.grab().toImage();
+        // Inside the card above its title, and in the shelf's margin left of it.
+        const QColor fill = shot.pixelColor(card->mapTo(&f.host, QPoint(card->width() / 2, 5)));
+        const QColor margin = shot.pixelColor(card->mapTo(&f.host, QPoint(-6, card->height() / 2)));
+        const QColor tint = lerp(c.bg, c.amber, 0.12);
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) <= 6 && qAbs(a.green() - b.green()) <= 6 && qAbs(a.blue() - b.blue()) <= 6;
+        };
+        QVERIFY2(near(fill, tint), qPrintable(fill.name() + QStringLiteral(" vs ") + tint.name()));
+        QVERIFY2(near(margin, c.bg), qPrintable(margin.name() + QStringLiteral(" vs ") + c.bg.name()));
+    }
+
     void headerAndMenu_data()
     {
         QTest::addColumn<QString>("agent");

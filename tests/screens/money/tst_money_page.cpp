@@ -6,7 +6,10 @@
 #include "test_registry.h"
 
 #include "vek_office/screens/money/money_page.h"
+#include "vek_office/widgets/theme.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QPushButton>
 
 using namespace vek;
@@ -75,6 +78,28 @@ struct MoneyPageRig {
 class TestMoneyPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Under the app's style sheet, in a window narrower than the chip row, every period chip
+    // keeps the width its text and padding need; the row scrolls instead.
+    void chipsKeepTheirWidthWhenNarrow()
+    {
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QGuiApplication::palette();
+        VekTheme::get()->apply(false);
+        {
+            MoneyPageRig p(figures());
+            p.desk.office.window.resize(360, 700);
+            QCoreApplication::processEvents();
+            for (const char *key : {"all", "2025-03", "2025-02"}) {
+                QPushButton *chip = p.chip(QString::fromLatin1(key));
+                QVERIFY(chip);
+                QVERIFY2(chip->width() >= chip->sizeHint().width(),
+                         qPrintable(QStringLiteral("%1: %2 < %3").arg(key).arg(chip->width()).arg(chip->sizeHint().width())));
+            }
+        }
+        qApp->setStyleSheet(sheet);
+        QGuiApplication::setPalette(palette);
+    }
+
     // Before a chip is tapped the first month is shown and only its chip is marked; the
     // whole period has its own empty texts and "since" line; a selected month that leaves
     // the reply falls back to the first.

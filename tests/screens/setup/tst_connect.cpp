@@ -14,7 +14,10 @@
 #include "vek_office/screens/setup/connect_start.h"
 #include "vek_office/screens/setup/pair_qr_page.h"
 #include "vek_office/screens/setup/server_form.h"
+#include "vek_office/widgets/theme.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -108,6 +111,57 @@ private Q_SLOTS:
         QVERIFY(!shown(start, button(start, "useLocal")));
         QVERIFY(shown(start, button(start, "sample")));
         QVERIFY(shown(start, button(start, "remote")));
+    }
+
+    // Under the app's style sheet, whose button minimum is taller than some set heights, a
+    // button of a set height keeps it and is drawn whole inside its card: the outlined one
+    // with its outline along the bottom and round corners, the filled one at full height.
+    void setHeightsHoldUnderTheAppStyle_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void setHeightsHoldUnderTheAppStyle()
+    {
+        QFETCH(bool, dark);
+        const QString sheet = qApp->styleSheet();
+        const QPalette palette = QGuiApplication::palette();
+        VekTheme::get()->apply(dark);
+        {
+            Office o;
+            ScriptedOffice ops; // Claude Code missing: its outlined button shows
+            ops.nodeFound = node22();
+            ConnectPage page(*o.store);
+            page.resize(1280, 800);
+            page.show();
+            ConnectStart *start = page.start();
+            QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
+            QCoreApplication::processEvents();
+            const VekColors &c = VekColors::of(dark);
+            const QImage shot = page.grab().toImage();
+            const auto distance = [](const QColor &a, const QColor &b) {
+                return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+            };
+            const struct {
+                const char *name;
+                int height;
+                QColor edge; // what the bottom edge is drawn in
+            } buttons[]{{"installClaude", 44, c.line}, {"install", 52, c.ink}};
+            for (const auto &b : buttons) {
+                SetupButton *one = button(start, b.name);
+                QVERIFY(one && one->isVisible());
+                QCOMPARE(one->height(), b.height);
+                QVERIFY2(one->parentWidget()->rect().contains(one->geometry()), b.name);
+                const QPoint at = one->mapTo(&page, QPoint(0, 0));
+                const QColor bottom = shot.pixelColor(at + QPoint(one->width() / 2, one->height() - 1));
+                const QColor corner = shot.pixelColor(at + QPoint(0, one->height() - 1));
+                QVERIFY2(distance(bottom, b.edge) < 40, qPrintable(bottom.name() + QStringLiteral(" vs ") + b.edge.name()));
+                QVERIFY2(distance(corner, b.edge) > 40, qPrintable(corner.name() + QStringLiteral(" in the corner")));
+            }
+        }
+        qApp->setStyleSheet(sheet);
+        QGuiApplication::setPalette(palette);
     }
 
     void anOfficeRunningHereHidesTheRequirements()

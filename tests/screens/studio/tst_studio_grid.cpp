@@ -5,6 +5,7 @@
 #include "studio_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/studio/studio_parts.h"
 #include "vek_office/screens/studio/studio_tab.h"
 #include "vek_office/screens/studio/video_page.h"
@@ -149,6 +150,22 @@ private Q_SLOTS:
         QVERIFY(!desk.store().videos.first().status);
     }
 
+    // On a phone-wide page the filter chips scroll sideways: the grid does not hold the
+    // window wider, and every chip keeps the width of its label.
+    void chipsScrollWhenNarrow()
+    {
+        Desk desk;
+        putVideos(desk, {video("a.mp4", "A"), video("b.mp4", "B", {{"review", {{"status", "approved"}}}})});
+        auto *grid = new VideoGrid(desk.store());
+        desk.nav->push(grid);
+        desk.office.window.resize(360, 700);
+        desk.settle();
+        QVERIFY2(grid->minimumSizeHint().width() <= 360, qPrintable(QString::number(grid->minimumSizeHint().width())));
+        QCOMPARE(grid->width(), 360);
+        for (const StudioChip *chip : grid->findChildren<StudioChip *>())
+            QVERIFY2(chip->width() >= chip->sizeHint().width(), qPrintable(chip->text()));
+    }
+
     // 300 items: thumbnails only for the tiles on screen; scrolling back fetches nothing;
     // a new version of an item (same file, later time) is fetched again.
     void thumbnailsForVisibleTiles()
@@ -173,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(answered());
         const int first = desk.office.engine.count("/api/thumb");
         QVERIFY2(first <= 16, qPrintable(QString::number(first)));
-        QScrollArea *scroll = grid->findChild<QScrollArea *>();
+        QScrollArea *scroll = grid->findChild<QScrollArea *>(QStringLiteral("tiles"));
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         QTRY_VERIFY(desk.office.engine.count("/api/thumb") > first);
         QVERIFY(answered());

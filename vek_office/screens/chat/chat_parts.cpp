@@ -256,8 +256,8 @@ CardShelf::CardShelf(QWidget *page, double share)
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
     auto *cards = new QWidget(this);
-    cards->setAutoFillBackground(false);
     setWidget(cards);
+    cards->setAutoFillBackground(false); // setWidget turns it on
     cards->installEventFilter(this);
     page->installEventFilter(this);
 }

@@ -5,6 +5,7 @@
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -47,9 +48,42 @@ QWidget *moneyRow(const QString &label, const QString &second, const QString &am
     return row;
 }
 
+namespace {
+
+// A chip never narrower than its text and padding. The theme's button minimum, laid on every
+// button by each polish, would let a full row squeeze it below that, whatever its size
+// policy; so the chip lays its own minimum again after each polish, and after a change of
+// scope, which polishes without an event.
+class MoneyChip final : public QPushButton {
+public:
+    explicit MoneyChip(const QString &text) : QPushButton(text)
+    {
+        VekTheme::follow(this, [this] { keepWidth(); });
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QPushButton::event(event);
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+            keepWidth();
+        return handled;
+    }
+
+private:
+    void keepWidth()
+    {
+        // Measuring polishes; before its first polish the chip is not measured yet.
+        if (testAttribute(Qt::WA_WState_Polished))
+            setMinimumWidth(sizeHint().width());
+    }
+};
+
+} // namespace
+
 QPushButton *moneyChip(const QString &text, bool marked)
 {
-    auto *chip = new QPushButton(text);
+    auto *chip = new MoneyChip(text);
     chip->setCursor(Qt::PointingHandCursor);
     chip->setCheckable(true);
     chip->setChecked(marked);
@@ -58,9 +92,6 @@ QPushButton *moneyChip(const QString &text, bool marked)
         fillButton(chip, [](const VekColors &c) { return c.ink; }, [](const VekColors &c) { return c.surface; });
     else
         chip->setProperty("kind", QStringLiteral("outlined"));
-    // The style sheet's font and padding decide the width: a chip is never squeezed.
-    chip->ensurePolished();
-    chip->setMinimumWidth(chip->sizeHint().width());
     return chip;
 }
 

@@ -147,21 +147,40 @@ SetupButton::SetupButton(const QString &text, std::optional<IconData> icon, cons
     , m_icon(icon)
     , m_kind(QString::fromLatin1(kind ? kind : ""))
     , m_busyShows(busyShows)
+    , m_height(height)
     , m_ring(new Spinner(busyShows == Busy::icon ? 18 : 20, busyShows == Busy::icon ? 2.4 : 2.2, std::nullopt, this))
 {
     setCursor(Qt::PointingHandCursor);
     if (!m_kind.isEmpty())
         setProperty("kind", m_kind);
-    if (height > 0)
-        setFixedHeight(height);
+    keepHeight();
     setIconSize(QSize(18, 18));
     m_ring->hide();
     m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
     VekTheme::follow(this, [this] { restyle(); });
 }
 
+// The theme's button minimum (48 px of content, plus the outline) is laid on the button by
+// every polish and would outgrow a smaller set height, which the layout then cuts. The set
+// height is laid again after each polish; the look stays the theme's.
+void SetupButton::keepHeight()
+{
+    if (m_height > 0)
+        setFixedHeight(m_height);
+}
+
+bool SetupButton::event(QEvent *event)
+{
+    const bool handled = QPushButton::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        keepHeight();
+    return handled;
+}
+
 void SetupButton::restyle()
 {
+    // A scope change polishes without an event, then restyles.
+    keepHeight();
     const VekColors &c = VekTheme::vek(this);
     const QColor fg = m_kind.isEmpty() ? c.surface : c.ink;
     m_ring->setColor(m_kind.isEmpty() ? (m_busy ? c.muted : c.surface) : c.muted);

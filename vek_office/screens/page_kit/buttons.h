@@ -79,16 +79,19 @@ public:
     void setAllowed(bool allowed);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void restyle();
     void place();
+    void keepHeight();
 
     QString m_label;
     std::optional<IconData> m_icon;
     QString m_kind;
     Busy m_busyShows;
+    int m_height;
     Spinner *m_ring;
     bool m_busy = false;
     bool m_allowed = true;

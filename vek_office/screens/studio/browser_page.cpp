@@ -6,6 +6,7 @@
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/page_kit/page_frame.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/studio/open_studio.h"
 #include "vek_office/screens/studio/studio_parts.h"
 #include "vek_office/widgets/alert_dialog.h"
@@ -182,13 +183,14 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     top->addWidget(back);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
+    // On a narrow page the title wraps and the subtitle is cut with "…", so the buttons at the
+    // row's end keep their width.
     auto *title = new QLabel(QStringLiteral("Офисный браузер"));
     title->setFont(nunito(16, 800));
+    title->setWordWrap(true);
     titles->addWidget(title);
-    m_subtitle = new QLabel;
-    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle = new ElidedLabel;
     m_subtitle->setFont(nunito(12, 600));
-    m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addWidget(m_subtitle);
     top->addLayout(titles, 1);
     m_import = barButton(icons::key, QStringLiteral("Перенести входы из моего Chrome"), QStringLiteral("import"));
@@ -339,7 +341,7 @@ BrowserPage::~BrowserPage()
 
 QString BrowserPage::subtitle() const
 {
-    return m_subtitle->text();
+    return m_subtitle->fullText();
 }
 
 QStringList BrowserPage::chipLabels() const
@@ -377,8 +379,8 @@ void BrowserPage::note(const QString &heading, const QString &text, const QStrin
 void BrowserPage::rebuild()
 {
     const VekColors &c = VekTheme::vek(this);
-    m_subtitle->setText(m_controlMode ? QStringLiteral("Ты управляешь: нажимай и печатай")
-                                      : QStringLiteral("Смотришь, что делает ") + m_agentName);
+    m_subtitle->setFullText(m_controlMode ? QStringLiteral("Ты управляешь: нажимай и печатай")
+                                          : QStringLiteral("Смотришь, что делает ") + m_agentName);
     VekTheme::setTextColor(m_subtitle, m_controlMode ? c.accent : c.muted);
     m_import->setVisible(!m_importing);
     m_importSpin->setVisible(m_importing);

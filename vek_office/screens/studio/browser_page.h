@@ -23,6 +23,7 @@ class QStackedWidget;
 
 namespace vek {
 
+class ElidedLabel;
 class Repeater;
 class Spinner;
 class StudioChip;
@@ -156,7 +157,7 @@ private:
 
     Repeater *m_tabTimer;
     FrameDecoder *m_decoder;
-    QLabel *m_subtitle;
+    ElidedLabel *m_subtitle;
     QPushButton *m_import;
     Spinner *m_importSpin;
     QPushButton *m_control;

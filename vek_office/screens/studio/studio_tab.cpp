@@ -265,21 +265,39 @@ VideoGrid::VideoGrid(VekStore &store, QWidget *parent)
     column->setContentsMargins(16, 8, 16, 0);
     column->setSpacing(10);
 
-    auto *chipRow = new QHBoxLayout;
-    chipRow->setSpacing(8);
+    // The filter chips scroll sideways when the page is narrower than they are; the reload
+    // button stays at the row's end.
+    auto *chips = new QWidget;
+    auto *chipLine = new QHBoxLayout(chips);
+    chipLine->setContentsMargins(0, 0, 0, 0);
+    chipLine->setSpacing(8);
     for (const QString &key : videoFilters()) {
-        auto *chip = new StudioChip(QString(), this);
+        auto *chip = new StudioChip(QString(), chips);
         connect(chip, &QAbstractButton::clicked, this, [this, key] { choose(key); });
-        chipRow->addWidget(chip);
+        chipLine->addWidget(chip);
         m_chips.append(chip);
     }
-    chipRow->addStretch(1);
+    chipLine->addStretch(1);
+    auto *chipScroll = new QScrollArea;
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chipScroll->setWidget(chips);
+    chipScroll->viewport()->setAutoFillBackground(false);
+    chips->setAutoFillBackground(false); // setWidget turns it on
+    // Room under the chips for the scroll bar.
+    chipScroll->setFixedHeight(chips->sizeHint().height() + 12);
+    auto *chipRow = new QHBoxLayout;
+    chipRow->setSpacing(8);
+    chipRow->addWidget(chipScroll, 1);
     QPushButton *reloadButton = barButton(icons::refresh, QStringLiteral("Обновить (F5)"), QStringLiteral("studio-reload"));
     connect(reloadButton, &QPushButton::clicked, this, &VideoGrid::reload);
     chipRow->addWidget(reloadButton);
     column->addLayout(chipRow);
 
     m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("tiles"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
