@@ -76,24 +76,35 @@ private Q_SLOTS:
         resetScene();
     }
 
-    void roughThenRecordThenHit()
+    // The first frame records its picture at once; a view that moves draws rough, and the
+    // second frame of a view records it.
+    void firstFrameRecordsThenRoughThenRecordThenHit()
     {
         CacheBench b;
         QList<Stroke> drawn = b.frame();
         QCOMPARE(b.draws, 1);
         QCOMPARE(drawn.size(), 1);
-        QVERIFY(isRough(drawn.first()));
-        QVERIFY(sceneState().back.image.isNull());
-
-        drawn = b.frame(); // the same view again: recorded and shown
-        QCOMPARE(b.draws, 2);
-        QCOMPARE(drawn.size(), 1);
         QVERIFY(isFull(drawn.first()));
         QCOMPARE(drawn.first().bounds, QRectF(0, 0, 800, 600));
+        QVERIFY(!sceneState().back.image.isNull());
+        const qint64 first = sceneState().back.image.cacheKey();
+
+        b.cam.yaw += 0.1; // another view: rough, the first picture kept
+        drawn = b.frame();
+        QCOMPARE(b.draws, 2);
+        QCOMPARE(drawn.size(), 1);
+        QVERIFY(isRough(drawn.first()));
+        QCOMPARE(sceneState().back.image.cacheKey(), first);
+
+        drawn = b.frame(); // the same view again: recorded and shown
+        QCOMPARE(b.draws, 3);
+        QCOMPARE(drawn.size(), 1);
+        QVERIFY(isFull(drawn.first()));
+        QVERIFY(sceneState().back.image.cacheKey() != first);
 
         sceneState().artWalls = {10, 10};
         drawn = b.frame(); // shown without drawing; the art hits come back with it
-        QCOMPARE(b.draws, 2);
+        QCOMPARE(b.draws, 3);
         QVERIFY(isFull(drawn.first()));
         QCOMPARE(sceneState().artHits.size(), 1);
         QCOMPARE(sceneState().artHits.first().at, 2.5);
@@ -121,9 +132,14 @@ private Q_SLOTS:
         QPainter canvas(&frame);
         OfficePainter painter(cam, VekColors::light(), std::nullopt, office);
         painter.c = &canvas;
+        // A picture of another view first: this one is then drawn rough.
+        cam.yaw += 0.1;
+        painter._cached(QSizeF(800, 600), kContent, [] {}, false);
+        const qint64 other = sceneState().back.image.cacheKey();
+        cam.yaw -= 0.1;
         painter._cached(QSizeF(800, 600), kContent, [&painter] { painter.c->fillRect(QRectF(300, 200, 200, 100), Qt::black); }, false);
         canvas.end();
-        QVERIFY(sceneState().back.image.isNull()); // the rough one
+        QCOMPARE(sceneState().back.image.cacheKey(), other); // the rough one is not kept
         const auto dark = [&](QPointF at) { return qGray(frame.pixel((at * ratio).toPoint())) < 64; };
         QVERIFY(dark(QPointF(310, 210)));
         QVERIFY(dark(QPointF(490, 290)));

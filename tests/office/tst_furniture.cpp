@@ -249,6 +249,7 @@ private Q_SLOTS:
         const Json before = s.office.deptMap.value(QStringLiteral("bar")).style;
         OfficePainter::Items list;
         s.painter()._deptItems(list, 1);
+        s.painter().drawGround();
         QVERIFY(s.office.deptMap.value(QStringLiteral("bar")).style == before); // nothing written back
 
         // Desks first, then the items' marks in list order.
@@ -438,6 +439,7 @@ private Q_SLOTS:
         staff.furniture = Json::parse(toStd(furniture));
         OfficePainter::Items items;
         s.painter()._personal(staff, QPointF(10, 10), items);
+        s.painter().drawGround();
         QStringList got;
         for (const auto &item : items)
             got.append(item.tag);
@@ -474,6 +476,7 @@ private Q_SLOTS:
         OfficePainter::Items items;
         s.painter()._personal(staff, QPointF(10, 10), items);
         QVERIFY(items.isEmpty());
+        s.painter().drawGround();
         const QColor grey = lerp(QColor::fromRgba(0xFFE7A65Au), QColor::fromRgba(0xFF9E9E9Eu), 0.15);
         const QList<Stroke> discs = s.device.filledWith(grey);
         QCOMPARE(discs.size(), 1);

@@ -255,6 +255,50 @@ private Q_SLOTS:
         QCOMPARE(dog.contains(0xFFE8788Eu), open);
     }
 
+    // A part of a frame that the pet's box misses leaves the pet out: all it draws, walking
+    // or resting, with its sound or without, lies in that box at any turn of the camera.
+    void drawsWithinItsBox_data()
+    {
+        QTest::addColumn<bool>("dog");
+        QTest::addColumn<double>("yaw");
+        QTest::addColumn<double>("pitch");
+        const std::pair<double, double> views[] = {{0.7853981633974483, 0.6154797}, {0, 0.3}, {2.2, 1.2}, {4, 0.05}};
+        for (const bool dog : {false, true})
+            for (const auto &[yaw, pitch] : views)
+                QTest::addRow("%s, yaw %.2f, pitch %.2f", dog ? "dog" : "cat", yaw, pitch) << dog << yaw << pitch;
+    }
+    void drawsWithinItsBox()
+    {
+        QFETCH(bool, dog);
+        QFETCH(double, yaw);
+        QFETCH(double, pitch);
+        SceneFake office;
+        office.dog = dog;
+        const Cam cam = camAt(yaw, pitch, 40);
+        const double cycle = Cat::_cycle();
+        for (int step = 0; step < 240; ++step) {
+            office.t = cycle * step / 240;
+            office.meowAt = step % 2 ? office.t - 0.5 : -99;
+            const CatPose p = Cat::at(office.t);
+            Cam view = cam;
+            RecordingDevice device(QSize(800, 600));
+            QRectF box;
+            {
+                QPainter canvas(&device);
+                OfficePainter painter(view, VekColors::light(), std::nullopt, office);
+                painter.c = &canvas;
+                box = painter._petBox(p);
+                painter._cat(p, office.t);
+            }
+            QVERIFY(!device.strokes.isEmpty());
+            for (const Stroke &s : std::as_const(device.strokes)) {
+                const double pen = s.stroked() ? s.penWidth / 2 : 0;
+                const QRectF drawn = s.bounds.adjusted(-pen, -pen, pen, pen);
+                QVERIFY2(box.contains(drawn), qPrintable(QStringLiteral("at %1 s").arg(office.t)));
+            }
+        }
+    }
+
     void coloursByTheme()
     {
         SceneFake office;

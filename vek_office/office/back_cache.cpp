@@ -1,7 +1,7 @@
 // The background picture cache: the ground layer and the building base drawn once into a
-// raster picture at the device pixel ratio and shown unchanged while nothing they depend on
-// changes; reused scaled and shifted while only zoom and focus move; drawn live at reduced
-// resolution otherwise.
+// raster picture at the device pixel ratio (on the first frame, or the second frame of a
+// view) and shown unchanged while nothing they depend on changes; reused scaled and shifted
+// while only zoom and focus move; drawn live at reduced resolution otherwise.
 //
 // Keys (only their equality matters):
 // * content key: from the frame, "all|<focus>|<lod>|<accent>|<departments stamp>|<partners>",
@@ -45,6 +45,18 @@ QString styleText(const Json &style, const Json *art)
     else
         named["art"] = *art;
     return toQString(named.dump());
+}
+
+// Whether every pixel of a premultiplied picture is opaque.
+bool allOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -107,6 +119,28 @@ QString OfficePainter::_viewKey(const QString &contentKey, const Json *art) cons
     return content + QLatin1Char('|') + view.join(QLatin1Char(','));
 }
 
+const OfficePainter::BackKeys &OfficePainter::_backKeys(const QString &contentKey)
+{
+    // The keys read the office's style and records: made once for all the parts of a frame.
+    if (!m_mainFrame || !m_backKeys || m_backKeys->content != contentKey) {
+        // A bare building's windows keep their places while a picture is dragged.
+        const std::optional<Json> &held = sceneState().heldArt;
+        const QString view = _viewKey(contentKey, bareWalls && held ? &*held : nullptr);
+        m_backKeys = BackKeys{contentKey, view,
+                              contentKey + QLatin1Char('|') + keyNumber(cam.zoom) + QLatin1Char(',') + keyNumber(cam.focus.x())
+                                  + QLatin1Char(',') + keyNumber(cam.focus.y()) + QLatin1Char('|') + view};
+    }
+    return *m_backKeys;
+}
+
+bool OfficePainter::_backCovers(QSizeF size, const QString &contentKey)
+{
+    if (!useCaches || (night && nightMode == NightMode::perPixel) || !(size.width() > 0 && size.height() > 0))
+        return false;
+    const BackCache &back = sceneState().back;
+    return back.opaque && !back.image.isNull() && back.key == _backKeys(contentKey).full;
+}
+
 void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::function<void()> &draw, bool hits)
 {
     if (!useCaches) {
@@ -116,11 +150,9 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
     BackCache &back = sceneState().back;
     SceneState &g = sceneState();
     const double ratio = pixelRatio();
-    // A bare building's windows keep their places while a picture is dragged.
-    const std::optional<Json> &held = g.heldArt;
-    const QString viewKey = _viewKey(contentKey, bareWalls && held ? &*held : nullptr);
-    const QString fullKey = contentKey + QLatin1Char('|') + keyNumber(cam.zoom) + QLatin1Char(',') + keyNumber(cam.focus.x())
-                            + QLatin1Char(',') + keyNumber(cam.focus.y()) + QLatin1Char('|') + viewKey;
+    const BackKeys &keys = _backKeys(contentKey);
+    const QString viewKey = keys.view;
+    const QString fullKey = keys.full;
     const bool positive = size.width() > 0 && size.height() > 0;
     const QRectF whole(QPointF(0, 0), size);
 
@@ -128,6 +160,10 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
     auto show = [&] {
         c->save();
         c->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        // An opaque picture hides what lies under it: copying its pixels is the same, and
+        // much cheaper than blending them.
+        if (back.opaque)
+            c->setCompositionMode(QPainter::CompositionMode_Source);
         c->drawImage(whole, back.image);
         c->restore();
     };
@@ -141,10 +177,13 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
         return;
     }
 
-    const bool same = back.lastKey == fullKey;
+    // A picture is made on the second identical frame (a view that moves makes none), or at
+    // once when there is none yet (the first frame): a coarse one would only be made again.
+    const bool same = back.lastKey == fullKey || back.image.isNull();
     back.lastKey = fullKey;
     if (same && positive) {
         back.image = _render(size, ratio, draw);
+        back.opaque = allOpaque(back.image);
         back.key = fullKey;
         back.viewKey = viewKey;
         back.zoom = cam.zoom;

@@ -1,9 +1,9 @@
 // The furniture the owner placed in each department (the department style's "items"),
 // the marks that show what can be picked while a department is being arranged, and the
-// personal items beside each desk. Rugs, the grid and the marks lie flat and are painted at
-// once (rugs and the grid from the still-item pictures, the marks live: they pulse and
-// follow a drag); what stands becomes an item of the depth-sorted pass, drawn from the
-// still-item pictures.
+// personal items beside each desk. Rugs, the grid and the marks lie flat and are painted
+// before the depth-sorted pass (rugs and the grid from the still-item pictures, the marks
+// live: they pulse and follow a drag); what stands becomes an item of the pass, drawn from
+// the still-item pictures.
 //
 // Selection numbers: the n-th map entry of a department's items has number n (entries
 // that are not maps are not counted, unknown ids keep theirs); the desk of the j-th staff
@@ -44,8 +44,9 @@ void OfficePainter::_deptItems(Items &items, int lod)
     const std::optional<int> picked = office.arrangeItem();
     const std::optional<int> dragged = office.dragItem();
     const double pulse = (std::sin(6 * office.now()) * 0.5 + 0.5) * 0.55 + 0.2;
+    // What lies flat is drawn before the items, in every part of the frame (m_ground).
     auto flat = [this](const QRectF &r, double y, double alpha) {
-        _floorQuad(r.left(), r.top(), r.right(), r.bottom(), mark(alpha), y);
+        m_ground.append([this, r, y, alpha] { _floorQuad(r.left(), r.top(), r.right(), r.bottom(), mark(alpha), y); });
     };
 
     // Desk marks of the department being arranged.
@@ -74,12 +75,16 @@ void OfficePainter::_deptItems(Items &items, int lod)
         if (isArranged && picked) {
             const QString key = QStringLiteral("grid|") + keyNumber(dept.x) + QLatin1Char(',') + keyNumber(dept.y)
                                 + QLatin1Char(',') + keyNumber(dept.w) + QLatin1Char(',') + keyNumber(dept.h);
-            _still(key, _screenBox(dept.x + dept.w / 2, dept.y + dept.h / 2, dept.w, dept.h, 0.03, 0.03), [&] {
-                stroke(mark(0.45), 1);
-                for (double J = 0.5; J < dept.w; J += 0.5)
-                    c->drawLine(P(dept.x + J, dept.y, 0.03), P(dept.x + J, dept.y + dept.h, 0.03));
-                for (double J = 0.5; J < dept.h; J += 0.5)
-                    c->drawLine(P(dept.x, dept.y + J, 0.03), P(dept.x + dept.w, dept.y + J, 0.03));
+            const double x = dept.x, y = dept.y, w = dept.w, h = dept.h;
+            const QRectF box = _screenBox(x + w / 2, y + h / 2, w, h, 0.03, 0.03);
+            m_ground.append([this, key, box, x, y, w, h] {
+                _still(key, box, [&] {
+                    stroke(mark(0.45), 1);
+                    for (double J = 0.5; J < w; J += 0.5)
+                        c->drawLine(P(x + J, y, 0.03), P(x + J, y + h, 0.03));
+                    for (double J = 0.5; J < h; J += 0.5)
+                        c->drawLine(P(x, y + J, 0.03), P(x + w, y + J, 0.03));
+                });
             });
         }
         const QColor deptColour = QColor::fromRgba(dept.color);
@@ -103,7 +108,9 @@ void OfficePainter::_deptItems(Items &items, int lod)
             else if (item)
                 foot = turned ? QSizeF(item->depth, item->width) : QSizeF(item->width, item->depth);
             if (rug)
-                _rug(rugId, px, pz, foot->width(), foot->height(), deptColour);
+                m_ground.append([this, rugId, px, pz, foot = *foot, deptColour] {
+                    _rug(rugId, px, pz, foot.width(), foot.height(), deptColour);
+                });
 
             if (isArranged && foot) {
                 const QRectF r(px - foot->width() / 2, pz - foot->height() / 2, foot->width(), foot->height());
@@ -178,8 +185,10 @@ void OfficePainter::_personal(const Staff &staff, QPointF seat, Items &items)
     if (const Json *rug = member(furniture, "rug"); rug && rug->is_string()) {
         const QPointF at = point(0, 0.35);
         const bool across = plan || turned;
-        _rug(toQString(rug->get<std::string>()), at.x(), at.y(), across ? 2.6 : deskW + 1, across ? deskW + 1 : 2.6,
-             dept ? QColor::fromRgba(dept->color) : QColor::fromRgba(0xFF9E9E9Eu));
+        const QString id = toQString(rug->get<std::string>());
+        const QSizeF foot(across ? 2.6 : deskW + 1, across ? deskW + 1 : 2.6);
+        const QColor colour = dept ? QColor::fromRgba(dept->color) : QColor::fromRgba(0xFF9E9E9Eu);
+        m_ground.append([this, id, at, foot, colour] { _rug(id, at.x(), at.y(), foot.width(), foot.height(), colour); });
     }
 
     // The decorations left and right of the desk.

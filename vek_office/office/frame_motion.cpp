@@ -26,6 +26,11 @@ void OfficePainter::_placeMoves(const QString &tag)
     motion.moveAnywhere();
 }
 
+QRectF OfficePainter::_petBox(const CatPose &pose) const
+{
+    return _screenBox(pose.x, pose.z, 2.4, 2.4, 0, 1.8).adjusted(-12, -12, 12, 12);
+}
+
 QRectF OfficePainter::_deskBox(QPointF seat) const
 {
     return _screenBox(seat.x(), seat.y(), 4.6, 4.6, 0, 3.2).adjusted(-20, -20, 20, 20);
@@ -87,7 +92,7 @@ void OfficePainter::_motion(const CatPose &pose, double t, const QList<GuestTag>
     const bool meowing = meow >= 0 && meow < Cat::soundSeconds;
     if (meowing)
         motion.changeAfter(Cat::soundSeconds - meow);
-    const QRectF pet = _screenBox(pose.x, pose.z, 2.4, 2.4, 0, 1.8).adjusted(-12, meowing ? -120 : -12, 12, 12);
+    const QRectF pet = _petBox(pose).adjusted(0, meowing ? -108 : 0, 0, 0);
     if (!pose.resting) {
         motion.moveIn(pet);
         return;

@@ -27,9 +27,24 @@ OfficePainter::OfficePainter(Cam &camera, const VekColors &colors, std::optional
 
 void OfficePainter::paint(QPainter &canvas, QSizeF size, std::optional<QRectF> area)
 {
-    m_area = area;
-    _paint(canvas, size);
-    m_area.reset();
+    _paint(size, 1, [&](qsizetype) { return FramePart{&canvas, area}; });
+}
+
+void OfficePainter::paintParts(QSizeF size, qsizetype count, const std::function<FramePart(qsizetype)> &part)
+{
+    if (count > 0)
+        _paint(size, count, part);
+}
+
+void OfficePainter::_fillGround()
+{
+    const QPaintDevice *device = c->device();
+    const double ratio = device->devicePixelRatioF();
+    c->save();
+    c->resetTransform();
+    c->setCompositionMode(QPainter::CompositionMode_Source);
+    c->fillRect(QRectF(0, 0, device->width() / ratio, device->height() / ratio), *ground);
+    c->restore();
 }
 
 void OfficePainter::sortByDepth(Items &items)
@@ -82,15 +97,21 @@ void OfficePainter::endNight()
     m_nightLayer.reset();
 }
 
-void OfficePainter::_paint(QPainter &canvas, QSizeF size)
+void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<FramePart(qsizetype)> &part)
 {
     SceneState &g = sceneState();
+    // Each part starts on its own canvas; what its drawing leaves for taps is its own.
+    const auto enter = [&](qsizetype i) {
+        const FramePart p = part(i);
+        c = p.canvas;
+        m_area = p.area;
+        c->setRenderHint(QPainter::Antialiasing, true);
+        g.bubbleHits.clear();
+        g.guestHits.clear();
+    };
     // 1. Start
-    c = &canvas;
-    c->setRenderHint(QPainter::Antialiasing, true);
+    enter(0);
     night = office.isNight();
-    g.bubbleHits.clear();
-    g.guestHits.clear();
     cam.viewport = size;
     cam.prep();
     const double t = office.now();
@@ -105,6 +126,8 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     headlights.clear();
     m_tags.clear();
     m_roomKeys.clear();
+    m_ground.clear();
+    m_backKeys.reset();
     motion = {};
     m_placed = 0;
     m_carFloors.clear();
@@ -123,7 +146,14 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     if (const PartnerOffice *viewed = office.viewedPartner()) {
         m_mainFrame = false;
         motion.moveAnywhere(); // the partner's floor is not followed part by part
-        _partnerFloorScene(*viewed, t);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i > 0)
+                enter(i);
+            if (ground)
+                _fillGround();
+            _partnerFloorScene(*viewed, t);
+        }
+        m_area.reset();
         return;
     }
 
@@ -138,69 +168,91 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
     // The still items belong to a view (see StillCache).
     _stillFrame();
 
-    // 4. Night
-    beginNight(size);
-
-    // 5. Background
-    // The ground, the partner offices beside us and our building come from one picture;
-    // the partners' tap targets are made afresh every frame. With the picture tab open the
-    // building's picture leaves the pictures out and they are drawn over it (one may be
-    // dragged).
-    bareWalls = office.artMode();
-    const QString key = (bareWalls ? QStringLiteral("bare|") : QStringLiteral("all|"))
+    // The background's key, and what the frame draws in it: made once for all the parts.
+    const QString key = (office.artMode() ? QStringLiteral("bare|") : QStringLiteral("all|"))
                         + (focus ? *focus : QStringLiteral("null")) + QLatin1Char('|') + QString::number(lod)
                         + QLatin1Char('|') + QString::number(colors.accent.rgba()) + QLatin1Char('|') + _deptsStamp()
                         + QLatin1Char('|') + _partnersStamp(floor);
-    _cached(
-        size, key,
-        [this, lift, lod, house, W, D, floor, t] {
-            cam.lift = lift;
-            _outsideBack(W, D);
-            _sideOffices(t);
-            cam.lift = 0;
-            _base(lod, house, floor, W, D);
-        },
-        !bareWalls);
-    g.partnerHits.clear();
-    hitsOnly = true;
-    cam.lift = lift;
-    _sideOffices(t);
-    cam.lift = 0;
-    hitsOnly = false;
-    if (bareWalls)
-        _wallArt(W, D);
-    bareWalls = false;
-
-    // 6. Item pass
     Items items;
     QList<Label> labels;
-    _decor(items, lod);
-    const qsizetype near = items.size();
-    _outsideNear(items, W, D, t);
-    _carsMove(lift);
-    _lifted(items, near, lift);
-    _deptItems(items, lod);
     QList<GuestTag> tags;
-    addStations(items, labels, &tags, lod, t);
     const CatPose pose = Cat::at(office, t);
-    items.append({cam.depth(pose.x, pose.z), QStringLiteral("cat"), [this, pose, t] { _cat(pose, t); }});
-    itemPass(items);
-    _motion(pose, t, tags);
+    bool partial = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            enter(i);
+        partial = partial || m_area;
+        bareWalls = office.artMode();
+        // The ground colour under the scene, unless the background picture covers it.
+        if (ground && !_backCovers(size, key))
+            _fillGround();
 
-    // 7. Overlays, in their own colours.
-    endNight();
-    if (overlays) {
-        if (night)
-            _nightLights(W, D);
-        _flights(t);
-        _catBubble(pose, t);
-        if (lod > 0) {
-            for (const Label &label : std::as_const(labels))
-                if (!label.above)
-                    _label(label, lod);
-            _bubbles(labels, lod);
+        // 4. Night
+        beginNight(size);
+
+        // 5. Background
+        // The ground, the partner offices beside us and our building come from one
+        // picture; the partners' tap targets are made afresh every frame. With the picture
+        // tab open the building's picture leaves the pictures out and they are drawn over
+        // it (one may be dragged).
+        _cached(
+            size, key,
+            [this, lift, lod, house, W, D, floor, t] {
+                cam.lift = lift;
+                _outsideBack(W, D);
+                _sideOffices(t);
+                cam.lift = 0;
+                _base(lod, house, floor, W, D);
+            },
+            !bareWalls);
+        if (i == 0) {
+            g.partnerHits.clear();
+            hitsOnly = true;
+            cam.lift = lift;
+            _sideOffices(t);
+            cam.lift = 0;
+            hitsOnly = false;
         }
-        _guestTags(tags, lod);
+        if (bareWalls)
+            _wallArt(W, D);
+        bareWalls = false;
+
+        // 6. Item pass: the items are made once, the first part drawn; every part draws
+        // those in it.
+        if (i == 0) {
+            _decor(items, lod);
+            const qsizetype near = items.size();
+            _outsideNear(items, W, D, t);
+            _carsMove(lift);
+            _lifted(items, near, lift);
+            _deptItems(items, lod);
+            addStations(items, labels, &tags, lod, t);
+            items.append({cam.depth(pose.x, pose.z), QStringLiteral("cat"), [this, pose, t] { _cat(pose, t); },
+                          _petBox(pose)});
+            sortByDepth(items);
+        }
+        // The labels and the visitors' tags come with the drawing of their items.
+        labels.clear();
+        tags.clear();
+        drawItems(items, i == 0);
+        if (i == count - 1)
+            _motion(pose, t, tags);
+
+        // 7. Overlays, in their own colours.
+        endNight();
+        if (overlays) {
+            if (night)
+                _nightLights(W, D);
+            _flights(t);
+            _catBubble(pose, t);
+            if (lod > 0) {
+                for (const Label &label : std::as_const(labels))
+                    if (!label.above)
+                        _label(label, lod);
+                _bubbles(labels, lod);
+            }
+            _guestTags(tags, lod);
+        }
     }
 
     // A move no part placed may be anywhere.
@@ -209,10 +261,10 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
 
     // Still pictures that this frame did not use are dropped (a part of the frame uses
     // only those in it).
-    if (m_area) {
-        m_mainFrame = false;
+    m_area.reset();
+    m_mainFrame = false;
+    if (partial)
         return;
-    }
     StillCache &still = g.still;
     for (auto it = still.entries.begin(); it != still.entries.end();) {
         if (still.used.contains(it.key())) {
@@ -222,7 +274,6 @@ void OfficePainter::_paint(QPainter &canvas, QSizeF size)
             it = still.entries.erase(it);
         }
     }
-    m_mainFrame = false;
 }
 
 void OfficePainter::_stillFrame()
@@ -282,15 +333,29 @@ void OfficePainter::addStations(Items &items, QList<Label> &labels, QList<GuestT
 void OfficePainter::itemPass(Items &items)
 {
     sortByDepth(items);
-    m_tags.reserve(m_tags.size() + items.size());
-    for (const Item &item : std::as_const(items)) {
-        m_tags.append({item.tag, item.depth});
+    drawItems(items, true);
+}
+
+void OfficePainter::drawItems(const Items &items, bool record)
+{
+    drawGround();
+    if (record)
+        m_tags.reserve(m_tags.size() + items.size());
+    for (const Item &item : items) {
+        if (record)
+            m_tags.append({item.tag, item.depth});
         if (item.bounds && !inArea(*item.bounds))
             continue;
         item.draw();
         if (motion.moves != m_placed)
             _placeMoves(item.tag);
     }
+}
+
+void OfficePainter::drawGround()
+{
+    for (const std::function<void()> &draw : std::as_const(m_ground))
+        draw();
 }
 
 void OfficePainter::joinFrame(const OfficePainter &main)
@@ -308,6 +373,7 @@ void OfficePainter::_interior(std::optional<QSizeF> size, double t)
     m_lod = lod;
     compact = cam.zoom < 20;
     m_t = t;
+    m_ground.clear();
     _base(lod, floorSize, nullptr, W, D);
 
     Items items;

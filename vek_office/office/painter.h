@@ -179,12 +179,27 @@ public:
     // frame) only that part of the frame is to come out right: what lies wholly outside it
     // may be left out. The canvas then needs to hold only the area (see OfficeView).
     void paint(QPainter &canvas, QSizeF size, std::optional<QRectF> area = std::nullopt);
+    // One part of a frame: the canvas it is painted on and its area, as paint takes them.
+    struct FramePart {
+        QPainter *canvas = nullptr;
+        std::optional<QRectF> area;
+    };
+    // One frame in count parts, each painted as paint paints its area; part(i) gives the
+    // i-th canvas just before it is painted. What a frame makes before it draws (its keys,
+    // the items and their order, the moving things' places) is made once for all of them.
+    void paintParts(QSizeF size, qsizetype count, const std::function<FramePart(qsizetype)> &part);
     // Whether a thing within bounds shows in the part of the frame being painted.
     bool inArea(const QRectF &bounds) const { return !m_area || bounds.intersects(*m_area); }
     // This painter's office (a partner's) as a full interior on the current canvas c.
     void _interior(std::optional<QSizeF> size, double t);
     // Draws into the frame that main is painting: its canvas, night and tint.
     void joinFrame(const OfficePainter &main);
+    // The frame's ground colour: when set, each part is laid in it before it is painted
+    // (the canvas need not be cleared), unless the background picture covers it.
+    std::optional<QColor> ground;
+    // Draws what the items' makers left lying flat on the floor (rugs, the arranging marks
+    // and grid): the first thing of the item pass, in every part of a frame.
+    void drawGround();
 
     // What the frame drew: (tag, depth) of every item of the pass, in drawing order.
     const QList<std::pair<QString, double>> &tags() const { return m_tags; }
@@ -581,6 +596,8 @@ public:
     void _placeMoves(const QString &tag);
     // Where a workstation's moving parts (arms, glow, screen, waves, head) stay.
     QRectF _deskBox(QPointF seat) const;
+    // Where the pet in a pose draws (its meow's bubble is an overlay).
+    QRectF _petBox(const CatPose &pose) const;
     // The cars in view move over the floor they cover until the next step (m_carFloors,
     // left by _cars), the surroundings drawn lift lower.
     void _carsMove(double lift);
@@ -588,8 +605,12 @@ public:
     QList<QRectF> m_carFloors;
 
 private:
-    void _paint(QPainter &canvas, QSizeF size);
+    void _paint(QSizeF size, qsizetype count, const std::function<FramePart(qsizetype)> &part);
+    // Sorts the items and draws them (after what lies flat on the floor).
     void itemPass(Items &items);
+    // Draws sorted items in the part being painted, after the ground; record lists their
+    // tags.
+    void drawItems(const Items &items, bool record);
     // Decides how this frame uses the still-item pictures (StillCache::mode).
     void _stillFrame();
     // The workstation of every seated staff member in view, with its personal items and
@@ -605,6 +626,20 @@ private:
     bool m_tint = false;   // the night phase is running with tint at the paint
     bool m_mainFrame = false; // this frame may use the still-item pictures
     QList<std::pair<QString, double>> m_tags;
+    // What lies flat on the floor, made with the items (drawGround).
+    QList<std::function<void()>> m_ground;
+    // The background's view and full keys for a content key, made once a frame (while
+    // m_mainFrame).
+    struct BackKeys {
+        QString content, view, full;
+    };
+    std::optional<BackKeys> m_backKeys;
+    const BackKeys &_backKeys(const QString &contentKey);
+    // Whether the background picture of this content key will be copied opaque over the
+    // whole canvas.
+    bool _backCovers(QSizeF size, const QString &contentKey);
+    // Lays the ground colour over the whole canvas.
+    void _fillGround();
     // What the visitor places read of each department, made once a frame (_guestSpots).
     QHash<QString, QByteArray> m_roomKeys;
     // The per-pixel night layer and the frame's canvas behind it.

@@ -65,6 +65,7 @@ struct ArtWalls {
 // The background picture (ground layer and building) and what it was made from.
 struct BackCache {
     QImage image; // device pixels
+    bool opaque = false; // every pixel of image is: it is copied onto the frame, not blended
     std::optional<QString> key;
     std::optional<QString> viewKey;
     double zoom = 0;

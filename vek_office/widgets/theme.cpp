@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QStyle>
 #include <QVariantAnimation>
@@ -15,6 +16,15 @@ namespace vek {
 namespace {
 
 const char *const scopeProperty = "vekDark";
+
+// The scoped widgets and their palettes, as the property says, for VekTheme::vek: every
+// painting asks it, and reading a property by name costs a search of the class's
+// properties at each parent.
+QHash<const QWidget *, bool> &scopes()
+{
+    static QHash<const QWidget *, bool> scoped;
+    return scoped;
+}
 
 QString css(const QColor &color)
 {
@@ -280,11 +290,11 @@ VekTheme *VekTheme::get()
 
 const VekColors &VekTheme::vek(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        const QVariant scoped = w->property(scopeProperty);
-        if (scoped.isValid())
-            return VekColors::of(scoped.toBool());
-    }
+    const QHash<const QWidget *, bool> &scoped = scopes();
+    if (!scoped.isEmpty())
+        for (const QWidget *w = widget; w; w = w->parentWidget())
+            if (const auto it = scoped.constFind(w); it != scoped.cend())
+                return VekColors::of(*it);
     return VekColors::of(get()->m_shownDark);
 }
 
@@ -294,6 +304,9 @@ void VekTheme::scope(QWidget *root, bool dark)
     // a scope is made of style sheet rules keyed on this property (see appStyleSheet);
     // they are read when a widget is polished.
     root->setProperty(scopeProperty, dark);
+    if (!scopes().contains(root))
+        QObject::connect(root, &QObject::destroyed, get(), [root] { scopes().remove(root); });
+    scopes().insert(root, dark);
     if (qApp->styleSheet().isEmpty())
         qApp->setStyleSheet(appStyleSheet(get()->m_shownDark));
     QList<QWidget *> subtree = root->findChildren<QWidget *>();

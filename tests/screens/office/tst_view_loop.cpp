@@ -279,6 +279,9 @@ private slots:
         for (int i = 0; i < 5 && rig.ticker().running(); ++i)
             frame(rig, t += 16'000);
         QCOMPARE(rig.view->sleeping(), !focused);
+        // The sample office's city covers the view: its picture is copied over the frame's
+        // ground; a plain lot leaves the ground under it.
+        QCOMPARE(vek::sceneState().back.opaque, office == QLatin1String("sample"));
         const int partial = rig.view->partialFrames();
         for (int step = 0; step < 6; ++step) {
             if (focused) {

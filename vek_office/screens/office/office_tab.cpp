@@ -91,13 +91,37 @@ private:
     OfficeCounter m_counter;
 };
 
+// The banner's text: laid out as any label is (the banner's height follows it), painted
+// only into the banner's picture.
+class BannerText final : public QLabel {
+public:
+    // Paints the text at at on painter.
+    void paintOn(QPainter &painter, QPoint at)
+    {
+        m_painting = true;
+        render(&painter, at, QRegion(), RenderFlags());
+        m_painting = false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (m_painting)
+            QLabel::paintEvent(event);
+    }
+
+private:
+    bool m_painting = false;
+};
+
 // The banner under the counters: a surface box with a border, an icon and the text in
-// the banner's colour; the sample office's banner leaves it on a tap.
+// the banner's colour; the sample office's banner leaves it on a tap. The scene moves
+// under it all day, so it is painted from a picture, made again when its looks change.
 class OfficeBannerBox final : public QWidget {
 public:
     explicit OfficeBannerBox(std::function<void()> onTap)
         : m_onTap(std::move(onTap))
-        , m_text(new QLabel)
+        , m_text(new BannerText)
     {
         setObjectName(QStringLiteral("banner"));
         auto *row = new QHBoxLayout(this);
@@ -124,16 +148,32 @@ protected:
     {
         const VekColors &c = VekTheme::vek(this);
         const QColor colour = officeColour(c, m_banner.colour);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(colour, 1.5));
-        p.setBrush(c.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
-        const IconData icon = m_banner.leavesDemo             ? icons::building
-                              : m_banner.colour == u"muted"   ? icons::refresh
-                              : m_banner.colour == u"needs"   ? icons::pauseCircle
-                                                              : icons::netLost;
-        paintIcon(p, icon, QRectF(14, height() / 2.0 - 10, 20, 20), colour);
+        const Looks looks{size(),
+                          devicePixelRatioF(),
+                          colour.rgba(),
+                          c.surface.rgba(),
+                          m_text->palette().color(m_text->foregroundRole()).rgba(),
+                          m_text->font(),
+                          m_text->geometry(),
+                          m_banner};
+        if (looks != m_looks || m_picture.isNull()) {
+            m_looks = looks;
+            m_picture = QImage((QSizeF(size()) * looks.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            m_picture.setDevicePixelRatio(looks.ratio);
+            m_picture.fill(Qt::transparent);
+            QPainter p(&m_picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(colour, 1.5));
+            p.setBrush(c.surface);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
+            const IconData icon = m_banner.leavesDemo             ? icons::building
+                                  : m_banner.colour == u"muted"   ? icons::refresh
+                                  : m_banner.colour == u"needs"   ? icons::pauseCircle
+                                                                  : icons::netLost;
+            paintIcon(p, icon, QRectF(14, height() / 2.0 - 10, 20, 20), colour);
+            m_text->paintOn(p, m_text->pos());
+        }
+        QPainter(this).drawImage(0, 0, m_picture);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -142,9 +182,21 @@ protected:
     }
 
 private:
+    // All that the picture shows.
+    struct Looks {
+        QSize size;
+        qreal ratio = 0;
+        QRgb colour = 0, surface = 0, ink = 0;
+        QFont font;
+        QRect textAt;
+        OfficeBanner banner;
+        bool operator==(const Looks &) const = default;
+    };
     std::function<void()> m_onTap;
-    QLabel *m_text;
+    BannerText *m_text;
     OfficeBanner m_banner;
+    Looks m_looks;
+    QImage m_picture;
 };
 
 namespace {

@@ -823,10 +823,13 @@ void OfficeView::paintEvent(QPaintEvent *event)
     // Only what the event asks for, one rectangle at a time: within a rectangle the raster
     // engine blends the pixels at once, while a clip of many rectangles sends them through
     // its span functions and threads.
+    // The frame is opaque where its ground colour is: shown as such, its pixels are copied
+    // instead of blended.
+    const QImage::Format format = m_opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
     QPainter canvas(this);
     for (const QRect &r : event->region()) {
         QPointF at;
-        const QImage shown = framePart(r, &at);
+        const QImage shown = framePart(r, &at, format);
         if (shown.isNull())
             continue;
         canvas.setClipRect(r);
@@ -834,7 +837,7 @@ void OfficeView::paintEvent(QPaintEvent *event)
     }
 }
 
-QImage OfficeView::framePart(const QRect &area, QPointF *origin)
+QImage OfficeView::framePart(const QRect &area, QPointF *origin, QImage::Format format)
 {
     const double ratio = m_frame.devicePixelRatio();
     const QRect pixels = QRect(QPoint(int(area.left() * ratio), int(area.top() * ratio)),
@@ -845,7 +848,7 @@ QImage OfficeView::framePart(const QRect &area, QPointF *origin)
         return QImage();
     const qsizetype line = m_frame.bytesPerLine();
     QImage part(m_frame.bits() + pixels.top() * line + pixels.left() * 4, pixels.width(), pixels.height(), line,
-                QImage::Format_ARGB32_Premultiplied);
+                format);
     part.setDevicePixelRatio(ratio);
     *origin = QPointF(pixels.topLeft()) / ratio;
     return part;
@@ -880,29 +883,39 @@ std::optional<QList<QRect>> OfficeView::pulseParts() const
 bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
 {
     const VekColors &colors = VekTheme::vek(this);
+    m_opaque = colors.bg.alpha() == 255;
     m_rig.cam.viewport = m_viewSize;
     // A part is painted through an image over those pixels of the frame: its edges cut the
     // drawing as the frame's do, with no clip that would send fills down slower paths. The
     // painter leaves out what lies outside the part.
-    FrameMotion motion;
-    const auto paint = [&](QImage &target, QPointF origin, std::optional<QRectF> area) {
-        target.fill(colors.bg);
-        QPainter canvas(&target);
-        canvas.translate(-origin);
-        OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
-        painter.paint(canvas, QSizeF(size()), area);
-        motion.join(painter.motion);
-    };
+    // One painter paints all the parts: what a frame makes before it draws is made once.
+    OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
+    painter.ground = colors.bg;
     if (parts) {
+        QList<std::pair<QImage, QPointF>> images;
+        QList<QRectF> areas;
         for (const QRect &r : *parts) {
             QPointF origin;
             QImage part = framePart(r, &origin);
-            if (!part.isNull())
-                paint(part, origin, QRectF(r));
+            if (!part.isNull()) {
+                images.append({part, origin});
+                areas.append(QRectF(r));
+            }
         }
+        // Each part is laid in the ground colour just before it is painted: parts may overlap.
+        std::optional<QPainter> canvas;
+        painter.paintParts(QSizeF(size()), images.size(), [&](qsizetype i) {
+            canvas.reset();
+            auto &[image, origin] = images[i];
+            canvas.emplace(&image);
+            canvas->translate(-origin);
+            return OfficePainter::FramePart{&*canvas, areas.at(i)};
+        });
     } else {
-        paint(m_frame, QPointF(), std::nullopt);
+        QPainter canvas(&m_frame);
+        painter.paint(canvas, QSizeF(size()));
     }
+    const FrameMotion &motion = painter.motion;
     m_still = !motion.moving;
     m_changeAt.reset();
     if (motion.changeIn)

@@ -157,9 +157,10 @@ private:
     // the last paint); false when something moved outside them or nothing moves any more
     // (a frame to sleep on is painted whole).
     bool paintScene(const std::optional<QList<QRect>> &parts);
-    // The frame's pixels under a rectangle of the view, as an image sharing them, and where
-    // they start in the view; null when none.
-    QImage framePart(const QRect &area, QPointF *origin);
+    // The frame's pixels under a rectangle of the view, as an image of format sharing them,
+    // and where they start in the view; null when none.
+    QImage framePart(const QRect &area, QPointF *origin,
+                     QImage::Format format = QImage::Format_ARGB32_Premultiplied);
     std::array<double, 8> camState() const;
     bool busy() const;
     void zoomBy(QPointF at, double factor);
@@ -191,6 +192,7 @@ private:
     Hooks m_hooks;
     CameraRig m_rig;
     QImage m_frame;
+    bool m_opaque = false; // every pixel of the frame is opaque (its ground colour is)
     FrameTicker *m_ticker;
     QPointer<Alarm> m_wakeAlarm;
 
