@@ -38,14 +38,14 @@ void ManualClock::advance(qint64 ms)
 
 int ManualClock::pending() const
 {
-    return int(std::count_if(m_waiting.begin(), m_waiting.end(), [](const Waiting &w) { return !w.alarm.isNull(); }));
+    return int(std::count_if(m_waiting.begin(), m_waiting.end(), [](const Waiting &w) { return heard(w); }));
 }
 
 qint64 ManualClock::nextIn() const
 {
     qint64 best = -1;
     for (const Waiting &w : m_waiting)
-        if (w.alarm && (best < 0 || w.due - m_now < best))
+        if (heard(w) && (best < 0 || w.due - m_now < best))
             best = w.due - m_now;
     return best;
 }

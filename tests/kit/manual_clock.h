@@ -19,7 +19,8 @@ public:
 
     void advance(qint64 ms);
     void setNow(qint64 ms) { m_now = ms; }
-    // Alarms still waiting (deleted ones do not count).
+    // Alarms still waiting: deleted ones and ones let go (nothing listens any more) do not
+    // count, so a count read while a let-go alarm waits for its deletion is the same.
     int pending() const;
     // Milliseconds until the next alarm, or -1 when none waits.
     qint64 nextIn() const;
@@ -30,6 +31,7 @@ private:
         quint64 order;
         QPointer<vek::Alarm> alarm;
     };
+    static bool heard(const Waiting &w) { return w.alarm && w.alarm->heard(); }
     qint64 m_now;
     quint64 m_order = 0;
     QList<Waiting> m_waiting;

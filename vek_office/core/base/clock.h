@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <qcorotask.h>
@@ -13,6 +14,9 @@ class Alarm : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // Whether anything still waits on the alarm. One that is let go is disconnected, then
+    // deleted later: until then it is still there, but nobody hears it ring.
+    bool heard() const { return isSignalConnected(QMetaMethod::fromSignal(&Alarm::rang)); }
 Q_SIGNALS:
     void rang();
 };

@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -64,6 +65,29 @@ protected:
 private:
     PageFrame m_frame;
     int m_max;
+};
+
+// A setup column's side margins: narrower on a narrow page, so that a scroll bar showing
+// beside a long page takes its room from the margin rather than from the column's texts.
+class SideMargins final : public QObject {
+public:
+    SideMargins(QWidget *viewport, QLayout *outer) : QObject(viewport), m_outer(outer)
+    {
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const int side = static_cast<QResizeEvent *>(event)->size().width() < 480 ? 12 : 20;
+            m_outer->setContentsMargins(side, 24, side, 24);
+        }
+        return false;
+    }
+
+private:
+    QLayout *m_outer;
 };
 
 } // namespace
@@ -187,6 +211,7 @@ SetupColumn setupColumn(int maxWidth, QWidget *parent)
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false); // setWidget turns it on
+    new SideMargins(scroll->viewport(), outer);
     return {scroll, column};
 }
 
