@@ -180,7 +180,11 @@ private Q_SLOTS:
         // the counts below are read once the grid has none on its way.
         const int alarms = desk.office.clock.pending();
         const auto answered = [&] {
-            return vektest::waitFor([&] { return desk.office.clock.pending() == alarms; });
+            const bool done = vektest::waitFor([&] { return desk.office.clock.pending() == alarms; });
+            if (!done)
+                qWarning("still waiting: %d alarms of %d, next in %lld ms, %d thumbnails asked", desk.office.clock.pending(), alarms,
+                         desk.office.clock.nextIn(), desk.office.engine.count("/api/thumb"));
+            return done;
         };
         auto *grid = new VideoGrid(desk.store());
         desk.office.window.resize(820, 700);

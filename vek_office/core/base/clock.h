@@ -17,6 +17,13 @@ public:
     // Whether anything still waits on the alarm. One that is let go is disconnected, then
     // deleted later: until then it is still there, but nobody hears it ring.
     bool heard() const { return isSignalConnected(QMetaMethod::fromSignal(&Alarm::rang)); }
+    // Lets go of an alarm that need not ring any more: nobody hears it from now on, and it is
+    // deleted later (safe from inside its own signal).
+    void letGo()
+    {
+        disconnect();
+        deleteLater();
+    }
 Q_SIGNALS:
     void rang();
 };

@@ -48,7 +48,7 @@ QCoro::Task<bool> Gate::wait(qint64 limitMs)
     Alarm *alarm = limitMs >= 0 ? Clock::get()->alarm(limitMs, this) : nullptr;
     co_await OpenOrRing{this, alarm};
     if (alarm)
-        alarm->deleteLater();
+        alarm->letGo();
     co_return m_open;
 }
 

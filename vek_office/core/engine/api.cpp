@@ -358,8 +358,7 @@ public:
     void dropLimit()
     {
         if (m_limit) {
-            m_limit->disconnect();
-            m_limit->deleteLater();
+            m_limit->letGo();
             m_limit = nullptr;
         }
     }

@@ -19,8 +19,7 @@ int statusOf(const QNetworkReply *reply)
 
 void AlarmLater::operator()(Alarm *alarm) const
 {
-    alarm->disconnect();
-    alarm->deleteLater();
+    alarm->letGo();
 }
 
 QString transferFailure(QNetworkReply::NetworkError error)

@@ -505,7 +505,7 @@ QCoro::Task<> VekStore::_watchStream(int g, VekApi client, std::shared_ptr<Event
             Latch<> wake = stream->wake;
             QObject::connect(alarm, &Alarm::rang, alarm, [wake]() mutable { wake.resolve(); });
             co_await wake;
-            alarm->deleteLater();
+            alarm->letGo();
             continue;
         }
         stream->checkNow = false;
