@@ -20,6 +20,20 @@ std::optional<vek::Hotspot> spot(const QList<vek::Hotspot> &spots, const QString
     return std::nullopt;
 }
 
+// Records the hotspots the view reports in heard, then holds the camera zoomed in on focus
+// and lets the view settle there.
+void listenAndAim(ViewRig &rig, QStringList &heard, QPointF focus)
+{
+    vek::OfficeView::Hooks hooks;
+    hooks.onHotspot = [&heard](const QString &id) { heard << id; };
+    rig.view->setHooks(hooks);
+    rig.settle();
+    rig.view->rig().cam.zoom = 20;
+    rig.view->rig().cam.focus = focus;
+    rig.view->rig().holdHere();
+    rig.ticker().fire(50'000'000);
+}
+
 } // namespace
 
 class TestViewTiles : public QObject {
@@ -135,14 +149,7 @@ private slots:
         meta["depts"]["crea"]["zone"] = Json::array({0, 10, 30, 3});
         ViewRig rig(QSize(1000, 700), meta);
         QStringList heard;
-        vek::OfficeView::Hooks hooks;
-        hooks.onHotspot = [&](const QString &id) { heard << id; };
-        rig.view->setHooks(hooks);
-        rig.settle();
-        rig.view->rig().cam.zoom = 20;
-        rig.view->rig().cam.focus = QPointF(29, 11.5);
-        rig.view->rig().holdHere();
-        rig.ticker().fire(50'000'000);
+        listenAndAim(rig, heard, QPointF(29, 11.5));
         auto *hooksTile = rig.view->findChild<QAbstractButton *>("tile:hooks");
         auto *trendsTile = rig.view->findChild<QAbstractButton *>("tile:trends");
         QVERIFY(hooksTile && hooksTile->isVisible() && trendsTile && trendsTile->isVisible());
@@ -168,14 +175,7 @@ private slots:
             rig.store().videos.append(v);
         }
         QStringList heard;
-        vek::OfficeView::Hooks hooks;
-        hooks.onHotspot = [&](const QString &id) { heard << id; };
-        rig.view->setHooks(hooks);
-        rig.settle();
-        rig.view->rig().cam.zoom = 20;
-        rig.view->rig().cam.focus = QPointF(28, 5);
-        rig.view->rig().holdHere();
-        rig.ticker().fire(50'000'000);
+        listenAndAim(rig, heard, QPointF(28, 5));
         auto *tile = rig.view->findChild<QAbstractButton *>("tile:videos");
         QVERIFY(tile && tile->isVisible());
         QCOMPARE(tile->accessibleName(), QStringLiteral("Кинозал: 12"));
