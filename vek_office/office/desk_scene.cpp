@@ -306,6 +306,30 @@ struct Workstation {
         return {A.x() - placement->ax * s, A.y() - placement->ay * s, sent.width() * s, sent.height() * s};
     }
 
+    // Where the moving steps draw in this frame: the figure, the monitor with its glow and
+    // waves, the desk's lights, the floor ring when far off, the sticker.
+    QRectF movingBox() const
+    {
+        const double half = std::max(W / 2 + 0.05, 1.1);
+        const double nearSide = lod == 0 && colour ? -0.8 : -0.3; // the ring reaches behind the seat
+        QPolygonF corners;
+        for (const double a : {-half, half})
+            for (const double b : {nearSide, 1.35})
+                for (const double h : {0.0, 2.35})
+                    corners << Q(a, h, b);
+        // The glow around the screen; the waves' and limbs' line widths and their smoothing.
+        const double glow = p.cam.zoom * 0.82 * 1.05 * 1.7;
+        const QPointF screen = Q(0, 1.31, 0.98);
+        QRectF box = corners.boundingRect() | QRectF(screen - QPointF(glow, glow), screen + QPointF(glow, glow));
+        if (sticker) {
+            const QRectF r = stickerRect();
+            const double mirror = Q(0, 0.74 + bob(), -0.05).x();
+            box |= turned ? QRectF(2 * mirror - r.right(), r.top(), r.width(), r.height()) : r;
+        }
+        const double m = 0.1 * p.cam.zoom + 4;
+        return box.adjusted(-m, -m, m, m);
+    }
+
     void draw(Part part);
     void drawRing();
     void drawChair();
@@ -645,94 +669,127 @@ void OfficePainter::_seatPart(bool desk, const QString &style)
     }
 }
 
-void OfficePainter::_station(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels, double t)
-{
-    Workstation ws(*this, staff, seat, index, lod, t);
-    const bool figure = !ws.fired && !ws.sticker;
-    const bool working = ws.working;
+namespace {
 
+// A workstation as a frame draws it: its look, its steps, its label and its boxes, worked
+// out once for all the parts of the frame.
+struct Station {
+    Workstation ws;
     // The steps in drawing order, each marked when it moves.
     std::array<std::pair<Part, bool>, 20> steps;
     int n = 0;
-    const auto add = [&](Part part, bool moves) { steps[size_t(n++)] = {part, moves}; };
-    if (lod == 0 && ws.colour)
-        add(Part::ring, true);
-    if (lod >= 1)
-        add(Part::chair, false);
-    if (figure)
-        add(Part::back, false);
-    if (ws.sticker)
-        add(Part::sticker, working);
-    add(Part::desk, false);
-    if (lod >= 1 && !ws.deskPicture && ws.deskStyle == QLatin1String("gamer"))
-        add(Part::deskLights, true);
-    if (lod >= 1 && !ws.deskPicture && ws.deskStyle == QLatin1String("boss"))
-        add(Part::deskTrim, false);
-    if (lod >= 1)
-        add(Part::accessories, false);
-    if (figure && lod >= 1)
-        add(Part::arms, working);
-    add(Part::stand, false);
-    if (ws.lit)
-        add(Part::glow, true);
-    add(Part::body, working);
-    if (working && lod >= 1 && cam.cosPitch >= 0.2)
-        add(Part::waves, true);
-    if (working && cam.cosPitch < 0.2)
-        add(Part::topLight, true);
-    if (figure)
-        add(Part::head, working);
-    const bool upright = cam.cosPitch > 0.35 && !ws.plan && lod >= 1 && ws.facing(0.1);
-    if (upright)
-        add(Part::plate, false);
-    if (upright && !ws.fired)
-        add(Part::logo, false);
-    if (lod == 0 && ws.colour && !ws.fired)
-        add(Part::dot, false);
+    OfficePainter::Label label;
+    QString key; // what the still steps read
+    QRectF bounds;
+    QRectF moving;
 
-    // The label entry: over the head in the usual views, on the floor before the desk in
-    // steep ones.
-    const bool above = cam.cosPitch > 0.35;
-    const QPointF at = above ? P(ws.x, ws.z, ws.fired ? 1.0 : ws.sticker ? 2.4 : 1.72) : ws.Q(0, 0, 0.3);
-    labels.append({&staff, at, above});
+    Station(OfficePainter &p, const Staff &staff, QPointF seat, int index, int lod, double t)
+        : ws(p, staff, seat, index, lod, t)
+    {
+        const Cam &cam = p.cam;
+        const bool figure = !ws.fired && !ws.sticker;
+        const bool working = ws.working;
+        const auto add = [&](Part part, bool moves) { steps[size_t(n++)] = {part, moves}; };
+        if (lod == 0 && ws.colour)
+            add(Part::ring, true);
+        if (lod >= 1)
+            add(Part::chair, false);
+        if (figure)
+            add(Part::back, false);
+        if (ws.sticker)
+            add(Part::sticker, working);
+        add(Part::desk, false);
+        if (lod >= 1 && !ws.deskPicture && ws.deskStyle == QLatin1String("gamer"))
+            add(Part::deskLights, true);
+        if (lod >= 1 && !ws.deskPicture && ws.deskStyle == QLatin1String("boss"))
+            add(Part::deskTrim, false);
+        if (lod >= 1)
+            add(Part::accessories, false);
+        if (figure && lod >= 1)
+            add(Part::arms, working);
+        add(Part::stand, false);
+        if (ws.lit)
+            add(Part::glow, true);
+        add(Part::body, working);
+        if (working && lod >= 1 && cam.cosPitch >= 0.2)
+            add(Part::waves, true);
+        if (working && cam.cosPitch < 0.2)
+            add(Part::topLight, true);
+        if (figure)
+            add(Part::head, working);
+        const bool upright = cam.cosPitch > 0.35 && !ws.plan && lod >= 1 && ws.facing(0.1);
+        if (upright)
+            add(Part::plate, false);
+        if (upright && !ws.fired)
+            add(Part::logo, false);
+        if (lod == 0 && ws.colour && !ws.fired)
+            add(Part::dot, false);
 
-    // Everything the still steps read.
-    const QString logoIcon = logoName(staff);
-    CacheKey key(u"desk:", 160);
-    key << staff.id << ws.x << ws.z << lod << ws.status << ws.deskStyle << ws.chairStyle
-        << (int(ws.fired) | int(ws.turned) << 1 | int(ws.director) << 2 | int(ws.sticker) << 3) << index % 5
-        << ws.deptColour().rgba() << staff.look.skin << staff.look.hair << staff.look.shirt << staff.look.style
-        << staff.name << staff.badge.value_or(QString()) << logoIcon
-        << (logoIcon.isEmpty() ? 0 : office.icon(logoIcon).cacheKey());
-    if (ws.sticker)
-        key << ws.placement->ax << ws.placement->ay << ws.placement->ppu << ws.stickerImage.cacheKey();
+        // The label entry: over the head in the usual views, on the floor before the desk in
+        // steep ones.
+        const bool above = cam.cosPitch > 0.35;
+        const QPointF at = above ? p.P(ws.x, ws.z, ws.fired ? 1.0 : ws.sticker ? 2.4 : 1.72) : ws.Q(0, 0, 0.3);
+        label = {&staff, at, above};
 
-    const QPointF middle = ws.spot(0, 0.42);
-    const double side = std::max(ws.W, 2.0) + 0.6;
-    QRectF bounds = _screenBox(middle.x(), middle.y(), side, side, 0, ws.sticker ? 2.5 : 1.9).adjusted(-12, -14, 12, 4);
-    if (ws.sticker)
-        bounds |= ws.stickerRect().adjusted(-2, -2, 2, 2);
-    // Outside the part of the frame being painted only the label counts (its bubble may
-    // reach into the part).
-    if (!inArea(bounds | _deskBox(seat)))
-        return;
+        const QString logoIcon = logoName(staff);
+        CacheKey k(u"desk:", 160);
+        k << staff.id << ws.x << ws.z << lod << ws.status << ws.deskStyle << ws.chairStyle
+          << (int(ws.fired) | int(ws.turned) << 1 | int(ws.director) << 2 | int(ws.sticker) << 3) << index % 5
+          << ws.deptColour().rgba() << staff.look.skin << staff.look.hair << staff.look.shirt << staff.look.style
+          << staff.name << staff.badge.value_or(QString()) << logoIcon
+          << (logoIcon.isEmpty() ? 0 : p.office.icon(logoIcon).cacheKey());
+        if (ws.sticker)
+            k << ws.placement->ax << ws.placement->ay << ws.placement->ppu << ws.stickerImage.cacheKey();
+        key = k.text();
 
-    for (int i = 0; i < n;) {
-        if (steps[size_t(i)].second) {
-            motion.move();
-            ws.draw(steps[size_t(i)].first);
-            ++i;
-            continue;
-        }
-        int j = i;
-        while (j < n && !steps[size_t(j)].second)
-            ++j;
-        _still((CacheKey(key.text()) << i).text(), bounds, [&ws, &steps, i, j] {
-            for (int k = i; k < j; ++k)
-                ws.draw(steps[size_t(k)].first);
-        });
-        i = j;
+        const QPointF middle = ws.spot(0, 0.42);
+        const double side = std::max(ws.W, 2.0) + 0.6;
+        bounds = p._screenBox(middle.x(), middle.y(), side, side, 0, ws.sticker ? 2.5 : 1.9).adjusted(-12, -14, 12, 4);
+        if (ws.sticker)
+            bounds |= ws.stickerRect().adjusted(-2, -2, 2, 2);
+        moving = ws.movingBox();
     }
+};
+
+} // namespace
+
+void OfficePainter::_station(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels, double t)
+{
+    _stationItem(staff, seat, index, lod, labels, t)();
+}
+
+std::function<void()> OfficePainter::_stationItem(const Staff &staff, QPointF seat, int index, int lod,
+                                                  QList<Label> &labels, double t)
+{
+    // Made on its first drawing; the frame's other parts draw the same.
+    auto made = std::make_shared<std::optional<Station>>();
+    return [this, &staff, seat, index, lod, &labels, t, made] {
+        if (!*made)
+            made->emplace(*this, staff, seat, index, lod, t);
+        Station &station = **made;
+        labels.append(station.label);
+        // Outside the part of the frame being painted only the label counts (its bubble may
+        // reach into the part).
+        if (!inArea(station.bounds | station.moving))
+            return;
+        const auto &steps = station.steps;
+        for (int i = 0; i < station.n;) {
+            if (steps[size_t(i)].second) {
+                motion.moveIn(station.moving);
+                station.ws.draw(steps[size_t(i)].first);
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < station.n && !steps[size_t(j)].second)
+                ++j;
+            _still((CacheKey(station.key) << i).text(), station.bounds, [&station, i, j] {
+                for (int k = i; k < j; ++k)
+                    station.ws.draw(station.steps[size_t(k)].first);
+            });
+            i = j;
+        }
+    };
 }
 
 QColor OfficePainter::_workHue(int index, double t, double cc) const

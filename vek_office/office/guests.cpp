@@ -112,8 +112,9 @@ void OfficePainter::_guests(const Staff &staff, QPointF seat, Items &items, QLis
         const bool last = i == n - 1;
         items.append({depth, QStringLiteral("guest:") + staff.id,
                       [this, v, at, facing, i, t, look = looks.at(i), last, &tags] {
-                          _guest(v, at.x, at.z, facing, i, t, look, at.seated, at.heading.has_value());
-                          tags.append({P(at.x, at.z, 1.95), v, last});
+                          const bool walking = at.heading.has_value();
+                          _guest(v, at.x, at.z, facing, i, t, look, at.seated, walking);
+                          tags.append({P(at.x, at.z, 1.95), v, last, walking});
                       }});
     }
 }
@@ -141,6 +142,8 @@ void OfficePainter::_guest(const Visitor &visitor, double x, double z, QPointF f
     const auto at = [&](QPointF q, double y) { return P(x + q.x(), z + q.y(), y); };
     const double zoom = cam.zoom;
 
+    // The figure sways and its ring and phone glow: all of it stands in this box.
+    motion.moveIn(_screenBox(x, z, 1.2, 1.2, 0, 1.95).adjusted(-2, -2, 2, 2));
     _guestRing(x, z, channel, 0.5, t, i);
     _limb(at(-s, 0.05), at(-s, 0.72), legs, 0.17);
     _limb(at(s, 0.05), at(s, 0.72), legs, 0.17);
@@ -168,8 +171,6 @@ void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture,
 {
     const QColor channel = channelColour(visitor.ch);
     const double zoom = cam.zoom;
-    if (!seated)
-        _guestRing(x, z, channel, 0.52, t, i);
     // A seated picture sits on the seat; a walking one hops and rocks, a standing one sways.
     const QPointF A = P(x, z, seated ? 0.2 : 0);
     const double lift = seated    ? 0
@@ -186,6 +187,19 @@ void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture,
     placed.rotate(qRadiansToDegrees(tilt));
     if (mirrored)
         placed.scale(-1, 1);
+    // The tap target leaves the rocking and the mirroring out; every part of a frame keeps it.
+    sceneState().guestHits.append({R.translated(A.x(), A.y() - lift), visitor});
+    // The phone glows; a picture not seated sways or hops, its ring glowing.
+    const QPointF phone = placed.map(QPointF(R.left() + 0.5 * R.width(), R.top() + 0.7 * R.height()));
+    const double glow = zoom * 0.21 + 1;
+    const QRectF dot(phone - QPointF(glow, glow), phone + QPointF(glow, glow));
+    const QRectF figure = placed.mapRect(R) | (seated ? QRectF() : _screenBox(x, z, 1.11, 1.11, 0.05, 0.05));
+    motion.moveIn((seated ? dot : figure | dot).adjusted(-2, -2, 2, 2));
+    if (!inArea((figure | dot).adjusted(-2, -2, 2, 2)))
+        return;
+
+    if (!seated)
+        _guestRing(x, z, channel, 0.52, t, i);
     c->save();
     c->setTransform(placed, true);
     c->setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -194,11 +208,9 @@ void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture,
     c->setRenderHint(QPainter::Antialiasing, false);
     c->drawImage(R, pictureAt(picture, R.size()));
     c->restore();
-    // The tap target leaves the rocking and the mirroring out.
-    sceneState().guestHits.append({R.translated(A.x(), A.y() - lift), visitor});
     // The phone's glow: a round dot, the same turned or not.
-    _cachedDot(placed.map(QPointF(R.left() + 0.5 * R.width(), R.top() + 0.7 * R.height())), channel,
-               0.3 + 0.2 * std::sin(4 * t + i), zoom * 0.09, zoom * 0.06, QPainter::CompositionMode_Plus);
+    _cachedDot(phone, channel, 0.3 + 0.2 * std::sin(4 * t + i), zoom * 0.09, zoom * 0.06,
+               QPainter::CompositionMode_Plus);
 }
 
 void OfficePainter::_guestRing(double x, double z, const QColor &channel, double r, double t, int i)
@@ -209,14 +221,20 @@ void OfficePainter::_guestRing(double x, double z, const QColor &channel, double
 
 void OfficePainter::_guestTags(const QList<GuestTag> &tags, int lod)
 {
+    // A walking visitor's tag goes along.
+    const auto draw = [this](const GuestTag &tag, int detail, int more) {
+        const QRectF drawn = _guestTag(tag.at, tag.visitor, detail, more);
+        if (tag.walking)
+            motion.moveIn(drawn);
+    };
     if (cam.zoom >= 45) {
         // Every visitor; the newest ones on top, in full.
         for (const GuestTag &tag : tags)
             if (!tag.last)
-                _guestTag(tag.at, tag.visitor, 0);
+                draw(tag, 0, 0);
         for (const GuestTag &tag : tags)
             if (tag.last)
-                _guestTag(tag.at, tag.visitor, lod);
+                draw(tag, lod, 0);
         return;
     }
     // One short tag a staff member, at the newest visitor, counting the others.
@@ -227,11 +245,11 @@ void OfficePainter::_guestTags(const QList<GuestTag> &tags, int lod)
         for (const GuestTag &other : tags)
             if (!other.last && other.visitor.agent == tag.visitor.agent)
                 ++more;
-        _guestTag(tag.at, tag.visitor, 0, more);
+        draw(tag, 0, more);
     }
 }
 
-void OfficePainter::_guestTag(QPointF at, const Visitor &visitor, int detail, int more)
+QRectF OfficePainter::_guestTag(QPointF at, const Visitor &visitor, int detail, int more)
 {
     const QColor colour = channelColour(visitor.ch);
     const bool full = detail != 0;
@@ -294,6 +312,7 @@ void OfficePainter::_guestTag(QPointF at, const Visitor &visitor, int detail, in
         c->drawRoundedRect(pill, 9, 9);
         text(*laid, QPointF(pill.left() + 7, pill.top() + 3));
     });
+    return bounds.adjusted(-1, -1, 1, 1); // the picture lands on whole pixels
 }
 
 } // namespace vek

@@ -129,7 +129,6 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
     m_ground.clear();
     m_backKeys.reset();
     motion = {};
-    m_placed = 0;
     m_carFloors.clear();
     m_mainFrame = true;
     const int lod = m_lod;
@@ -236,7 +235,7 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
         tags.clear();
         drawItems(items, i == 0);
         if (i == count - 1)
-            _motion(pose, t, tags);
+            _motion(pose, t);
 
         // 7. Overlays, in their own colours.
         endNight();
@@ -254,10 +253,6 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
             _guestTags(tags, lod);
         }
     }
-
-    // A move no part placed may be anywhere.
-    if (motion.moves != m_placed)
-        motion.moveAnywhere();
 
     // Still pictures that this frame did not use are dropped (a part of the frame uses
     // only those in it).
@@ -324,7 +319,7 @@ void OfficePainter::addStations(Items &items, QList<Label> &labels, QList<GuestT
             continue;
         const int index = int(i);
         items.append({cam.depth(seat.x(), seat.y() + 0.5), QStringLiteral("station:") + s.id,
-                      [this, &s, seat, index, lod, &labels, t] { _station(s, seat, index, lod, labels, t); }});
+                      _stationItem(s, seat, index, lod, labels, t)});
         if (tags && !fired)
             _guests(s, seat, items, *tags, t);
     }
@@ -347,8 +342,6 @@ void OfficePainter::drawItems(const Items &items, bool record)
         if (item.bounds && !inArea(*item.bounds))
             continue;
         item.draw();
-        if (motion.moves != m_placed)
-            _placeMoves(item.tag);
     }
 }
 

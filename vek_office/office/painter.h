@@ -75,22 +75,17 @@ struct SpriteOpts {
 struct FrameMotion {
     bool moving = false;
     std::optional<double> changeIn; // seconds after the frame's scene time
-    // Calls of move(); the frame tells by them which part moved, and places it.
-    int moves = 0;
     // Where the moving things stand (screen rectangles, logical pixels) while bounded: the
     // next frame differs from this one only there and where they stand then.
     QList<QRectF> areas;
     bool bounded = true;
 
-    void move()
-    {
-        moving = true;
-        ++moves;
-    }
+    // Each thing tells where it stands once, however many parts of the frame draw it.
     void moveIn(const QRectF &area)
     {
         moving = true;
-        areas.append(area);
+        if (!areas.contains(area))
+            areas.append(area);
     }
     // Something that changes a little by itself without counting as moving (the resting
     // pet's slow tail): its place is painted again with every frame that is painted.
@@ -110,7 +105,6 @@ struct FrameMotion {
     void join(const FrameMotion &other)
     {
         moving = moving || other.moving;
-        moves += other.moves;
         areas += other.areas;
         bounded = bounded && other.bounded;
         if (other.changeIn)
@@ -152,11 +146,12 @@ public:
     };
 
     // A queued visitor tag: a point 1.95 units above the visitor; last marks the newest
-    // visitor of its staff member.
+    // visitor of its staff member; walking, that the visitor walks (the tag goes along).
     struct GuestTag {
         QPointF at;
         Visitor visitor;
         bool last = false;
+        bool walking = false;
     };
 
     using SpriteOpts = vek::SpriteOpts;
@@ -454,6 +449,10 @@ public:
     void _personal(const Staff &staff, QPointF seat, Items &items);
     // desk_scene.cpp: one workstation; queues the staff member's label.
     void _station(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels, double t);
+    // The same as an item's drawing, for every part of a frame: what the desk looks like is
+    // worked out on its first drawing.
+    std::function<void()> _stationItem(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels,
+                                       double t);
     // The desk of a style with its keyboard, mug and pens (desk), or the chair of a style
     // (not desk), of a plain member's workstation at the origin: the furnishing cards.
     void _seatPart(bool desk, const QString &style);
@@ -470,7 +469,8 @@ public:
                        double z, double t, bool walking, std::optional<QSizeF> full = std::nullopt);
     // The shadow and the pulsing ring in the channel's colour under a standing visitor.
     void _guestRing(double x, double z, const QColor &channel, double r, double t, int i);
-    void _guestTag(QPointF at, const Visitor &visitor, int detail, int more = 0);
+    // One tag; returns where it drew.
+    QRectF _guestTag(QPointF at, const Visitor &visitor, int detail, int more = 0);
     // The frame's visitor tags: from zoom 45 every visitor (the newest in full), below it
     // one short tag a staff member with the count of the others.
     void _guestTags(const QList<GuestTag> &tags, int lod);
@@ -589,19 +589,14 @@ public:
     // before +0. Parts of a small figure sorted by it (stably) are drawn back to front.
     static int partOrder(double a, double b);
 
-    // frame_motion.cpp: the frame's motion from the office (flights, the pet, visitors in
-    // view, the furnishing marks).
-    void _motion(const CatPose &pose, double t, const QList<GuestTag> &tags);
-    // Places the moves made since placed (an item's) where that part stands: a desk.
-    void _placeMoves(const QString &tag);
-    // Where a workstation's moving parts (arms, glow, screen, waves, head) stay.
-    QRectF _deskBox(QPointF seat) const;
+    // frame_motion.cpp: the frame's motion from the office (flights, the pet, the
+    // furnishing marks).
+    void _motion(const CatPose &pose, double t);
     // Where the pet in a pose draws (its meow's bubble is an overlay).
     QRectF _petBox(const CatPose &pose) const;
     // The cars in view move over the floor they cover until the next step (m_carFloors,
     // left by _cars), the surroundings drawn lift lower.
     void _carsMove(double lift);
-    int m_placed = 0;
     QList<QRectF> m_carFloors;
 
 private:

@@ -247,6 +247,7 @@ private slots:
             {"bubble", "a desk left out: its bubble reaches in"},
             {"pet", "the pet walks"},
             {"sample", "the sample office: visitors, cars, work"},
+            {"turned", "the sample office turned and near: mirrored desks, full visitor tags"},
         };
         for (const bool focused : {false, true})
             for (const auto &[office, name] : offices)
@@ -271,6 +272,10 @@ private slots:
         } else {
             sampleOffice(rig);
         }
+        if (office == QLatin1String("turned")) {
+            rig.view->rig().targetYaw += 1.3;
+            rig.view->rig().targetZoom = 50;
+        }
         rig.store().setNight(QStringLiteral("off"));
         rig.settle();
         qint64 t = 0;
@@ -281,9 +286,10 @@ private slots:
         QCOMPARE(rig.view->sleeping(), !focused);
         // The sample office's city covers the view: its picture is copied over the frame's
         // ground; a plain lot leaves the ground under it.
-        QCOMPARE(vek::sceneState().back.opaque, office == QLatin1String("sample"));
+        QCOMPARE(vek::sceneState().back.opaque, office == QLatin1String("sample") || office == QLatin1String("turned"));
         const int partial = rig.view->partialFrames();
-        for (int step = 0; step < 6; ++step) {
+        // Focused, half a second: the visitors sway and walk, the screens' waves rise.
+        for (int step = 0; step < (focused ? 30 : 6); ++step) {
             if (focused) {
                 rig.office.clock.advance(16);
                 frame(rig, t += 16'000);

@@ -65,11 +65,11 @@ QRegion region(const QList<QRect> &rects)
 }
 
 // The parts a pulse paints: two rectangles are joined when their joint rectangle adds
-// less than a part costs of its own (the scene is painted once a part). Parts may overlap:
-// each is painted whole.
+// less than a part costs of its own (each part goes through the frame's items again).
+// Parts may overlap: each is painted whole.
 QList<QRect> joinParts(QList<QRect> parts)
 {
-    constexpr qint64 kPartCost = 150'000; // pixels (measured on the sample office)
+    constexpr qint64 kPartCost = 20'000; // pixels (measured on the sample office)
     const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
     parts.removeIf([](const QRect &r) { return r.isEmpty(); });
     for (bool joined = true; joined;) {
