@@ -24,9 +24,15 @@ void OfficePainter::_carsMove(double lift)
         const QRectF box = _screenBox(floor.center().x(), floor.center().y(), floor.width(), floor.height(), -0.6, 2.5);
         if (!box.intersects(view))
             continue;
-        if (night) // the headlights light the road ahead of the cars
-            motion.moveAnywhere();
-        else
+        motion.moveIn(box);
+    }
+    // A headlight's glow (_nightLights) is a disc flattened by the pitch.
+    const double r = headlightRadius * cam.zoom;
+    const double rx = r + 2, ry = r * std::max(0.2, std::abs(cam.sinPitch)) + 2;
+    for (const QPointF &light : std::as_const(m_carLights)) {
+        const QPointF centre = P(light.x(), light.y(), headlightHeight);
+        const QRectF box(centre - QPointF(rx, ry), centre + QPointF(rx, ry));
+        if (box.intersects(view))
             motion.moveIn(box);
     }
     cam.lift = 0;

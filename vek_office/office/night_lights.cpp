@@ -7,9 +7,9 @@
 // the lights of one view are lit once into a layer of per-pixel gains and one picture of
 // the lamps screened together, and every later frame of that view runs one pass over the
 // lit rows (litRow) instead of blending each light again. The layer is made on the second
-// identical frame, like the background picture; it needs a raster frame without a clip,
-// opaque under the lights (the office view's and the benchmark's frames are filled first);
-// anything else draws the lights live.
+// identical whole frame, like the background picture; it needs a raster frame without a
+// clip, opaque under the lights (the office view's and the benchmark's frames are filled
+// first); a part of such a frame lights its own rows; anything else draws the lights live.
 
 #include "vek_office/office/painter.h"
 
@@ -137,7 +137,7 @@ void OfficePainter::_nightLights(double w, double d)
     const double lift = cam.lift;
     for (const Headlight &light : std::as_const(headlights)) {
         cam.lift = light.lift;
-        _glow(light.at.x(), light.at.y(), QColor::fromRgba(0xFFFFF0C8u), -0.47, 1.9, 0.55);
+        _glow(light.at.x(), light.at.y(), QColor::fromRgba(0xFFFFF0C8u), headlightHeight, headlightRadius, 0.55);
     }
     cam.lift = lift;
 }
@@ -148,14 +148,20 @@ bool OfficePainter::_litLayer(const QList<NightLight> &lights)
         return false;
     auto *frame = static_cast<QImage *>(c->device());
     const double ratio = frame->devicePixelRatio();
+    // The whole frame, or a part of it (m_area) whose image starts at one of its pixels.
+    const QTransform device = c->deviceTransform();
+    const QPoint offset(int(std::lround(-device.dx())), int(std::lround(-device.dy())));
     if (frame->format() != QImage::Format_ARGB32_Premultiplied || !frame->isDetached()
-        || c->deviceTransform() != QTransform::fromScale(ratio, ratio))
+        || device != QTransform(ratio, 0, 0, ratio, -offset.x(), -offset.y()) || (!m_area && !offset.isNull()))
         return false;
+    const QSize size = m_area ? QSize(int(std::ceil(cam.viewport.width() * ratio)), int(std::ceil(cam.viewport.height() * ratio)))
+                              : frame->size();
 
     // The key: the view, the frame's size and every light.
-    const QString view = _viewKey(QStringLiteral("night|"));
-    QByteArray key(reinterpret_cast<const char *>(view.constData()), view.size() * qsizetype(sizeof(QChar)));
-    for (const double v : {cam.zoom, cam.focus.x(), cam.focus.y(), double(frame->width()), double(frame->height())})
+    if (!m_nightView)
+        m_nightView = _viewKey(QStringLiteral("night|"));
+    QByteArray key(reinterpret_cast<const char *>(m_nightView->constData()), m_nightView->size() * qsizetype(sizeof(QChar)));
+    for (const double v : {cam.zoom, cam.focus.x(), cam.focus.y(), double(size.width()), double(size.height())})
         appendNumber(key, v);
     for (const NightLight &light : lights) {
         for (const double v : {light.x, light.z, light.height, light.radius, light.opacity})
@@ -165,6 +171,12 @@ bool OfficePainter::_litLayer(const QList<NightLight> &lights)
     }
 
     NightLightCache &cache = sceneState().nightLights;
+    if (cache.key != key && m_area) {
+        // The layer is made from a whole frame: this one is drawn live and painted again
+        // whole.
+        motion.moveAnywhere();
+        return false;
+    }
     if (cache.key != key) {
         const bool second = cache.lastKey == key;
         cache.lastKey = key;
@@ -246,9 +258,15 @@ bool OfficePainter::_litLayer(const QList<NightLight> &lights)
     }
     if (!cache.opaque)
         return false;
-    for (const NightLightCache::Row &row : std::as_const(cache.rows))
-        litRow(reinterpret_cast<quint32 *>(frame->scanLine(row.y)) + row.x0, cache.gains.data() + 4 * row.at,
-               cache.lamps.data() + row.at, row.x1 - row.x0);
+    const QRect within(offset, frame->size());
+    for (const NightLightCache::Row &row : std::as_const(cache.rows)) {
+        const int x0 = std::max(row.x0, within.left()), x1 = std::min(row.x1, within.right() + 1);
+        if (row.y < within.top() || row.y > within.bottom() || x0 >= x1)
+            continue;
+        const qsizetype at = row.at + (x0 - row.x0);
+        litRow(reinterpret_cast<quint32 *>(frame->scanLine(row.y - offset.y())) + (x0 - offset.x()),
+               cache.gains.data() + 4 * at, cache.lamps.data() + at, x1 - x0);
+    }
     return true;
 }
 

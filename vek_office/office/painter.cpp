@@ -128,8 +128,10 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
     m_roomKeys.clear();
     m_ground.clear();
     m_backKeys.reset();
+    m_nightView.reset();
     motion = {};
     m_carFloors.clear();
+    m_carLights.clear();
     m_mainFrame = true;
     const int lod = m_lod;
     // The scene's pictures are found before anything is keyed by them (the pass only reads

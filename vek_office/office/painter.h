@@ -210,11 +210,15 @@ public:
     bool compact = false;
     bool night = false;
     QPainterPath scratch;
+    // A car's headlight lights a disc of the road this far ahead of it, this wide (floor
+    // units), drawn at this height.
+    static constexpr double headlightAhead = 3.9, headlightRadius = 1.9, headlightHeight = -0.47;
     // A car's headlight: its floor point and the lift it was drawn at.
     struct Headlight {
         Headlight(QPointF at = {}, double lift = 0) : at(at), lift(lift) {}
         QPointF at;
         double lift = 0;
+        friend bool operator==(const Headlight &, const Headlight &) = default;
     };
     QList<Headlight> headlights;
     // What of the last frame changes by itself (frame_motion.cpp adds what the parts do not
@@ -598,6 +602,7 @@ public:
     // left by _cars), the surroundings drawn lift lower.
     void _carsMove(double lift);
     QList<QRectF> m_carFloors;
+    QList<QPointF> m_carLights; // at night: where the headlights light the road, now and after the step
 
 private:
     void _paint(QSizeF size, qsizetype count, const std::function<FramePart(qsizetype)> &part);
@@ -629,6 +634,7 @@ private:
         QString content, view, full;
     };
     std::optional<BackKeys> m_backKeys;
+    std::optional<QString> m_nightView; // the view's part of the night lights' key, made once a frame
     const BackKeys &_backKeys(const QString &contentKey);
     // Whether the background picture of this content key will be copied opaque over the
     // whole canvas.

@@ -102,12 +102,16 @@ void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
             const double x = i == 0 ? p - 120 : i == 1 ? W + 120 - p : i == 2 ? W + 5.8 : W + 9.2;
             const double z = i == 0 ? D + 5.8 : i == 1 ? D + 9.2 : i == 2 ? p - 120 : D + 120 - p;
             // The floor the car covers until the next step: its body with room for the
-            // longest step ahead of it.
+            // longest step ahead of it; at night also the road its headlight lights.
             const double ahead = kFastest * kLongestStep, sign = i % 2 == 0 ? 1 : -1;
             const QPointF reach = i < 2 ? QPointF(sign * ahead, 0) : QPointF(0, sign * ahead);
             const QSizeF floor = carFloor(i < 2);
             const QRectF body(QPointF(x - floor.width() / 2, z - floor.height() / 2), floor);
             m_carFloors.append(body.united(body.translated(reach)));
+            if (night) {
+                const QPointF light = i < 2 ? QPointF(x + sign * headlightAhead, z) : QPointF(x, z + sign * headlightAhead);
+                m_carLights << light << light + reach;
+            }
             const QColor colour = rgba(kCarColours[number % 6]);
             const int model = number % 3 + 1;
             // A car comes from its picture, cut to its box; at night it also leaves its
@@ -129,8 +133,11 @@ QRectF OfficePainter::_carBox(bool alongX, double x, double z) const
 void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p)
 {
     if (night) {
-        const double ahead = forward ? 3.9 : -3.9;
-        headlights.append({alongX ? QPointF(x + ahead, z) : QPointF(x, z + ahead), cam.lift});
+        // Every part of a frame draws the car; its light is left once.
+        const double ahead = forward ? headlightAhead : -headlightAhead;
+        const Headlight light(alongX ? QPointF(x + ahead, z) : QPointF(x, z + ahead), cam.lift);
+        if (!headlights.contains(light))
+            headlights.append(light);
     }
     // The rims turn in steps of a twelfth of their pattern's period (six holes a turn on
     // model 3, five openings on the others): so a car has a few looks, each a picture.

@@ -248,6 +248,7 @@ private slots:
             {"pet", "the pet walks"},
             {"sample", "the sample office: visitors, cars, work"},
             {"turned", "the sample office turned and near: mirrored desks, full visitor tags"},
+            {"night", "the sample office at night: lit rooms, headlights"},
         };
         for (const bool focused : {false, true})
             for (const auto &[office, name] : offices)
@@ -258,6 +259,7 @@ private slots:
         QFETCH(QString, office);
         QFETCH(bool, focused);
         ViewRig rig(QSize(1000, 700), lotMeta());
+        bool sample = false;
         if (office == QLatin1String("works")) {
             toPetRestInFront(rig);
             rig.office.status(QStringLiteral("ann"), QStringLiteral("working"));
@@ -271,12 +273,13 @@ private slots:
             rig.office.clock.advance(6000);
         } else {
             sampleOffice(rig);
+            sample = true;
         }
         if (office == QLatin1String("turned")) {
             rig.view->rig().targetYaw += 1.3;
             rig.view->rig().targetZoom = 50;
         }
-        rig.store().setNight(QStringLiteral("off"));
+        rig.store().setNight(office == QLatin1String("night") ? QStringLiteral("on") : QStringLiteral("off"));
         rig.settle();
         qint64 t = 0;
         if (!focused)
@@ -286,7 +289,7 @@ private slots:
         QCOMPARE(rig.view->sleeping(), !focused);
         // The sample office's city covers the view: its picture is copied over the frame's
         // ground; a plain lot leaves the ground under it.
-        QCOMPARE(vek::sceneState().back.opaque, office == QLatin1String("sample") || office == QLatin1String("turned"));
+        QCOMPARE(vek::sceneState().back.opaque, sample);
         const int partial = rig.view->partialFrames();
         // Focused, half a second: the visitors sway and walk, the screens' waves rise.
         for (int step = 0; step < (focused ? 30 : 6); ++step) {
@@ -375,8 +378,9 @@ private slots:
         QVERIFY(!still.entries.isEmpty());
     }
 
-    // Night comes at a full hour with no change of the office: from then on the pulses
-    // paint the whole frame (the night's lights are laid over all of it at once).
+    // Night comes at a full hour with no change of the office: the pulse of that hour paints
+    // the whole frame, the next one too (the night's lights are made from a second whole
+    // frame), then the pulses paint parts again, each the same as a frame painted whole.
     void nightTurnsTheWholeFrame()
     {
         ViewRig rig(QSize(1000, 700), lotMeta());
@@ -402,14 +406,15 @@ private slots:
         const int partial = rig.view->partialFrames();
         QCOMPARE_GE(partial, 3);
         const int frames = rig.view->frames();
-        for (int pulse = 0; pulse < 3; ++pulse) {
+        for (int pulse = 0; pulse < 6; ++pulse) {
             rig.office.clock.advance(rig.office.clock.nextIn());
             frame(rig, 16'000);
             QVERIFY(rig.store().isNight());
+            QCOMPARE(rig.view->partialFrames() - partial, std::max(0, pulse - 1));
+            if (pulse >= 1) // the first is drawn live, before the lights' layer is made
+                QCOMPARE_LE(vektest::maxChannelDiff(rig.view->frame(), wholeFrame(rig)), 2);
         }
-        QCOMPARE(rig.view->frames() - frames, 3);
-        QCOMPARE(rig.view->partialFrames(), partial);
-        QCOMPARE_LE(vektest::maxChannelDiff(rig.view->frame(), wholeFrame(rig)), 2);
+        QCOMPARE(rig.view->frames() - frames, 6);
     }
 
     // What the painted frame reports decides whether the loop goes on: a frame with

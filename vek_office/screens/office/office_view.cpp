@@ -810,7 +810,9 @@ void OfficeView::paintEvent(QPaintEvent *event)
     if (m_painted != m_repaint) {
         const std::optional<QList<QRect>> parts =
             m_painted == m_repaint - 1 ? std::exchange(m_pulseParts, std::nullopt) : std::nullopt;
-        if (parts && paintScene(parts)) {
+        // The hour may have struck since the parts were chosen.
+        const bool sameNight = m_paintedNight == m_office.isNight();
+        if (parts && sameNight && paintScene(parts)) {
             ++m_partials;
         } else {
             if (parts)
@@ -862,10 +864,9 @@ std::array<double, 8> OfficeView::camState() const
 
 std::optional<QList<QRect>> OfficeView::pulseParts() const
 {
-    // Night comes at a full hour without a change of the office, and its lights are laid
-    // over the whole frame at once (a part painted alone would show its edges): at night
-    // the frame is painted whole.
-    if (!m_moved || m_touched || camState() != m_paintedCam || m_paintedNight || m_office.isNight())
+    // Night comes and goes at a full hour without a change of the office: that frame is
+    // painted whole.
+    if (!m_moved || m_touched || camState() != m_paintedCam || m_paintedNight != m_office.isNight())
         return std::nullopt;
     // Room for what moves between two pulses.
     const int pad = int(std::ceil(0.6 * m_rig.cam.zoom)) + 6;
