@@ -10,9 +10,9 @@
 // (the bundled, generated ":/scene" unless set otherwise) and raises ready() by one, also when
 // some or all are missing. A picture is decoded when it is first drawn, at about the size it
 // is drawn (its full width or a half, a quarter or an eighth of it, from the smaller file the
-// build keeps for that size where there is one), and kept while it is drawn: the decoded pictures stay within a byte budget, the least recently drawn going
-// first. A missing picture is simply absent: whoever would draw it draws its vector shape
-// instead.
+// build keeps for that size where there is one), and kept while it is drawn: the decoded
+// pictures stay within a byte budget, the least recently drawn going first. A missing
+// picture is simply absent: whoever would draw it draws its vector shape instead.
 
 #include "vek_office/core/base/notifiers.h"
 #include "vek_office/core/records/furn_art.h"
@@ -102,9 +102,9 @@ QVarLengthArray<QSize, 3> levelSizes(QSize full);
 // formats: a JPEG picture decodes small at little cost. The build writes the levels of the
 // bundled pictures; a picture whose level file is missing decodes from its full file.
 QString levelFile(const QString &file, int width);
-// Reads the picture of reader at size: formats that scale while decoding (JPEG) decode small
-// pictures at a fraction of the cost, the others decode whole and are shrunk once, smoothly.
-// Null when it does not read.
+// Reads the picture of reader at size, shrunk by the reader (a JPEG while it decodes, at a
+// fraction of the cost; a PNG once it is decoded whole), then smoothly where the reader left
+// another size. Null when it does not read.
 QImage readAt(QImageReader &reader, QSize size);
 
 // The folder the pictures are read from; ":/scene" (the bundled pictures) by default.
