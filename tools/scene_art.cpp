@@ -5,8 +5,9 @@
 //     vek_scene_art <output folder>
 //
 // writes furniture/floor_<id>.jpg, art/<id>.jpg, clients/c<look>.png (scene_clients.cpp),
-// the surroundings' pictures under outside/ (scene_art_outside.cpp), LICENSE.md and
-// scene_art.qrc there.
+// the surroundings' pictures under outside/ (scene_art_outside.cpp), beside each PNG picture
+// its smaller levels (outside/out_tower1@128.png and so on), LICENSE.md and scene_art.qrc
+// there.
 
 #include "scene_clients.h"
 #include "tools/art_kit.h"
@@ -17,8 +18,10 @@
 #include <QFile>
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
@@ -362,6 +365,28 @@ bool save(const QImage &image, const QString &path, QStringList &files, const QS
     return true;
 }
 
+// Writes beside each painted PNG picture the levels the scene decodes it at when it is drawn
+// smaller, read from the saved file as the scene would read them, so that drawing small
+// decodes a small file. Adds their paths, relative to out, to files.
+bool saveLevels(const QString &out, QStringList &files)
+{
+    const QSet<QString> painted(files.cbegin(), files.cend());
+    for (const Furn::ImageFile &f : Furn::imageFiles()) {
+        if (!painted.contains(f.file) || Furn::levelFile(f.file, f.width).isEmpty())
+            continue;
+        const QString path = out + QLatin1Char('/') + f.file;
+        for (const QSize level : Furn::levelSizes(Furn::fullSizeOf(QImageReader(path).size(), f.width))) {
+            QImageReader reader(path);
+            const QString file = Furn::levelFile(f.file, level.width());
+            const QImage image = Furn::readAt(reader, level);
+            if (image.isNull() || !image.save(out + QLatin1Char('/') + file, "PNG"))
+                return false;
+            files.append(file);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -385,7 +410,7 @@ int main(int argc, char *argv[])
     if (!paintClients(out, files))
         return 1;
 
-    if (!paintOutside(out, files))
+    if (!paintOutside(out, files) || !saveLevels(out, files))
         return 1;
 
     QFile licence(out + QStringLiteral("/LICENSE.md"));

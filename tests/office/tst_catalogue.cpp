@@ -1,12 +1,15 @@
 #include "test_registry.h"
 
 #include "async_wait.h"
+#include "scene_kit.h"
 
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/scene_state.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -260,6 +263,76 @@ private Q_SLOTS:
         Furn::nextFrame();
         QCOMPARE(Furn::picture(keys[0]), plant);
         QCOMPARE(Furn::pictureBytes(), 2 * one);
+    }
+
+    // A picture drawn smaller decodes the level file kept for that size when it reads as a
+    // picture, else its full file, shrunk.
+    void levelsOrTheFullFile_data()
+    {
+        QTest::addColumn<double>("drawn");
+        QTest::addColumn<QSize>("decoded");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("full width") << 0.0 << QSize(384, 384) << QColor(Qt::green);
+        QTest::newRow("a level kept") << 150.0 << QSize(192, 192) << QColor(Qt::red);
+        QTest::newRow("a level that does not read") << 90.0 << QSize(96, 96) << QColor(Qt::green);
+        QTest::newRow("no level") << 40.0 << QSize(48, 48) << QColor(Qt::green);
+    }
+    void levelsOrTheFullFile()
+    {
+        QFETCH(double, drawn);
+        QFETCH(QSize, decoded);
+        QFETCH(QColor, colour);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("furniture"));
+        const auto save = [&dir](int side, QColor fill, const QString &file) {
+            QImage image(side, side, QImage::Format_ARGB32);
+            image.fill(fill);
+            return image.save(dir.filePath(file));
+        };
+        QVERIFY(save(384, Qt::green, QStringLiteral("furniture/plant.png")));
+        // The level told apart from the full file by its colour.
+        QVERIFY(save(192, Qt::red, Furn::levelFile(QStringLiteral("furniture/plant.png"), 192)));
+        QFile broken(dir.filePath(QStringLiteral("furniture/plant@96.png")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+
+        Furn::setAssetRoot(dir.path());
+        vektest::settle(Furn::load());
+        QCOMPARE(Furn::available(), QSet<QString>{QStringLiteral("plant")}); // the levels are no pictures of their own
+        const QImage picture = Furn::picture(QStringLiteral("plant"), drawn);
+        QCOMPARE(picture.size(), decoded);
+        QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(picture.pixelColor(decoded.width() / 2, decoded.height() / 2), colour);
+    }
+
+    // Every bundled PNG picture keeps each smaller size it decodes at as a level file, whose
+    // pixels are those its full file decodes to at that size (within rounding), and drawing it
+    // at that size decodes that file.
+    void bundledLevels()
+    {
+        vektest::settle(Furn::load());
+        int levels = 0;
+        for (const Furn::ImageFile &f : Furn::imageFiles()) {
+            const QString path = Furn::assetRoot() + QLatin1Char('/') + f.file;
+            if (!f.file.endsWith(QLatin1String(".png")) || !QFile::exists(path))
+                continue;
+            const QSize full = Furn::fullSize(f.key);
+            QSize above = full; // drawn at half of it: the next level down
+            for (const QSize level : Furn::levelSizes(full)) {
+                const QString file = Furn::assetRoot() + QLatin1Char('/') + Furn::levelFile(f.file, level.width());
+                const QImage stored(file);
+                QVERIFY2(stored.size() == level, qPrintable(file));
+                QImageReader whole(path);
+                whole.setScaledSize(level);
+                QVERIFY2(vektest::maxChannelDiff(stored, whole.read()) <= 2, qPrintable(file));
+                QCOMPARE(Furn::picture(f.key, above.width() / 2),
+                         stored.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                above = level;
+                ++levels;
+            }
+        }
+        QCOMPARE_GE(levels, 100); // the houses, towers, cottages, trees, cars and clients
     }
 
     void bundledPicturesLoad()

@@ -1,12 +1,15 @@
-// The furniture catalogue: constant tables and their look-ups. (The scene pictures and
-// their loading live in furniture.cpp.)
+// The furniture catalogue: constant tables and their look-ups, and the scene pictures' files
+// and sizes, shared with the tool that paints them. (Loading the pictures lives in
+// furniture.cpp.)
 
 #include "vek_office/office/furniture.h"
 
 #include "vek_office/core/base/json_read.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QImageReader>
 #include <QSet>
 
 namespace Furn {
@@ -356,6 +359,40 @@ QList<ImageFile> imageFiles()
     for (int i = 0; i < 8; ++i)
         out.append({QStringLiteral("client_c%1").arg(i), QStringLiteral("clients/c%1.png").arg(i), 320});
     return out;
+}
+
+QSize fullSizeOf(QSize fileSize, int width)
+{
+    if (!fileSize.isValid() || fileSize.width() <= 0 || fileSize.height() <= 0 || width <= 0)
+        return {};
+    return {width, std::max(1, int(std::lround(double(fileSize.height()) * width / fileSize.width())))};
+}
+
+QVarLengthArray<QSize, 3> levelSizes(QSize full)
+{
+    QVarLengthArray<QSize, 3> out;
+    for (QSize size = full; out.size() < 3 && size.width() >= 32;) {
+        size = QSize(std::max(1, (size.width() + 1) / 2), std::max(1, (size.height() + 1) / 2));
+        out.append(size);
+    }
+    return out;
+}
+
+QString levelFile(const QString &file, int width)
+{
+    const QLatin1String png(".png");
+    if (!file.endsWith(png))
+        return {};
+    return file.chopped(png.size()) + QLatin1Char('@') + QString::number(width) + png;
+}
+
+QImage readAt(QImageReader &reader, QSize size)
+{
+    reader.setScaledSize(size);
+    QImage image = reader.read();
+    if (!image.isNull() && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 } // namespace Furn

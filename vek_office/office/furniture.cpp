@@ -8,10 +8,6 @@
 #include <QImageReader>
 #include <QResource>
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
-
 // The generated scene pictures live in a resource of this library.
 static void initSceneArt()
 {
@@ -22,9 +18,10 @@ namespace Furn {
 
 namespace {
 
-// One picture the load pass found: its bytes (the bundled ones stay where the program
-// keeps them), its format and its size at its full width.
+// One picture the load pass found: its file, its bytes (the bundled ones stay where the
+// program keeps them), its format and its size at its full width.
 struct Source {
+    QString path;
     QByteArray bytes;
     QByteArray format;
     QSize full;
@@ -75,27 +72,35 @@ std::optional<Source> find(const QString &path, int width)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || size.width() <= 0 || size.height() <= 0 || width <= 0)
+    const QSize full = fullSizeOf(reader.size(), width);
+    if (!reader.canRead() || full.isEmpty())
         return std::nullopt;
-    const QSize full(width, std::max(1, int(std::lround(double(size.height()) * width / size.width()))));
-    return Source{bytes, reader.format(), full};
+    return Source{path, bytes, reader.format(), full};
 }
 
-QImage decode(const Source &source, QSize size)
+QImage read(QByteArray bytes, const QByteArray &format, QSize size)
 {
-    QByteArray bytes = source.bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, source.format);
-    // Formats that scale while decoding (JPEG) decode small pictures at a fraction of the
-    // cost; the others decode whole and are shrunk once.
-    reader.setScaledSize(size);
-    QImage image = reader.read();
+    QImageReader reader(&buffer, format);
+    return readAt(reader, size);
+}
+
+// The picture at size: from the level file the build keeps for that size where there is one
+// that reads (finding it costs a look-up by name), else from the full file.
+QImage decode(const Source &source, QSize size)
+{
+    QImage image;
+    if (size != source.full) {
+        const QString level = levelFile(source.path, size.width());
+        if (!level.isEmpty())
+            if (const QByteArray bytes = bytesOf(level); !bytes.isEmpty())
+                image = read(bytes, source.format, size);
+    }
+    if (image.isNull())
+        image = read(source.bytes, source.format, size);
     if (image.isNull())
         return {};
-    if (image.size() != size)
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -120,10 +125,13 @@ QImage picture(const QString &key, double width)
     const auto source = c.sources.constFind(key);
     if (source == c.sources.cend())
         return {};
-    // Halved while a half still covers the width drawn, at most three times.
+    // The smallest level that still covers the width drawn.
     QSize size = source->full;
-    for (int i = 0; i < 3 && width > 0 && size.width() / 2 >= width && size.width() >= 32; ++i)
-        size = QSize(std::max(1, (size.width() + 1) / 2), std::max(1, (size.height() + 1) / 2));
+    for (const QSize level : levelSizes(source->full)) {
+        if (width <= 0 || size.width() / 2 < width)
+            break;
+        size = level;
+    }
     const QString entry = key + QLatin1Char('@') + QString::number(size.width());
     if (const vek::CachedPicture *kept = c.decoded.find(entry))
         return kept->image;

@@ -9,10 +9,10 @@
 // Scene images: Furn::load() finds which pictures the scene knows under the asset root
 // (the bundled, generated ":/scene" unless set otherwise) and raises ready() by one, also when
 // some or all are missing. A picture is decoded when it is first drawn, at about the size it
-// is drawn (its full width or a half, a quarter or an eighth of it), and kept while it is
-// drawn: the decoded pictures stay within a byte budget, the least recently drawn going
-// first. A missing picture is simply absent: whoever would draw it draws its vector shape
-// instead.
+// is drawn (its full width or a half, a quarter or an eighth of it, from the smaller file the
+// build keeps for that size where there is one), and kept while it is drawn: the decoded
+// pictures stay within a byte budget, the least recently drawn going first. A missing
+// picture is simply absent: whoever would draw it draws its vector shape instead.
 
 #include "vek_office/core/base/notifiers.h"
 #include "vek_office/core/records/furn_art.h"
@@ -23,9 +23,12 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QVarLengthArray>
 #include <qcorotask.h>
 
 #include <optional>
+
+class QImageReader;
 
 namespace Furn {
 
@@ -88,6 +91,21 @@ struct ImageFile {
 };
 // Every picture of a load pass, in load order (154 at most).
 QList<ImageFile> imageFiles();
+
+// A picture's size at its full width (its ImageFile width), from the size of its file.
+QSize fullSizeOf(QSize fileSize, int width);
+// The smaller sizes a picture of that full size decodes at: a half, a quarter and an eighth
+// of it, each rounded up and taken only while the size before it is at least 32 wide.
+QVarLengthArray<QSize, 3> levelSizes(QSize full);
+// The file beside a PNG picture's file that keeps it at the level that many pixels wide,
+// ready to draw: "outside/out_tower1@128.png" for "outside/out_tower1.png". Empty for other
+// formats: a JPEG picture decodes small at little cost. The build writes the levels of the
+// bundled pictures; a picture whose level file is missing decodes from its full file.
+QString levelFile(const QString &file, int width);
+// Reads the picture of reader at size, shrunk by the reader (a JPEG while it decodes, at a
+// fraction of the cost; a PNG once it is decoded whole), then smoothly where the reader left
+// another size. Null when it does not read.
+QImage readAt(QImageReader &reader, QSize size);
 
 // The folder the pictures are read from; ":/scene" (the bundled pictures) by default.
 QString assetRoot();
