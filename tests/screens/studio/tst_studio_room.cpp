@@ -452,6 +452,12 @@ private Q_SLOTS:
         QTRY_COMPARE(page->frames().size(), 1);
         desk.nav->pop();
 
+        // The third slide has a colour of its own: the grab's picture tells which file it took,
+        // whatever order the page's own loads of the slides reach the engine in.
+        desk.office.engine.route("GET", "/media", [](const Recorded &asked) {
+            const bool third = queryValue(asked, QStringLiteral("f")) == QLatin1String("s/3.png");
+            return Reply::text(png(20, 10, third ? Qt::green : Qt::blue));
+        });
         VideoPage *slides = open(desk, video("ready/c.json", "Карусель",
                                              {{"type", "carousel"}, {"slides", {"s/1.png", "s/2.png", "s/3.png"}}}));
         QCOMPARE(slides->counter(), QStringLiteral("1 / 3"));
@@ -459,7 +465,9 @@ private Q_SLOTS:
         QCOMPARE(slides->counter(), QStringLiteral("3 / 3"));
         slides->grab();
         QTRY_VERIFY(qobject_cast<MarkupPage *>(desk.nav->top()));
-        QCOMPARE(queryValue(desk.office.engine.requests("/media").last(), QStringLiteral("f")), QStringLiteral("s/3.png"));
+        const auto *markup = static_cast<MarkupPage *>(desk.nav->top());
+        QTRY_VERIFY(!markup->canvas()->image().isNull());
+        QCOMPARE(markup->canvas()->image().pixelColor(0, 0), QColor(Qt::green));
         static_cast<ResultPage *>(desk.nav->top())->cancel();
         desk.settle();
         QCOMPARE(slides->frames().size(), 0);
