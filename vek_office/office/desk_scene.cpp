@@ -427,8 +427,9 @@ void Workstation::drawRing()
     log("ring");
     const double s = pulse * 0.5 + 0.5;
     const QPointF at = spot(0, 0.3);
-    p._floorCircle(at.x(), at.y(), faded(*colour, 0.1 + 0.08 * s), 1.02, 0.05);
-    p._floorCircle(at.x(), at.y(), faded(*colour, 0.55 + 0.4 * s), 0.95, 0.06, 0.28);
+    // Pulsing: pictures of the two circles, laid at the pulse's alpha.
+    p._cachedCircle(at.x(), at.y(), *colour, 0.1 + 0.08 * s, 1.02, 0.05);
+    p._cachedCircle(at.x(), at.y(), *colour, 0.55 + 0.4 * s, 0.95, 0.06, 0.28);
 }
 
 void Workstation::drawChair()
