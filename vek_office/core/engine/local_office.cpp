@@ -438,13 +438,13 @@ QCoro::Task<std::optional<QString>> MacOffice::installNode(Step step)
 
         report(QStringLiteral("скачиваю Node.js"));
         qint64 shown = -1;
+        // Each mebibyte once, also those one large piece of the download brought at once.
         const std::function<void(qint64, qint64)> progress = [&](qint64 received, qint64 total) {
-            const qint64 mib = received / kMiB;
-            if (mib == shown)
-                return;
-            shown = mib;
-            report(total < 1 ? QStringLiteral("скачиваю Node.js, %1 МБ").arg(mib)
-                             : QStringLiteral("скачиваю Node.js, %1 из %2 МБ").arg(mib).arg(total / kMiB));
+            for (const qint64 mib = received / kMiB; shown < mib;) {
+                ++shown;
+                report(total < 1 ? QStringLiteral("скачиваю Node.js, %1 МБ").arg(shown)
+                                 : QStringLiteral("скачиваю Node.js, %1 из %2 МБ").arg(shown).arg(total / kMiB));
+            }
         };
         QCryptographicHash hash(QCryptographicHash::Sha256);
         QString base = s.nodeSite;
