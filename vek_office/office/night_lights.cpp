@@ -144,16 +144,25 @@ void OfficePainter::_nightLights(double w, double d)
 
 bool OfficePainter::_litLayer(const QList<NightLight> &lights)
 {
-    if (!useCaches || !c || c->device()->devType() != QInternal::Image || c->hasClipping())
+    // A part of a frame that cannot use the layer is drawn live and painted again whole: its
+    // live lights would not match the rest of the frame.
+    const auto live = [this] {
+        if (m_area)
+            motion.moveAnywhere();
         return false;
+    };
+    if (!useCaches || !c || c->device()->devType() != QInternal::Image || c->hasClipping())
+        return live();
     auto *frame = static_cast<QImage *>(c->device());
     const double ratio = frame->devicePixelRatio();
     // The whole frame, or a part of it (m_area) whose image starts at one of its pixels.
     const QTransform device = c->deviceTransform();
     const QPoint offset(int(std::lround(-device.dx())), int(std::lround(-device.dy())));
-    if (frame->format() != QImage::Format_ARGB32_Premultiplied || !frame->isDetached()
-        || device != QTransform(ratio, 0, 0, ratio, -offset.x(), -offset.y()) || (!m_area && !offset.isNull()))
-        return false;
+    const bool onPixels = device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio
+                          && std::abs(device.dx() + offset.x()) < 1e-6 && std::abs(device.dy() + offset.y()) < 1e-6;
+    if (frame->format() != QImage::Format_ARGB32_Premultiplied || !frame->isDetached() || !onPixels
+        || (!m_area && !offset.isNull()))
+        return live();
     const QSize size = m_area ? QSize(int(std::ceil(cam.viewport.width() * ratio)), int(std::ceil(cam.viewport.height() * ratio)))
                               : frame->size();
 
@@ -171,12 +180,8 @@ bool OfficePainter::_litLayer(const QList<NightLight> &lights)
     }
 
     NightLightCache &cache = sceneState().nightLights;
-    if (cache.key != key && m_area) {
-        // The layer is made from a whole frame: this one is drawn live and painted again
-        // whole.
-        motion.moveAnywhere();
-        return false;
-    }
+    if (cache.key != key && m_area)
+        return live(); // the layer is made from a whole frame
     if (cache.key != key) {
         const bool second = cache.lastKey == key;
         cache.lastKey = key;
