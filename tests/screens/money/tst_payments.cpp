@@ -161,6 +161,33 @@ private Q_SLOTS:
         QVERIFY(p.desk.waitFor([&] { return p.desk.toastText() == QStringLiteral("Нет такой записи"); }));
     }
 
+    // A load on its way when an action's answer comes does not put back the older document it
+    // brings.
+    void staleLoadKeepsTheNewerDocument()
+    {
+        const Json manual = payItem(QStringLiteral("m1"), QStringLiteral("paid"), {{"manual", true}});
+        Page p(Items{manual});
+        auto gate = std::make_shared<vektest::ReplyGate>();
+        vektest::Reply late = vektest::Reply::json(dump(document({manual})));
+        late.gate = gate;
+        p.desk.office.engine.route("GET", "/api/pay", late);
+        const int loads = p.loads();
+        putPay(p.desk, {manual, payItem(QStringLiteral("n1"), QStringLiteral("pending"))});
+        QVERIFY(p.desk.waitFor([&] { return p.loads() == loads + 1; }));
+
+        // The record goes: from now on the engine answers with the new document, while the
+        // load on its way still brings the old one.
+        const Json removed = document({}, Json{{"card", "Kaspi"}});
+        p.answer(removed);
+        p.answerPost("remove", dump(removed));
+        p.row(QStringLiteral("m1"))->removeButton()->click();
+        QVERIFY(press(p.desk, QStringLiteral("Убрать")));
+        QVERIFY(p.desk.waitFor([&] { return p.page->tileTitleShown() == QStringLiteral("Kaspi"); }));
+        gate->open();
+        QVERIFY(p.desk.waitFor([&] { return p.page->loadsBack() == p.page->loadsStarted(); }));
+        QCOMPARE(p.page->tileTitleShown(), QStringLiteral("Kaspi"));
+    }
+
     void tile_data()
     {
         QTest::addColumn<Json>("settings");

@@ -288,10 +288,15 @@ QCoro::Task<> PaymentsPage::_load()
 {
     QPointer<PaymentsPage> self(this);
     ++m_loads;
+    const quint64 turn = ++m_turn;
     m_sig = _sig();
     VekStore &s = store();
     const CommandResult<Json> result = co_await s.payData();
     if (!self)
+        co_return;
+    ++m_loadsBack;
+    // A later load, or an action's answer, brought a newer document meanwhile.
+    if (turn != m_turn)
         co_return;
     m_sig = _sig();
     if (result.value)
@@ -310,6 +315,7 @@ void PaymentsPage::refresh()
 
 void PaymentsPage::showDocument(const Json &document)
 {
+    ++m_turn;
     m_document = document;
     rebuild();
 }

@@ -86,6 +86,8 @@ public:
 
     // Loads started since the page opened (tests and the benchmark count them).
     int loadsStarted() const { return m_loads; }
+    // How many loads came back, those a newer document left unused too.
+    int loadsBack() const { return m_loadsBack; }
 
     enum class State { progress, error, document };
     State state() const;
@@ -108,6 +110,8 @@ private:
     std::optional<QString> m_error;
     QString m_sig;
     int m_loads = 0;
+    int m_loadsBack = 0;
+    quint64 m_turn = 0; // raised by each load and by each document an action brings
     QStackedWidget *m_stack;
     QVBoxLayout *m_errorBox;
     KeyedList *m_cards;
