@@ -5,7 +5,6 @@
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/theme.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -50,28 +49,17 @@ QWidget *moneyRow(const QString &label, const QString &second, const QString &am
 
 namespace {
 
-// A chip never narrower than its text and padding. The theme's button minimum, laid on every
-// button by each polish, would let a full row squeeze it below that, whatever its size
-// policy; so the chip lays its own minimum again after each polish, and after a change of
-// scope, which polishes without an event.
-class MoneyChip final : public QPushButton {
+// A chip never narrower than its text and padding: the theme's button minimum would let a
+// full row squeeze it below that, whatever its size policy.
+class MoneyChip final : public SizedButton {
 public:
-    explicit MoneyChip(const QString &text) : QPushButton(text)
+    explicit MoneyChip(const QString &text) : SizedButton(text)
     {
-        VekTheme::follow(this, [this] { keepWidth(); });
+        VekTheme::follow(this, [this] { keepSize(); });
     }
 
 protected:
-    bool event(QEvent *event) override
-    {
-        const bool handled = QPushButton::event(event);
-        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
-            keepWidth();
-        return handled;
-    }
-
-private:
-    void keepWidth()
+    void keepSize() override
     {
         // Measuring polishes; before its first polish the chip is not measured yet.
         if (testAttribute(Qt::WA_WState_Polished))

@@ -140,9 +140,17 @@ void IconButton::paintEvent(QPaintEvent *)
     paintIcon(painter, m_icon, QRectF(10, 10, 20, 20), color());
 }
 
+bool SizedButton::event(QEvent *event)
+{
+    const bool handled = QPushButton::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        keepSize();
+    return handled;
+}
+
 SetupButton::SetupButton(const QString &text, std::optional<IconData> icon, const char *kind, int height, Busy busyShows,
                          QWidget *parent)
-    : QPushButton(text, parent)
+    : SizedButton(text, parent)
     , m_label(text)
     , m_icon(icon)
     , m_kind(QString::fromLatin1(kind ? kind : ""))
@@ -153,34 +161,24 @@ SetupButton::SetupButton(const QString &text, std::optional<IconData> icon, cons
     setCursor(Qt::PointingHandCursor);
     if (!m_kind.isEmpty())
         setProperty("kind", m_kind);
-    keepHeight();
+    keepSize();
     setIconSize(QSize(18, 18));
     m_ring->hide();
     m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
     VekTheme::follow(this, [this] { restyle(); });
 }
 
-// The theme's button minimum (48 px of content, plus the outline) is laid on the button by
-// every polish and would outgrow a smaller set height, which the layout then cuts. The set
-// height is laid again after each polish; the look stays the theme's.
-void SetupButton::keepHeight()
+// The theme's button minimum (48 px of content, plus the outline) would outgrow a smaller
+// set height, which the layout then cuts; the look stays the theme's.
+void SetupButton::keepSize()
 {
     if (m_height > 0)
         setFixedHeight(m_height);
 }
 
-bool SetupButton::event(QEvent *event)
-{
-    const bool handled = QPushButton::event(event);
-    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
-        keepHeight();
-    return handled;
-}
-
 void SetupButton::restyle()
 {
-    // A scope change polishes without an event, then restyles.
-    keepHeight();
+    keepSize(); // a scope change polishes without an event, then restyles
     const VekColors &c = VekTheme::vek(this);
     const QColor fg = m_kind.isEmpty() ? c.surface : c.ink;
     m_ring->setColor(m_kind.isEmpty() ? (m_busy ? c.muted : c.surface) : c.muted);

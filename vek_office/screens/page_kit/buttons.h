@@ -6,6 +6,7 @@
 //   - fillButton: paints a button in colours of the palette, across theme changes;
 //   - tonalButton: a button filled with the accent at a low opacity;
 //   - IconButton: a round icon-only button with a tooltip;
+//   - SizedButton: a button that keeps a size of its own under the theme's button minimum;
 //   - SetupButton: a button that shows a progress ring in place of its icon or label
 //     while busy;
 //   - StudioChip: the rounded selectable chip of filter rows and tab strips.
@@ -58,10 +59,22 @@ private:
     Pick m_color;
 };
 
+// A button that lays a size of its own again after each polish and style or font change:
+// the theme's button minimum, laid on every button by each polish, would otherwise win over
+// it. A change of scope polishes without an event: follow the theme and keep it there too.
+class SizedButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    bool event(QEvent *event) override;
+    virtual void keepSize() = 0;
+};
+
 // A button of a kind ("" filled, "outlined", "text") with an optional stroke icon, a
 // fixed height (0: the theme's), that can show a progress ring in place of its icon or its
 // label while busy.
-class SetupButton final : public QPushButton {
+class SetupButton final : public SizedButton {
     Q_OBJECT
 public:
     enum class Busy { label, icon }; // what the ring stands in for
@@ -79,13 +92,12 @@ public:
     void setAllowed(bool allowed);
 
 protected:
-    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keepSize() override;
 
 private:
     void restyle();
     void place();
-    void keepHeight();
 
     QString m_label;
     std::optional<IconData> m_icon;
