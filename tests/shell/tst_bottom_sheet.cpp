@@ -4,6 +4,9 @@
 #include "test_registry.h"
 
 #include "dialogs_kit.h"
+#include "waits.h"
+
+#include "vek_office/screens/navigator.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -168,6 +171,62 @@ private Q_SLOTS:
         desk.reset();
         QVERIFY(vektest::pumpUntil([&] { return outcome.arrived(); }));
         QVERIFY(!outcome.value->value().isValid());
+    }
+
+    // A sheet and a dialog belong to the page they were opened over: they close, with none,
+    // as soon as that page leaves the stack (popped, or every page above the first cleared,
+    // which also clears what stands over the first), or when the widget they were opened
+    // over goes. What another page opened stays.
+    void layersLeaveWithTheirPage_data()
+    {
+        QTest::addColumn<QString>("openedOver"); // the card of the home page or of page 1 or 2
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("its page popped") << "page2" << "pop" << true;
+        QTest::newRow("a page below the top, all cleared") << "page1" << "popToFirst" << true;
+        QTest::newRow("the first page, all cleared") << "home" << "popToFirst" << true;
+        QTest::newRow("its card deleted") << "page2" << "deleteCard" << true;
+        QTest::newRow("another page popped") << "page1" << "pop" << false;
+        QTest::newRow("the first page, the top popped") << "home" << "pop" << false;
+    }
+    void layersLeaveWithTheirPage()
+    {
+        QFETCH(QString, openedOver);
+        QFETCH(QString, then);
+        QFETCH(bool, closed);
+        Desk desk;
+        QHash<QString, QWidget *> pages{{QStringLiteral("home"), new QWidget}};
+        auto *nav = new Navigator(pages[QStringLiteral("home")]);
+        auto *box = new QVBoxLayout(&desk.window);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(nav);
+        for (const QString &name : {QStringLiteral("page1"), QStringLiteral("page2")}) {
+            pages[name] = new QWidget;
+            nav->push(pages[name]);
+        }
+        auto *card = new QWidget(pages.value(openedOver));
+        QPointer<BottomSheet> sheet = BottomSheet::open(card, block(200));
+        QPointer<AlertDialog> dialog = AlertDialog::open(card, QStringLiteral("Точно?"), nullptr, {});
+        Outcome sheetOutcome(sheet);
+        Outcome dialogOutcome(dialog);
+
+        if (then == QLatin1String("pop"))
+            nav->pop();
+        else if (then == QLatin1String("popToFirst"))
+            nav->popToFirst();
+        else
+            delete card;
+
+        QCOMPARE(!sheet->isOpen(), closed);
+        QCOMPARE(!dialog->isOpen(), closed);
+        if (!closed)
+            return;
+        QVERIFY(!desk.alert());
+        QVERIFY(!desk.sheet());
+        QVERIFY(desk.waitFor([&] { return sheetOutcome.arrived() && dialogOutcome.arrived(); }));
+        QVERIFY(!sheetOutcome.value->value().isValid());
+        QVERIFY(!dialogOutcome.value->value().isValid());
+        QVERIFY(vektest::waitFor([&] { return sheet.isNull() && dialog.isNull(); }));
     }
 
     void toastStaysAboveTheSheet()

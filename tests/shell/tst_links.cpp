@@ -1,3 +1,4 @@
+#include "dialogs_kit.h"
 #include "shell_kit.h"
 #include "test_registry.h"
 
@@ -11,9 +12,11 @@
 #include "manual_clock.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -233,6 +236,73 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(opened.last(), QStringLiteral("CCCCC3"));
         QCOMPARE(nav.depth(), 1);
+    }
+
+    // Links handed over by one second start after another, as fast as they come: each one
+    // replaces the question before it, so one dialog stands, about the newest code, and the
+    // pages and dialogs of the earlier links are gone, not piled up behind it.
+    void aFloodOfLinksLeavesOneQuestion()
+    {
+        constexpr int links = 200;
+        dialogkit::Desk desk;
+        desk.engine.route("GET", "/api/partner", vektest::Reply::json(R"({"cloud":true,"list":[],"visitors":[]})"));
+        desk.engine.route("POST", "/api/partner/accept", vektest::Reply::json(R"({"ok":true,"name":"Колос"})"));
+        auto *root = new Root(desk.store());
+        auto *nav = new Navigator(root);
+        auto *box = new QVBoxLayout(&desk.window);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(nav);
+
+        const QString key = QStringLiteral("vekmora-flood-%1").arg(QCoreApplication::applicationPid());
+        SingleInstance running(key);
+        QVERIFY(running.listen());
+        QSignalSpy received(&running, &SingleInstance::linkReceived);
+        // As the program wires it.
+        connect(&running, &SingleInstance::linkReceived, this, [](const QUrl &link) { IncomingLinks::get().deliver(link); });
+
+        const auto openLayers = [&] {
+            int open = 0;
+            for (ModalLayer *layer : desk.window.findChildren<ModalLayer *>(Qt::FindDirectChildrenOnly))
+                open += layer->isOpen() ? 1 : 0;
+            return open;
+        };
+        const auto asking = [&](const QString &code) {
+            AlertDialog *alert = desk.alert();
+            auto *field = alert ? alert->body()->findChild<QLineEdit *>(QStringLiteral("code")) : nullptr;
+            return field && field->text() == code;
+        };
+        // Everything of the window once the pages and dialogs that left are deleted.
+        const auto settled = [&] {
+            return desk.window.findChildren<ModalLayer *>().size() == 1 &&
+                   desk.window.findChildren<PartnersPage *>().size() == 1;
+        };
+        qsizetype objects = 0;
+        QString code;
+        for (int i = 1; i <= links; ++i) {
+            code = QStringLiteral("AB%1").arg(i, 4, 10, QLatin1Char('0'));
+            SingleInstance second(key);
+            QVERIFY(second.handOver(QStringLiteral("vekmora://partner?c=") + code));
+            QTRY_COMPARE(received.size(), i);
+            QVERIFY2(vektest::waitFor([&] { return asking(code); }), qPrintable(code));
+            QCOMPARE(openLayers(), 1);
+            QCOMPARE(nav->depth(), 1);
+            if (i == 2) {
+                QVERIFY(vektest::waitFor(settled));
+                objects = desk.window.findChildren<QObject *>().size();
+            }
+        }
+        QVERIFY(vektest::waitFor(settled));
+        QCOMPARE(desk.window.findChildren<QObject *>().size(), objects);
+        QCOMPARE(qobject_cast<PartnersPage *>(nav->top())->code(), std::optional<QString>(code));
+
+        dialogkit::click(desk.alert()->button(QStringLiteral("Объединить")));
+        QVERIFY(desk.waitFor([&] { return !desk.toastText().isEmpty(); }));
+        QCOMPARE(desk.toastText(), QStringLiteral("Готово: ваш офис объединён с офисом «Колос»"));
+        QList<QByteArray> accepted;
+        for (const vektest::Recorded &r : desk.engine.requests("/api/partner/accept"))
+            accepted << r.body;
+        QCOMPARE(accepted, QList<QByteArray>{"{\"link\":\"" + code.toUtf8() + "\",\"layout\":\"side\"}"});
+        QCOMPARE(openLayers(), 0);
     }
 
     // An opened notification, by kind.

@@ -65,6 +65,7 @@ private Q_SLOTS:
         QTest::newRow("lowest plus one") << lowest + 1 << highest << "106751991167 дн назад" << true;
         QTest::newRow("highest") << highest << now - highest << "только что" << false;
         QTest::newRow("ordinary") << now - 120'000 << qint64(120'000) << "2 мин назад" << false;
+        QTest::newRow("none given (0)") << qint64(0) << now << "" << true;
     }
     void extremeTimes()
     {
@@ -84,6 +85,31 @@ private Q_SLOTS:
         HookSet set;
         set.at = at;
         QCOMPARE(hookClosedWhy(set, nullptr, {}, now), old ? std::optional<QString>(QStringLiteral("старше 3 суток")) : std::nullopt);
+    }
+
+    // A line that ends in its time says nothing of when for a time nobody gave.
+    void withAgo_data()
+    {
+        QTest::addColumn<qint64>("stamp");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("line");
+        constexpr qint64 now = 1'750'000'000'000;
+        QTest::newRow("known") << now - 300'000 << " · " << "просит оплату · 5 мин назад";
+        QTest::newRow("known, a blank between") << now - 300'000 << " " << "просит оплату 5 мин назад";
+        QTest::newRow("none given") << qint64(0) << " · " << "просит оплату";
+        QTest::newRow("none given, a blank between") << qint64(0) << " " << "просит оплату";
+    }
+    void withAgo()
+    {
+        QFETCH(qint64, stamp);
+        QFETCH(QString, separator);
+        QFETCH(QString, line);
+        constexpr qint64 now = 1'750'000'000'000;
+        QCOMPARE(vek::withAgo(QStringLiteral("просит оплату"), stamp, now, separator), line);
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
+        clock.setNow(now);
+        QCOMPARE(vek::withAgo(QStringLiteral("просит оплату"), stamp, separator), line);
     }
 
     void agoFollowsTheClock()

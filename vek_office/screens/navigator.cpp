@@ -2,6 +2,7 @@
 
 #include "vek_office/gui/icons.h"
 #include "vek_office/widgets/app_icon.h"
+#include "vek_office/widgets/modal_layer.h"
 
 #include <QLayout>
 
@@ -67,6 +68,8 @@ void Navigator::pop()
     if (page.widget) {
         removeWidget(page.widget);
         page.widget->hide();
+        // Its dialogs and sheets leave with it, not when it is deleted later.
+        ModalLayer::dismissOver(page.widget);
         page.widget->deleteLater();
     }
     for (const auto &observer : std::as_const(m_observers)) {
@@ -88,6 +91,8 @@ void Navigator::popToFirst()
 {
     while (!m_pages.isEmpty())
         pop();
+    // Back at the first page, nothing stays open over it either.
+    ModalLayer::dismissOver(this);
 }
 
 void Navigator::addObserver(StackObserver *observer)

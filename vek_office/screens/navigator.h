@@ -2,7 +2,8 @@
 
 // The app's one page stack: the root screen at the bottom, management pages, chats and
 // partner pages pushed above it. A page leaves with pop(); it is deleted later, so a
-// page may pop itself from its own button handler.
+// page may pop itself from its own button handler. The dialogs and sheets a page opened
+// close as it leaves.
 
 #include "vek_office/core/base/notifiers.h"
 
@@ -66,7 +67,8 @@ public:
     void pop();
     // Puts page in the place of the top page (above the first one when none is pushed).
     void replace(QWidget *page);
-    // Removes every page above the first one, top first.
+    // Removes every page above the first one, top first, and closes the dialogs and sheets
+    // open over the first one.
     void popToFirst();
 
     // Pages above the first one.

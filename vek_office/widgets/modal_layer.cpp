@@ -27,11 +27,15 @@ void settleLater(Latch<QVariant> latch, QVariant value)
 } // namespace
 
 ModalLayer::ModalLayer(QWidget *context, QColor barrier)
-    : QWidget(context ? context->window() : nullptr), m_barrier(barrier), m_result(std::make_shared<Result>())
+    : QWidget(context ? context->window() : nullptr), m_barrier(barrier), m_context(context),
+      m_result(std::make_shared<Result>())
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     m_focusBefore = QApplication::focusWidget();
+    // A question about something that is gone has no one left to answer it.
+    if (context && context != parentWidget())
+        connect(context, &QObject::destroyed, this, &ModalLayer::dismiss);
     if (QWidget *host = parentWidget()) {
         host->installEventFilter(this);
         setGeometry(host->rect());
@@ -95,6 +99,19 @@ ModalLayer *ModalLayer::topmost(const QWidget *context)
             return layer;
     }
     return nullptr;
+}
+
+void ModalLayer::dismissOver(const QWidget *widget)
+{
+    if (!widget)
+        return;
+    const QObjectList children = widget->window()->children();
+    for (QObject *child : children) {
+        auto *layer = qobject_cast<ModalLayer *>(child);
+        if (layer && layer->isOpen() && layer->m_context &&
+            (layer->m_context == widget || widget->isAncestorOf(layer->m_context)))
+            layer->dismiss();
+    }
 }
 
 void ModalLayer::paintEvent(QPaintEvent *)

@@ -10,6 +10,8 @@
 //     a layer destroyed with its window completes with none.
 //   * Focus moves into the layer while it is open and back to where it was afterwards.
 //   * Several layers may be open at once; the newest is on top and takes Esc.
+//   * A layer belongs to the widget it was opened over: it closes (with none) when that
+//     widget goes, and dismissOver() closes what was opened over a page that leaves.
 
 #include <QColor>
 #include <QPointer>
@@ -41,6 +43,9 @@ public:
 
     // The open layer on top of context's window, or nullptr.
     static ModalLayer *topmost(const QWidget *context);
+    // Dismisses every open layer of widget's window that was opened over widget or over
+    // a widget inside it (a page that leaves takes its dialogs and sheets with it).
+    static void dismissOver(const QWidget *widget);
 
 Q_SIGNALS:
     // The layer closed with this value (invalid: dismissed). Emitted at once on close.
@@ -64,6 +69,7 @@ protected:
 
 private:
     QColor m_barrier;
+    QPointer<QWidget> m_context;
     bool m_closed = false;
     struct Result;
     std::shared_ptr<Result> m_result;

@@ -116,6 +116,8 @@ private Q_SLOTS:
         QTest::newRow("IPv6 host with a port") << "https://[::1]:8443" << "https://[::1]:8443";
         QTest::newRow("an empty port") << "http://mac.local:" << "http://mac.local:4777";
         QTest::newRow("Cyrillic host") << "имя-мака.local" << "http://имя-мака.local:4777";
+        QTest::newRow("dots inside a step") << "http://mac.local:4777/v1..2/.well" << "http://mac.local:4777/v1..2/.well";
+        QTest::newRow("port 1") << "mac.local:1" << "http://mac.local:1";
     }
     void normalisesAddresses()
     {
@@ -150,6 +152,24 @@ private Q_SLOTS:
         QTest::newRow("a blank inside") << "mac book.local" << unreadable;
         QTest::newRow("a query") << "http://mac.local:4777/?next=evil" << unreadable;
         QTest::newRow("a fragment") << "http://mac.local:4777#x" << unreadable;
+        const QString port0 = QStringLiteral("порт 0 не годится, нужен порт от 1 до 65535");
+        const QString hidden = QStringLiteral("в адресе есть невидимые или управляющие символы, набери его заново");
+        const QString dots = QStringLiteral("в пути адреса не должно быть частей «.» и «..»");
+        QTest::newRow("port 0") << "http://mac.local:0" << port0;
+        QTest::newRow("port 0 written long, no scheme") << "mac.local:000" << port0;
+        QTest::newRow("a right-to-left override after the path")
+            << QStringLiteral("http://mac.local/") + QChar(0x202E) << hidden;
+        QTest::newRow("a right-to-left override in the host")
+            << QStringLiteral("http://mac") + QChar(0x202E) + QStringLiteral("lacol.") << hidden;
+        QTest::newRow("a zero-width space in front") << QChar(0x200B) + QStringLiteral("mac.local") << hidden;
+        QTest::newRow("a byte order mark at the end") << QStringLiteral("mac.local:4777") + QChar(0xFEFF) << hidden;
+        QTest::newRow("a direction isolate") << QStringLiteral("mac.local:4777/a") + QChar(0x2066) << hidden;
+        QTest::newRow("a control character") << QStringLiteral("mac.local:4777/a") + QChar(0x07) << hidden;
+        QTest::newRow("a line separator") << QStringLiteral("mac.local:4777/a") + QChar(0x2028) + QStringLiteral("b") << hidden;
+        QTest::newRow("two dots up") << "localhost:4777/api/../../x" << dots;
+        QTest::newRow("one dot") << "http://mac.local:4777/./api" << dots;
+        QTest::newRow("two dots at the end") << "http://mac.local/api/.." << dots;
+        QTest::newRow("escaped dots") << "http://mac.local:4777/%2e%2E/x" << dots;
     }
     void refusesWhatIsNoEngineAddress()
     {

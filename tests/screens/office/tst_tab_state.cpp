@@ -93,7 +93,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("counters");
         QTest::addColumn<QString>("lit");
         QTest::addColumn<QString>("banner");
-        const QString offline = QStringLiteral("Нет связи с MacBook. Задачи можно писать: сохраню на телефоне и "
+        const QString offline = QStringLiteral("Нет связи с MacBook. Задачи можно писать: сохраню на компьютере и "
                                                "отправлю, когда он включится.");
         QTest::newRow("online, quiet") << "online"
                                        << QStringList{"в работе: 0", "ждут «да»: 0", "готово сегодня: 0"} << ""

@@ -111,12 +111,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scope");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("result");
-        QTest::newRow("allowed all") << "allowed" << "all" << "" << "разрешено всем";
-        QTest::newRow("allowed") << "allowed" << "one" << "" << "разрешено";
-        QTest::newRow("declined") << "declined" << "" << "" << "не разрешено";
-        QTest::newRow("blocked without a note") << "blocked" << "" << "" << "нельзя: ";
-        QTest::newRow("blocked") << "blocked" << "" << "удаление" << "нельзя: удаление";
-        QTest::newRow("other word") << "expired" << "" << "" << "expired";
+        QTest::addColumn<bool>("timed"); // the entry carries its time
+        QTest::newRow("allowed all") << "allowed" << "all" << "" << "разрешено всем" << true;
+        QTest::newRow("allowed") << "allowed" << "one" << "" << "разрешено" << true;
+        QTest::newRow("declined") << "declined" << "" << "" << "не разрешено" << true;
+        QTest::newRow("blocked without a note") << "blocked" << "" << "" << "нельзя: " << true;
+        QTest::newRow("blocked") << "blocked" << "" << "удаление" << "нельзя: удаление" << true;
+        QTest::newRow("other word") << "expired" << "" << "" << "expired" << true;
+        QTest::newRow("no time: nothing said of when") << "declined" << "" << "" << "не разрешено" << false;
     }
     void historyLines()
     {
@@ -124,13 +126,19 @@ private Q_SLOTS:
         QFETCH(QString, scope);
         QFETCH(QString, note);
         QFETCH(QString, result);
-        Json json{{"id", "x"}, {"status", toStd(status)}, {"at", 1000}};
+        QFETCH(bool, timed);
+        Json json{{"id", "x"}, {"status", toStd(status)}};
+        if (timed)
+            json["at"] = 1000;
         if (!scope.isEmpty())
             json["scope"] = toStd(scope);
         if (!note.isEmpty())
             json["note"] = toStd(note);
-        const QString line = PermsPage::historyLine(PermRequest::fromJson(json), 1000);
-        QVERIFY2(line.startsWith(result + QStringLiteral(" · ")), qPrintable(line));
+        const QString line = PermsPage::historyLine(PermRequest::fromJson(json), 1'750'000'000'000);
+        if (timed)
+            QVERIFY2(line.startsWith(result + QStringLiteral(" · ")), qPrintable(line));
+        else
+            QCOMPARE(line, result);
     }
 
     void twentyDecidedShowTwelve()

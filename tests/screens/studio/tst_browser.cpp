@@ -332,6 +332,16 @@ private Q_SLOTS:
         QTest::newRow("about") << "about:blank" << "";
         QTest::newRow("ftp") << "ftp://example.com/file" << "";
         QTest::newRow("http without its slashes") << "http:example.com" << "";
+        const QChar zeroWidth(0x200B);
+        QTest::newRow("a zero-width space before an address")
+            << zeroWidth + QStringLiteral("https://example.com/a") << "https://example.com/a";
+        QTest::newRow("a zero-width space before a bare host") << zeroWidth + QStringLiteral("example.com") << "https://example.com";
+        QTest::newRow("a byte order mark, direction marks and blanks")
+            << QChar(0xFEFF) + QStringLiteral(" ") + QChar(0x200E) + QStringLiteral("localhost:3000 ") + QChar(0x200F)
+            << "https://localhost:3000";
+        QTest::newRow("a word joiner before a file") << QChar(0x2060) + QStringLiteral("file:///etc/passwd") << "";
+        QTest::newRow("a zero-width space around words")
+            << zeroWidth + QStringLiteral("кофе рядом") + zeroWidth << "кофе рядом";
     }
     void addressSchemes()
     {

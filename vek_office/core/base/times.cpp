@@ -22,6 +22,8 @@ QString ago(qint64 stampMs, qint64 nowMs)
     constexpr qint64 minute = 60'000;
     constexpr qint64 hour = 60 * minute;
     constexpr qint64 day = 24 * hour;
+    if (stampMs == 0)
+        return {};
     const qint64 d = msSince(stampMs, nowMs);
     if (d < minute)
         return QStringLiteral("только что");
@@ -35,6 +37,17 @@ QString ago(qint64 stampMs, qint64 nowMs)
 QString ago(qint64 stampMs)
 {
     return ago(stampMs, Clock::get()->nowMs());
+}
+
+QString withAgo(const QString &text, qint64 stampMs, qint64 nowMs, QStringView separator)
+{
+    const QString when = ago(stampMs, nowMs);
+    return when.isEmpty() ? text : text + separator.toString() + when;
+}
+
+QString withAgo(const QString &text, qint64 stampMs, QStringView separator)
+{
+    return withAgo(text, stampMs, Clock::get()->nowMs(), separator);
 }
 
 QString clock(qint64 stampMs)

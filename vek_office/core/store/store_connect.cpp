@@ -12,8 +12,11 @@
 #include "vek_office/core/account/voice.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <QUrl>
 #include <qcoroasyncgenerator.h>
+
+#include <algorithm>
 
 namespace vek {
 
@@ -134,12 +137,37 @@ struct TypedAddress {
     std::optional<QString> error;
 };
 
+// A character that shows nothing or turns the text around: controls, format characters
+// (zero-width ones, direction marks and overrides, the byte order mark), line and
+// paragraph separators, private-use, unassigned and lone surrogate code points.
+bool hiddenCharacter(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
 TypedAddress readAddress(const QString &address)
 {
     TypedAddress out;
     out.text = address.trimmed();
     if (out.text.isEmpty())
         return out;
+    // The address shown is not the address meant: what is kept must be what was seen.
+    const QList<uint> points = out.text.toUcs4();
+    if (std::any_of(points.cbegin(), points.cend(), [](uint c) { return hiddenCharacter(c); })) {
+        out.error = QStringLiteral("в адресе есть невидимые или управляющие символы, набери его заново");
+        return out;
+    }
     // A scheme is a scheme only with its "://"; "httpbin.local" is a host and
     // "localhost:4777" a host with its port. "file:/x" or "mailto:a@b" name other schemes.
     static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)(://|:(?![0-9]))"));
@@ -158,6 +186,11 @@ TypedAddress readAddress(const QString &address)
         out.error = QStringLiteral("не получилось разобрать адрес, нужен вид http://имя-компьютера.local:4777");
     else if (!out.url.userInfo().isEmpty() || out.text.section(QLatin1Char('/'), 2, 2).contains(QLatin1Char('@')))
         out.error = QStringLiteral("в адресе не должно быть имени и пароля перед «@»");
+    else if (out.url.port() == 0)
+        out.error = QStringLiteral("порт 0 не годится, нужен порт от 1 до 65535");
+    else if (const QStringList steps = out.url.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
+             steps.contains(QLatin1String(".")) || steps.contains(QLatin1String("..")))
+        out.error = QStringLiteral("в пути адреса не должно быть частей «.» и «..»");
     return out;
 }
 

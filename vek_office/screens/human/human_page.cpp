@@ -1274,8 +1274,8 @@ void HumanRequestPage::refreshWaiting(const HumanRequest &request)
                               QStringLiteral(". Положи файл в папку «сдано», и офис отдаст его на проверку."));
     } else if (request.takenAt) {
         m_statusCard->setColor([](const VekColors &c) { return c.status(u"working"); }, 0.10);
-        m_statusText->setText(request.personName + QStringLiteral(" взял задачу в работу ") + ago(*request.takenAt) +
-                              QLatin1Char('.'));
+        m_statusText->setText(
+            withAgo(request.personName + QStringLiteral(" взял задачу в работу"), *request.takenAt, u" ") + QLatin1Char('.'));
     }
     m_waitWhat->set(request.what);
     const bool rework = request.status == QLatin1String("rework");

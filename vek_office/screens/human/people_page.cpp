@@ -304,7 +304,7 @@ void PersonCard::setPerson(const Person &person)
     m_line->setVisible(!parts.isEmpty());
     QString cabinet;
     if (person.invited)
-        cabinet = person.seenAt ? QStringLiteral("кабинет открыт · заходил ") + ago(*person.seenAt)
+        cabinet = person.seenAt ? withAgo(QStringLiteral("кабинет открыт · заходил"), *person.seenAt, u" ")
                                 : QStringLiteral("кабинет открыт · ещё не заходил");
     m_cabinet->setText(cabinet);
     m_cabinet->setVisible(!cabinet.isEmpty());

@@ -154,7 +154,7 @@ PermCard::View PermCard::view() const
     if (const Staff *member = store().staffById(m_request.agentId)) {
         v.known = true;
         v.staff = *member;
-        v.subtitle = QStringLiteral("просит разрешение · ") + ago(m_request.at);
+        v.subtitle = withAgo(QStringLiteral("просит разрешение"), m_request.at);
     }
     v.what = m_request.what;
     v.rule = m_request.rule;
@@ -263,7 +263,7 @@ TrashCard::View TrashCard::view() const
     if (const Staff *member = store().staffById(m_request.agentId)) {
         v.known = true;
         v.staff = *member;
-        v.subtitle = QStringLiteral("просит удалить · ") + ago(m_request.at);
+        v.subtitle = withAgo(QStringLiteral("просит удалить"), m_request.at);
     }
     v.kind = m_request.dir ? QStringLiteral("Папка") : QStringLiteral("Файл");
     if (m_request.size)

@@ -152,8 +152,8 @@ void WorkCard::refresh()
         label = taskLabel(s, *task, false);
         text = _short(task->text, 300);
         time = task->status == QLatin1String("queued")
-                   ? QStringLiteral("в очереди ") + ago(task->createdAt)
-                   : QStringLiteral("начал(а) ") + ago(task->startedAt.value_or(task->createdAt));
+                   ? withAgo(QStringLiteral("в очереди"), task->createdAt, u" ")
+                   : withAgo(QStringLiteral("начал(а)"), task->startedAt.value_or(task->createdAt), u" ");
     }
     const bool stoppable = !(task && task->external);
     const QString key = QStringList{m_staff.name, m_staff.role, status, pillText.value_or(QStringLiteral("\x01")),
@@ -272,7 +272,7 @@ QString BrokenCard::text() const
 void BrokenCard::refresh()
 {
     const Staff *member = store().staffById(m_task.agentId);
-    const QString subtitle = QStringLiteral("задача прервана · ") + ago(m_task.createdAt);
+    const QString subtitle = withAgo(QStringLiteral("задача прервана"), m_task.createdAt);
     const QString text = _short(m_task.text, 220);
     const QString key = member ? QStringList{member->name, member->role, subtitle, text}.join(kSep) : QString();
     if (key == m_shownKey && !m_shownKey.isNull())
@@ -481,7 +481,7 @@ void TaskPage::refresh()
     const Staff *member = store().staffById(m_task.agentId);
     m_title->setText(member ? member->name : QStringLiteral("Задача"));
     m_chat->setVisible(member != nullptr);
-    m_heading->setText(taskLabel(store(), m_task, true) + QStringLiteral(" · ") + ago(m_task.createdAt));
+    m_heading->setText(withAgo(taskLabel(store(), m_task, true), m_task.createdAt));
 }
 
 } // namespace vek

@@ -141,7 +141,7 @@ bool PayCard::busy() const
 void PayCard::show(const PayRequest &r)
 {
     const Staff *staff = store().staffById(r.agentId);
-    const QString header = (staff ? staff->name : QStringLiteral("Сотрудник")) + QStringLiteral(" просит оплату · ") + ago(r.at);
+    const QString header = withAgo((staff ? staff->name : QStringLiteral("Сотрудник")) + QStringLiteral(" просит оплату"), r.at);
     const bool waiting = busy();
     const QChar sep(0x1F);
     // Everything the card shows; nothing is touched when it has not changed.

@@ -52,7 +52,7 @@ std::optional<OfficeBanner> officeBanner(const VekStore &store)
     default:
         break;
     }
-    QString text = QStringLiteral("Нет связи с MacBook. Задачи можно писать: сохраню на телефоне и отправлю, когда он "
+    QString text = QStringLiteral("Нет связи с MacBook. Задачи можно писать: сохраню на компьютере и отправлю, когда он "
                                   "включится.");
     if (const int queued = store.outboxCount(); queued > 0)
         text += QStringLiteral(" В очереди: ") + QString::number(queued) + QLatin1Char('.');

@@ -135,7 +135,7 @@ QString PermsPage::historyLine(const PermRequest &request, qint64 nowMs)
         result = QStringLiteral("нельзя: ") + request.note.value_or(QString());
     else
         result = request.status;
-    return result + QStringLiteral(" · ") + ago(request.at, nowMs);
+    return withAgo(result, request.at, nowMs);
 }
 
 QString PermsPage::shownName(const QString &agentId) const

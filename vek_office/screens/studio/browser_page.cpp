@@ -639,9 +639,27 @@ void BrowserPage::insertText()
     send(Json{{"type", "text"}, {"text", toStd(text)}});
 }
 
+namespace {
+
+// Blanks and the characters that show nothing (zero-width spaces and joiners, direction
+// marks, the byte order mark) at either end of a pasted text.
+QString withoutInvisibleEnds(const QString &typed)
+{
+    const auto invisible = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Format; };
+    qsizetype begin = 0;
+    qsizetype end = typed.size();
+    while (begin < end && invisible(typed.at(begin)))
+        ++begin;
+    while (end > begin && invisible(typed.at(end - 1)))
+        --end;
+    return typed.mid(begin, end - begin);
+}
+
+} // namespace
+
 std::optional<QString> BrowserPage::addressToOpen(const QString &typed)
 {
-    const QString text = typed.trimmed();
+    const QString text = withoutInvisibleEnds(typed);
     // A scheme, unless what follows its colon is a port ("localhost:3000").
     static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?![0-9])"));
     if (const QRegularExpressionMatch m = scheme.match(text); m.hasMatch()) {
@@ -654,7 +672,7 @@ std::optional<QString> BrowserPage::addressToOpen(const QString &typed)
     static const QRegularExpression host(QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|localhost\\b|[^\\s/?#]+\\.[^\\s/?#.]+)[^\\s]*$"));
     if (host.match(text).hasMatch())
         return QStringLiteral("https://") + text;
-    return typed;
+    return text;
 }
 
 void BrowserPage::submitAddress()

@@ -120,10 +120,11 @@ public:
     QPointF norm(QPointF framePoint) const;
 
     static QString inputFailureText(const QString &failure);
-    // What "go" sends for the address field's text: an http or https address as typed, a
-    // bare host ("example.com", "localhost:3000") with "https://" in front, words to look
-    // up as typed. None for any other scheme (file:, javascript:, chrome:, ...): the office
-    // computer's browser opens only web pages.
+    // What "go" sends for the address field's text, without the blanks and invisible
+    // characters (zero-width, direction marks, byte order mark) a paste brings at its ends:
+    // an http or https address as typed, a bare host ("example.com", "localhost:3000") with
+    // "https://" in front, words to look up as typed. None for any other scheme (file:,
+    // javascript:, chrome:, ...): the office computer's browser opens only web pages.
     static std::optional<QString> addressToOpen(const QString &typed);
 
 Q_SIGNALS:

@@ -159,7 +159,7 @@ QWidget *HooksList::card(const HookSet &set, const std::optional<QString> &why)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(line(set.title, nunito(14, 800), why ? HookTone::muted : HookTone::ink, 2));
-    const QString sub = why ? *why : hooksCount(set.hooks.size()) + QStringLiteral(" · ") + ago(set.at);
+    const QString sub = why ? *why : withAgo(hooksCount(set.hooks.size()), set.at);
     texts->addWidget(line(sub, nunito(12, 600), HookTone::muted, why ? 2 : 1));
     row->addLayout(texts, 1);
     QString state;

@@ -245,7 +245,7 @@ void VideoTile::paintEvent(QPaintEvent *)
     p.setPen(c.muted);
     const QRect sub(0, name.bottom() + 1, width(), 16);
     p.drawText(sub, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(p.font()).elidedText(m_item.project + QStringLiteral(" · ") + ago(m_item.at), Qt::ElideRight,
+               QFontMetrics(p.font()).elidedText(withAgo(m_item.project, m_item.at), Qt::ElideRight,
                                                  width()));
     if (hasFocus()) {
         p.setPen(QPen(c.accent, 2));

@@ -634,7 +634,7 @@ QString VideoPage::saveTooltip() const
 
 QString VideoPage::infoLine() const
 {
-    QString line = m_item.project + QStringLiteral(" · ") + ago(m_item.at);
+    QString line = withAgo(m_item.project, m_item.at);
     if (m_item.person)
         line += QStringLiteral(" · от человека: ") + *m_item.person;
     return line;
