@@ -1,15 +1,25 @@
 #include "main_window.h"
 
+#include "vek_office/core/store/prefs.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
 
 namespace vekmora {
+
+namespace {
+
+vek::PrefKey<QByteArray> framePref()
+{
+    return {MainWindow::frameKey, QByteArray()};
+}
+
+} // namespace
 
 QRectF MainWindow::frameFor(std::optional<QRectF> available)
 {
@@ -37,14 +47,17 @@ MainWindow::MainWindow(QWidget *parent)
     setMinimumSize(minimumFor(frame));
     setGeometry(frame.toRect());
     // The frame kept from the last run wins (on Wayland only its size comes back).
-    const QByteArray saved = QSettings().value(QLatin1String(frameKey)).toByteArray();
+    const QByteArray saved = vek::Prefs().get(framePref());
     if (!saved.isEmpty())
         restoreGeometry(saved);
 }
 
 void MainWindow::saveFrame() const
 {
-    QSettings().setValue(QLatin1String(frameKey), saveGeometry());
+    // Through the app's preferences, which share the file: written whole or not at all.
+    vek::Prefs prefs;
+    prefs.set(framePref(), saveGeometry());
+    prefs.sync();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

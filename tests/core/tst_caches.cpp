@@ -1,11 +1,14 @@
+#include "small_disk.h"
 #include "temp_env.h"
 #include "test_registry.h"
 
 #include "vek_office/core/account/img_cache.h"
 #include "vek_office/core/account/office_cache.h"
+#include "vek_office/core/base/whole_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -40,6 +43,48 @@ int modeOf(const QString &path)
 class TestCaches : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A disk that will not take a new entry whole leaves the one before as it was, never
+    // half of the new one (for real on a nearly full tmpfs, or through the write seam).
+    void brokenDiskKeepsTheEntryBefore_data()
+    {
+        QTest::addColumn<int>("fault"); // a vek::DiskFault, none for the real disk
+        QTest::newRow("one page left") << int(vek::DiskFault::none);
+        QTest::newRow("seam: full") << int(vek::DiskFault::full);
+        QTest::newRow("seam: read-only") << int(vek::DiskFault::readOnly);
+        QTest::newRow("seam: stopped before the replace") << int(vek::DiskFault::stopBeforeReplace);
+    }
+    void brokenDiskKeepsTheEntryBefore()
+    {
+        QFETCH(int, fault);
+        vektest::TempEnv env;
+        std::unique_ptr<vektest::SmallDisk> disk;
+        if (fault == int(vek::DiskFault::none)) {
+            disk = std::make_unique<vektest::SmallDisk>(env.dataDir(), 64);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->whyNot()));
+        }
+        const auto putBack = qScopeGuard([] { vek::setDiskFault({}); });
+        const Json before{{"staff", Json::array({Json{{"id", "tavo"}, {"name", "Таво"}}})}};
+        const QByteArray picture(3000, 'p');
+        OfficeCache::write(QStringLiteral("office"), before);
+        ImgCache::write(QStringLiteral("icon:desk"), picture);
+        QVERIFY(OfficeCache::read(QStringLiteral("office")) == before);
+
+        if (disk)
+            QVERIFY(disk->fill(1));
+        else
+            vek::setDiskFault([fault](const QString &) { return vek::DiskFault(fault); });
+        // Entries larger than the page left, smaller than Qt's write buffer.
+        Json bigger = Json::array();
+        for (int i = 0; i < 300; ++i)
+            bigger.push_back(Json{{"id", "staff-" + std::to_string(i)}, {"name", "Сотрудник"}});
+        OfficeCache::write(QStringLiteral("office"), Json{{"staff", bigger}});
+        ImgCache::write(QStringLiteral("icon:desk"), QByteArray(9000, 'q'));
+
+        QVERIFY(OfficeCache::read(QStringLiteral("office")) == before);
+        QCOMPARE(ImgCache::read(QStringLiteral("icon:desk")), std::optional<QByteArray>(picture));
+    }
+
     void officeRoundTrip()
     {
         vektest::TempEnv env;

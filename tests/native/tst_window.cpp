@@ -2,12 +2,14 @@
 // what closing, minimising and restoring it do and report.
 
 #include "native_kit.h"
+#include "small_disk.h"
 #include "temp_env.h"
 #include "test_registry.h"
 
 #include "main_window.h"
 #include "menu_bar.h"
 
+#include "vek_office/core/store/prefs.h"
 #include "vek_office/shell/menubar.h"
 
 #include <QSettings>
@@ -64,6 +66,36 @@ private Q_SLOTS:
         QVERIFY(QSettings().contains(QLatin1String(MainWindow::frameKey)));
         MainWindow again;
         QCOMPARE(again.size(), QSize(1000, 700));
+    }
+
+    // The frame goes into the app's preferences file, which a nearly full disk never
+    // leaves cut short: it holds the settings before, with the frame when there was room.
+    void frameOnANearlyFullDisk()
+    {
+        vektest::TempEnv env;
+        vektest::SmallDisk disk(env.configDir(), 64);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QString outbox = QStringLiteral(R"([{"q":"1-2","id":"dev1","text":"%1","at":5}])").arg(QString(1200, QChar(0x0436)));
+        QString file;
+        {
+            vek::Prefs prefs;
+            prefs.set(vek::pref::server, QStringLiteral("http://mini.local:4777"));
+            prefs.set(vek::pref::theme, QStringLiteral("dark"));
+            prefs.set(vek::pref::outbox, outbox);
+            QVERIFY(prefs.sync());
+            file = prefs.fileName();
+        }
+        QVERIFY(disk.fill(1));
+        {
+            MainWindow window;
+            window.setGeometry(100, 80, 1000, 700);
+            window.saveFrame();
+        }
+        const QSettings kept(file, QSettings::IniFormat);
+        QCOMPARE(kept.value(QStringLiteral("server")).toString(), QStringLiteral("http://mini.local:4777"));
+        QCOMPARE(kept.value(QStringLiteral("theme")).toString(), QStringLiteral("dark"));
+        QCOMPARE(kept.value(QStringLiteral("outbox")).toString(), outbox);
     }
 
     // With a tray, closing only hides; a tray click, show and a second start bring the

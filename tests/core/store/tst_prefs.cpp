@@ -3,8 +3,12 @@
 #include "store_kit.h"
 
 #include "vek_office/core/engine/relay.h"
+#include "vek_office/core/store/ini_text.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QRect>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -26,6 +30,12 @@ struct FakePlayer final : SoundPlayer {
         return true;
     }
 };
+
+QByteArray bytesOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -234,6 +244,143 @@ private Q_SLOTS:
         QCOMPARE(again.get(pref::outbox), QStringLiteral(R"([{"text":"личное"}])"));
         QCOMPARE(mode(folder), 0700);
         QCOMPARE(mode(file), 0600);
+    }
+
+    // The file is written as QSettings writes it: QSettings reads every kind of value back
+    // as from its own file, and for the values QSettings writes the same way the bytes are
+    // the same. (Earlier versions wrote the file with QSettings.)
+    void fileReadsBackAsQSettingsWroteIt_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("sameBytes");
+        const QByteArray everyByte = [] {
+            QByteArray bytes;
+            for (int b = 0; b < 256; ++b)
+                bytes += char(b);
+            return bytes;
+        }();
+        QTest::newRow("address") << QVariant(QStringLiteral("http://localhost:4777")) << true;
+        QTest::newRow("Cyrillic") << QVariant(QStringLiteral("Томас")) << true;
+        QTest::newRow("an outbox") << QVariant(QStringLiteral("[{\"q\":\"1-2\",\"id\":\"dev1\",\"text\":\"Привет, мир; a=b \\\"x\\\"\\n\",\"at\":5}]"))
+                                   << true;
+        QTest::newRow("blanks at the ends") << QVariant(QStringLiteral("  рядом  ")) << true;
+        QTest::newRow("controls, then hex digits") << QVariant(QStringLiteral("\t\x01" "abc\x1f" "9\r\n\a\b\f\v")) << true;
+        QTest::newRow("backslash and quote") << QVariant(QStringLiteral("C:\\dir\\\"name\"")) << true;
+        QTest::newRow("delete") << QVariant(QStringLiteral("a\x7f" "b")) << true;
+        QTest::newRow("starts with @") << QVariant(QStringLiteral("@ByteArray(not bytes)")) << true;
+        QTest::newRow("starts with @@") << QVariant(QStringLiteral("@@two")) << true;
+        QTest::newRow("empty text") << QVariant(QString()) << true;
+        QTest::newRow("emoji") << QVariant(QStringLiteral("кот 🐱 и 𝄞")) << true;
+        QTest::newRow("a nul") << QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("1b")) << false;
+        QTest::newRow("true") << QVariant(true) << true;
+        QTest::newRow("false") << QVariant(false) << true;
+        QTest::newRow("large integer") << QVariant(qint64(1'750'000'000'123)) << true;
+        QTest::newRow("negative integer") << QVariant(-42) << true;
+        QTest::newRow("list") << QVariant(QStringList{"a", " b ", "c,d", "@e", "", "ж\x01к"}) << true;
+        QTest::newRow("empty list") << QVariant(QStringList()) << true;
+        QTest::newRow("list of one") << QVariant(QStringList{"один"}) << true;
+        QTest::newRow("list of one empty text") << QVariant(QStringList{QString()}) << true;
+        QTest::newRow("every byte") << QVariant(everyByte) << true;
+        QTest::newRow("no bytes") << QVariant(QByteArray()) << true;
+        QTest::newRow("nothing") << QVariant() << true;
+        QTest::newRow("a rectangle") << QVariant(QRect(1, 2, 3, 4)) << false;
+        QTest::newRow("a time") << QVariant(QDateTime::fromMSecsSinceEpoch(1'750'000'000'123, Qt::UTC)) << true;
+    }
+    void fileReadsBackAsQSettingsWroteIt()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, sameBytes);
+        QTemporaryDir dir;
+        const QString theirs = dir.filePath(QStringLiteral("theirs.ini"));
+        const QString ours = dir.filePath(QStringLiteral("ours.ini"));
+        const QStringList keys{QStringLiteral("key"), QStringLiteral("shell/providerApps/claude")};
+        {
+            QSettings qt(theirs, QSettings::IniFormat);
+            for (const QString &key : keys)
+                qt.setValue(key, value);
+        }
+        QMap<QString, QVariant> values;
+        for (const QString &key : keys)
+            values.insert(key, value);
+        QFile file(ours);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(iniText(values));
+        file.close();
+
+        // Read from a copy: QSettings answers for a file it wrote in this run from memory.
+        const QString theirsRead = dir.filePath(QStringLiteral("theirs-read.ini"));
+        QVERIFY(QFile::copy(theirs, theirsRead));
+        const QSettings readTheirs(theirsRead, QSettings::IniFormat);
+        const QSettings readOurs(ours, QSettings::IniFormat);
+        QCOMPARE(readOurs.allKeys(), readTheirs.allKeys());
+        for (const QString &key : keys)
+            QCOMPARE(readOurs.value(key), readTheirs.value(key));
+        if (sameBytes)
+            QCOMPARE(bytesOf(ours), bytesOf(theirs));
+    }
+
+    // A file written by an earlier version (with QSettings) keeps every key, its groups and
+    // the window's frame included, when preferences are written over it.
+    void keepsEveryKeyOfAnOlderFile()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("older.conf"));
+        const QChar sep(0x0001);
+        const QMap<QString, QVariant> older{
+            {QStringLiteral("server"), QStringLiteral("http://mini.local:4777")},
+            {QStringLiteral("theme"), QStringLiteral("dark")},
+            {QStringLiteral("outbox"), QStringLiteral(R"([{"q":"1-2","id":"dev1","text":"Сделай, пожалуйста","at":5}])")},
+            {QStringLiteral("closedBubbles"), QStringList{QStringLiteral("a") + sep + QStringLiteral("needs:x, y")}},
+            {QStringLiteral("statsSeen"), qint64(1'750'000'000'000)},
+            {QStringLiteral("catSound"), false},
+            {QStringLiteral("KAVOVekMainWindow"), QByteArray("\x01\xd9\xd0\xcb\0\x03\0\0", 8)},
+            {QStringLiteral("shell/providerApps/claude"), QStringList{QStringLiteral("claude"), QStringLiteral("claude-desktop")}},
+        };
+        {
+            QSettings qt(name, QSettings::IniFormat);
+            for (auto it = older.cbegin(); it != older.cend(); ++it)
+                qt.setValue(it.key(), it.value());
+        }
+        {
+            Prefs prefs(name);
+            QCOMPARE(prefs.get(pref::server), QStringLiteral("http://mini.local:4777"));
+            QCOMPARE(prefs.get(pref::statsSeen), qint64(1'750'000'000'000));
+            QVERIFY(!prefs.get(pref::catSound));
+            QCOMPARE(prefs.get(pref::closedBubbles), older.value(QStringLiteral("closedBubbles")).toStringList());
+            QCOMPARE(prefs.get(PrefKey<QByteArray>{"KAVOVekMainWindow", {}}), older.value(QStringLiteral("KAVOVekMainWindow")).toByteArray());
+            prefs.set(pref::theme, QStringLiteral("light"));
+            QVERIFY(prefs.sync());
+            QVERIFY(!prefs.unsaved(pref::theme));
+        }
+        const QSettings after(name, QSettings::IniFormat);
+        QCOMPARE(after.allKeys().size(), older.size());
+        for (auto it = older.cbegin(); it != older.cend(); ++it) {
+            const QVariant expected = it.key() == QLatin1String("theme") ? QVariant(QStringLiteral("light")) : it.value();
+            if (expected.typeId() == QMetaType::QStringList) // a list of one reads back as its text
+                QCOMPARE(after.value(it.key()).toStringList(), expected.toStringList());
+            else if (expected.typeId() == QMetaType::QByteArray)
+                QCOMPARE(after.value(it.key()), expected);
+            else
+                QCOMPARE(after.value(it.key()).toString(), expected.toString());
+        }
+    }
+
+    // Two Prefs on one file share it: what one sets the other reads and writes along.
+    void prefsOfOneFileShareIt()
+    {
+        vektest::TempEnv env;
+        Prefs first;
+        first.set(pref::theme, QStringLiteral("dark"));
+        {
+            Prefs second;
+            QCOMPARE(second.get(pref::theme), QStringLiteral("dark"));
+            second.set(PrefKey<QByteArray>{"KAVOVekMainWindow", {}}, QByteArray("frame"));
+            QVERIFY(second.sync());
+        }
+        QVERIFY(!first.unsaved(pref::theme));
+        const QSettings file(first.fileName(), QSettings::IniFormat);
+        QCOMPARE(file.value(QStringLiteral("theme")).toString(), QStringLiteral("dark"));
+        QCOMPARE(file.value(QStringLiteral("KAVOVekMainWindow")).toByteArray(), QByteArray("frame"));
     }
 
     void nightFollowsModeAndHour_data()

@@ -1,6 +1,7 @@
 #include "chat_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/core/base/whole_file.h"
 #include "vek_office/screens/chat/chat_rows.h"
 #include "vek_office/screens/chat/chat_view.h"
 #include "vek_office/screens/dialogs/recent_photo.h"
@@ -173,6 +174,34 @@ private Q_SLOTS:
         QVERIFY(view->file());
         QVERIFY(!view->busy());
         QCOMPARE(f.engine.count("/api/ask"), step == QLatin1String("ask") ? 1 : 0);
+    }
+
+    // Offline, on a disk that will not take the outbox: the task is queued all the same
+    // (the composer stays empty), a toast says that it was not saved on this computer, and
+    // its queued line says so until the file takes it.
+    void queuedButNotSaved()
+    {
+        chatkit::ChatFixture f;
+        const auto putBack = qScopeGuard([] { setDiskFault({}); });
+        ChatView *view = f.open(QStringLiteral("ann"));
+        f.store->conn = Conn::offline;
+        setDiskFault([](const QString &) { return DiskFault::full; });
+        view->composer()->setPlainText(QStringLiteral("Собери отчёт"));
+        vektest::settle(view->send());
+        QCOMPARE(chatkit::ChatFixture::toastText(), QString::fromUtf8(VekStore::unsavedText));
+        QVERIFY(view->composer()->toPlainText().isEmpty());
+        QCOMPARE(f.store->outboxCount(), 1);
+        QVERIFY(f.store->feed.isEmpty()); // said once, by the chat
+        f.changed();
+        ChatLog *log = view->log();
+        const int last = int(log->rows().size()) - 1;
+        QVERIFY(log->layoutOf(last).opacity < 1);
+        QCOMPARE(log->layoutOf(last).status, QStringLiteral("не сохранено на этом компьютере — не закрывай Vekmora"));
+
+        setDiskFault({});
+        QVERIFY(f.prefs.sync());
+        f.changed();
+        QCOMPARE(log->layoutOf(last).status, QStringLiteral("ждёт MacBook — отправлю, когда он будет на связи"));
     }
 
     // Text typed while a send fails stays; the old text does not come back over it.

@@ -1,9 +1,10 @@
 #include "vek_office/core/account/cache_files.h"
 
+#include "vek_office/core/base/whole_file.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace vek {
@@ -49,11 +50,8 @@ bool CacheFolder::write(const QString &key, const QByteArray &bytes, const QStri
     const auto file = fileFor(key, suffix);
     if (!file)
         return false;
-    QSaveFile f(*file);
-    // A cache need not survive a power cut; skipping the sync keeps writes cheap.
-    f.setDirectWriteFallback(false);
-    return f.open(QIODevice::WriteOnly) && f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-           && f.write(bytes) == bytes.size() && f.commit();
+    // A cache need not survive a power cut, but a full disk must not leave half an entry.
+    return writeWhole(*file, bytes, Durability::cache);
 }
 
 void CacheFolder::remove(const QString &key, const QString &suffix)

@@ -2,11 +2,16 @@
 
 // The app's key-value preferences, read and written through typed keys so that no screen
 // spells a key or a default of its own. One Prefs object serves the whole app; the main
-// store and every mirror store share it.
+// store and every mirror store share it. Prefs objects made on the same file in one run
+// share one copy of it.
+//
+// The file is the INI text that QSettings reads and writes (QSettings reads it here).
+// Writes replace it whole: when the disk cannot take a write (it is full or read-only),
+// the file keeps what it held, and the changes stay here and go with the next write.
 //
 // Secrets never live here: the office token is kept by vek::SecretStore (see VekStore).
 
-#include <QSettings>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -40,9 +45,11 @@ inline const PrefKey<QStringList> closedBubbles{"closedBubbles", QStringList()};
 inline const PrefKey<qint64> statsSeen{"statsSeen", 0};
 } // namespace pref
 
+struct PrefsFile;
+
 class Prefs {
 public:
-    // The app's own preferences file.
+    // The app's own preferences file (where QSettings keeps the application's settings).
     Prefs();
     // Preferences kept in the given file (INI format); for tools and tests.
     explicit Prefs(const QString &fileName);
@@ -55,11 +62,13 @@ public:
     bool get(const PrefKey<bool> &key) const;
     qint64 get(const PrefKey<qint64> &key) const;
     QStringList get(const PrefKey<QStringList> &key) const;
+    QByteArray get(const PrefKey<QByteArray> &key) const;
 
     void set(const PrefKey<QString> &key, const QString &value);
     void set(const PrefKey<bool> &key, bool value);
     void set(const PrefKey<qint64> &key, qint64 value);
     void set(const PrefKey<QStringList> &key, const QStringList &value);
+    void set(const PrefKey<QByteArray> &key, const QByteArray &value);
 
     bool has(const char *name) const;
     void remove(const char *name);
@@ -71,11 +80,19 @@ public:
     // A text preference trimmed; none when it is missing or blank.
     std::optional<QString> saved(const PrefKey<QString> &key) const;
 
-    // Writes pending changes to disk now (the app otherwise writes them in the background).
-    void sync();
+    // Writes the pending changes to the file now; they are otherwise written once the
+    // event loop turns, and when the last Prefs of the file goes. False when the file
+    // could not take them: it then holds what it held before, and they stay pending.
+    bool sync();
+    // Whether the key was changed (set or removed) since the file last took the changes.
+    bool unsaved(const char *name) const;
+    template <typename T>
+    bool unsaved(const PrefKey<T> &key) const { return unsaved(key.name); }
+
+    QString fileName() const;
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    std::shared_ptr<PrefsFile> m_file;
 };
 
 } // namespace vek

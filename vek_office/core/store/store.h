@@ -603,7 +603,8 @@ public:
     // afresh before every write, so a record queued meanwhile is never lost.
 
     // The road of every message: repeat suppression, a pending line, usage, the send, and
-    // the outbox when the office cannot be reached. The engine's refusal as text, or none.
+    // the outbox when the office cannot be reached. The engine's refusal as text, or none;
+    // a queued message that could not be saved is told in the feed (askTold gives its note).
     QCoro::Task<std::optional<QString>> ask(QString agentId, QString text, std::optional<QString> label = std::nullopt,
                                             std::optional<LogEntry> pending = std::nullopt);
     // The same road, telling what became of the message: sent, queued in the outbox until
@@ -613,7 +614,13 @@ public:
     struct AskOutcome {
         AskFate fate = AskFate::sent;
         std::optional<QString> error; // the refusal's text
+        // A queued message that this computer's disk would not take: unsavedText.
+        std::optional<QString> note;
     };
+    // Said when a queued message could not be saved: it waits in memory only.
+    static constexpr const char *unsavedText =
+        "Задача в очереди, но не сохранилась на этом компьютере: диск заполнен или закрыт для записи. "
+        "Она уйдёт, когда офис будет на связи, если не закрывать Vekmora.";
     QCoro::Task<AskOutcome> askTold(QString agentId, QString text, std::optional<QString> label = std::nullopt,
                                     std::optional<LogEntry> pending = std::nullopt);
     LogEntry addPending(const QString &agentId, const QString &text);
@@ -622,6 +629,9 @@ public:
     // The records waiting for the current office, oldest first.
     QList<Json> outbox() const;
     int outboxCount() const;
+    // Whether messages wait in memory only: the preferences file did not take the outbox
+    // (the disk was full or read-only). Each connection attempt tries to save it again.
+    bool outboxUnsaved() const;
     // Shows every message waiting in the outbox in its agent's chat.
     void _outboxToChats();
     QCoro::Task<> _flushOutbox();
@@ -892,10 +902,12 @@ private:
     void applyMessengerEvent(const QString &channel, const Json &event);
     QString outboxOwner() const;
     QList<Json> readOutbox() const;
-    void writeOutbox(const QList<Json> &records);
+    // Stores the outbox and writes it through; false when the file did not take it.
+    bool writeOutbox(const QList<Json> &records);
     QString newRecordId();
-    void _enqueue(const QString &agentId, const QString &text, const std::optional<QString> &label,
-                 const QString &owner, std::optional<QString> recordId = std::nullopt);
+    // Queues a message; false when it waits in memory only.
+    bool _enqueue(const QString &agentId, const QString &text, const std::optional<QString> &label,
+                  const QString &owner, std::optional<QString> recordId = std::nullopt);
     void refreshLog(const QString &agentId);
     // After a send timed out while online: flushes again with a back-off (store_ask.cpp).
     QCoro::Task<> _flushLater(int g);

@@ -44,6 +44,14 @@ QString logCacheKey(const QString &agentId, const QString &owner)
     return QStringLiteral("log-%1-%2").arg(agentId, owner);
 }
 
+VekStore::AskOutcome queuedOutcome(bool saved)
+{
+    VekStore::AskOutcome outcome{VekStore::AskFate::queued, std::nullopt, std::nullopt};
+    if (!saved)
+        outcome.note = QString::fromUtf8(VekStore::unsavedText);
+    return outcome;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -52,8 +60,15 @@ QString logCacheKey(const QString &agentId, const QString &owner)
 QCoro::Task<std::optional<QString>> VekStore::ask(QString agentId, QString text, std::optional<QString> label,
                                                   std::optional<LogEntry> pending)
 {
+    QPointer<VekStore> self(this);
     QCoro::Task<AskOutcome> sending = askTold(std::move(agentId), std::move(text), std::move(label), std::move(pending));
     const AskOutcome outcome = co_await std::move(sending);
+    // The callers of this form show only a refusal: the feed says that a queued message
+    // could not be saved.
+    if (outcome.note && self) {
+        _feed(*outcome.note);
+        notify();
+    }
     co_return outcome.error;
 }
 
@@ -65,7 +80,7 @@ QCoro::Task<VekStore::AskOutcome> VekStore::askTold(QString agentId, QString tex
     if (text.trimmed().isEmpty() || (lastAsk == key && startMs - lastAskAt < kRepeatMs)) {
         if (pending)
             dropPending(agentId, *pending);
-        co_return AskOutcome{AskFate::dropped, std::nullopt};
+        co_return AskOutcome{AskFate::dropped, std::nullopt, std::nullopt};
     }
     if (pending) {
         if (auto chat = logs.find(agentId); chat != logs.end() && chat->removeOne(*pending))
@@ -91,9 +106,9 @@ QCoro::Task<VekStore::AskOutcome> VekStore::askTold(QString agentId, QString tex
     const QString owner = outboxOwner();
     if (!isDemo() && conn != Conn::online) {
         dropPending(agentId, line);
-        _enqueue(agentId, text, label, owner);
+        const bool saved = _enqueue(agentId, text, label, owner);
         notify();
-        co_return AskOutcome{AskFate::queued, std::nullopt};
+        co_return queuedOutcome(saved);
     }
 
     notify();
@@ -122,21 +137,21 @@ QCoro::Task<VekStore::AskOutcome> VekStore::askTold(QString agentId, QString tex
         failure = std::current_exception();
     }
     if (!self)
-        co_return AskOutcome{AskFate::queued, std::nullopt};
+        co_return AskOutcome{AskFate::queued, std::nullopt, std::nullopt};
     dropPending(agentId, line);
     if (failureKind(failure) == FailureKind::refusal || demo)
-        co_return AskOutcome{AskFate::refused, errorText(failure)};
+        co_return AskOutcome{AskFate::refused, errorText(failure), std::nullopt};
     // The office could not be reached (or did not answer in time): the message waits, under
     // the id it was sent with, so a send that did arrive is not delivered twice. While the
     // store still counts as online, nothing else would send it before the next
     // reconnection: check the engine at once and send it again shortly.
-    _enqueue(agentId, text, label, owner, recordId);
+    const bool saved = _enqueue(agentId, text, label, owner, recordId);
     notify();
     if (conn == Conn::online) {
         _checkLive();
         _flushLater(gen);
     }
-    co_return AskOutcome{AskFate::queued, std::nullopt};
+    co_return queuedOutcome(saved);
 }
 
 LogEntry VekStore::addPending(const QString &agentId, const QString &text)
@@ -180,14 +195,21 @@ QList<Json> VekStore::readOutbox() const
     return out;
 }
 
-void VekStore::writeOutbox(const QList<Json> &records)
+bool VekStore::writeOutbox(const QList<Json> &records)
 {
     Json list = Json::array();
     for (const Json &record : records)
         list.push_back(record);
     prefs.set(pref::outbox, toQString(list.dump()));
     // Written through at once: a message must survive the app being killed right after.
-    prefs.sync();
+    // When the disk says no, the file keeps the outbox it had and this one stays in
+    // memory, where the flush finds it.
+    return prefs.sync();
+}
+
+bool VekStore::outboxUnsaved() const
+{
+    return prefs.unsaved(pref::outbox) && !outbox().isEmpty();
 }
 
 QList<Json> VekStore::outbox() const
@@ -214,7 +236,7 @@ QString VekStore::newRecordId()
     return QStringLiteral("%1-%2").arg(Clock::get()->nowMs()).arg(rng.bounded(1u << 30));
 }
 
-void VekStore::_enqueue(const QString &agentId, const QString &text, const std::optional<QString> &label,
+bool VekStore::_enqueue(const QString &agentId, const QString &text, const std::optional<QString> &label,
                        const QString &owner, std::optional<QString> recordId)
 {
     const qint64 ms = Clock::get()->nowMs();
@@ -228,9 +250,10 @@ void VekStore::_enqueue(const QString &agentId, const QString &text, const std::
     record["owner"] = toStd(owner);
     QList<Json> records = readOutbox();
     records.append(std::move(record));
-    writeOutbox(records);
+    const bool saved = writeOutbox(records);
     logs[agentId].append(LogEntry::ownerLine(text, ms, true));
     touchLog(agentId);
+    return saved;
 }
 
 void VekStore::_outboxToChats()

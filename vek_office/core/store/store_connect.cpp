@@ -311,6 +311,10 @@ QCoro::Task<> VekStore::connect()
     const int g = gen;
     conn = Conn::connecting;
     connError.reset();
+    // Messages the disk would not take are offered to it again at every attempt: it may
+    // have room by now.
+    if (prefs.unsaved(pref::outbox))
+        prefs.sync();
     notify();
     std::exception_ptr failure;
     std::shared_ptr<EventFeed> stream;

@@ -756,8 +756,9 @@ void ChatLog::buildOwner(RowLayout &out, const ChatRow &r, const LogEntry &line,
     y = int(std::ceil(bubble.bottom()));
     if (line.pending) {
         out.opacity = 0.7;
-        out.status = line.queued ? QStringLiteral("ждёт MacBook — отправлю, когда он будет на связи")
-                                 : QStringLiteral("отправляется…");
+        out.status = !line.queued      ? QStringLiteral("отправляется…")
+                     : m_queuedUnsaved ? QStringLiteral("не сохранено на этом компьютере — не закрывай Vekmora")
+                                       : QStringLiteral("ждёт MacBook — отправлю, когда он будет на связи");
         const QFont small = nunito(12, 600);
         const QRectF statusRect(sideMargin, y + 2, width, 16);
         out.ops.push_back([statusRect, status = out.status, small, color = c.muted](QPainter &p) {

@@ -116,6 +116,9 @@ public:
     // The lines to show (the store's copy; kept, never changed). running: the newest row,
     // when it is a step group, is the agent's current work.
     void setLines(const QList<LogEntry> &lines, bool running);
+    // Queued lines say that they wait in memory only (the disk would not take them); set
+    // before the lines it applies to.
+    void setQueuedUnsaved(bool unsaved) { m_queuedUnsaved = unsaved; }
     const QList<LogEntry> &lines() const { return m_lines; }
     const QList<ChatRow> &rows() const { return m_rows; }
     bool running() const { return m_running; }
@@ -246,6 +249,7 @@ private:
     QList<int> m_tops; // content y of each row's top
     int m_total = 0;
     bool m_running = false;
+    bool m_queuedUnsaved = false;
     QSet<int> m_open;
     QSet<QString> m_expanded; // unfolded long texts, until the width or the theme changes
     int m_foldWidth = -1;

@@ -513,11 +513,14 @@ void ChatView::refreshLog(bool)
     VekStore &s = store();
     const quint64 revision = s.logRevision(m_agentId);
     const bool running = busyStatuses().contains(s.agent(m_agentId).status);
-    if (revision == m_seenRevision && running == m_seenRunning)
+    const bool unsaved = s.outboxUnsaved();
+    if (revision == m_seenRevision && running == m_seenRunning && unsaved == m_seenUnsaved)
         return;
     m_seenRevision = revision;
     m_seenRunning = running;
+    m_seenUnsaved = unsaved;
     const auto it = s.logs.constFind(m_agentId);
+    m_log->setQueuedUnsaved(unsaved);
     m_log->setLines(it == s.logs.cend() ? QList<LogEntry>() : *it, running);
 }
 
@@ -1148,7 +1151,10 @@ QCoro::Task<> ChatView::sendNow(std::optional<QString> text, std::optional<QStri
 
     const QString message = withMarkers(body, filePath, picPaths);
     const std::optional<LogEntry> replaced = line;
-    const std::optional<QString> error = co_await s->ask(agentId, message, label, replaced);
+    const VekStore::AskOutcome outcome = co_await s->askTold(agentId, message, label, replaced);
+    const std::optional<QString> error = outcome.error;
+    if (outcome.note && self)
+        toast(*outcome.note);
     if (!error) {
         // The message is on its way: only now do its attachments leave the composer.
         if (self && fromComposer) {

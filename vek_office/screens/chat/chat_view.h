@@ -170,6 +170,7 @@ private:
     bool m_shownOnce = false;
     quint64 m_seenRevision = ~quint64(0);
     bool m_seenRunning = false;
+    bool m_seenUnsaved = false;
     QString m_emptySignature;
     QString m_shownStaff;
     QColor m_statusTone;

@@ -265,7 +265,7 @@ QCoro::Task<> GuestSheet::_say(QString text, QString label, QString success)
         toast(outcome.error.value_or(QString()));
         co_return;
     case VekStore::AskFate::queued:
-        toast(QStringLiteral("Офис сейчас не на связи: передам, как только он вернётся"));
+        toast(outcome.note.value_or(QStringLiteral("Офис сейчас не на связи: передам, как только он вернётся")));
         break;
     case VekStore::AskFate::dropped:
         toast(QStringLiteral("Это уже отправлено"));
