@@ -368,11 +368,19 @@ void ChatVideoPage::open()
                     co_return;
                 source = QUrl::fromLocalFile(local);
             } else {
-                self->m_relay = new LoopbackRelay(api.uri(QStringLiteral("/api/file"), {{QStringLiteral("path"), self->m_path}}),
-                                                  api.headers(), self);
-                if (!self->m_relay->listening())
+                QPointer<LoopbackRelay> relay = new LoopbackRelay(
+                    api.uri(QStringLiteral("/api/file"), {{QStringLiteral("path"), self->m_path}}), api.headers(), self);
+                self->m_relay = relay;
+                if (!relay->listening())
                     throw VekApiError(MediaPlayer::cannotOpenText());
-                source = self->m_relay->url();
+                // The player opens its source before it returns: it gets one only once the
+                // engine has answered, so an engine that is slow or gone never holds the window.
+                const int status = co_await relay->probe();
+                if (!current() || !relay)
+                    co_return;
+                if (status < 200 || status > 299)
+                    throw VekApiError(MediaPlayer::cannotOpenText(), status);
+                source = relay->url();
             }
 
             MediaPlayer *player = MediaPlayer::make(self);
