@@ -332,6 +332,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sample");
         QTest::addColumn<QString>("shown");
         QTest::newRow("engine without it") << false << ChatVideoPage::failedText();
+        QTest::newRow("sample office") << true << QStringLiteral("В примере офиса это недоступно. Подключи свой офис.");
     }
     void noFile()
     {

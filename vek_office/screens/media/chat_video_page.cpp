@@ -1,6 +1,7 @@
 #include "vek_office/screens/media/chat_video_page.h"
 
 #include "vek_office/core/engine/api.h"
+#include "vek_office/core/engine/demo.h"
 #include "vek_office/core/engine/loopback_relay.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/icons.h"
@@ -345,6 +346,13 @@ void ChatVideoPage::open()
     m_status = QStringLiteral("Открываю ролик…");
     m_progress.reset();
     const int attempt = ++m_attempt;
+    if (m_store.api.isDemo()) {
+        // The sample office keeps no files: it says so itself.
+        m_status.reset();
+        m_error = DemoUnavailable::text();
+        rebuild();
+        return;
+    }
     rebuild();
 
     [](QPointer<ChatVideoPage> self, int attempt) -> QCoro::Task<> {

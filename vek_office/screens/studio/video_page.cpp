@@ -2,6 +2,7 @@
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/base/times.h"
+#include "vek_office/core/engine/demo.h"
 #include "vek_office/core/engine/loopback_relay.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/api_image.h"
@@ -747,6 +748,13 @@ void VideoPage::openVideo()
 void VideoPage::openDirect()
 {
     const VekApi api = m_store.api;
+    if (api.isDemo()) {
+        // The sample office keeps no videos: it says so itself.
+        m_failed = true;
+        m_error = DemoUnavailable::text();
+        rebuild();
+        return;
+    }
     // The player gets a loopback address; the relay behind it adds the engine's token.
     m_relay = new LoopbackRelay(QUrl(api.mediaUrl(m_item.file)), api.headers(), this);
     if (!m_relay->listening()) {
