@@ -141,6 +141,7 @@ private Q_SLOTS:
     {
         MediaWorld world;
         FakePlayers players;
+        world.engine.route("GET", "/api/file", Reply::text("MP4"));
         const QImage picture = sunset(1600, 1000);
         for (const QSize size : {QSize(900, 640), QSize(390, 760)}) {
             const QString tag = QString::number(size.width());

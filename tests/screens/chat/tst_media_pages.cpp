@@ -6,6 +6,7 @@
 #include "media_kit.h"
 #include "test_registry.h"
 
+#include "vek_office/core/engine/demo.h"
 #include "vek_office/core/engine/loopback_relay.h"
 #include "vek_office/core/engine/relay.h"
 #include "vek_office/screens/media/chat_audio.h"
@@ -306,6 +307,7 @@ private Q_SLOTS:
     {
         MediaWorld world;
         FakePlayers players;
+        world.engine.route("GET", "/api/file", Reply::text("MOV"));
         players.next = FakeMediaPlayer::Outcome::fails;
         auto *page = new ChatVideoPage(*world.store, QStringLiteral("/v/clip.mov"), QStringLiteral("clip.mov"));
         world.nav->push(page);
@@ -321,6 +323,32 @@ private Q_SLOTS:
         QCOMPARE(page->preparingText(), QStringLiteral("Открываю ролик…"));
         players.last()->finishLoad();
         QTRY_COMPARE(page->shown(), ChatVideoPage::Shown::playing);
+    }
+
+    // An engine that has no such file, or the sample office, which keeps none: the page
+    // says so without ever making a player.
+    void noFile_data()
+    {
+        QTest::addColumn<bool>("sample");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("engine without it") << false << ChatVideoPage::failedText();
+        QTest::newRow("sample office") << true << QStringLiteral("В примере офиса это недоступно. Подключи свой офис.");
+    }
+    void noFile()
+    {
+        QFETCH(bool, sample);
+        QFETCH(QString, shown);
+        MediaWorld world;
+        FakePlayers players;
+        world.engine.route("GET", "/api/file", Reply::json(R"({"error":"нет файла"})", 404));
+        if (sample)
+            world.store->api = VekApi(world.engine.baseUrl(), kToken, {}, std::make_shared<DemoOffice>());
+        auto *page = new ChatVideoPage(*world.store, QStringLiteral("/v/clip.mp4"), QStringLiteral("clip.mp4"));
+        world.nav->push(page);
+        QTRY_COMPARE(page->shown(), ChatVideoPage::Shown::failed);
+        QCOMPARE(page->error(), std::optional<QString>(shown));
+        QVERIFY(players.made.isEmpty());
+        QCOMPARE(world.engine.count("/api/file"), sample ? 0 : 1);
     }
 
     // Through the cloud relay: the light copy's texts and progress, the relay note; a part

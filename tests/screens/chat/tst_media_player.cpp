@@ -1,4 +1,5 @@
 #include "async_wait.h"
+#include "media_files.h"
 #include "temp_env.h"
 #include "test_registry.h"
 
@@ -8,45 +9,16 @@
 #include <QFile>
 #include <QMediaDevices>
 #include <QTest>
-#include <QtEndian>
 
 using namespace vek;
 
 namespace {
 
-// Half a second of a 400 Hz square wave, 8 kHz mono 16-bit.
 QString writeWav(const QString &path)
 {
-    const int rate = 8000;
-    QByteArray pcm(rate, '\0');
-    for (int i = 0; i < rate / 2; ++i)
-        qToLittleEndian(qint16((i / 10) % 2 ? 6000 : -6000), pcm.data() + 2 * i);
-    QByteArray wav = "RIFF";
-    const auto le32 = [&wav](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        wav.append(b, 4);
-    };
-    const auto le16 = [&wav](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        wav.append(b, 2);
-    };
-    le32(36 + quint32(pcm.size()));
-    wav += "WAVEfmt ";
-    le32(16);
-    le16(1);
-    le16(1);
-    le32(rate);
-    le32(rate * 2);
-    le16(2);
-    le16(16);
-    wav += "data";
-    le32(quint32(pcm.size()));
-    wav += pcm;
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(wav);
+    file.write(vektest::wavBytes());
     return path;
 }
 

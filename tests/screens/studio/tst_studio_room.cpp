@@ -3,13 +3,17 @@
 // a short copy), the review with its uploads and hand-offs, frame grabs and saving.
 
 #include "fake_rtdb.h"
+#include "media_files.h"
 #include "studio_kit.h"
 #include "test_registry.h"
+#include "ui_watch.h"
 
+#include "vek_office/core/engine/demo.h"
 #include "vek_office/core/engine/relay.h"
 #include "vek_office/screens/human/human_page.h"
 #include "vek_office/screens/media/markup_page.h"
 #include "vek_office/screens/studio/video_page.h"
+#include "vek_office/widgets/platform/qt_media_player.h"
 #include "vek_office/widgets/voice_text_field.h"
 
 #include <QDir>
@@ -103,7 +107,70 @@ void cleanLiteCopies()
 class TestStudioRoom : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { QtMediaPlayer::selectBackend(); }
     void init() { cleanLiteCopies(); }
+
+    // Straight from the engine on the shipped media back-end: while the engine has not
+    // answered, the room waits with no player; then the video plays and shows its frames,
+    // and the window never stands still for a second (the back-end opens its source on
+    // the window's thread).
+    void playsOnTheShippedBackEnd()
+    {
+        Desk desk;
+        auto gate = std::make_shared<vektest::ReplyGate>();
+        const QByteArray clip = vektest::y4mBytes();
+        desk.office.engine.route("GET", "/media", [clip, gate](const Recorded &request) {
+            Reply reply;
+            reply.contentType = "video/x-yuv4mpeg";
+            reply.gate = gate;
+            reply.body = clip;
+            if (request.header("range") == "bytes=0-0") {
+                reply.status = 206;
+                reply.headers.append(qMakePair(QByteArray("content-range"), "bytes 0-0/" + QByteArray::number(clip.size())));
+                reply.body = clip.left(1);
+                reply.framing = Reply::Framing::close;
+            }
+            return reply;
+        });
+        vektest::UiWatch watch("opening the screening room");
+        VideoPage *page = open(desk, video("ready/утро.mp4", "Утро"));
+        QVERIFY(desk.office.engine.waitForRequests("/media", 1));
+        QCOMPARE(page->media(), VideoPage::Media::loading);
+        QVERIFY(!page->player());
+        gate->open();
+        QTRY_COMPARE(page->media(), VideoPage::Media::playing);
+        auto *view = page->findChild<VideoFrameView *>();
+        QVERIFY(view);
+        QTRY_VERIFY(!view->frame().isNull());
+        QVERIFY2(watch.longestStillMs() < 1000,
+                 qPrintable(QStringLiteral("the window stood still for %1 ms").arg(watch.longestStillMs())));
+    }
+
+    // An engine that has no such file, or the sample office, which keeps none: the room
+    // says so without ever making a player, and offers no retry.
+    void noFile_data()
+    {
+        QTest::addColumn<bool>("sample");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("engine without it") << false << QStringLiteral("Не получилось открыть ролик");
+        QTest::newRow("sample office") << true << QStringLiteral("В примере офиса это недоступно. Подключи свой офис.");
+    }
+    void noFile()
+    {
+        QFETCH(bool, sample);
+        QFETCH(QString, shown);
+        Desk desk;
+        FakePlayers players;
+        desk.office.engine.route("GET", "/media", Reply::json(R"({"error":"нет файла"})", 404));
+        if (sample)
+            desk.store().api = VekApi(desk.office.engine.baseUrl(), kToken, {}, std::make_shared<DemoOffice>());
+        VideoPage *page = open(desk, video("ready/пенка.mp4", "Пенка"));
+        QTRY_COMPARE(page->media(), VideoPage::Media::failed);
+        QCOMPARE(page->failureText(), shown);
+        QVERIFY(!page->retryShown());
+        QVERIFY(players.made.isEmpty());
+        QCOMPARE(desk.office.engine.count("/media"), sample ? 0 : 1);
+    }
 
     // Direct: the player gets a loopback address; the token goes to the engine only in a
     // header. A video still being built waits for the 15 s reload, then plays.
@@ -386,6 +453,7 @@ private Q_SLOTS:
         desk.office.engine.route("POST", "/api/videos/review",
                                  Reply::json(reviewStatus == 200 ? R"({"ok":true})" : R"({"error":"занято"})", reviewStatus));
         desk.office.engine.route("POST", "/api/ask", Reply::json(R"({"ok":true})"));
+        desk.office.engine.route("GET", "/media", Reply::text("VIDEO"));
         const Json item = video("ready/a.mp4", "Утро", human ? Json{{"human", {{"id", "h1"}, {"person", "Ира"}}}} : Json::object());
         desk.answer(QStringLiteral("rework"), Json{{"item", humankit::request(QStringLiteral("h1"), QStringLiteral("rework"))}});
         desk.answer(QStringLiteral("accept"), Json{{"item", humankit::request(QStringLiteral("h1"), QStringLiteral("accepted"))}});

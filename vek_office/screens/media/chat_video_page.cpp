@@ -1,6 +1,7 @@
 #include "vek_office/screens/media/chat_video_page.h"
 
 #include "vek_office/core/engine/api.h"
+#include "vek_office/core/engine/demo.h"
 #include "vek_office/core/engine/loopback_relay.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/icons.h"
@@ -345,6 +346,13 @@ void ChatVideoPage::open()
     m_status = QStringLiteral("Открываю ролик…");
     m_progress.reset();
     const int attempt = ++m_attempt;
+    if (m_store.api.isDemo()) {
+        // The sample office keeps no files: it says so itself.
+        m_status.reset();
+        m_error = DemoUnavailable::text();
+        rebuild();
+        return;
+    }
     rebuild();
 
     [](QPointer<ChatVideoPage> self, int attempt) -> QCoro::Task<> {
@@ -368,11 +376,19 @@ void ChatVideoPage::open()
                     co_return;
                 source = QUrl::fromLocalFile(local);
             } else {
-                self->m_relay = new LoopbackRelay(api.uri(QStringLiteral("/api/file"), {{QStringLiteral("path"), self->m_path}}),
-                                                  api.headers(), self);
-                if (!self->m_relay->listening())
+                QPointer<LoopbackRelay> relay = new LoopbackRelay(
+                    api.uri(QStringLiteral("/api/file"), {{QStringLiteral("path"), self->m_path}}), api.headers(), self);
+                self->m_relay = relay;
+                if (!relay->listening())
                     throw VekApiError(MediaPlayer::cannotOpenText());
-                source = self->m_relay->url();
+                // The player opens its source before it returns: it gets one only once the
+                // engine has answered, so an engine that is slow or gone never holds the window.
+                const int status = co_await relay->probe();
+                if (!current() || !relay)
+                    co_return;
+                if (status < 200 || status > 299)
+                    throw VekApiError(MediaPlayer::cannotOpenText(), status);
+                source = relay->url();
             }
 
             MediaPlayer *player = MediaPlayer::make(self);

@@ -2,6 +2,7 @@
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/base/times.h"
+#include "vek_office/core/engine/demo.h"
 #include "vek_office/core/engine/loopback_relay.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/api_image.h"
@@ -746,15 +747,34 @@ void VideoPage::openVideo()
 
 void VideoPage::openDirect()
 {
-    // The player gets a loopback address; the relay behind it adds the engine's token.
     const VekApi api = m_store.api;
+    if (api.isDemo()) {
+        // The sample office keeps no videos: it says so itself.
+        m_failed = true;
+        m_error = DemoUnavailable::text();
+        rebuild();
+        return;
+    }
+    // The player gets a loopback address; the relay behind it adds the engine's token.
     m_relay = new LoopbackRelay(QUrl(api.mediaUrl(m_item.file)), api.headers(), this);
     if (!m_relay->listening()) {
         m_failed = true;
         rebuild();
         return;
     }
-    play(m_relay->url());
+    // The player opens its source before it returns: it gets one only once the engine has
+    // answered, so an engine that is slow or gone never holds the window.
+    [](QPointer<VideoPage> self, QPointer<LoopbackRelay> relay) -> QCoro::Task<> {
+        const int status = co_await relay->probe();
+        if (!self || !relay || self->m_relay != relay)
+            co_return;
+        if (status < 200 || status > 299) {
+            self->m_failed = true;
+            self->rebuild();
+            co_return;
+        }
+        self->play(relay->url());
+    }(this, m_relay);
 }
 
 void VideoPage::play(const QUrl &source)
