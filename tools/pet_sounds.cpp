@@ -28,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -66,9 +67,9 @@ double drift(std::uint32_t seed, double x)
 struct Formant {
     double at, width, gain;
 };
-using Mouth = std::array<Formant, 4>;
+using Mouth = std::span<const Formant>;
 
-double pass(double f, const Mouth &mouth)
+double pass(double f, Mouth mouth)
 {
     double g = 0;
     for (const Formant &m : mouth) {
@@ -80,7 +81,7 @@ double pass(double f, const Mouth &mouth)
 
 // One sample of a voice: the harmonics of the pitch f0 at the given phase, falling off by
 // tilt and passed through the mouth.
-double voice(double phase, double f0, double tilt, const Mouth &mouth)
+double voice(double phase, double f0, double tilt, Mouth mouth)
 {
     double s = 0;
     for (int k = 1; k * f0 < kTop; ++k)
@@ -175,7 +176,7 @@ Samples meow(const Meow &m, std::uint32_t seed)
         const double f2 = x < widest ? 2700 - 800 * o : 1900 - 800 * closing;
         const double f3 = 3900 - 400 * closing;
         const double oral = 0.15 + 0.85 * o;
-        const Mouth mouth{{{f1, 260, oral}, {f2, 340, 0.7 * oral}, {f3, 500, 0.3 * oral}, {350, 200, 1.2 * (1 - o)}}};
+        const std::array<Formant, 4> mouth{{{f1, 260, oral}, {f2, 340, 0.7 * oral}, {f3, 500, 0.3 * oral}, {350, 200, 1.2 * (1 - o)}}};
 
         // The trill rolls the loudness 28 times a second and fades out into the vowel.
         const double roll = m.trill > 0 ? 0.9 * (1 - smooth((t - 0.6 * m.trill) / (0.4 * m.trill))) : 0;
@@ -214,6 +215,7 @@ void yap(Samples &out, const Yap &y, std::uint32_t seed)
 {
     Band rasp;
     double phase = 0;
+    const Formant growl{500, 600, 1}; // the throat under the yap, an octave down
     const int from = int(y.at * kRate), n = int(y.length * kRate);
     for (int i = 0; i < n && from + i < int(out.size()); ++i) {
         const double u = double(i) / kRate, x = double(i) / n;
@@ -223,12 +225,11 @@ void yap(Samples &out, const Yap &y, std::uint32_t seed)
 
         const double o = smooth(x / 0.1) * (1 - 0.6 * smooth((x - 0.5) / 0.5));
         const double f2 = 1700 + 300 * o;
-        const Mouth mouth{{{800 + 700 * o, 400, 1}, {f2, 500, 0.8}, {3000, 700, 0.35}, {0, 1, 0}}};
-        const Mouth growl{{{500, 600, 1}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}}};
+        const std::array<Formant, 3> mouth{{{800 + 700 * o, 400, 1}, {f2, 500, 0.8}, {3000, 700, 0.35}}};
 
         const double loud = smooth(u / 0.008) * std::exp(-3 * std::max(0.0, x - 0.1)) * (1 - smooth((x - 0.7) / 0.3));
         const double pulse = 0.5 + 0.5 * std::cos(phase);
-        const double body = voice(phase, f0, 0.7, mouth) + y.rough * 0.6 * voice(phase / 2, f0 / 2, 1.0, growl);
+        const double body = voice(phase, f0, 0.7, mouth) + y.rough * 0.6 * voice(phase / 2, f0 / 2, 1.0, Mouth(&growl, 1));
         const double air = rasp(white(seed, i), f2, 1.2) * y.rough * 2.5 * pulse;
         const double burst = white(seed + 1, i) * std::exp(-u / 0.006) * 0.4;
         out[from + i] += loud * (body + air) + burst;
