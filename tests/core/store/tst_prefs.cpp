@@ -459,8 +459,11 @@ private Q_SLOTS:
         QCOMPARE(played.size(), 60);
         for (int i = 1; i < played.size(); ++i)
             QVERIFY2(played[i] != played[i - 1], qPrintable(played[i]));
+        QStringList meows;
+        for (int n = 1; n <= 13; ++n)
+            meows << QStringLiteral("sounds/meow%1.wav").arg(n);
         for (int i = 0; i < 40; ++i)
-            QVERIFY(played[i].startsWith(QLatin1String("sounds/meow")));
+            QVERIFY2(meows.contains(played[i]), qPrintable(played[i]));
         for (int i = 40; i < 60; ++i)
             QVERIFY(QStringList({"sounds/bark1.wav", "sounds/bark2.wav", "sounds/bark3.wav"}).contains(played[i]));
     }

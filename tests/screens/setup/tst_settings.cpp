@@ -358,6 +358,9 @@ private Q_SLOTS:
         QCOMPARE(card.soundRow()->title(), QStringLiteral("Снежок тявкает"));
         QCOMPARE(card.soundRow()->subtitle(), QStringLiteral("Нажми на собачку в офисе — гавкнет"));
         QVERIFY(!o.prefs->has(pref::dogName));
+        // The barks are the app's own sounds: no recording to credit.
+        for (const QLabel *label : card.findChildren<QLabel *>())
+            QVERIFY2(!label->text().startsWith(QStringLiteral("Лай")), qPrintable(label->text()));
 
         // Typing saves the name for the dog; a long paste is cut to 20.
         card.nameField()->selectAll();

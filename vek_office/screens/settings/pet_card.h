@@ -2,7 +2,8 @@
 
 // The office pet, a card of the settings page: a cat or a dog, its name and whether it
 // answers a tap in the office with a sound. All three are preferences of this device,
-// kept by the store; the scene's pet follows them.
+// kept by the store; the scene's pet follows them. The meows and barks are the app's own,
+// synthesised by tools/pet_sounds.cpp, so the card credits no recording.
 
 #include "vek_office/screens/store_view.h"
 

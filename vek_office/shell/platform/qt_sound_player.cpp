@@ -3,7 +3,19 @@
 #include <QFile>
 #include <QUrl>
 
+// The sounds are made at build time and live in a resource of this library; its
+// initialiser must be called by name from the global namespace or the linker drops it.
+static void initPetSounds()
+{
+    Q_INIT_RESOURCE(pet_sounds);
+}
+
 namespace vek {
+
+QtSoundPlayer::QtSoundPlayer()
+{
+    [[maybe_unused]] static const bool bundled = (initPetSounds(), true);
+}
 
 void QtSoundPlayer::stop()
 {
