@@ -37,8 +37,8 @@ public:
 
 // What a pushed page stands on: the palette's background.
 class Backdrop final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override { paintPageBackground(this); }
+public:
+    Backdrop() { fillWithPageColour(this); }
 };
 
 // Sets the column's side margins from the viewport's width.
@@ -97,12 +97,6 @@ void fillWithPageColour(QWidget *page)
     page->setAttribute(Qt::WA_StyledBackground, false);
     page->setAttribute(Qt::WA_OpaquePaintEvent, false);
     page->installEventFilter(new PageFill(page));
-}
-
-void paintPageBackground(QWidget *page)
-{
-    QPainter painter(page);
-    painter.fillRect(page->rect(), VekTheme::vek(page).bg);
 }
 
 QHBoxLayout *titleBar(QWidget *page, QLabel *title, int rightMargin)

@@ -6,8 +6,7 @@
 //     room for actions) over one scrolling column; capColumn keeps that column centred;
 //   - settingsFrame: a pushed page's bar over a centred scrolling column of set width;
 //   - setupColumn: a scroll area holding one centred column;
-//   - fillWithPageColour and paintPageBackground: a page filled with the palette's
-//     background;
+//   - fillWithPageColour: a page filled with the palette's background;
 //   - clearLayout: empties a layout that is built again;
 //   - WrapRow: children left to right, wrapped onto further lines.
 
@@ -55,8 +54,6 @@ SetupColumn setupColumn(int maxWidth, QWidget *parent = nullptr);
 // Fills page with the palette's background before it paints (a page's own palette does
 // not follow the theme's scopes, and pages of the stack are opaque; VekTheme::vek does).
 void fillWithPageColour(QWidget *page);
-// Paints a widget's whole area in the palette's background (from its paintEvent).
-void paintPageBackground(QWidget *page);
 
 // Removes and deletes (later) every item of a layout.
 void clearLayout(QLayout *layout);

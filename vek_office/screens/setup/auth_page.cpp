@@ -120,6 +120,7 @@ AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
     , m_reset(new SetupButton(QStringLiteral("Забыл пароль"), std::nullopt, "text"))
 {
     setObjectName(QStringLiteral("AuthPage"));
+    fillWithPageColour(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -203,11 +204,6 @@ AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
     column->addStretch(1);
     VekTheme::follow(this, [this] { render(); });
     render();
-}
-
-void AuthPage::paintEvent(QPaintEvent *)
-{
-    paintPageBackground(this);
 }
 
 QString AuthPage::checkName(const QString &name)

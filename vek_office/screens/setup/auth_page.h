@@ -55,9 +55,6 @@ public:
     static QString checkEmail(const QString &email);
     static QString checkPassword(const QString &password);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     QCoro::Task<> run(std::function<QCoro::Task<bool>()> operation, bool logFailure = false);
     void render();

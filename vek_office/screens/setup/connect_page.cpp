@@ -11,14 +11,10 @@ ConnectPage::ConnectPage(VekStore &store, QWidget *parent)
     : QWidget(parent), m_start(new ConnectStart(store))
 {
     setObjectName(QStringLiteral("ConnectPage"));
+    fillWithPageColour(this);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_start);
-}
-
-void ConnectPage::paintEvent(QPaintEvent *)
-{
-    paintPageBackground(this);
 }
 
 } // namespace vek

@@ -78,6 +78,7 @@ OnboardingPage::OnboardingPage(VekStore &store, QWidget *parent)
     : QWidget(parent), m_store(store), m_phases(new QStackedWidget)
 {
     setObjectName(QStringLiteral("OnboardingPage"));
+    fillWithPageColour(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(m_phases);
@@ -99,11 +100,6 @@ OnboardingPage::~OnboardingPage()
 {
     delete m_pollTimer;
     delete m_aiTimer;
-}
-
-void OnboardingPage::paintEvent(QPaintEvent *)
-{
-    paintPageBackground(this);
 }
 
 // ----- Phases -----------------------------------------------------------------------------

@@ -85,9 +85,6 @@ public:
     // How long the poll waits after its failure number n (1, 2, ...) while thinking.
     static qint64 pollBackoffMs(int failures);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     enum class AiCase { loginHere, loginThere, goThere, download, installHere };
     AiCase aiCase() const;

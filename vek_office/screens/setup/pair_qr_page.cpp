@@ -105,6 +105,7 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
     , m_cover(new QStackedWidget)
 {
     setObjectName(QStringLiteral("PairQrPage"));
+    fillWithPageColour(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -202,11 +203,6 @@ QWidget *PairQrPage::appStore()
     col->addWidget(link);
     row->addLayout(col, 1);
     return block;
-}
-
-void PairQrPage::paintEvent(QPaintEvent *)
-{
-    paintPageBackground(this);
 }
 
 bool PairQrPage::codeShown() const
