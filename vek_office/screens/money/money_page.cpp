@@ -112,8 +112,7 @@ MoneyPage::MoneyPage(VekStore &store, QWidget *parent)
     : QWidget(parent), m_store(store), m_stack(new QStackedWidget)
 {
     setObjectName(QStringLiteral("MoneyPage"));
-    const PageFrame frame = buildPageFrame(this, QStringLiteral("Бухгалтерия"));
-    capColumn(frame);
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Бухгалтерия"), {.maxWidth = 720});
 
     m_progress = new QWidget;
     auto *progress = new QVBoxLayout(m_progress);

@@ -209,8 +209,7 @@ PaymentsPage::PaymentsPage(VekStore &store, QWidget *parent)
       m_journalEmpty(textLabel(QStringLiteral("Пока ничего не покупали."), nunito(14, 600), Tone::muted))
 {
     setObjectName(QStringLiteral("PaymentsPage"));
-    const PageFrame frame = buildPageFrame(this, QStringLiteral("Оплаты"));
-    capColumn(frame);
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Оплаты"), {.maxWidth = 720});
 
     auto *progress = new QWidget;
     auto *progressBox = new QVBoxLayout(progress);

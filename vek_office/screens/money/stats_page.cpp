@@ -134,8 +134,7 @@ StatsPage::StatsPage(VekStore &store, QWidget *parent)
     : QWidget(parent), StoreView(store), m_stack(new QStackedWidget)
 {
     setObjectName(QStringLiteral("StatsPage"));
-    const PageFrame frame = buildPageFrame(this, QStringLiteral("Статистика приложений"));
-    capColumn(frame);
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Статистика приложений"), {.maxWidth = 720});
     auto *none = new QWidget;
     auto *noneBox = new QVBoxLayout(none);
     noneBox->addStretch(1);

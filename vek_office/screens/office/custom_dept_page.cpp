@@ -86,7 +86,7 @@ CustomDeptPage::CustomDeptPage(VekStore &store, QWidget *parent)
     , m_cards(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("CustomDeptPage"));
-    QVBoxLayout *column = settingsFrame(this, QStringLiteral("Свой отдел"), 720);
+    QVBoxLayout *column = buildPageFrame(this, QStringLiteral("Свой отдел"), FrameLook::form(720)).column;
     auto *intro = new QLabel(QStringLiteral("Любой отдел под твоё дело: назови его, опиши, чем он занимается, и выбери "
                                             "сотрудников. В офисе появится комната с людьми, а на компьютере — папка "
                                             "отдела с его инструкцией."));

@@ -35,39 +35,35 @@ public:
     }
 };
 
-// What a pushed page stands on: the palette's background.
-class Backdrop final : public QWidget {
-public:
-    Backdrop() { fillWithPageColour(this); }
-};
-
-// Sets the column's side margins from the viewport's width.
+// Keeps a list column at most maxWidth wide, centred, by its side margins (never under 20),
+// set from the viewport's width.
 class ColumnCap final : public QObject {
 public:
-    ColumnCap(const PageFrame &frame, int maxWidth)
-        : QObject(frame.scroll), m_frame(frame), m_max(maxWidth)
+    ColumnCap(QScrollArea *scroll, QVBoxLayout *column, int maxWidth)
+        : QObject(scroll), m_scroll(scroll), m_column(column), m_max(maxWidth)
     {
-        frame.scroll->viewport()->installEventFilter(this);
+        scroll->viewport()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Resize) {
-            const int side = std::max(20, (m_frame.scroll->viewport()->width() - m_max) / 2);
-            const QMargins now = m_frame.column->contentsMargins();
+            const int side = std::max(20, (m_scroll->viewport()->width() - m_max) / 2);
+            const QMargins now = m_column->contentsMargins();
             if (now.left() != side)
-                m_frame.column->setContentsMargins(side, now.top(), side, now.bottom());
+                m_column->setContentsMargins(side, now.top(), side, now.bottom());
         }
         return false;
     }
 
 private:
-    PageFrame m_frame;
+    QScrollArea *m_scroll;
+    QVBoxLayout *m_column;
     int m_max;
 };
 
-// A setup column's side margins: narrower on a narrow page, so that a scroll bar showing
+// A form column's side margins: narrower on a narrow page, so that a scroll bar showing
 // beside a long page takes its room from the margin rather than from the column's texts.
 class SideMargins final : public QObject {
 public:
@@ -90,6 +86,62 @@ private:
     QLayout *m_outer;
 };
 
+// The title bar: back, the title taking the rest of the row, then the actions.
+QHBoxLayout *buildBar(QWidget *page, const QString &text, bool cut, PageFrame &frame)
+{
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 8, cut ? 12 : 16, 8);
+    bar->setSpacing(4);
+    bar->addWidget(backButton(page));
+    auto *elided = cut ? new ElidedLabel : nullptr;
+    QLabel *title = cut ? elided : new QLabel;
+    title->setObjectName(QStringLiteral("title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(nunito(19, 800));
+    if (elided)
+        elided->setFullText(text);
+    else
+        title->setText(text);
+    bar->addWidget(title, 1);
+    frame.title = title;
+    frame.actions = new QHBoxLayout;
+    frame.actions->setSpacing(4);
+    bar->addLayout(frame.actions);
+    return bar;
+}
+
+// The column inside the scroll area's body, laid out as look says.
+void buildColumn(const FrameLook &look, PageFrame &frame)
+{
+    frame.body = new QWidget;
+    frame.body->setObjectName(QStringLiteral("body"));
+    if (look.column == FrameLook::Column::list) {
+        frame.column = new QVBoxLayout(frame.body);
+        frame.column->setContentsMargins(20, 4, 20, 24);
+        frame.column->setSpacing(10);
+        if (look.maxWidth > 0)
+            new ColumnCap(frame.scroll, frame.column, look.maxWidth);
+        return;
+    }
+    // Centred between two stretches.
+    const bool form = look.column == FrameLook::Column::form;
+    auto *outer = new QHBoxLayout(frame.body);
+    outer->setContentsMargins(form ? QMargins(20, 24, 20, 24) : QMargins());
+    outer->addStretch(1);
+    auto *inner = new QWidget;
+    if (look.maxWidth > 0)
+        inner->setMaximumWidth(look.maxWidth);
+    if (form)
+        inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    frame.column = new QVBoxLayout(inner);
+    frame.column->setContentsMargins(form ? QMargins() : QMargins(20, 4, 20, 24));
+    frame.column->setSpacing(form ? 12 : 10);
+    outer->addWidget(inner, 100);
+    outer->addStretch(1);
+    if (form)
+        new SideMargins(frame.scroll->viewport(), outer);
+}
+
 } // namespace
 
 void fillWithPageColour(QWidget *page)
@@ -99,55 +151,29 @@ void fillWithPageColour(QWidget *page)
     page->installEventFilter(new PageFill(page));
 }
 
-QHBoxLayout *titleBar(QWidget *page, QLabel *title, int rightMargin)
-{
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, rightMargin, 8);
-    bar->setSpacing(4);
-    bar->addWidget(backButton(page));
-    title->setObjectName(QStringLiteral("title"));
-    title->setFont(nunito(19, 800));
-    bar->addWidget(title, 1);
-    return bar;
-}
-
-PageFrame buildPageFrame(QWidget *page, const QString &title)
+PageFrame buildPageFrame(QWidget *page, const QString &title, const FrameLook &look)
 {
     PageFrame frame;
     fillWithPageColour(page);
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto *label = new ElidedLabel;
-    QHBoxLayout *bar = titleBar(page, label, 12);
-    label->setFullText(title);
-    frame.title = label;
-    frame.actions = new QHBoxLayout;
-    frame.actions->setSpacing(4);
-    bar->addLayout(frame.actions);
-    outer->addLayout(bar);
+    frame.layout = new QVBoxLayout(page);
+    frame.layout->setContentsMargins(0, 0, 0, 0);
+    frame.layout->setSpacing(0);
+    if (look.bar != FrameLook::Bar::none)
+        frame.layout->addLayout(buildBar(page, title, look.bar == FrameLook::Bar::cutTitle, frame));
+    if (look.column == FrameLook::Column::none)
+        return frame;
 
     frame.scroll = new QScrollArea;
     frame.scroll->setObjectName(QStringLiteral("scroll"));
     frame.scroll->setWidgetResizable(true);
     frame.scroll->setFrameShape(QFrame::NoFrame);
     frame.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frame.body = new QWidget;
-    frame.body->setObjectName(QStringLiteral("body"));
-    frame.column = new QVBoxLayout(frame.body);
-    frame.column->setContentsMargins(20, 4, 20, 24);
-    frame.column->setSpacing(10);
+    buildColumn(look, frame);
     frame.scroll->setWidget(frame.body);
     frame.scroll->viewport()->setAutoFillBackground(false);
-    frame.body->setAutoFillBackground(false);
-    outer->addWidget(frame.scroll, 1);
+    frame.body->setAutoFillBackground(false); // setWidget turns it on
+    frame.layout->addWidget(frame.scroll, 1);
     return frame;
-}
-
-void capColumn(const PageFrame &frame, int maxWidth)
-{
-    new ColumnCap(frame, maxWidth);
 }
 
 void clearLayout(QLayout *layout)
@@ -162,51 +188,6 @@ void clearLayout(QLayout *layout)
         }
         delete item;
     }
-}
-
-QVBoxLayout *settingsFrame(QWidget *page, const QString &title, int maxWidth, QHBoxLayout **barOut)
-{
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *backdrop = new Backdrop;
-    outer->addWidget(backdrop);
-    auto *box = new QVBoxLayout(backdrop);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    QHBoxLayout *bar = titleBar(page, new QLabel(title));
-    box->addLayout(bar);
-    if (barOut)
-        *barOut = bar;
-    const SetupColumn column = setupColumn(maxWidth);
-    column.scroll->setObjectName(QStringLiteral("scroll"));
-    box->addWidget(column.scroll, 1);
-    return column.column;
-}
-
-SetupColumn setupColumn(int maxWidth, QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *outer = new QHBoxLayout(content);
-    outer->setContentsMargins(20, 24, 20, 24);
-    outer->addStretch(1);
-    auto *inner = new QWidget;
-    inner->setMaximumWidth(maxWidth);
-    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    outer->addWidget(inner, 100);
-    outer->addStretch(1);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false); // setWidget turns it on
-    new SideMargins(scroll->viewport(), outer);
-    return {scroll, column};
 }
 
 WrapRow::WrapRow(int gap, QWidget *parent)

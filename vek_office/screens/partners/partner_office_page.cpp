@@ -151,8 +151,7 @@ PartnerOfficePage::PartnerOfficePage(VekStore &store, QString partnerId, QWidget
       m_approve(new VekSwitch(true))
 {
     setObjectName(QStringLiteral("PartnerOfficePage"));
-    const PageFrame frame = buildPageFrame(this, QString());
-    capColumn(frame);
+    const PageFrame frame = buildPageFrame(this, QString(), {.maxWidth = 720});
     m_title = frame.title;
     m_closed->setObjectName(QStringLiteral("closed"));
     m_closed->setAlignment(Qt::AlignCenter);

@@ -81,8 +81,7 @@ PartnersPage::PartnersPage(VekStore &store, std::optional<QString> code, QWidget
       m_rowsBox(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("PartnersPage"));
-    const PageFrame frame = buildPageFrame(this, QStringLiteral("Партнёры"));
-    capColumn(frame);
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Партнёры"), {.maxWidth = 720});
     QVBoxLayout *column = frame.column;
     column->setSpacing(10);
     column->addWidget(textLabel(QStringLiteral("Свяжи свой офис с офисом партнёра. Вы видите офисы друг друга, но говорите "

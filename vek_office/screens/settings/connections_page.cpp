@@ -146,15 +146,13 @@ ConnectionsPage::ConnectionsPage(VekStore &store, QWidget *parent)
     : QWidget(parent), m_store(store)
 {
     setObjectName(QStringLiteral("ConnectionsPage"));
-    QHBoxLayout *bar = nullptr;
     const LoadedFrame frame = loadedFrame(
         this, QStringLiteral("Подключения"),
         QStringLiteral("Сотрудники работают на твоём ИИ и на твоём компьютере. Ты входишь в свою программу сам, офис её "
                        "только запускает: паролей и ключей он не видит.\n\nClaude — основной. ChatGPT можно подключить "
-                       "дополнительно и дать отдельным сотрудникам: открой сотрудника и нажми на его модель."),
-        &bar);
+                       "дополнительно и дать отдельным сотрудникам: открой сотрудника и нажми на его модель."));
     m_refresh = barButton(icons::refresh, QStringLiteral("Проверить снова"), QStringLiteral("refresh"));
-    bar->addWidget(m_refresh);
+    frame.actions->addWidget(m_refresh);
     connect(m_refresh, &QPushButton::clicked, this, [this] { load(); });
 
     QVBoxLayout *list = frame.list;

@@ -112,7 +112,7 @@ PermsPage::PermsPage(VekStore &store, QWidget *parent)
     : QWidget(parent), StoreView(store)
 {
     setObjectName(QStringLiteral("PermsPage"));
-    m_column = settingsFrame(this, QStringLiteral("Права сотрудников"), 720);
+    m_column = buildPageFrame(this, QStringLiteral("Права сотрудников"), FrameLook::form(720)).column;
     followStore(this);
     store.loadPerms();
 }

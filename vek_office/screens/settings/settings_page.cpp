@@ -114,7 +114,7 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     , m_firedRows(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("SettingsPage"));
-    QVBoxLayout *column = settingsFrame(this, QStringLiteral("Настройки"));
+    QVBoxLayout *column = buildPageFrame(this, QStringLiteral("Настройки"), FrameLook::form(680)).column;
     const auto section = [this, column](const QString &text) {
         QLabel *header = sectionHeader(text);
         m_sections << header;

@@ -66,9 +66,10 @@ void LoadView::showContent()
     setCurrentIndex(2);
 }
 
-LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intro, QHBoxLayout **bar)
+LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intro)
 {
-    QVBoxLayout *column = settingsFrame(page, title, 720, bar);
+    const PageFrame frame = buildPageFrame(page, title, FrameLook::form(720));
+    QVBoxLayout *column = frame.column;
     auto *content = new QWidget;
     auto *list = new QVBoxLayout(content);
     list->setContentsMargins(0, 0, 0, 0);
@@ -77,7 +78,7 @@ LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intr
     auto *view = new LoadView(content);
     column->addWidget(view);
     column->addStretch(1);
-    return {view, list};
+    return {view, list, frame.actions};
 }
 
 void finishLayerOf(QWidget *widget, const QVariant &value)

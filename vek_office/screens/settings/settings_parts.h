@@ -48,12 +48,13 @@ private:
 };
 
 // A pushed page that loads a document of the engine: its frame, and under the bar the load
-// view over a column that starts with the page's muted intro. bar as for settingsFrame.
+// view over a column that starts with the page's muted intro.
 struct LoadedFrame {
     LoadView *view;
-    QVBoxLayout *list; // the content's column, after the intro
+    QVBoxLayout *list;    // the content's column, after the intro
+    QHBoxLayout *actions; // the bar's right end
 };
-LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intro, QHBoxLayout **bar = nullptr);
+LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intro);
 
 // Closes the sheet or dialog that holds widget with value.
 void finishLayerOf(QWidget *widget, const QVariant &value);

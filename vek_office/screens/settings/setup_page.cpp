@@ -77,10 +77,10 @@ SetupPage::SetupPage(VekStore &store, QWidget *parent)
     : QWidget(parent), StoreView(store)
 {
     setObjectName(QStringLiteral("SetupPage"));
-    QHBoxLayout *bar = nullptr;
-    m_column = settingsFrame(this, QStringLiteral("Сервисы"), 720, &bar);
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Сервисы"), FrameLook::form(720));
+    m_column = frame.column;
     QPushButton *again = barButton(icons::refresh, QStringLiteral("Проверить снова"), QStringLiteral("refresh"));
-    bar->addWidget(again);
+    frame.actions->addWidget(again);
     connect(again, &QPushButton::clicked, this, [this] { this->store().loadSetup(true); });
     followStore(this);
     store.loadSetup(true);

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScrollArea>
 
 namespace vek {
 
@@ -120,10 +119,9 @@ AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
     , m_reset(new SetupButton(QStringLiteral("Забыл пароль"), std::nullopt, "text"))
 {
     setObjectName(QStringLiteral("AuthPage"));
-    fillWithPageColour(this);
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    const PageFrame frame = buildPageFrame(this, QString(), FrameLook::bare(420));
+    QVBoxLayout *column = frame.column;
+    column->setSpacing(10);
     if (m_onDone) {
         auto *bar = new QHBoxLayout;
         bar->setContentsMargins(8, 8, 16, 0);
@@ -134,12 +132,8 @@ AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
         });
         bar->addWidget(close);
         bar->addStretch(1);
-        page->addLayout(bar);
+        frame.layout->insertLayout(0, bar);
     }
-    const SetupColumn col = setupColumn(420);
-    page->addWidget(col.scroll, 1);
-    QVBoxLayout *column = col.column;
-    column->setSpacing(10);
 
     column->addWidget(new VekLogo(38), 0, Qt::AlignHCenter);
     column->addSpacing(6);

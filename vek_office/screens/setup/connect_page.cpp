@@ -1,6 +1,5 @@
 #include "vek_office/screens/setup/connect_page.h"
 
-#include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/setup/connect_start.h"
 
 #include <QBoxLayout>
@@ -11,7 +10,6 @@ ConnectPage::ConnectPage(VekStore &store, QWidget *parent)
     : QWidget(parent), m_start(new ConnectStart(store))
 {
     setObjectName(QStringLiteral("ConnectPage"));
-    fillWithPageColour(this);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_start);

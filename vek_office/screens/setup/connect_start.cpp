@@ -17,7 +17,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 
 namespace vek {
 
@@ -66,11 +65,7 @@ ConnectStart::ConnectStart(VekStore &store, QWidget *parent)
     , m_remoteLink(new SetupButton(QStringLiteral("Офис на другом компьютере: ввести адрес"), icons::globe, "text"))
 {
     setObjectName(QStringLiteral("ConnectStart"));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    const SetupColumn col = setupColumn(480);
-    page->addWidget(col.scroll);
-    m_column = col.column;
+    m_column = buildPageFrame(this, QString(), FrameLook::bare(480)).column;
 
     m_column->addWidget(new VekLogo(30), 0, Qt::AlignLeft);
     m_column->addSpacing(8);

@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QStackedWidget>
 
 namespace vek {
@@ -315,8 +314,8 @@ QCoro::Task<> OnboardingPage::refresh()
 
 QWidget *OnboardingPage::buildIntro()
 {
-    const SetupColumn col = setupColumn(560);
-    QVBoxLayout *column = col.column;
+    auto *step = new QWidget;
+    QVBoxLayout *column = buildPageFrame(step, QString(), FrameLook::bare(560)).column;
     column->setSpacing(14);
 
     auto *header = new QHBoxLayout;
@@ -377,7 +376,7 @@ QWidget *OnboardingPage::buildIntro()
     note->setAlignment(Qt::AlignHCenter);
     column->addWidget(note);
     column->addStretch(1);
-    return col.scroll;
+    return step;
 }
 
 void OnboardingPage::renderIntro()
@@ -503,8 +502,8 @@ QString OnboardingPage::aiActionLabel() const
 
 QWidget *OnboardingPage::buildLogin()
 {
-    const SetupColumn col = setupColumn(560);
-    QVBoxLayout *column = col.column;
+    auto *step = new QWidget;
+    QVBoxLayout *column = buildPageFrame(step, QString(), FrameLook::bare(560)).column;
     column->setSpacing(12);
     column->addWidget(new VekLogo(30), 0, Qt::AlignHCenter);
     auto *stepLabel = textLabel(QStringLiteral("Шаг 1 из 2"), 13.5, 900, Tone::muted);
@@ -566,7 +565,7 @@ QWidget *OnboardingPage::buildLogin()
     connect(again, &QPushButton::clicked, this, [this] { checkAi(); });
     column->addWidget(again, 0, Qt::AlignLeft);
     column->addStretch(1);
-    return col.scroll;
+    return step;
 }
 
 void OnboardingPage::renderLogin()

@@ -15,7 +15,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QStackedWidget>
 
 namespace vek {
@@ -105,16 +104,7 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
     , m_cover(new QStackedWidget)
 {
     setObjectName(QStringLiteral("PairQrPage"));
-    fillWithPageColour(this);
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    page->addLayout(titleBar(this, new QLabel(QStringLiteral("Подключить телефон"))));
-
-    const SetupColumn col = setupColumn(420);
-    page->addWidget(col.scroll, 1);
-    QVBoxLayout *column = col.column;
+    QVBoxLayout *column = buildPageFrame(this, QStringLiteral("Подключить телефон"), FrameLook::form(420)).column;
     column->setSpacing(14);
 
     if (fromSetup) {
