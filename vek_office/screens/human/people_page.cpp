@@ -255,7 +255,7 @@ QCoro::Task<> PeoplePage::remove(QWidget *context, VekStore &store, Person perso
 // The card and the page
 
 PersonCard::PersonCard(VekStore &store, const Person &person, QWidget *parent)
-    : InboxCard(store, [this] { PeoplePage::edit(this, this->store(), m_person); }, parent),
+    : RefreshingCard(store, [this] { PeoplePage::edit(this, this->store(), m_person); }, parent),
       m_name(new ClampText(QString(), nunito(15.5, 800), 2)),
       m_skills(new ClampText(QString(), nunito(14, 600), 0)), m_line(new ClampText(QString(), nunito(13.5, 600), 0)),
       m_cabinet(new ClampText(QString(), nunito(13.5, 700), 0)),

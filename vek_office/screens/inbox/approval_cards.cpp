@@ -91,7 +91,7 @@ QString trashConfirmation(bool yes, const TrashRequest &request, bool chat)
 // The inbox permission card
 
 PermCard::PermCard(VekStore &store, const PermRequest &request, QWidget *parent)
-    : InboxCard(store, {}, parent), m_request(request)
+    : RefreshingCard(store, {}, parent), m_request(request)
 {
     auto *block = new TintBlock(QStringLiteral("needs"), 0.12);
     block->column()->addWidget(smallBold(QStringLiteral("Хочет выполнить"), block));
@@ -206,7 +206,7 @@ QCoro::Task<> PermCard::_go(QString scope)
 // The inbox deletion card
 
 TrashCard::TrashCard(VekStore &store, const TrashRequest &request, QWidget *parent)
-    : InboxCard(store, {}, parent), m_request(request)
+    : RefreshingCard(store, {}, parent), m_request(request)
 {
     auto *block = new TintBlock(QStringLiteral("error"), 0.10);
     m_kind = smallBold(QString(), block);

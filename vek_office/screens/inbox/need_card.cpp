@@ -18,7 +18,7 @@
 namespace vek {
 
 NeedCard::NeedCard(VekStore &store, const Staff &staff, QWidget *parent)
-    : InboxCard(store, {}, parent), m_staff(staff), m_asking(new QWidget), m_done(new QWidget)
+    : RefreshingCard(store, {}, parent), m_staff(staff), m_asking(new QWidget), m_done(new QWidget)
 {
     auto *asking = new QVBoxLayout(m_asking);
     asking->setContentsMargins(0, 0, 0, 0);

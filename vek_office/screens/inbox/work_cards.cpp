@@ -103,7 +103,7 @@ QString taskLabel(const VekStore &store, const VekTask &task, bool page)
 // ---------------------------------------------------------------------------------------
 
 WorkCard::WorkCard(VekStore &store, const Staff &staff, QWidget *parent)
-    : InboxCard(store, [this] { openChat(this, this->store(), m_staff.id); }, parent),
+    : RefreshingCard(store, [this] { openChat(this, this->store(), m_staff.id); }, parent),
       m_staff(staff)
 {
     m_who = new WhoRow(store, staff);
@@ -175,7 +175,7 @@ void WorkCard::refresh()
 // ---------------------------------------------------------------------------------------
 
 ErrorCard::ErrorCard(VekStore &store, const Staff &staff, QWidget *parent)
-    : InboxCard(store, {}, parent), m_staff(staff)
+    : RefreshingCard(store, {}, parent), m_staff(staff)
 {
     m_who = new WhoRow(store, staff);
     column()->addWidget(m_who);
@@ -239,7 +239,7 @@ QCoro::Task<> ErrorCard::retry()
 // ---------------------------------------------------------------------------------------
 
 BrokenCard::BrokenCard(VekStore &store, const VekTask &task, QWidget *parent)
-    : InboxCard(store, {}, parent), m_task(task)
+    : RefreshingCard(store, {}, parent), m_task(task)
 {
     Staff nobody;
     m_who = new WhoRow(store, nobody, QString());
@@ -294,7 +294,7 @@ QCoro::Task<> BrokenCard::again()
 // ---------------------------------------------------------------------------------------
 
 DoneCard::DoneCard(VekStore &store, const VekTask &task, QWidget *parent)
-    : InboxCard(store, [this] { open(); }, parent), m_task(task)
+    : RefreshingCard(store, [this] { open(); }, parent), m_task(task)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(10);

@@ -57,7 +57,7 @@ QString PayCard::doneText(const QString &action, const PayRequest &request)
 }
 
 PayCard::PayCard(VekStore &store, const PayRequest &request, QWidget *parent)
-    : InboxCard(store, {}, parent), m_header(textLabel(QString(), nunito(13.5, 700), Tone::muted)),
+    : RefreshingCard(store, {}, parent), m_header(textLabel(QString(), nunito(13.5, 700), Tone::muted)),
       m_price(textLabel(QString(), display(26))), m_what(textLabel(QString(), nunito(15.5, 800))),
       m_shop(textLabel(QString(), nunito(13.5, 600), Tone::muted)), m_period(new QLabel),
       m_why(textLabel(QString(), nunito(14, 600))), m_warn(textLabel(QString(), nunito(14, 800), Tone::red)),

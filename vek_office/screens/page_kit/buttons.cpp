@@ -148,7 +148,7 @@ bool SizedButton::event(QEvent *event)
     return handled;
 }
 
-SetupButton::SetupButton(const QString &text, std::optional<IconData> icon, const char *kind, int height, Busy busyShows,
+BusyButton::BusyButton(const QString &text, std::optional<IconData> icon, const char *kind, int height, Busy busyShows,
                          QWidget *parent)
     : SizedButton(text, parent)
     , m_label(text)
@@ -170,13 +170,13 @@ SetupButton::SetupButton(const QString &text, std::optional<IconData> icon, cons
 
 // The theme's button minimum (48 px of content, plus the outline) would outgrow a smaller
 // set height, which the layout then cuts; the look stays the theme's.
-void SetupButton::keepSize()
+void BusyButton::keepSize()
 {
     if (m_height > 0)
         setFixedHeight(m_height);
 }
 
-void SetupButton::restyle()
+void BusyButton::restyle()
 {
     keepSize(); // a scope change polishes without an event, then restyles
     const VekColors &c = VekTheme::vek(this);
@@ -188,20 +188,20 @@ void SetupButton::restyle()
         setIcon(QIcon());
 }
 
-void SetupButton::setLabel(const QString &text)
+void BusyButton::setLabel(const QString &text)
 {
     m_label = text;
     if (!(m_busy && m_busyShows == Busy::label))
         setText(text);
 }
 
-void SetupButton::setIconData(std::optional<IconData> icon)
+void BusyButton::setIconData(std::optional<IconData> icon)
 {
     m_icon = icon;
     restyle();
 }
 
-void SetupButton::setBusy(bool busy)
+void BusyButton::setBusy(bool busy)
 {
     if (m_busy == busy)
         return;
@@ -213,20 +213,20 @@ void SetupButton::setBusy(bool busy)
     place();
 }
 
-void SetupButton::setAllowed(bool allowed)
+void BusyButton::setAllowed(bool allowed)
 {
     m_allowed = allowed;
     setEnabled(allowed && !m_busy);
     restyle();
 }
 
-void SetupButton::resizeEvent(QResizeEvent *event)
+void BusyButton::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
     place();
 }
 
-void SetupButton::place()
+void BusyButton::place()
 {
     const QSize ring = m_ring->size();
     if (m_busyShows == Busy::label) {
@@ -239,7 +239,7 @@ void SetupButton::place()
     m_ring->move(std::max(8, x), (height() - ring.height()) / 2);
 }
 
-StudioChip::StudioChip(const QString &text, QWidget *parent, int maxWidth)
+ChoiceChip::ChoiceChip(const QString &text, QWidget *parent, int maxWidth)
     : QAbstractButton(parent)
     , m_maxWidth(maxWidth)
 {
@@ -249,13 +249,13 @@ StudioChip::StudioChip(const QString &text, QWidget *parent, int maxWidth)
     setFont(nunito(13, 700));
 }
 
-QSize StudioChip::sizeHint() const
+QSize ChoiceChip::sizeHint() const
 {
     const int width = QFontMetrics(nunito(13, 700)).horizontalAdvance(text()) + 30;
     return {m_maxWidth > 0 ? std::min(width, m_maxWidth) : width, 32};
 }
 
-void StudioChip::paintEvent(QPaintEvent *)
+void ChoiceChip::paintEvent(QPaintEvent *)
 {
     const VekColors &c = VekTheme::vek(this);
     QPainter p(this);

@@ -7,9 +7,9 @@
 //   - tonalButton: a button filled with the accent at a low opacity;
 //   - IconButton: a round icon-only button with a tooltip;
 //   - SizedButton: a button that keeps a size of its own under the theme's button minimum;
-//   - SetupButton: a button that shows a progress ring in place of its icon or label
+//   - BusyButton: a button that shows a progress ring in place of its icon or label
 //     while busy;
-//   - StudioChip: the rounded selectable chip of filter rows and tab strips.
+//   - ChoiceChip: the rounded selectable chip of filter rows and tab strips.
 
 #include "vek_office/gui/icons.h"
 
@@ -74,12 +74,12 @@ protected:
 // A button of a kind ("" filled, "outlined", "text") with an optional stroke icon, a
 // fixed height (0: the theme's), that can show a progress ring in place of its icon or its
 // label while busy.
-class SetupButton final : public SizedButton {
+class BusyButton final : public SizedButton {
     Q_OBJECT
 public:
     enum class Busy { label, icon }; // what the ring stands in for
 
-    SetupButton(const QString &text, std::optional<IconData> icon = std::nullopt, const char *kind = "", int height = 0,
+    BusyButton(const QString &text, std::optional<IconData> icon = std::nullopt, const char *kind = "", int height = 0,
                 Busy busyShows = Busy::label, QWidget *parent = nullptr);
 
     void setLabel(const QString &text);
@@ -111,10 +111,10 @@ private:
 
 // A rounded chip: a label, selected or not; no check mark. Width follows the label up to
 // maxWidth (cut with an ellipsis).
-class StudioChip final : public QAbstractButton {
+class ChoiceChip final : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit StudioChip(const QString &text, QWidget *parent = nullptr, int maxWidth = 0);
+    explicit ChoiceChip(const QString &text, QWidget *parent = nullptr, int maxWidth = 0);
     QSize sizeHint() const override;
 
 protected:

@@ -178,11 +178,11 @@ PartnerOfficePage::PartnerOfficePage(VekStore &store, QString partnerId, QWidget
     connect(m_route, &SegmentedControl::picked, this, [this](const QString &value) { _pickRoute(value); });
 
     m_approve->setObjectName(QStringLiteral("approve"));
-    auto *approveRow = new SettingsRow(icons::shieldCheck, QStringLiteral("Спрашивать моё разрешение"),
+    auto *approveRow = new TitledRow(icons::shieldCheck, QStringLiteral("Спрашивать моё разрешение"),
                                        QStringLiteral("Каждая просьба партнёра сначала приходит тебе"), {}, false,
                                        m_approve);
     connect(m_approve, &VekSwitch::flipRequested, this, [this](bool on) { _flipApprove(on); });
-    m_lent = new SettingsRow(icons::people, QStringLiteral("Мои сотрудники в работе у партнёра"), QString(),
+    m_lent = new TitledRow(icons::people, QStringLiteral("Мои сотрудники в работе у партнёра"), QString(),
                              [this] { _lend(); });
     m_lent->setObjectName(QStringLiteral("lent"));
     column->addWidget(rowsCard({approveRow, m_lent}));

@@ -158,7 +158,7 @@ void PartnersPage::refresh()
     QList<QWidget *> rows;
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const QString id = s.partners.at(i).id;
-        auto *row = new SettingsRow(icons::building, shown.at(i).title, QString(), [this, id] { tapPartner(id); });
+        auto *row = new TitledRow(icons::building, shown.at(i).title, QString(), [this, id] { tapPartner(id); });
         row->setObjectName(QStringLiteral("partner-") + id);
         row->setSubtitle(shown.at(i).subtitle, shown.at(i).amber ? Tone::amber : Tone::muted);
         row->setIconTone(shown.at(i).linked ? Tone::ink : Tone::muted);

@@ -14,7 +14,7 @@ class QLineEdit;
 namespace vek {
 
 class SegmentedControl;
-class SettingsRow;
+class TitledRow;
 class VekSwitch;
 
 class PetCard final : public QWidget, public StoreView {
@@ -28,7 +28,7 @@ public:
     QLabel *label() const { return m_label; }
     QLineEdit *nameField() const { return m_name; }
     VekSwitch *soundSwitch() const { return m_sound; }
-    SettingsRow *soundRow() const { return m_soundRow; }
+    TitledRow *soundRow() const { return m_soundRow; }
 
     // A pick of the pet (true: the dog).
     void pick(bool dog);
@@ -41,7 +41,7 @@ private:
     QLabel *m_label;
     QLineEdit *m_name;
     VekSwitch *m_sound;
-    SettingsRow *m_soundRow;
+    TitledRow *m_soundRow;
     bool m_dog = false; // the pet shown at the last refresh
 };
 

@@ -19,7 +19,7 @@
 
 namespace vek {
 
-void showCount(SettingsRow *row, int count, const QString &plain, const QString &counted)
+void showCount(TitledRow *row, int count, const QString &plain, const QString &counted)
 {
     if (count > 0)
         row->setSubtitle(counted.arg(count), Tone::amber);
@@ -53,7 +53,7 @@ void LoadView::showFailure(const QString &text)
     m_failure = text;
     QLayout *box = m_failed->layout();
     clearLayout(box);
-    auto *again = new SetupButton(QStringLiteral("Ещё раз"));
+    auto *again = new BusyButton(QStringLiteral("Ещё раз"));
     again->setObjectName(QStringLiteral("retry"));
     connect(again, &QPushButton::clicked, this, &LoadView::retry);
     box->addWidget(new EmptyState(icons::netLost, QStringLiteral("Не получилось спросить офис"), text, again));

@@ -347,7 +347,7 @@ QString BrowserPage::subtitle() const
 QStringList BrowserPage::chipLabels() const
 {
     QStringList out;
-    for (const StudioChip *chip : m_strip->findChildren<StudioChip *>(QString(), Qt::FindDirectChildrenOnly))
+    for (const ChoiceChip *chip : m_strip->findChildren<ChoiceChip *>(QString(), Qt::FindDirectChildrenOnly))
         if (!chip->isHidden())
             out.append(chip->text());
     return out;
@@ -401,14 +401,14 @@ void BrowserPage::rebuild()
             delete item;
         }
         for (const BrowserTab &tab : std::as_const(m_tabList)) {
-            auto *chip = new StudioChip(tab.title.isEmpty() ? QStringLiteral("Новая вкладка") : tab.title, m_strip, 160);
+            auto *chip = new ChoiceChip(tab.title.isEmpty() ? QStringLiteral("Новая вкладка") : tab.title, m_strip, 160);
             chip->setChecked(tab.id == m_tabId);
             const QString id = tab.id;
             connect(chip, &QAbstractButton::clicked, this, [this, id] { chooseTab(id); });
             m_stripBox->addWidget(chip);
         }
         if (m_controlMode) {
-            auto *add = new StudioChip(QStringLiteral("+ вкладка"), m_strip);
+            auto *add = new ChoiceChip(QStringLiteral("+ вкладка"), m_strip);
             add->setCheckable(false);
             connect(add, &QAbstractButton::clicked, this, [this] { send(Json{{"type", "new"}}); });
             m_stripBox->addWidget(add);
