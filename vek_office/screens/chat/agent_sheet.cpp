@@ -201,13 +201,12 @@ protected:
     }
 };
 
-QPushButton *sheetButton(const QString &text, IconData icon, const char *kind)
+QPushButton *sheetButton(const QString &text, IconData icon, ButtonKind kind)
 {
     auto *button = new QPushButton(text);
     button->setCursor(Qt::PointingHandCursor);
-    if (*kind)
-        button->setProperty("kind", QString::fromLatin1(kind));
-    const bool filled = !*kind;
+    setButtonKind(button, kind);
+    const bool filled = kind == ButtonKind::filled;
     VekTheme::follow(button, [button, icon, filled] {
         const VekColors &c = VekTheme::vek(button);
         button->setIcon(AppIcon::pixmap(icon, 18, filled ? c.surface : c.ink, 2));
@@ -354,9 +353,9 @@ AgentSheet::AgentSheet(VekStore &store, const QString &agentId, Navigator *nav, 
     m_about = new ClampText(QString(), nunito(15, 600), 0);
     column->addWidget(m_about);
 
-    m_hire = sheetButton(QString(), icons::personPlus, "");
+    m_hire = sheetButton(QString(), icons::personPlus, ButtonKind::filled);
     column->addWidget(m_hire);
-    m_duty = sheetButton(QStringLiteral("Инструкция: посмотреть и изменить"), icons::book, "outlined");
+    m_duty = sheetButton(QStringLiteral("Инструкция: посмотреть и изменить"), icons::book, ButtonKind::outlined);
     column->addWidget(m_duty);
     m_quickTitle = new QLabel(QStringLiteral("Быстрые задачи"));
     m_quickTitle->setFont(nunito(12.5, 800, 0.6));
@@ -372,9 +371,9 @@ AgentSheet::AgentSheet(VekStore &store, const QString &agentId, Navigator *nav, 
     auto *bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(18, 10, 18, 12);
     bar->setSpacing(10);
-    m_chatButton = sheetButton(QStringLiteral("Открыть чат"), icons::chatDots, "");
+    m_chatButton = sheetButton(QStringLiteral("Открыть чат"), icons::chatDots, ButtonKind::filled);
     m_voice = new VoiceButton;
-    m_stop = sheetButton(QStringLiteral("Стоп"), icons::stopCircle, "outlined");
+    m_stop = sheetButton(QStringLiteral("Стоп"), icons::stopCircle, ButtonKind::outlined);
     bar->addWidget(m_chatButton, 1);
     bar->addWidget(m_voice);
     bar->addWidget(m_stop);

@@ -112,7 +112,7 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_revert->setObjectName(QStringLiteral("revert"));
-    m_revert->setProperty("kind", QStringLiteral("text"));
+    setButtonKind(m_revert, ButtonKind::text);
     m_revert->setIconSize(QSize(18, 18));
     m_save->setObjectName(QStringLiteral("save"));
     m_save->setIconSize(QSize(18, 18));
@@ -140,7 +140,7 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     cardColumn->setSpacing(10);
     auto *header = new QPushButton;
     header->setObjectName(QStringLiteral("fold"));
-    header->setProperty("kind", QStringLiteral("text"));
+    setButtonKind(header, ButtonKind::text);
     header->setCursor(Qt::PointingHandCursor);
     header->setAccessibleName(QStringLiteral("Что сотрудник видит целиком"));
     auto *headerRow = new QHBoxLayout(header);

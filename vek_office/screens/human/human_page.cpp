@@ -261,9 +261,9 @@ public:
         m_card->column()->addWidget(m_title);
         m_card->column()->addWidget(m_text);
         auto *row = new FlowRow;
-        QPushButton *copyButton = humanButton(QStringLiteral("Скопировать"), icons::copy, "outlined");
-        m_folder = humanButton(QStringLiteral("Папка пакета"), icons::parcel, "outlined");
-        m_zip = humanButton(QStringLiteral("Одним архивом"), icons::clip, "outlined");
+        QPushButton *copyButton = humanButton(QStringLiteral("Скопировать"), icons::copy, ButtonKind::outlined);
+        m_folder = humanButton(QStringLiteral("Папка пакета"), icons::parcel, ButtonKind::outlined);
+        m_zip = humanButton(QStringLiteral("Одним архивом"), icons::clip, ButtonKind::outlined);
         row->add(copyButton);
         row->add(m_folder);
         row->add(m_zip);
@@ -796,7 +796,7 @@ void HumanRequestPage::build()
     auto *cancelBox = new QHBoxLayout(cancelRow);
     cancelBox->setContentsMargins(0, 0, 0, 0);
     cancelBox->addStretch(1);
-    QPushButton *cancel = humanButton(QStringLiteral("Отменить заявку"), std::nullopt, "text");
+    QPushButton *cancel = humanButton(QStringLiteral("Отменить заявку"), std::nullopt, ButtonKind::text);
     cancel->setObjectName(QStringLiteral("waitCancel"));
     cancelBox->addWidget(cancel);
     m_sending << cancel;
@@ -892,7 +892,7 @@ QWidget *HumanRequestPage::buildForm()
     m_addPath->setObjectName(QStringLiteral("addPath"));
     m_addPath->setPlaceholderText(QStringLiteral("Ещё файл или папка: полный путь"));
     adding->addWidget(m_addPath, 1);
-    QPushButton *add = humanButton(QStringLiteral("Добавить"), std::nullopt, "outlined");
+    QPushButton *add = humanButton(QStringLiteral("Добавить"), std::nullopt, ButtonKind::outlined);
     add->setObjectName(QStringLiteral("addFile"));
     adding->addWidget(add);
     m_sending << add;
@@ -931,7 +931,7 @@ QWidget *HumanRequestPage::buildForm()
 
     auto *cancelRow = new QHBoxLayout;
     cancelRow->addStretch(1);
-    QPushButton *cancel = humanButton(QStringLiteral("Отменить заявку"), std::nullopt, "text");
+    QPushButton *cancel = humanButton(QStringLiteral("Отменить заявку"), std::nullopt, ButtonKind::text);
     cancel->setObjectName(QStringLiteral("formCancel"));
     cancelRow->addWidget(cancel);
     m_sending << cancel;
@@ -959,7 +959,7 @@ QWidget *HumanRequestPage::buildWaiting()
     m_whenText = textLabel(QString(), nunito(14, 600), Tone::muted);
     m_inboxPath = textLabel(QString(), nunito(12.5, 600), Tone::muted, true);
     m_inboxPath->setObjectName(QStringLiteral("inbox"));
-    QPushButton *reveal = humanButton(QStringLiteral("Открыть папку «сдано»"), std::nullopt, "outlined");
+    QPushButton *reveal = humanButton(QStringLiteral("Открыть папку «сдано»"), std::nullopt, ButtonKind::outlined);
     m_sending << reveal;
     connect(reveal, &QPushButton::clicked, this, [this] { run(QStringLiteral("reveal"), Json{{"what", "in"}}); });
     when->column()->addWidget(m_whenTitle);
@@ -983,7 +983,7 @@ QWidget *HumanRequestPage::buildReview()
     m_results = textLabel(QString(), nunito(15, 800), Tone::ink, true);
     m_results->setObjectName(QStringLiteral("results"));
     column->addWidget(m_results);
-    m_watch = humanButton(QStringLiteral("Смотреть в кинозале"), icons::play, "outlined");
+    m_watch = humanButton(QStringLiteral("Смотреть в кинозале"), icons::play, ButtonKind::outlined);
     connect(m_watch, &QPushButton::clicked, this, [this] {
         const std::optional<HumanRequest> request = r();
         if (!request || !request->video)
@@ -1006,7 +1006,7 @@ QWidget *HumanRequestPage::buildReview()
     column->addWidget(m_checking);
     column->addWidget(new HumanSectionLabel(QStringLiteral("Если вернуть: что поправить")));
     column->addWidget(m_reworkNote);
-    m_takeNotes = humanButton(QStringLiteral("Взять замечания из проверки"), std::nullopt, "text");
+    m_takeNotes = humanButton(QStringLiteral("Взять замечания из проверки"), std::nullopt, ButtonKind::text);
     connect(m_takeNotes, &QPushButton::clicked, this, [this] {
         if (const std::optional<HumanRequest> request = r(); request && request->checkText)
             m_reworkNote->setText(*request->checkText);
@@ -1015,7 +1015,7 @@ QWidget *HumanRequestPage::buildReview()
     auto *decide = new QHBoxLayout;
     decide->setSpacing(10);
     QPushButton *accept = humanButton(QStringLiteral("Принять"), icons::check);
-    QPushButton *back = humanButton(QStringLiteral("Вернуть"), icons::edit, "outlined");
+    QPushButton *back = humanButton(QStringLiteral("Вернуть"), icons::edit, ButtonKind::outlined);
     accept->setObjectName(QStringLiteral("accept"));
     back->setObjectName(QStringLiteral("rework"));
     decide->addWidget(accept, 1);

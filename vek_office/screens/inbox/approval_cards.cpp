@@ -113,8 +113,8 @@ PermCard::PermCard(VekStore &store, const PermRequest &request, QWidget *parent)
     fillButton(
         m_agent, [](const VekColors &c) { return c.accent; }, [](const VekColors &c) { return c.onAccent; }, icons::key);
     m_agent->setIconSize(QSize(18, 18));
-    m_all = cardButton(QStringLiteral("Всем"), std::nullopt, "outlined");
-    m_deny = cardButton(QStringLiteral("Нет"), std::nullopt, "text");
+    m_all = cardButton(QStringLiteral("Всем"), std::nullopt, ButtonKind::outlined);
+    m_deny = cardButton(QStringLiteral("Нет"), std::nullopt, ButtonKind::text);
     // The allow button may be cut; its natural width must not push the others out.
     m_agent->setMinimumWidth(60);
     m_agent->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -226,7 +226,7 @@ TrashCard::TrashCard(VekStore &store, const TrashRequest &request, QWidget *pare
         m_yes, [](const VekColors &c) { return c.red; }, [](const VekColors &) { return QColor(Qt::white); },
         icons::trash);
     m_yes->setIconSize(QSize(18, 18));
-    m_no = cardButton(QStringLiteral("Не удалять"), std::nullopt, "outlined");
+    m_no = cardButton(QStringLiteral("Не удалять"), std::nullopt, ButtonKind::outlined);
     row->addWidget(m_yes, 1);
     row->addWidget(m_no, 1);
     column()->addLayout(row);
@@ -332,8 +332,8 @@ ChatPerm::ChatPerm(VekStore &store, const PermRequest &request, QWidget *parent)
     column->addWidget(m_always);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    m_all = cardButton(QStringLiteral("Только это"), std::nullopt, "outlined");
-    m_deny = cardButton(QStringLiteral("Нет"), std::nullopt, "text");
+    m_all = cardButton(QStringLiteral("Только это"), std::nullopt, ButtonKind::outlined);
+    m_deny = cardButton(QStringLiteral("Нет"), std::nullopt, ButtonKind::text);
     row->addWidget(m_all);
     row->addWidget(m_deny);
     row->addStretch();
@@ -422,7 +422,7 @@ ChatTrash::ChatTrash(VekStore &store, const TrashRequest &request, QWidget *pare
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     m_yes = cardButton(QStringLiteral("Удалить"));
-    m_no = cardButton(QStringLiteral("Не удалять"), std::nullopt, "outlined");
+    m_no = cardButton(QStringLiteral("Не удалять"), std::nullopt, ButtonKind::outlined);
     row->addWidget(m_yes);
     row->addWidget(m_no);
     row->addStretch();

@@ -336,7 +336,7 @@ void MoneyPage::fillFigures(const Json &reply)
     if (flagAt(reply, "canRefresh")) {
         const bool busy = flagAt(reply, "refreshing");
         QPushButton *fresh = cardButton(busy ? QStringLiteral("Собираю свежие цифры…") : QStringLiteral("Обновить цифры"),
-                                        icons::refresh, "text");
+                                        icons::refresh, ButtonKind::text);
         fresh->setObjectName(QStringLiteral("refresh"));
         fresh->setEnabled(!busy);
         connect(fresh, &QPushButton::clicked, this, [this] { _load(true); });

@@ -63,9 +63,9 @@ PayCard::PayCard(VekStore &store, const PayRequest &request, QWidget *parent)
       m_why(textLabel(QString(), nunito(14, 600))), m_warn(textLabel(QString(), nunito(14, 800), Tone::red)),
       m_hostWarn(textLabel(QString(), nunito(14, 800), Tone::red)),
       m_approve(cardButton(QStringLiteral("Разрешить"), icons::check)),
-      m_pay(cardButton(QStringLiteral("Оплатить самому"), icons::card, "outlined")),
-      m_decline(cardButton(QStringLiteral("Отклонить"), std::nullopt, "text")),
-      m_already(cardButton(QStringLiteral("Уже оплачено"), std::nullopt, "text")),
+      m_pay(cardButton(QStringLiteral("Оплатить самому"), icons::card, ButtonKind::outlined)),
+      m_decline(cardButton(QStringLiteral("Отклонить"), std::nullopt, ButtonKind::text)),
+      m_already(cardButton(QStringLiteral("Уже оплачено"), std::nullopt, ButtonKind::text)),
       m_paid(tonalButton(QStringLiteral("Я оплатил")))
 {
     setObjectName(QStringLiteral("PayCard"));

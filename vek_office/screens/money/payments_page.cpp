@@ -71,7 +71,7 @@ bool sameShown(const PayRequest &a, const PayRequest &b)
 JournalRow::JournalRow(VekStore &store, QWidget *parent)
     : QWidget(parent), m_store(store), m_title(textLabel(QString(), nunito(15, 800))),
       m_line(textLabel(QString(), nunito(13, 600), Tone::muted)),
-      m_revoke(cardButton(QStringLiteral("Отозвать"), std::nullopt, "text")),
+      m_revoke(cardButton(QStringLiteral("Отозвать"), std::nullopt, ButtonKind::text)),
       m_remove(new IconButton(icons::close, QStringLiteral("Убрать запись"), [](const VekColors &c) { return c.muted; }))
 {
     setObjectName(QStringLiteral("JournalRow"));

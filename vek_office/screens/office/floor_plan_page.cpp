@@ -62,7 +62,7 @@ FloorPlanPage::FloorPlanPage(VekStore &store, QWidget *parent)
             [this](bool on) { _do(Json{{"op", "openspace"}, {"on", on}}); });
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {m_tidy, m_undo}) {
-        button->setProperty("kind", QStringLiteral("outlined"));
+        setButtonKind(button, ButtonKind::outlined);
         buttons->addWidget(button, 1);
     }
     column->addLayout(buttons);

@@ -619,7 +619,7 @@ FurnishSheet::FurnishSheet(VekStore &store, FurnishScope scope, Focus onFocus, Q
     });
 
     m_plan->setObjectName(QStringLiteral("floorPlan"));
-    m_plan->setProperty("kind", QStringLiteral("outlined"));
+    setButtonKind(m_plan, ButtonKind::outlined);
     m_plan->setIcon(QIcon(iconPicture(icons::grid)));
     m_plan->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_plan, &QPushButton::clicked, this, &FurnishSheet::showFloorPlan);

@@ -50,8 +50,8 @@ NamesPage::NamesPage(VekStore &store, QWidget *parent)
     , StoreView(store)
     , m_name(input(QStringLiteral("Название"), store.officeName))
     , m_short(input(QStringLiteral("Коротко"), store.shortName, QStringLiteral("для вкладок и альбома в Фото")))
-    , m_save(new BusyButton(QStringLiteral("Сохранить"), icons::check, "", 0, BusyButton::Busy::icon))
-    , m_barSave(new BusyButton(QStringLiteral("Сохранить"), std::nullopt, "text"))
+    , m_save(new BusyButton(QStringLiteral("Сохранить"), icons::check, ButtonKind::filled, 0, BusyButton::Busy::icon))
+    , m_barSave(new BusyButton(QStringLiteral("Сохранить"), std::nullopt, ButtonKind::text))
 {
     setObjectName(QStringLiteral("NamesPage"));
     const PageFrame frame = buildPageFrame(this, QStringLiteral("Офис и имена"), FrameLook::form(680));

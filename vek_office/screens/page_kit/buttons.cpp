@@ -10,15 +10,14 @@
 
 namespace vek {
 
-QPushButton *cardButton(const QString &text, std::optional<IconData> icon, const char *kind, QWidget *parent)
+QPushButton *cardButton(const QString &text, std::optional<IconData> icon, ButtonKind kind, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    if (kind && *kind)
-        button->setProperty("kind", QString::fromLatin1(kind));
+    setButtonKind(button, kind);
     if (icon) {
         const IconData data = *icon;
-        const bool filled = !(kind && *kind);
+        const bool filled = kind == ButtonKind::filled;
         VekTheme::follow(button, [button, data, filled] {
             const VekColors &c = VekTheme::vek(button);
             button->setIcon(AppIcon::pixmap(data, 18, filled ? c.surface : c.ink, 2));
@@ -148,19 +147,18 @@ bool SizedButton::event(QEvent *event)
     return handled;
 }
 
-BusyButton::BusyButton(const QString &text, std::optional<IconData> icon, const char *kind, int height, Busy busyShows,
-                         QWidget *parent)
+BusyButton::BusyButton(const QString &text, std::optional<IconData> icon, ButtonKind kind, int height, Busy busyShows,
+                       QWidget *parent)
     : SizedButton(text, parent)
     , m_label(text)
     , m_icon(icon)
-    , m_kind(QString::fromLatin1(kind ? kind : ""))
+    , m_kind(kind)
     , m_busyShows(busyShows)
     , m_height(height)
     , m_ring(new Spinner(busyShows == Busy::icon ? 18 : 20, busyShows == Busy::icon ? 2.4 : 2.2, std::nullopt, this))
 {
     setCursor(Qt::PointingHandCursor);
-    if (!m_kind.isEmpty())
-        setProperty("kind", m_kind);
+    setButtonKind(this, m_kind);
     keepSize();
     setIconSize(QSize(18, 18));
     m_ring->hide();
@@ -180,8 +178,9 @@ void BusyButton::restyle()
 {
     keepSize(); // a scope change polishes without an event, then restyles
     const VekColors &c = VekTheme::vek(this);
-    const QColor fg = m_kind.isEmpty() ? c.surface : c.ink;
-    m_ring->setColor(m_kind.isEmpty() ? (m_busy ? c.muted : c.surface) : c.muted);
+    const bool filled = m_kind == ButtonKind::filled;
+    const QColor fg = filled ? c.surface : c.ink;
+    m_ring->setColor(filled ? (m_busy ? c.muted : c.surface) : c.muted);
     if (m_icon && !(m_busy && m_busyShows == Busy::icon))
         setIcon(AppIcon::pixmap(*m_icon, 18, isEnabled() ? fg : c.muted, 2, devicePixelRatioF()));
     else

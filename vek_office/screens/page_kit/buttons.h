@@ -1,7 +1,7 @@
 #pragma once
 
 // The screens' buttons, shared by every area:
-//   - cardButton: a button of a kind ("" filled, "outlined", "text") with an optional icon
+//   - cardButton: a button of a kind (filled, outlined, text) with an optional icon
 //     in the button's text colour; setElidedText keeps its text on one line cut with "…";
 //   - fillButton: paints a button in colours of the palette, across theme changes;
 //   - tonalButton: a button filled with the accent at a low opacity;
@@ -12,6 +12,7 @@
 //   - ChoiceChip: the rounded selectable chip of filter rows and tab strips.
 
 #include "vek_office/gui/icons.h"
+#include "vek_office/widgets/theme.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -25,10 +26,10 @@ namespace vek {
 class Spinner;
 struct VekColors;
 
-// A button of kind "" (filled), "outlined" or "text", with an optional icon drawn in the
-// button's text colour.
-QPushButton *cardButton(const QString &text, std::optional<IconData> icon = std::nullopt, const char *kind = "",
-                        QWidget *parent = nullptr);
+// A button of a kind (filled, outlined or text), with an optional icon drawn in the button's
+// text colour.
+QPushButton *cardButton(const QString &text, std::optional<IconData> icon = std::nullopt,
+                        ButtonKind kind = ButtonKind::filled, QWidget *parent = nullptr);
 // Keeps a button's text on one line cut with "…" to the button's width; setText on the
 // button is replaced by setElidedText.
 void setElidedText(QPushButton *button, const QString &text);
@@ -71,7 +72,7 @@ protected:
     virtual void keepSize() = 0;
 };
 
-// A button of a kind ("" filled, "outlined", "text") with an optional stroke icon, a
+// A button of a kind (filled, outlined, text) with an optional stroke icon, a
 // fixed height (0: the theme's), that can show a progress ring in place of its icon or its
 // label while busy.
 class BusyButton final : public SizedButton {
@@ -79,8 +80,8 @@ class BusyButton final : public SizedButton {
 public:
     enum class Busy { label, icon }; // what the ring stands in for
 
-    BusyButton(const QString &text, std::optional<IconData> icon = std::nullopt, const char *kind = "", int height = 0,
-                Busy busyShows = Busy::label, QWidget *parent = nullptr);
+    BusyButton(const QString &text, std::optional<IconData> icon = std::nullopt, ButtonKind kind = ButtonKind::filled,
+               int height = 0, Busy busyShows = Busy::label, QWidget *parent = nullptr);
 
     void setLabel(const QString &text);
     void setIconData(std::optional<IconData> icon);
@@ -101,7 +102,7 @@ private:
 
     QString m_label;
     std::optional<IconData> m_icon;
-    QString m_kind;
+    ButtonKind m_kind;
     Busy m_busyShows;
     int m_height;
     Spinner *m_ring;

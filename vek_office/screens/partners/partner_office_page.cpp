@@ -187,7 +187,7 @@ PartnerOfficePage::PartnerOfficePage(VekStore &store, QString partnerId, QWidget
     m_lent->setObjectName(QStringLiteral("lent"));
     column->addWidget(rowsCard({approveRow, m_lent}));
 
-    QPushButton *remove = cardButton(QStringLiteral("Разорвать партнёрство"), std::nullopt, "text");
+    QPushButton *remove = cardButton(QStringLiteral("Разорвать партнёрство"), std::nullopt, ButtonKind::text);
     remove->setObjectName(QStringLiteral("remove"));
     VekTheme::follow(remove, [remove] {
         remove->setStyleSheet(QStringLiteral("color: %1;").arg(VekTheme::vek(remove).red.name()));

@@ -74,7 +74,7 @@ PartnersPage::PartnersPage(VekStore &store, std::optional<QString> code, QWidget
       m_cloud(textLabel(QStringLiteral("Связь через облако выключена в настройках офиса: партнёрство не заработает."),
                         nunito(14, 700))),
       m_invite(cardButton(QStringLiteral("Пригласить"), icons::personPlus)),
-      m_enter(cardButton(QStringLiteral("Ввести код"), icons::link, "outlined")),
+      m_enter(cardButton(QStringLiteral("Ввести код"), icons::link, ButtonKind::outlined)),
       m_waitingHeading(partnerLabel(QStringLiteral("Ждут твоего разрешения"))), m_waiting(new KeyedList(0)),
       m_empty(textLabel(QStringLiteral("Пока никого. Нажми «Пригласить» и отправь ссылку партнёру."), nunito(14, 600),
                         Tone::muted)),
@@ -239,7 +239,7 @@ BottomSheet *PartnersPage::_showCode(const QString &code, const QString &link)
     column->addWidget(shown);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    QPushButton *copy = cardButton(QStringLiteral("Скопировать"), icons::link, "outlined");
+    QPushButton *copy = cardButton(QStringLiteral("Скопировать"), icons::link, ButtonKind::outlined);
     QPushButton *send = cardButton(QStringLiteral("Отправить"), icons::arrowUp);
     copy->setObjectName(QStringLiteral("copy"));
     send->setObjectName(QStringLiteral("send"));

@@ -237,7 +237,7 @@ QWidget *ConnectionsPage::card(const Json &provider, const Json &reply)
         control = new ToneMark(icons::checkCircle, 26, Tone::green);
         break;
     case Control::backToClaude: {
-        auto *button = new BusyButton(QStringLiteral("Вернуть на Claude"), std::nullopt, "outlined");
+        auto *button = new BusyButton(QStringLiteral("Вернуть на Claude"), std::nullopt, ButtonKind::outlined);
         connect(button, &QPushButton::clicked, this, [this, id] { backToClaude(id); });
         control = button;
         break;
@@ -342,12 +342,12 @@ QWidget *ConnectSheet::links() const
     if (address.isEmpty())
         return nullptr;
     auto *box = new WrapRow;
-    auto *how = new BusyButton(QStringLiteral("Как поставить"), icons::link, "outlined");
+    auto *how = new BusyButton(QStringLiteral("Как поставить"), icons::link, ButtonKind::outlined);
     connect(how, &QPushButton::clicked, box, [address] {
         if (!openAddress(address))
             toast(QStringLiteral("Эту ссылку не открыть: нужен адрес http или https"));
     });
-    auto *copy = new BusyButton(QStringLiteral("Скопировать ссылку"), icons::copy, "outlined");
+    auto *copy = new BusyButton(QStringLiteral("Скопировать ссылку"), icons::copy, ButtonKind::outlined);
     connect(copy, &QPushButton::clicked, box, [address] {
         QGuiApplication::clipboard()->setText(address);
         toast(QStringLiteral("Ссылка скопирована"));
@@ -379,7 +379,7 @@ QWidget *ConnectSheet::build()
         column->addWidget(stepRow(1, true, app + QStringLiteral(" установлен"), QString(), {}));
     } else if (claude && m_here) {
         auto *install = new BusyButton(m_installing ? QStringLiteral("Ставлю…") : QStringLiteral("Поставить Claude Code"),
-                                        icons::download, "", 0, BusyButton::Busy::icon);
+                                        icons::download, ButtonKind::filled, 0, BusyButton::Busy::icon);
         install->setObjectName(QStringLiteral("install"));
         install->setBusy(m_installing);
         connect(install, &QPushButton::clicked, this, [this] { installHere(); });
@@ -409,7 +409,7 @@ QWidget *ConnectSheet::build()
                        : QStringLiteral("Вход делается на компьютере офиса. Нажми кнопку: там откроется окно входа.");
     const auto loginButton = [&] {
         auto *button = new BusyButton(m_remoteOpened ? QStringLiteral("Открыть вход ещё раз") : loginName(),
-                                       claude ? icons::claude : icons::chatgpt, "", 0, BusyButton::Busy::icon);
+                                       claude ? icons::claude : icons::chatgpt, ButtonKind::filled, 0, BusyButton::Busy::icon);
         button->setObjectName(QStringLiteral("login"));
         button->setBusy(m_remoteBusy);
         connect(button, &QPushButton::clicked, this, [this] { loginOnOffice(); });
@@ -467,7 +467,7 @@ QWidget *ConnectSheet::build()
                                                     "пригодится, когда появится запуск через него.")
                                          .arg(name),
                                      14, 600, Tone::muted));
-    auto *checkButton = new BusyButton(QStringLiteral("Проверить"), std::nullopt, "", 52);
+    auto *checkButton = new BusyButton(QStringLiteral("Проверить"), std::nullopt, ButtonKind::filled, 52);
     checkButton->setObjectName(QStringLiteral("check"));
     checkButton->setBusy(m_checking);
     connect(checkButton, &QPushButton::clicked, this, [this] { check(false); });

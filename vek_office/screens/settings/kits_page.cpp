@@ -325,10 +325,10 @@ QWidget *KitsPage::kitCard(const Json &kit, QWidget *parent) const
         connect(add, &QPushButton::clicked, self, [self, id] { self->install(id, true); });
         actions->add(add);
     } else {
-        auto *deliver = new BusyButton(QStringLiteral("Доставить недостающее"), icons::refresh, "outlined");
+        auto *deliver = new BusyButton(QStringLiteral("Доставить недостающее"), icons::refresh, ButtonKind::outlined);
         deliver->setObjectName(QStringLiteral("deliver"));
         connect(deliver, &QPushButton::clicked, self, [self, id] { self->install(id, false); });
-        auto *remove = new BusyButton(QStringLiteral("Убрать из офиса"), icons::trash, "text");
+        auto *remove = new BusyButton(QStringLiteral("Убрать из офиса"), icons::trash, ButtonKind::text);
         remove->setObjectName(QStringLiteral("remove"));
         VekTheme::follow(remove, [remove] {
             remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(VekTheme::vek(remove).red.name()));

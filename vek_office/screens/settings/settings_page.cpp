@@ -343,7 +343,7 @@ void SettingsPage::refreshFired()
         texts->addWidget(name);
         texts->addWidget(textLabel(member->role, 13, 600, Tone::muted));
         line->addLayout(texts, 1);
-        auto *back = new BusyButton(QStringLiteral("Вернуть"), std::nullopt, "text");
+        auto *back = new BusyButton(QStringLiteral("Вернуть"), std::nullopt, ButtonKind::text);
         back->setObjectName(QStringLiteral("rehire"));
         connect(back, &QPushButton::clicked, this, [&store, id] { store.hire(id); });
         line->addWidget(back);

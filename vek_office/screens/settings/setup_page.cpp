@@ -240,7 +240,7 @@ QWidget *GuideSheet::build()
                                         type == QLatin1String("helper") ? icons::chatDots
                                         : type == QLatin1String("keys") ? icons::key
                                                                         : icons::link,
-                                        "outlined");
+                                        ButtonKind::outlined);
             act->setObjectName(QStringLiteral("act"));
             act->setAllowed(!m_busy);
             if (type == QLatin1String("keys"))
@@ -257,7 +257,7 @@ QWidget *GuideSheet::build()
             buttons->add(act);
             if (type == QLatin1String("url")) {
                 const QString url = textOf(*action, "url");
-                auto *phone = new BusyButton(QStringLiteral("Открыть на телефоне"), std::nullopt, "text");
+                auto *phone = new BusyButton(QStringLiteral("Открыть на телефоне"), std::nullopt, ButtonKind::text);
                 phone->setObjectName(QStringLiteral("phone"));
                 connect(phone, &QPushButton::clicked, this, [url] {
                     if (!openAddress(url))
@@ -271,7 +271,7 @@ QWidget *GuideSheet::build()
         column->addWidget(row);
     }
     if (!helperStep) {
-        auto *helper = new BusyButton(QStringLiteral("Не получается? Чат-помощник на компьютере"), icons::chatDots, "outlined");
+        auto *helper = new BusyButton(QStringLiteral("Не получается? Чат-помощник на компьютере"), icons::chatDots, ButtonKind::outlined);
         helper->setObjectName(QStringLiteral("helper"));
         helper->setAllowed(!m_busy);
         connect(helper, &QPushButton::clicked, this, [this] { act(SetupStep(QStringLiteral("helper"))); });
@@ -282,13 +282,13 @@ QWidget *GuideSheet::build()
         said->setObjectName(QStringLiteral("message"));
         column->addWidget(said);
     }
-    auto *checkButton = new BusyButton(QStringLiteral("Проверить"), std::nullopt, "", 52);
+    auto *checkButton = new BusyButton(QStringLiteral("Проверить"), std::nullopt, ButtonKind::filled, 52);
     checkButton->setObjectName(QStringLiteral("check"));
     checkButton->setBusy(m_busy);
     connect(checkButton, &QPushButton::clicked, this, [this] { check(); });
     column->addWidget(checkButton);
     if (m_request) {
-        auto *no = new BusyButton(QStringLiteral("Не нужно, справимся без него"), std::nullopt, "text");
+        auto *no = new BusyButton(QStringLiteral("Не нужно, справимся без него"), std::nullopt, ButtonKind::text);
         no->setObjectName(QStringLiteral("dismiss"));
         connect(no, &QPushButton::clicked, this, [this] { dismiss(); });
         column->addWidget(no);

@@ -39,7 +39,7 @@ SetupRequestCard::SetupRequestCard(VekStore &store, Json request, bool compact, 
     connect(how, &QPushButton::clicked, this, [this] {
         showSetupGuide(this, m_store, textOf(m_request, "guide"), m_request);
     });
-    auto *no = new BusyButton(QStringLiteral("Не нужно"), std::nullopt, "text");
+    auto *no = new BusyButton(QStringLiteral("Не нужно"), std::nullopt, ButtonKind::text);
     no->setObjectName(QStringLiteral("no"));
     connect(no, &QPushButton::clicked, this, [this] { m_store.setupDismiss(textOf(m_request, "id")); });
     buttons->add(how);

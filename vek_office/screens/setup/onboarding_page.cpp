@@ -346,7 +346,7 @@ QWidget *OnboardingPage::buildIntro()
     for (const QString &example : examples) {
         auto *chip = new WrapButton;
         chip->setObjectName(QStringLiteral("example"));
-        chip->setProperty("kind", QStringLiteral("outlined"));
+        setButtonKind(chip, ButtonKind::outlined);
         chip->setCursor(Qt::PointingHandCursor);
         // The rule names the button: a bare declaration would pad the label inside too.
         chip->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 14px; min-height: 24px; }"));
@@ -362,11 +362,11 @@ QWidget *OnboardingPage::buildIntro()
     m_introError->setObjectName(QStringLiteral("introError"));
     column->addWidget(m_introError);
 
-    auto *team = new BusyButton(QStringLiteral("Подобрать команду"), icons::personPlus, "", 54);
+    auto *team = new BusyButton(QStringLiteral("Подобрать команду"), icons::personPlus, ButtonKind::filled, 54);
     team->setObjectName(QStringLiteral("propose"));
     connect(team, &QPushButton::clicked, this, [this] { propose(false); });
     column->addWidget(team);
-    auto *chats = new BusyButton(QStringLiteral("Посмотри мои чаты и предложи сам"), icons::clock, "outlined", 54);
+    auto *chats = new BusyButton(QStringLiteral("Посмотри мои чаты и предложи сам"), icons::clock, ButtonKind::outlined, 54);
     chats->setObjectName(QStringLiteral("fromChats"));
     connect(chats, &QPushButton::clicked, this, [this] { propose(true); });
     column->addWidget(chats);
@@ -521,7 +521,7 @@ QWidget *OnboardingPage::buildLogin()
                              800, Tone::muted);
     column->addWidget(m_claudeNote);
 
-    m_aiAction = new BusyButton(QString(), icons::claude, "", 54, BusyButton::Busy::icon);
+    m_aiAction = new BusyButton(QString(), icons::claude, ButtonKind::filled, 54, BusyButton::Busy::icon);
     m_aiAction->setObjectName(QStringLiteral("aiAction"));
     connect(m_aiAction, &QPushButton::clicked, this, [this] {
         switch (aiCase()) {
@@ -548,7 +548,7 @@ QWidget *OnboardingPage::buildLogin()
     m_aiErrorLine = textLabel(QString(), 14.5, 700, Tone::red);
     m_aiErrorLine->setObjectName(QStringLiteral("aiError"));
     column->addWidget(m_aiErrorLine);
-    m_manual = new BusyButton(QStringLiteral("Как поставить вручную"), icons::link, "text");
+    m_manual = new BusyButton(QStringLiteral("Как поставить вручную"), icons::link, ButtonKind::text);
     m_manual->setObjectName(QStringLiteral("manual"));
     connect(m_manual, &QPushButton::clicked, this, [this] { openAddress(textOr(m_provider, "install", kClaudeDownload)); });
     column->addWidget(m_manual, 0, Qt::AlignLeft);
@@ -560,7 +560,7 @@ QWidget *OnboardingPage::buildLogin()
     m_aiStatus->setObjectName(QStringLiteral("aiStatus"));
     status->addWidget(m_aiStatus, 1);
     column->addLayout(status);
-    auto *again = new BusyButton(QStringLiteral("Проверить снова"), icons::refresh, "text");
+    auto *again = new BusyButton(QStringLiteral("Проверить снова"), icons::refresh, ButtonKind::text);
     again->setObjectName(QStringLiteral("aiAgain"));
     connect(again, &QPushButton::clicked, this, [this] { checkAi(); });
     column->addWidget(again, 0, Qt::AlignLeft);

@@ -217,11 +217,11 @@ QWidget *OnboardingPage::buildTeamPage()
     auto *buttons = new QVBoxLayout(inner);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(4);
-    m_teamButton = new BusyButton(QString(), std::nullopt, "", 54);
+    m_teamButton = new BusyButton(QString(), std::nullopt, ButtonKind::filled, 54);
     m_teamButton->setObjectName(QStringLiteral("build"));
     connect(m_teamButton, &QPushButton::clicked, this, [this] { install(); });
     buttons->addWidget(m_teamButton);
-    auto *retellButton = new BusyButton(QStringLiteral("Рассказать по-другому"), std::nullopt, "text");
+    auto *retellButton = new BusyButton(QStringLiteral("Рассказать по-другому"), std::nullopt, ButtonKind::text);
     retellButton->setObjectName(QStringLiteral("retell"));
     connect(retellButton, &QPushButton::clicked, this, [this] { retell(); });
     buttons->addWidget(retellButton, 0, Qt::AlignHCenter);

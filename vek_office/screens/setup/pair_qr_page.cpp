@@ -137,7 +137,7 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
     column->addWidget(m_shown);
 
     if (fromSetup) {
-        auto *next = new BusyButton(QStringLiteral("Дальше"), std::nullopt, "", 52);
+        auto *next = new BusyButton(QStringLiteral("Дальше"), std::nullopt, ButtonKind::filled, 52);
         next->setObjectName(QStringLiteral("next"));
         connect(next, &QPushButton::clicked, this, [this] {
             if (Navigator *nav = Navigator::of(this))
@@ -269,7 +269,7 @@ QCoro::Task<> PairQrPage::load()
                           14, 700, Tone::muted);
     why->setAlignment(Qt::AlignHCenter);
     cover->addWidget(why);
-    auto *reveal = new BusyButton(QStringLiteral("Показать код"), icons::eye, "", 48);
+    auto *reveal = new BusyButton(QStringLiteral("Показать код"), icons::eye, ButtonKind::filled, 48);
     reveal->setObjectName(QStringLiteral("showCode"));
     connect(reveal, &QPushButton::clicked, this, [this] { showCode(); });
     cover->addWidget(reveal);

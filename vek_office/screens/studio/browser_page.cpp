@@ -44,11 +44,11 @@ constexpr qint64 inputLimitMs = 15'000;
 constexpr qint64 importLimitMs = 120'000;
 constexpr qreal scrollStep = 30;
 
-QPushButton *plainButton(const QString &text, const QString &name, const char *kind = "outlined")
+QPushButton *plainButton(const QString &text, const QString &name, ButtonKind kind = ButtonKind::outlined)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(name);
-    button->setProperty("kind", kind);
+    setButtonKind(button, kind);
     return button;
 }
 
@@ -227,7 +227,7 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     m_addressRow = new QWidget;
     auto *addressBox = new QHBoxLayout(m_addressRow);
     addressBox->setContentsMargins(12, 0, 12, 0);
-    QPushButton *pageBack = plainButton(QStringLiteral("Назад на странице"), QStringLiteral("page-back"), "text");
+    QPushButton *pageBack = plainButton(QStringLiteral("Назад на странице"), QStringLiteral("page-back"), ButtonKind::text);
     connect(pageBack, &QPushButton::clicked, this, [this] { send(Json{{"type", "back"}}); });
     addressBox->addWidget(pageBack);
     m_address = new QLineEdit;
@@ -259,7 +259,7 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     m_noteText->setAlignment(Qt::AlignCenter);
     m_noteText->setFont(nunito(13, 600));
     noteLayout->addWidget(m_noteText);
-    m_noteButton = plainButton(QString(), QStringLiteral("note-action"), "filled");
+    m_noteButton = plainButton(QString(), QStringLiteral("note-action"), ButtonKind::filled);
     connect(m_noteButton, &QPushButton::clicked, this, [this] {
         if (m_noteAction)
             m_noteAction();
@@ -282,7 +282,7 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     m_typing->setPlaceholderText(QStringLiteral("Нажми на поле на странице и печатай здесь"));
     connect(m_typing, &QLineEdit::returnPressed, this, [this] { submitText(); });
     textBox->addWidget(m_typing, 1);
-    QPushButton *insert = plainButton(QStringLiteral("Вставить текст"), QStringLiteral("insert"), "text");
+    QPushButton *insert = plainButton(QStringLiteral("Вставить текст"), QStringLiteral("insert"), ButtonKind::text);
     connect(insert, &QPushButton::clicked, this, &BrowserPage::insertText);
     textBox->addWidget(insert);
     for (const auto &[label, key] : {std::pair{"⌫", "Backspace"}, std::pair{"Tab", "Tab"}, std::pair{"↵", "Enter"}}) {
