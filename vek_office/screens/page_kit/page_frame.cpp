@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace vek {
 
 namespace {
@@ -198,38 +200,62 @@ WrapRow::WrapRow(int gap, QWidget *parent)
     setSizePolicy(policy);
 }
 
+void WrapRow::setTileWidth(TileWidth tileWidth)
+{
+    m_tileWidth = std::move(tileWidth);
+    updateGeometry();
+}
+
 void WrapRow::add(QWidget *child)
 {
     child->setParent(this);
-    m_children << child;
+    m_items << child;
+    // Shown with the row; shown now only when the row is on screen already, so that a
+    // child's first look comes from the palette of the page it is in.
     if (isVisible())
         child->show();
     updateGeometry();
 }
 
+void WrapRow::clear()
+{
+    for (QWidget *child : std::as_const(m_items)) {
+        child->hide();
+        child->deleteLater();
+    }
+    m_items.clear();
+    updateGeometry();
+}
+
 int WrapRow::place(int width, bool apply) const
 {
+    const int tile = m_tileWidth ? std::max(0, int(std::floor(m_tileWidth(width)))) : -1;
     int x = 0, y = 0, line = 0;
-    for (QWidget *child : m_children) {
+    bool any = false;
+    for (QWidget *child : m_items) {
+        if (child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            continue;
         const QSize hint = child->sizeHint();
-        const int w = std::min(width, hint.width());
+        const int w = tile >= 0 ? tile : std::min(width, hint.width());
+        const int h = child->hasHeightForWidth() ? child->heightForWidth(w) : hint.height();
         if (x > 0 && x + w > width) {
             x = 0;
             y += line + m_gap;
             line = 0;
         }
         if (apply)
-            child->setGeometry(x, y, w, hint.height());
+            child->setGeometry(x, y, w, h);
         x += w + m_gap;
-        line = std::max(line, hint.height());
+        line = std::max(line, h);
+        any = true;
     }
-    return m_children.isEmpty() ? 0 : y + line;
+    return any ? y + line : 0;
 }
 
 QSize WrapRow::sizeHint() const
 {
     int w = 0, h = 0;
-    for (QWidget *child : m_children) {
+    for (QWidget *child : m_items) {
         w += child->sizeHint().width() + m_gap;
         h = std::max(h, child->sizeHint().height());
     }
@@ -241,9 +267,24 @@ QSize WrapRow::minimumSizeHint() const
     return {0, width() > 0 ? place(width(), false) : 0};
 }
 
+bool WrapRow::event(QEvent *event)
+{
+    // A child without a layout around it asks its parent again this way.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        relayout();
+    }
+    return QWidget::event(event);
+}
+
 void WrapRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    relayout();
+}
+
+void WrapRow::relayout()
+{
     const int h = place(width(), true);
     if (minimumHeight() != h)
         setMinimumHeight(h);

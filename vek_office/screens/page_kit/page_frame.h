@@ -11,6 +11,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QHBoxLayout;
 class QLabel;
 class QLayout;
@@ -66,12 +68,22 @@ void fillWithPageColour(QWidget *page);
 void clearLayout(QLayout *layout);
 
 // Children left to right, wrapped onto further lines when the width runs out (chips, a row
-// of buttons); the row keeps itself as tall as its lines.
+// of buttons, tiles), gap apart both ways; a child hidden on purpose takes no room. Each
+// child is as wide as it asks, at most the row's width, or with a tile width function as
+// wide as that gives for the row's width; as tall as it asks for that width. The row keeps
+// itself as tall as its lines and lays them out again when a child shows, hides or asks
+// for another size.
 class WrapRow final : public QWidget {
     Q_OBJECT
 public:
+    using TileWidth = std::function<qreal(qreal available)>;
+
     explicit WrapRow(int gap = 8, QWidget *parent = nullptr);
+    void setTileWidth(TileWidth tileWidth);
     void add(QWidget *child);
+    // Hides and deletes (later) every child.
+    void clear();
+    QList<QWidget *> items() const { return m_items; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return place(width, false); }
@@ -79,13 +91,16 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     int place(int width, bool apply) const;
+    void relayout();
 
     int m_gap;
-    QList<QWidget *> m_children;
+    TileWidth m_tileWidth;
+    QList<QWidget *> m_items;
 };
 
 } // namespace vek
