@@ -106,14 +106,14 @@ void BM_ListUnrelatedNotification(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         office.store.officeName = QStringLiteral("Офис %1").arg(++n);
-        const quint64 before = vek::InboxCard::rebuilds();
+        const quint64 before = vek::RefreshingCard::rebuilds();
         quint64 madeBefore = 0;
         for (int g = 0; g < vek::HumanListPage::groupCount; ++g)
             madeBefore += page.group(g)->made();
         office.store.notify();
         office.store.flushChanges();
         page.layout()->activate();
-        rebuilt += vek::InboxCard::rebuilds() - before;
+        rebuilt += vek::RefreshingCard::rebuilds() - before;
         for (int g = 0; g < vek::HumanListPage::groupCount; ++g)
             made += page.group(g)->made();
         made -= madeBefore;

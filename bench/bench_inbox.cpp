@@ -148,12 +148,12 @@ void BM_OneCardChanges(benchmark::State &state)
     quint64 made = 0;
     for (auto _ : state) {
         office.store.tasks[7].result = QStringLiteral("Готово: версия %1").arg(++n);
-        const quint64 before = vek::InboxCard::rebuilds();
+        const quint64 before = vek::RefreshingCard::rebuilds();
         const quint64 madeBefore = tab.list()->made();
         office.store.notify();
         office.store.flushChanges();
         tab.layout()->activate();
-        rebuilt += vek::InboxCard::rebuilds() - before;
+        rebuilt += vek::RefreshingCard::rebuilds() - before;
         made += tab.list()->made() - madeBefore;
     }
     state.counters["cards_rebuilt_per_change"] = double(rebuilt) / double(state.iterations());

@@ -4,7 +4,9 @@
 
 #include "dialogs_kit.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/gui/palette.h"
 #include "vek_office/screens/dialogs/duty_page.h"
+#include "vek_office/widgets/theme.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -100,6 +102,18 @@ private Q_SLOTS:
         QCOMPARE(page.cardText(), QStringLiteral("Варишь кофе.\n\nОбщие правила офиса."));
         click(page.findChild<QPushButton *>(QStringLiteral("fold")));
         QVERIFY(!page.showFull());
+    }
+
+    // The page is filled with the page colour of the palette in force, a scope's too (a
+    // dark one inside the light application here), not with the application's.
+    void takesThePageColourInForce()
+    {
+        DutyDesk desk;
+        desk.duty.serve(desk.engine, vektest::Reply::json(kLoaded), vektest::Reply::json(kLoaded));
+        VekTheme::scope(&desk.window, true);
+        desk.openPage();
+        const QImage shot = desk.page->grab().toImage();
+        QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), VekColors::night().bg);
     }
 
     void editorHoldsAtMostTheLimit()

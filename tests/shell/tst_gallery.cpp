@@ -84,11 +84,10 @@ QWidget *row(std::initializer_list<QWidget *> widgets, int spacing = 10)
     return box;
 }
 
-QPushButton *button(const QString &text, const char *kind = nullptr)
+QPushButton *button(const QString &text, ButtonKind kind = ButtonKind::filled)
 {
     auto *b = new QPushButton(text);
-    if (kind)
-        b->setProperty("kind", QString::fromLatin1(kind));
+    setButtonKind(b, kind);
     return b;
 }
 
@@ -143,8 +142,8 @@ QWidget *panel(bool dark, FakeOffice &office)
     column->addWidget(tiles);
 
     column->addWidget(caption(QStringLiteral("Кнопки и поля")));
-    column->addWidget(row({button(QStringLiteral("Нанять")), button(QStringLiteral("Отмена"), "outlined"),
-                           button(QStringLiteral("Подробнее"), "text")}));
+    column->addWidget(row({button(QStringLiteral("Нанять")), button(QStringLiteral("Отмена"), ButtonKind::outlined),
+                           button(QStringLiteral("Подробнее"), ButtonKind::text)}));
     auto *field = new QLineEdit;
     field->setPlaceholderText(QStringLiteral("Напиши задачу…"));
     column->addWidget(field);
@@ -168,7 +167,7 @@ QWidget *panel(bool dark, FakeOffice &office)
 
     column->addWidget(new EmptyState(icons::inbox, QStringLiteral("Пока пусто"),
                                      QStringLiteral("Когда агенты спросят, вопросы будут здесь."),
-                                     button(QStringLiteral("Обновить"), "outlined")));
+                                     button(QStringLiteral("Обновить"), ButtonKind::outlined)));
 
     auto *scene = new SceneBackdrop;
     scene->setFixedHeight(150);

@@ -62,7 +62,7 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, QWidget *body, 
         auto *button = new QPushButton(action.label);
         button->setCursor(Qt::PointingHandCursor);
         if (action.kind == AlertAction::text)
-            button->setProperty("kind", QStringLiteral("text"));
+            setButtonKind(button, ButtonKind::text);
         const bool value = action.value;
         connect(button, &QPushButton::clicked, this, [this, value] { finish(value); });
         if (action.kind == AlertAction::danger) {

@@ -73,7 +73,7 @@ QPushButton *barButton(IconData icon, const QString &tooltip, const QString &nam
 {
     auto *button = new QPushButton;
     button->setObjectName(name);
-    button->setProperty("kind", QStringLiteral("text"));
+    setButtonKind(button, ButtonKind::text);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setFixedSize(44, 44);

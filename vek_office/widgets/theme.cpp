@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -316,6 +317,22 @@ void VekTheme::scope(QWidget *root, bool dark)
         w->style()->polish(w);
     }
     Q_EMIT get()->changed();
+}
+
+void setButtonKind(QPushButton *button, ButtonKind kind)
+{
+    // The style sheet's selectors match the property's text.
+    switch (kind) {
+    case ButtonKind::filled:
+        button->setProperty("kind", QVariant());
+        return;
+    case ButtonKind::outlined:
+        button->setProperty("kind", QStringLiteral("outlined"));
+        return;
+    case ButtonKind::text:
+        button->setProperty("kind", QStringLiteral("text"));
+        return;
+    }
 }
 
 void VekTheme::setTextColor(QLabel *label, const QColor &color)

@@ -16,8 +16,8 @@
 //   - Plain Qt controls (labels, buttons, fields, menus, tabs, progress bars, scroll bars,
 //     tool tips) already take the style sheet; labels are ink. Another text colour is set
 //     with VekTheme::setTextColor(label, c.muted), not with the label's QPalette: under a
-//     style sheet Qt does not pass palettes down, and the sheet outranks them. Buttons come filled (ink on surface); set the
-//     property kind = "outlined" or "text" for the other two kinds, before the first show.
+//     style sheet Qt does not pass palettes down, and the sheet outranks them. Buttons come filled (ink on surface);
+//     setButtonKind gives one of the other two kinds, before the first show.
 //   - Reacting to a theme change: widgets that paint themselves only need to read
 //     VekTheme::vek in paintEvent (Qt repaints every widget while the theme changes).
 //     Widgets that set fonts or colours on children do it in one function and hand it to
@@ -36,6 +36,7 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QVariantAnimation;
 class QWidget;
 
@@ -49,6 +50,11 @@ struct WidgetTheme {
 
 // The complete widget theme for the light or the dark palette.
 WidgetTheme vekTheme(bool dark);
+
+// The kinds of button the style sheet draws: filled (the default), outlined, or text alone.
+enum class ButtonKind { filled, outlined, text };
+// Gives a button its kind, before its first show (the style sheet reads it when polishing).
+void setButtonKind(QPushButton *button, ButtonKind kind);
 
 class VekTheme final : public QObject {
     Q_OBJECT

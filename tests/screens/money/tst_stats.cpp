@@ -7,6 +7,7 @@
 
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/screens/money/stats_page.h"
+#include "vek_office/screens/page_kit/page_frame.h"
 
 #include <QPushButton>
 
@@ -63,7 +64,7 @@ private Q_SLOTS:
         // The tiles as laid out: each as wide as the rule gives for the box's width.
         desk.office.window.resize(760, 900);
         Desk::settle();
-        FlowBox *box = page->tiles();
+        WrapRow *box = page->tiles();
         const QList<QWidget *> tiles = box->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(tiles.size(), 2);
         QVERIFY(box->width() >= 640);

@@ -64,12 +64,12 @@ inline FurnishCard *cardOf(FurnishSheet *sheet, const QString &id)
 }
 
 // The chip of a chip row by its label, or nullptr.
-inline vek::StudioChip *chip(FurnishSheet *sheet, const char *rowName, const QString &label)
+inline vek::ChoiceChip *chip(FurnishSheet *sheet, const char *rowName, const QString &label)
 {
     auto *chips = sheet->findChild<QWidget *>(QString::fromLatin1(rowName));
     if (!chips)
         return nullptr;
-    for (vek::StudioChip *c : chips->findChildren<vek::StudioChip *>())
+    for (vek::ChoiceChip *c : chips->findChildren<vek::ChoiceChip *>())
         if (c->text() == label && c->isVisibleTo(chips))
             return c;
     return nullptr;

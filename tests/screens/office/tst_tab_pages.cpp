@@ -326,7 +326,7 @@ private Q_SLOTS:
                                  vektest::Reply::json(QByteArray::fromStdString(inboxkit::officeMeta().dump())));
         auto *page = new NamesPage(desk.store());
         desk.nav->push(page);
-        SetupButton *bar = page->barSaveButton();
+        BusyButton *bar = page->barSaveButton();
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->text(), QStringLiteral("Сохранить"));
         QVERIFY(page->findChild<QWidget *>(QStringLiteral("title"))->geometry().top() <

@@ -75,7 +75,7 @@ inline QPushButton *buttonLabelled(const QWidget *widget, const QString &text)
 {
     for (QPushButton *button : widget->findChildren<QPushButton *>())
         if (button->isVisibleTo(widget)) {
-            const auto *setup = qobject_cast<vek::SetupButton *>(button);
+            const auto *setup = qobject_cast<vek::BusyButton *>(button);
             if ((setup ? setup->label() : button->text()) == text)
                 return button;
         }

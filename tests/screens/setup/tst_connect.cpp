@@ -31,9 +31,9 @@ QLabel *label(const QWidget *page, const char *name)
     return page->findChild<QLabel *>(QString::fromLatin1(name));
 }
 
-SetupButton *button(const QWidget *page, const char *name)
+BusyButton *button(const QWidget *page, const char *name)
 {
-    return page->findChild<SetupButton *>(QString::fromLatin1(name));
+    return page->findChild<BusyButton *>(QString::fromLatin1(name));
 }
 
 bool shown(const QWidget *page, QWidget *widget)
@@ -146,7 +146,7 @@ private Q_SLOTS:
             QColor edge; // what the bottom edge is drawn in
         } buttons[]{{"installClaude", 44, c.line}, {"install", 52, c.ink}};
         for (const auto &b : buttons) {
-            SetupButton *one = button(start, b.name);
+            BusyButton *one = button(start, b.name);
             QVERIFY(one && one->isVisible());
             QCOMPARE(one->height(), b.height);
             QVERIFY2(one->parentWidget()->rect().contains(one->geometry()), b.name);
@@ -320,7 +320,7 @@ private Q_SLOTS:
         ConnectPage page(*o.store);
         ConnectStart *start = page.start();
         QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
-        SetupButton *claude = button(start, "installClaude");
+        BusyButton *claude = button(start, "installClaude");
         claude->click();
         QVERIFY(start->state().installingClaude);
         QCOMPARE(claude->label(), QStringLiteral("Ставлю Claude Code…"));
@@ -359,7 +359,7 @@ private Q_SLOTS:
         QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
         settle(start->installClaude());
         QCOMPARE(label(start, "claudeError")->text(), *ops.claudeMessage);
-        SetupButton *manual = button(start, "claudeManual");
+        BusyButton *manual = button(start, "claudeManual");
         QVERIFY(shown(start, manual));
         manual->click();
         QCOMPARE(browser.opened.size(), 1);

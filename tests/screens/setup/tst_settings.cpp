@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(!page.showsAccount());
         QCOMPARE(page.sections(), (QStringList{"Лимиты Claude", "Офис", "Права", "Оформление", "Ночь в офисе", "Питомец офиса"}));
         QVERIFY(page.firedSection()->isHidden());
-        SettingsRow *services = page.row(QStringLiteral("Сервисы"));
+        TitledRow *services = page.row(QStringLiteral("Сервисы"));
         QCOMPARE(services->subtitle(), QStringLiteral("Почта, календарь, диск, соцсети: что сотрудникам открыто"));
         QCOMPARE(services->subtitleTone(), Tone::muted);
 
@@ -203,7 +203,7 @@ private Q_SLOTS:
         o.online();
         o.engine.route("GET", "/api/connect", vektest::Reply::json("{\"token\":\"t\",\"urls\":[]}"));
         Shown shown(o);
-        SettingsRow *row = shown.page->row(title);
+        TitledRow *row = shown.page->row(title);
         QVERIFY(row);
         shown.click(row);
         QCOMPARE(shown.nav->depth(), 2);

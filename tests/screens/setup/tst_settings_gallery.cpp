@@ -27,14 +27,12 @@ class Backdrop final : public QWidget {
 public:
     explicit Backdrop(QWidget *content)
     {
+        fillWithPageColour(this);
         auto *box = new QVBoxLayout(this);
         box->setContentsMargins(20, 20, 20, 20);
         box->addWidget(content);
         box->addStretch(1);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override { paintPageBackground(this); }
 };
 
 void staffed(Office &o)

@@ -55,12 +55,12 @@ private Q_SLOTS:
         o.engine.route("POST", "/api/keys", vektest::Reply::json("{\"ok\":true}"));
         auto *page = new KeysPage(*o.store);
         Pushed shown(o, page);
-        SettingsRow *gemini = nullptr;
-        QTRY_VERIFY((gemini = page->findChild<SettingsRow *>(QStringLiteral("key-gemini"))) != nullptr);
+        TitledRow *gemini = nullptr;
+        QTRY_VERIFY((gemini = page->findChild<TitledRow *>(QStringLiteral("key-gemini"))) != nullptr);
         QCOMPARE(gemini->subtitle(), QStringLiteral("Ключ вставлен · …x9Q2"));
         QCOMPARE(gemini->subtitleTone(), Tone::green);
         QCOMPARE(gemini->iconTone(), Tone::green);
-        SettingsRow *suno = page->findChild<SettingsRow *>(QStringLiteral("key-suno"));
+        TitledRow *suno = page->findChild<TitledRow *>(QStringLiteral("key-suno"));
         QCOMPARE(suno->subtitle(), QStringLiteral("музыка"));
         QCOMPARE(suno->iconTone(), Tone::muted);
         QVERIFY(buttonLabelled(suno, QStringLiteral("Вставить")));

@@ -89,14 +89,14 @@ private Q_SLOTS:
         QVERIFY(page->findChild<QWidget *>(QStringLiteral("rules-cy")));
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("rules-bo")));
         QCOMPARE(ruleChips(page->findChild<QWidget *>(QStringLiteral("rules-all"))), QStringList{"Bash(ls:*)"});
-        SettingsRow *others = page->findChild<SettingsRow *>(QStringLiteral("others"));
+        TitledRow *others = page->findChild<TitledRow *>(QStringLiteral("others"));
         QVERIFY(others);
         others->tap();
-        QTRY_VERIFY(page->findChild<SettingsRow *>(QStringLiteral("give-bo")));
+        QTRY_VERIFY(page->findChild<TitledRow *>(QStringLiteral("give-bo")));
         flushDeletes();
-        QVERIFY(page->findChild<SettingsRow *>(QStringLiteral("give-tavo")));
-        QVERIFY(!page->findChild<SettingsRow *>(QStringLiteral("give-cy")));
-        QVERIFY(!page->findChild<SettingsRow *>(QStringLiteral("give-ann")));
+        QVERIFY(page->findChild<TitledRow *>(QStringLiteral("give-tavo")));
+        QVERIFY(!page->findChild<TitledRow *>(QStringLiteral("give-cy")));
+        QVERIFY(!page->findChild<TitledRow *>(QStringLiteral("give-ann")));
         // History: the pending one is left out, an unknown agent reads as its id.
         const QStringList shown = shownTexts(page->findChild<QWidget *>(QStringLiteral("history")));
         QVERIFY2(shown.contains(QStringLiteral("разрешено всем · 2 мин назад")) ||

@@ -243,9 +243,9 @@ private Q_SLOTS:
         QCOMPARE(stepText(sheet, 1, "stepTitle"), first);
         QCOMPARE(stepText(sheet, 2, "stepTitle"), second);
         QCOMPARE(stepText(sheet, 2, "stepHint"), secondHint);
-        auto *button = sheet.body()->findChild<SetupButton *>(QStringLiteral("login"));
+        auto *button = sheet.body()->findChild<BusyButton *>(QStringLiteral("login"));
         QCOMPARE(button ? button->label() : QString(), login);
-        QCOMPARE(sheet.body()->findChild<SetupButton *>(QStringLiteral("install")) != nullptr, install);
+        QCOMPARE(sheet.body()->findChild<BusyButton *>(QStringLiteral("install")) != nullptr, install);
         const QStringList texts = shownTexts(&sheet);
         QCOMPARE(texts.contains(QStringLiteral("Чтобы сотрудники работали, нужна платная подписка Claude: Pro или Max.")),
                  id == "claude" && !signedIn);
@@ -318,7 +318,7 @@ private Q_SLOTS:
         o.engine.route("POST", "/api/setup/act", vektest::Reply::json("{\"ok\":true}"));
         settle(sheet.loginOnOffice());
         QVERIFY(sheet.message().isEmpty());
-        QCOMPARE(sheet.body()->findChild<SetupButton *>(QStringLiteral("login"))->label(),
+        QCOMPARE(sheet.body()->findChild<BusyButton *>(QStringLiteral("login"))->label(),
                  QStringLiteral("Открыть вход ещё раз"));
         QCOMPARE(stepText(sheet, 2, "stepHint").section(QLatin1Char('\n'), 0, 0),
                  QStringLiteral("На компьютере открылось окно входа. Войди там в ChatGPT, здесь всё обновится само."));
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(!buttonLabelled(sheet.body(), QStringLiteral("Как поставить")));
         auto running = sheet.installHere();
         QTRY_COMPARE(stepText(sheet, 1, "stepHint"), QStringLiteral("Ставлю Claude Code. Это займёт минуту-две…"));
-        QVERIFY(sheet.body()->findChild<SetupButton *>(QStringLiteral("install"))->busy());
+        QVERIFY(sheet.body()->findChild<BusyButton *>(QStringLiteral("install"))->busy());
         // The poll waits while the installation runs.
         o.clock.advance(ConnectSheet::pollMs);
         Office::settle(30);
@@ -349,7 +349,7 @@ private Q_SLOTS:
                  QStringLiteral("Claude Code поставлен, но офис его пока не видит. Перезагрузи компьютер и открой Vekmora снова."));
         // After a failed installation the links follow the button.
         QVERIFY(buttonLabelled(sheet.body(), QStringLiteral("Как поставить")));
-        QVERIFY(!sheet.body()->findChild<SetupButton *>(QStringLiteral("install"))->busy());
+        QVERIFY(!sheet.body()->findChild<BusyButton *>(QStringLiteral("install"))->busy());
         QCOMPARE(ops.restarts, 1);
         QCOMPARE(o.engine.count("/api/providers"), 0); // no check after a failed installation
     }

@@ -90,11 +90,11 @@ private Q_SLOTS:
         o.engine.route("GET", "/api/setup", vektest::Reply::json(QByteArray::fromStdString(document(true, "").dump())));
         auto *page = new SetupPage(*o.store);
         Pushed shown(o, page);
-        QTRY_VERIFY(page->findChild<SettingsRow *>(QStringLiteral("guide-mail")));
+        QTRY_VERIFY(page->findChild<TitledRow *>(QStringLiteral("guide-mail")));
         QCOMPARE(o.engine.requests("/api/setup").first().rawQuery, QByteArray("fresh=1"));
         flushDeletes();
-        QVERIFY(!page->findChild<SettingsRow *>(QStringLiteral("guide-secret")));
-        QCOMPARE(page->findChild<SettingsRow *>(QStringLiteral("guide-cal"))->subtitleTone(), Tone::green);
+        QVERIFY(!page->findChild<TitledRow *>(QStringLiteral("guide-secret")));
+        QCOMPARE(page->findChild<TitledRow *>(QStringLiteral("guide-cal"))->subtitleTone(), Tone::green);
         QVERIFY(page->findChild<QLabel *>(QStringLiteral("checking")));
         QVERIFY(!page->findChild<QLabel *>(QStringLiteral("error"))); // an empty error shows nothing
         const QList<SetupRequestCard *> cards = page->findChildren<SetupRequestCard *>();

@@ -28,8 +28,8 @@ namespace {
 
 // The page background behind a card.
 class SetupBackdrop final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override { paintPageBackground(this); }
+public:
+    SetupBackdrop() { fillWithPageColour(this); }
 };
 
 } // namespace

@@ -65,7 +65,7 @@ struct Review {
                 return box;
         return nullptr;
     }
-    SetupButton *build() const { return page->findChild<SetupButton *>(QStringLiteral("build")); }
+    BusyButton *build() const { return page->findChild<BusyButton *>(QStringLiteral("build")); }
 };
 
 } // namespace

@@ -134,11 +134,11 @@ private Q_SLOTS:
         desk.put({r("a", "sent", {{"updatedAt", Clock::get()->nowMs()}}), r("b", "paid")});
         HumanListPage page(desk.store());
         const quint64 made = page.group(1)->made() + page.group(2)->made();
-        const quint64 rebuilds = InboxCard::rebuilds();
+        const quint64 rebuilds = RefreshingCard::rebuilds();
         desk.store().officeName = QStringLiteral("Другое имя");
         desk.office.changed();
         QCOMPARE(page.group(1)->made() + page.group(2)->made(), made);
-        QCOMPARE(InboxCard::rebuilds(), rebuilds);
+        QCOMPARE(RefreshingCard::rebuilds(), rebuilds);
     }
 
     void emptyThenCreated()

@@ -162,7 +162,7 @@ private Q_SLOTS:
         desk.settle();
         QVERIFY2(grid->minimumSizeHint().width() <= 360, qPrintable(QString::number(grid->minimumSizeHint().width())));
         QCOMPARE(grid->width(), 360);
-        for (const StudioChip *chip : grid->findChildren<StudioChip *>())
+        for (const ChoiceChip *chip : grid->findChildren<ChoiceChip *>())
             QVERIFY2(chip->width() >= chip->sizeHint().width(), qPrintable(chip->text()));
     }
 

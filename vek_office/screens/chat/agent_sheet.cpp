@@ -7,6 +7,7 @@
 #include "vek_office/screens/dialogs/model_picker.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/office/desk_scene_view.h"
+#include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/clamp_text.h"
 #include "vek_office/widgets/staff_avatar.h"
@@ -34,61 +35,6 @@ namespace vek {
 namespace {
 
 constexpr int kMaxChips = 9;
-
-// Children laid out in rows that wrap, gap pixels apart both ways.
-class FlowBox final : public QWidget {
-public:
-    explicit FlowBox(int gap) : m_gap(gap)
-    {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    void setItems(const QList<QWidget *> &items)
-    {
-        for (QWidget *old : std::as_const(m_items)) {
-            old->hide();
-            old->deleteLater();
-        }
-        m_items = items;
-        for (QWidget *item : items) {
-            item->setParent(this);
-            item->show();
-        }
-        place(width());
-        updateGeometry();
-    }
-    QList<QWidget *> items() const { return m_items; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return const_cast<FlowBox *>(this)->place(width, false); }
-    QSize sizeHint() const override { return {320, heightForWidth(320)}; }
-    QSize minimumSizeHint() const override { return {40, heightForWidth(qMax(width(), 40))}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { place(width()); }
-
-private:
-    int place(int width, bool move = true)
-    {
-        int x = 0, y = 0, rowHeight = 0;
-        for (QWidget *item : std::as_const(m_items)) {
-            QSize size = item->sizeHint();
-            size.setWidth(qMin(size.width(), qMax(width, 40)));
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += rowHeight + m_gap;
-                rowHeight = 0;
-            }
-            if (move)
-                item->setGeometry(x, y, size.width(), size.height());
-            x += size.width() + m_gap;
-            rowHeight = qMax(rowHeight, size.height());
-        }
-        return m_items.isEmpty() ? 0 : y + rowHeight;
-    }
-    int m_gap;
-    QList<QWidget *> m_items;
-};
 
 // A bottom sheet over a window: the window dimmed behind it, the sheet at the bottom at
 // most 82 % of the window's height; a tap outside or Escape closes it.
@@ -201,13 +147,12 @@ protected:
     }
 };
 
-QPushButton *sheetButton(const QString &text, IconData icon, const char *kind)
+QPushButton *sheetButton(const QString &text, IconData icon, ButtonKind kind)
 {
     auto *button = new QPushButton(text);
     button->setCursor(Qt::PointingHandCursor);
-    if (*kind)
-        button->setProperty("kind", QString::fromLatin1(kind));
-    const bool filled = !*kind;
+    setButtonKind(button, kind);
+    const bool filled = kind == ButtonKind::filled;
     VekTheme::follow(button, [button, icon, filled] {
         const VekColors &c = VekTheme::vek(button);
         button->setIcon(AppIcon::pixmap(icon, 18, filled ? c.surface : c.ink, 2));
@@ -354,14 +299,14 @@ AgentSheet::AgentSheet(VekStore &store, const QString &agentId, Navigator *nav, 
     m_about = new ClampText(QString(), nunito(15, 600), 0);
     column->addWidget(m_about);
 
-    m_hire = sheetButton(QString(), icons::personPlus, "");
+    m_hire = sheetButton(QString(), icons::personPlus, ButtonKind::filled);
     column->addWidget(m_hire);
-    m_duty = sheetButton(QStringLiteral("Инструкция: посмотреть и изменить"), icons::book, "outlined");
+    m_duty = sheetButton(QStringLiteral("Инструкция: посмотреть и изменить"), icons::book, ButtonKind::outlined);
     column->addWidget(m_duty);
     m_quickTitle = new QLabel(QStringLiteral("Быстрые задачи"));
     m_quickTitle->setFont(nunito(12.5, 800, 0.6));
     column->addWidget(m_quickTitle);
-    m_chipBox = new FlowBox(6);
+    m_chipBox = new WrapRow(6);
     column->addWidget(m_chipBox);
     column->addStretch();
     scroll->setWidget(m_content);
@@ -372,9 +317,9 @@ AgentSheet::AgentSheet(VekStore &store, const QString &agentId, Navigator *nav, 
     auto *bar = new QHBoxLayout(m_bar);
     bar->setContentsMargins(18, 10, 18, 12);
     bar->setSpacing(10);
-    m_chatButton = sheetButton(QStringLiteral("Открыть чат"), icons::chatDots, "");
+    m_chatButton = sheetButton(QStringLiteral("Открыть чат"), icons::chatDots, ButtonKind::filled);
     m_voice = new VoiceButton;
-    m_stop = sheetButton(QStringLiteral("Стоп"), icons::stopCircle, "outlined");
+    m_stop = sheetButton(QStringLiteral("Стоп"), icons::stopCircle, ButtonKind::outlined);
     bar->addWidget(m_chatButton, 1);
     bar->addWidget(m_voice);
     bar->addWidget(m_stop);
@@ -462,7 +407,7 @@ QString AgentSheet::aboutText() const
 QList<ActionChip *> AgentSheet::chips() const
 {
     QList<ActionChip *> out;
-    for (QWidget *item : static_cast<FlowBox *>(m_chipBox)->items())
+    for (QWidget *item : m_chipBox->items())
         out.append(static_cast<ActionChip *>(item));
     return out;
 }
@@ -532,16 +477,15 @@ void AgentSheet::refresh()
         const QString key = keyParts.join(QChar(0x1e));
         if (key != m_chipsKey) {
             m_chipsKey = key;
-            QList<QWidget *> chips;
+            m_chipBox->clear();
             for (const QuickAction &option : options) {
                 const bool next = option.kind == QLatin1String("next");
                 auto *chip = new ActionChip(option.label, option.count, next, option.kind == QLatin1String("recent"));
                 const QString prompt = option.prompt;
                 const std::optional<QString> label = next ? std::nullopt : std::optional<QString>(option.label);
                 connect(chip, &QAbstractButton::clicked, this, [this, prompt, label] { run(prompt, label); });
-                chips.append(chip);
+                m_chipBox->add(chip);
             }
-            static_cast<FlowBox *>(m_chipBox)->setItems(chips);
         }
     }
 }

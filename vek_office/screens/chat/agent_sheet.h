@@ -23,6 +23,7 @@ class ModelChip;
 class Navigator;
 class StaffAvatar;
 class StatusPill;
+class WrapRow;
 
 // One quick task: an arrow for a next step, a clock for a recent one, the label and
 // "×count" when it was used before.
@@ -105,7 +106,7 @@ private:
     QPushButton *m_hire;
     QPushButton *m_duty;
     QLabel *m_quickTitle;
-    QWidget *m_chipBox;
+    WrapRow *m_chipBox;
     QWidget *m_bar;
     QPushButton *m_chatButton;
     QAbstractButton *m_voice;

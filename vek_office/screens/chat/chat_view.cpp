@@ -116,7 +116,7 @@ QToolButton *iconButton(IconData icon, const QString &tip, QWidget *parent, int 
 QPushButton *chipButton(const QString &label, QWidget *parent, const QString &look = {})
 {
     auto *chip = new QPushButton(label, parent);
-    chip->setProperty("kind", "outlined");
+    setButtonKind(chip, ButtonKind::outlined);
     chip->setCursor(Qt::PointingHandCursor);
     chip->setStyleSheet(QStringLiteral("QPushButton { min-height: 34px; max-height: 34px; border-width: 1px; %1 }").arg(look));
     return chip;
@@ -236,7 +236,7 @@ ChatView::ChatView(VekStore &store, const QString &agentId, bool asPage, bool st
         VekTheme::setTextStyle(m_workingText, TextRole::bodySmall);
         row->addWidget(m_workingText, 1);
         auto *stop = new QPushButton(QStringLiteral("Стоп"), m_working);
-        stop->setProperty("kind", "text");
+        setButtonKind(stop, ButtonKind::text);
         connect(stop, &QPushButton::clicked, this, [this] { this->store().stop(m_agentId); });
         row->addWidget(stop);
     }
@@ -260,7 +260,7 @@ ChatView::ChatView(VekStore &store, const QString &agentId, bool asPage, bool st
         connect(again, &QPushButton::clicked, this, [this] { repeatTask(); });
         row->addWidget(again);
         auto *skip = new QPushButton(QStringLiteral("Не надо"), m_errorStrip);
-        skip->setProperty("kind", "text");
+        setButtonKind(skip, ButtonKind::text);
         connect(skip, &QPushButton::clicked, this, [this] { this->store().clearErrors(m_agentId); });
         row->addWidget(skip);
         row->addStretch(1);
@@ -544,7 +544,7 @@ void ChatView::refreshEmpty(const Staff &member)
         std::optional<QString> text;
         if (m_loadError) {
             retry = new QPushButton(QStringLiteral("Повторить"));
-            retry->setProperty("kind", "outlined");
+            setButtonKind(retry, ButtonKind::outlined);
             connect(retry, &QPushButton::clicked, this, [this] { load(); });
         } else {
             text = QStringLiteral("Напиши задачу или выбери быструю ниже — ") + member.name
@@ -849,7 +849,7 @@ void ChatView::confirm(const QString &title, const QString &text, const QString 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("Отмена"), dialog);
-    cancel->setProperty("kind", "text");
+    setButtonKind(cancel, ButtonKind::text);
     auto *ok = new QPushButton(confirmLabel, dialog);
     ok->setObjectName(QStringLiteral("confirm"));
     buttons->addWidget(cancel);

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -46,27 +45,12 @@ QString savedText()
     return QStringLiteral("Сохранено. Сотрудник получит новую инструкцию со следующей задачей");
 }
 
-// A column at most columnWidth wide, centred in whatever width it gets.
-class Centred final : public QWidget {
-public:
-    explicit Centred(QWidget *inner)
-    {
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addStretch(1);
-        inner->setMaximumWidth(columnWidth);
-        row->addWidget(inner, 100);
-        row->addStretch(1);
-    }
-};
-
 } // namespace
 
 DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     : QWidget(parent)
     , StoreView(store)
     , m_agentId(agentId)
-    , m_title(new QLabel)
     , m_stack(new QStackedWidget)
     , m_errorLabel(new QLabel)
     , m_explanation(new QLabel)
@@ -79,14 +63,9 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     , m_card(new QLabel)
 {
     setObjectName(QStringLiteral("DutyPage"));
-    setAutoFillBackground(true);
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    m_title->setTextFormat(Qt::PlainText);
-    page->addLayout(titleBar(this, m_title));
-    page->addWidget(m_stack, 1);
+    const PageFrame frame = buildPageFrame(this, QString(), {FrameLook::Bar::wholeTitle, FrameLook::Column::none});
+    m_title = frame.title;
+    frame.layout->addWidget(m_stack, 1);
 
     // Loading.
     auto *loading = new QWidget;
@@ -105,10 +84,9 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     m_stack->addWidget(m_errorLabel);
 
     // The editor.
-    auto *column = new QWidget;
-    auto *list = new QVBoxLayout(column);
-    list->setContentsMargins(20, 4, 20, 24);
-    list->setSpacing(10);
+    auto *editor = new QWidget;
+    QVBoxLayout *list =
+        buildPageFrame(editor, QString(), {FrameLook::Bar::none, FrameLook::Column::centred, columnWidth}).column;
     m_explanation->setObjectName(QStringLiteral("explanation"));
     m_explanation->setTextFormat(Qt::PlainText);
     m_explanation->setWordWrap(true);
@@ -134,7 +112,7 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_revert->setObjectName(QStringLiteral("revert"));
-    m_revert->setProperty("kind", QStringLiteral("text"));
+    setButtonKind(m_revert, ButtonKind::text);
     m_revert->setIconSize(QSize(18, 18));
     m_save->setObjectName(QStringLiteral("save"));
     m_save->setIconSize(QSize(18, 18));
@@ -162,7 +140,7 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     cardColumn->setSpacing(10);
     auto *header = new QPushButton;
     header->setObjectName(QStringLiteral("fold"));
-    header->setProperty("kind", QStringLiteral("text"));
+    setButtonKind(header, ButtonKind::text);
     header->setCursor(Qt::PointingHandCursor);
     header->setAccessibleName(QStringLiteral("Что сотрудник видит целиком"));
     auto *headerRow = new QHBoxLayout(header);
@@ -191,15 +169,7 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     list->addWidget(new VekCard(cardBody));
     list->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *centred = new Centred(column);
-    scroll->setWidget(centred);
-    centred->setAutoFillBackground(false); // setWidget turns it on
-    m_stack->addWidget(scroll);
+    m_stack->addWidget(editor);
 
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         limitLength();

@@ -52,7 +52,7 @@ HumanCardTexts humanCardTexts(const VekStore &store, const HumanRequest &request
 // ---------------------------------------------------------------------------------------
 
 HumanCard::HumanCard(VekStore &store, const HumanRequest &request, QWidget *parent)
-    : InboxCard(store, [this] { openHuman(this, this->store(), m_id); }, parent), m_id(request.id),
+    : RefreshingCard(store, [this] { openHuman(this, this->store(), m_id); }, parent), m_id(request.id),
       m_badge(new HumanBadge), m_person(new ClampText(QString(), nunito(15.5, 800), 1)),
       m_sub(new ClampText(QString(), nunito(13, 600), 1)), m_pill(new HumanPill),
       m_title(new ClampText(QString(), nunito(15.5, 800), 2)), m_hint(new ClampText(QString(), nunito(14, 600), 0)),

@@ -36,7 +36,7 @@ struct HumanCardTexts {
 HumanCardTexts humanCardTexts(const VekStore &store, const HumanRequest &request);
 
 // The card of one request; a tap opens the request's page.
-class HumanCard final : public InboxCard {
+class HumanCard final : public RefreshingCard {
     Q_OBJECT
 public:
     HumanCard(VekStore &store, const HumanRequest &request, QWidget *parent = nullptr);

@@ -43,68 +43,6 @@ namespace vek {
 
 namespace {
 
-// A row of widgets that wraps onto further lines when the width runs out.
-class FlowRow final : public QWidget {
-public:
-    explicit FlowRow(int gap = 8, QWidget *parent = nullptr) : QWidget(parent), m_gap(gap)
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-    void add(QWidget *item)
-    {
-        item->setParent(this);
-        m_items.append(item);
-        item->show();
-        updateGeometry();
-    }
-    void clear()
-    {
-        for (QWidget *item : std::as_const(m_items))
-            item->deleteLater();
-        m_items.clear();
-        updateGeometry();
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override { return {200, place(width() > 0 ? width() : 400, false)}; }
-    QSize minimumSizeHint() const override { return {0, heightForWidth(width() > 0 ? width() : 400)}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { place(width(), true); }
-    bool event(QEvent *e) override
-    {
-        if (e->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-            place(width(), true);
-        }
-        return QWidget::event(e);
-    }
-
-private:
-    int place(int width, bool move) const
-    {
-        int x = 0, y = 0, line = 0;
-        for (QWidget *item : m_items) {
-            if (item->isHidden())
-                continue;
-            const QSize size = item->sizeHint();
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += line + m_gap;
-                line = 0;
-            }
-            if (move)
-                item->setGeometry(x, y, std::min(size.width(), width), size.height());
-            x += size.width() + m_gap;
-            line = std::max(line, size.height());
-        }
-        return y + line;
-    }
-
-    int m_gap;
-    QList<QWidget *> m_items;
-};
-
 // A choice chip: a pill with a label, filled with the ink colour when selected.
 class HumanChip final : public QAbstractButton {
 public:
@@ -260,10 +198,10 @@ public:
         m_card->column()->setSpacing(8);
         m_card->column()->addWidget(m_title);
         m_card->column()->addWidget(m_text);
-        auto *row = new FlowRow;
-        QPushButton *copyButton = humanButton(QStringLiteral("Скопировать"), icons::copy, "outlined");
-        m_folder = humanButton(QStringLiteral("Папка пакета"), icons::parcel, "outlined");
-        m_zip = humanButton(QStringLiteral("Одним архивом"), icons::clip, "outlined");
+        auto *row = new WrapRow;
+        QPushButton *copyButton = humanButton(QStringLiteral("Скопировать"), icons::copy, ButtonKind::outlined);
+        m_folder = humanButton(QStringLiteral("Папка пакета"), icons::parcel, ButtonKind::outlined);
+        m_zip = humanButton(QStringLiteral("Одним архивом"), icons::clip, ButtonKind::outlined);
         row->add(copyButton);
         row->add(m_folder);
         row->add(m_zip);
@@ -796,7 +734,7 @@ void HumanRequestPage::build()
     auto *cancelBox = new QHBoxLayout(cancelRow);
     cancelBox->setContentsMargins(0, 0, 0, 0);
     cancelBox->addStretch(1);
-    QPushButton *cancel = humanButton(QStringLiteral("Отменить заявку"), std::nullopt, "text");
+    QPushButton *cancel = humanButton(QStringLiteral("Отменить заявку"), std::nullopt, ButtonKind::text);
     cancel->setObjectName(QStringLiteral("waitCancel"));
     cancelBox->addWidget(cancel);
     m_sending << cancel;
@@ -857,7 +795,7 @@ QWidget *HumanRequestPage::buildForm()
         field->onChanged = [this](const QString &) { refresh(); };
 
     column->addWidget(new HumanSectionLabel(QStringLiteral("Кому")));
-    m_chips = new FlowRow;
+    m_chips = new WrapRow;
     column->addWidget(m_chips);
     m_noPeople = textLabel(QStringLiteral("В списке пока никого: добавь исполнителя, которому доверяешь."),
                            nunito(14, 600), Tone::muted);
@@ -892,7 +830,7 @@ QWidget *HumanRequestPage::buildForm()
     m_addPath->setObjectName(QStringLiteral("addPath"));
     m_addPath->setPlaceholderText(QStringLiteral("Ещё файл или папка: полный путь"));
     adding->addWidget(m_addPath, 1);
-    QPushButton *add = humanButton(QStringLiteral("Добавить"), std::nullopt, "outlined");
+    QPushButton *add = humanButton(QStringLiteral("Добавить"), std::nullopt, ButtonKind::outlined);
     add->setObjectName(QStringLiteral("addFile"));
     adding->addWidget(add);
     m_sending << add;
@@ -931,7 +869,7 @@ QWidget *HumanRequestPage::buildForm()
 
     auto *cancelRow = new QHBoxLayout;
     cancelRow->addStretch(1);
-    QPushButton *cancel = humanButton(QStringLiteral("Отменить заявку"), std::nullopt, "text");
+    QPushButton *cancel = humanButton(QStringLiteral("Отменить заявку"), std::nullopt, ButtonKind::text);
     cancel->setObjectName(QStringLiteral("formCancel"));
     cancelRow->addWidget(cancel);
     m_sending << cancel;
@@ -959,7 +897,7 @@ QWidget *HumanRequestPage::buildWaiting()
     m_whenText = textLabel(QString(), nunito(14, 600), Tone::muted);
     m_inboxPath = textLabel(QString(), nunito(12.5, 600), Tone::muted, true);
     m_inboxPath->setObjectName(QStringLiteral("inbox"));
-    QPushButton *reveal = humanButton(QStringLiteral("Открыть папку «сдано»"), std::nullopt, "outlined");
+    QPushButton *reveal = humanButton(QStringLiteral("Открыть папку «сдано»"), std::nullopt, ButtonKind::outlined);
     m_sending << reveal;
     connect(reveal, &QPushButton::clicked, this, [this] { run(QStringLiteral("reveal"), Json{{"what", "in"}}); });
     when->column()->addWidget(m_whenTitle);
@@ -983,7 +921,7 @@ QWidget *HumanRequestPage::buildReview()
     m_results = textLabel(QString(), nunito(15, 800), Tone::ink, true);
     m_results->setObjectName(QStringLiteral("results"));
     column->addWidget(m_results);
-    m_watch = humanButton(QStringLiteral("Смотреть в кинозале"), icons::play, "outlined");
+    m_watch = humanButton(QStringLiteral("Смотреть в кинозале"), icons::play, ButtonKind::outlined);
     connect(m_watch, &QPushButton::clicked, this, [this] {
         const std::optional<HumanRequest> request = r();
         if (!request || !request->video)
@@ -1006,7 +944,7 @@ QWidget *HumanRequestPage::buildReview()
     column->addWidget(m_checking);
     column->addWidget(new HumanSectionLabel(QStringLiteral("Если вернуть: что поправить")));
     column->addWidget(m_reworkNote);
-    m_takeNotes = humanButton(QStringLiteral("Взять замечания из проверки"), std::nullopt, "text");
+    m_takeNotes = humanButton(QStringLiteral("Взять замечания из проверки"), std::nullopt, ButtonKind::text);
     connect(m_takeNotes, &QPushButton::clicked, this, [this] {
         if (const std::optional<HumanRequest> request = r(); request && request->checkText)
             m_reworkNote->setText(*request->checkText);
@@ -1015,7 +953,7 @@ QWidget *HumanRequestPage::buildReview()
     auto *decide = new QHBoxLayout;
     decide->setSpacing(10);
     QPushButton *accept = humanButton(QStringLiteral("Принять"), icons::check);
-    QPushButton *back = humanButton(QStringLiteral("Вернуть"), icons::edit, "outlined");
+    QPushButton *back = humanButton(QStringLiteral("Вернуть"), icons::edit, ButtonKind::outlined);
     accept->setObjectName(QStringLiteral("accept"));
     back->setObjectName(QStringLiteral("rework"));
     decide->addWidget(accept, 1);
@@ -1188,21 +1126,21 @@ void HumanRequestPage::refreshPeople()
     for (qsizetype i = 0; same && i < people.size(); ++i)
         same = m_chipButtons[i]->property("personId").toString() == people[i].id && m_chipButtons[i]->text() == people[i].name;
     if (!same) {
-        static_cast<FlowRow *>(m_chips)->clear();
+        m_chips->clear();
         m_chipButtons.clear();
         for (const Person &person : people) {
             auto *chip = new HumanChip(person.name);
             chip->setProperty("personId", person.id);
             const QString id = person.id;
             connect(chip, &QAbstractButton::clicked, this, [this, id] { choosePerson(id); });
-            static_cast<FlowRow *>(m_chips)->add(chip);
+            m_chips->add(chip);
             m_chipButtons.append(chip);
         }
         auto *add = new HumanChip(QStringLiteral("Добавить"), icons::personPlus);
         add->setCheckable(false);
         add->setObjectName(QStringLiteral("addPerson"));
         connect(add, &QAbstractButton::clicked, this, [this] { PeoplePage::edit(this, store()); });
-        static_cast<FlowRow *>(m_chips)->add(add);
+        m_chips->add(add);
         m_addPerson = add;
     }
     for (QAbstractButton *chip : std::as_const(m_chipButtons)) {

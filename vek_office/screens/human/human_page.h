@@ -42,6 +42,7 @@ class Md;
 class Spinner;
 class TintCard;
 class VoiceTextField;
+class WrapRow;
 struct PageFrame;
 
 // A section label in bold muted type with an optional smaller second line.
@@ -191,7 +192,7 @@ private:
     // The form.
     QWidget *m_form = nullptr;
     QLabel *m_askedLine = nullptr;
-    QWidget *m_chips = nullptr;
+    WrapRow *m_chips = nullptr;
     QList<QAbstractButton *> m_chipButtons;
     QAbstractButton *m_addPerson = nullptr;
     QLabel *m_noPeople = nullptr;

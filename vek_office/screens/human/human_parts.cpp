@@ -147,13 +147,12 @@ void TintCard::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------------------------------
 
-QPushButton *humanButton(const QString &text, std::optional<IconData> icon, const char *kind)
+QPushButton *humanButton(const QString &text, std::optional<IconData> icon, ButtonKind kind)
 {
     auto *button = new QPushButton(text);
     button->setCursor(Qt::PointingHandCursor);
-    const bool filled = !(kind && *kind);
-    if (!filled)
-        button->setProperty("kind", QString::fromLatin1(kind));
+    const bool filled = kind == ButtonKind::filled;
+    setButtonKind(button, kind);
     if (icon) {
         const IconData data = *icon;
         VekTheme::follow(button, [button, data, filled] {

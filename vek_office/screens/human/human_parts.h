@@ -7,6 +7,7 @@
 #include "vek_office/core/records/human_texts.h"
 #include "vek_office/gui/icons.h"
 #include "vek_office/gui/palette.h"
+#include "vek_office/widgets/theme.h"
 
 #include <QWidget>
 
@@ -74,8 +75,9 @@ private:
     QVBoxLayout *m_column;
 };
 
-// A button of the human screens: kind "" (filled), "outlined" or "text", with an icon in
-// the button's text colour drawn at the screen's resolution (muted while disabled).
-QPushButton *humanButton(const QString &text, std::optional<IconData> icon = std::nullopt, const char *kind = "");
+// A button of the human screens, of a kind, with an icon in the button's text colour drawn
+// at the screen's resolution (muted while disabled).
+QPushButton *humanButton(const QString &text, std::optional<IconData> icon = std::nullopt,
+                         ButtonKind kind = ButtonKind::filled);
 
 } // namespace vek

@@ -189,7 +189,7 @@ QWidget *invitationSheet(VekStore &store, const Person &person, const QString &l
     row->setSpacing(8);
     QPushButton *copyAll = humanButton(QStringLiteral("Скопировать"), icons::copy);
     copyAll->setObjectName(QStringLiteral("copyAll"));
-    QPushButton *copyLink = humanButton(QStringLiteral("Только ссылку"), icons::link, "outlined");
+    QPushButton *copyLink = humanButton(QStringLiteral("Только ссылку"), icons::link, ButtonKind::outlined);
     copyLink->setObjectName(QStringLiteral("copyLink"));
     row->addWidget(copyAll, 1);
     row->addWidget(copyLink, 1);
@@ -209,7 +209,7 @@ QWidget *invitationSheet(VekStore &store, const Person &person, const QString &l
 
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
-    QPushButton *close = humanButton(QStringLiteral("Закрыть кабинет"), std::nullopt, "text");
+    QPushButton *close = humanButton(QStringLiteral("Закрыть кабинет"), std::nullopt, ButtonKind::text);
     close->setObjectName(QStringLiteral("revoke"));
     closeRow->addWidget(close);
     column->addLayout(closeRow);
@@ -255,7 +255,7 @@ QCoro::Task<> PeoplePage::remove(QWidget *context, VekStore &store, Person perso
 // The card and the page
 
 PersonCard::PersonCard(VekStore &store, const Person &person, QWidget *parent)
-    : InboxCard(store, [this] { PeoplePage::edit(this, this->store(), m_person); }, parent),
+    : RefreshingCard(store, [this] { PeoplePage::edit(this, this->store(), m_person); }, parent),
       m_name(new ClampText(QString(), nunito(15.5, 800), 2)),
       m_skills(new ClampText(QString(), nunito(14, 600), 0)), m_line(new ClampText(QString(), nunito(13.5, 600), 0)),
       m_cabinet(new ClampText(QString(), nunito(13.5, 700), 0)),
@@ -361,7 +361,7 @@ PeoplePage::PeoplePage(VekStore &store, QWidget *parent)
     list->setSpacing(10);
     m_cards = new KeyedList(10);
     list->addWidget(m_cards);
-    QPushButton *add = humanButton(QStringLiteral("Добавить человека"), icons::personPlus, "outlined");
+    QPushButton *add = humanButton(QStringLiteral("Добавить человека"), icons::personPlus, ButtonKind::outlined);
     add->setObjectName(QStringLiteral("add"));
     connect(add, &QPushButton::clicked, this, [this] { edit(this, this->store()); });
     list->addWidget(add);

@@ -58,7 +58,7 @@ private:
 };
 
 // The card of one person on the people page.
-class PersonCard final : public InboxCard {
+class PersonCard final : public RefreshingCard {
     Q_OBJECT
 public:
     PersonCard(VekStore &store, const Person &person, QWidget *parent = nullptr);

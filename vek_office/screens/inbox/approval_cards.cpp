@@ -91,7 +91,7 @@ QString trashConfirmation(bool yes, const TrashRequest &request, bool chat)
 // The inbox permission card
 
 PermCard::PermCard(VekStore &store, const PermRequest &request, QWidget *parent)
-    : InboxCard(store, {}, parent), m_request(request)
+    : RefreshingCard(store, {}, parent), m_request(request)
 {
     auto *block = new TintBlock(QStringLiteral("needs"), 0.12);
     block->column()->addWidget(smallBold(QStringLiteral("Хочет выполнить"), block));
@@ -113,8 +113,8 @@ PermCard::PermCard(VekStore &store, const PermRequest &request, QWidget *parent)
     fillButton(
         m_agent, [](const VekColors &c) { return c.accent; }, [](const VekColors &c) { return c.onAccent; }, icons::key);
     m_agent->setIconSize(QSize(18, 18));
-    m_all = cardButton(QStringLiteral("Всем"), std::nullopt, "outlined");
-    m_deny = cardButton(QStringLiteral("Нет"), std::nullopt, "text");
+    m_all = cardButton(QStringLiteral("Всем"), std::nullopt, ButtonKind::outlined);
+    m_deny = cardButton(QStringLiteral("Нет"), std::nullopt, ButtonKind::text);
     // The allow button may be cut; its natural width must not push the others out.
     m_agent->setMinimumWidth(60);
     m_agent->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -206,7 +206,7 @@ QCoro::Task<> PermCard::_go(QString scope)
 // The inbox deletion card
 
 TrashCard::TrashCard(VekStore &store, const TrashRequest &request, QWidget *parent)
-    : InboxCard(store, {}, parent), m_request(request)
+    : RefreshingCard(store, {}, parent), m_request(request)
 {
     auto *block = new TintBlock(QStringLiteral("error"), 0.10);
     m_kind = smallBold(QString(), block);
@@ -226,7 +226,7 @@ TrashCard::TrashCard(VekStore &store, const TrashRequest &request, QWidget *pare
         m_yes, [](const VekColors &c) { return c.red; }, [](const VekColors &) { return QColor(Qt::white); },
         icons::trash);
     m_yes->setIconSize(QSize(18, 18));
-    m_no = cardButton(QStringLiteral("Не удалять"), std::nullopt, "outlined");
+    m_no = cardButton(QStringLiteral("Не удалять"), std::nullopt, ButtonKind::outlined);
     row->addWidget(m_yes, 1);
     row->addWidget(m_no, 1);
     column()->addLayout(row);
@@ -332,8 +332,8 @@ ChatPerm::ChatPerm(VekStore &store, const PermRequest &request, QWidget *parent)
     column->addWidget(m_always);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    m_all = cardButton(QStringLiteral("Только это"), std::nullopt, "outlined");
-    m_deny = cardButton(QStringLiteral("Нет"), std::nullopt, "text");
+    m_all = cardButton(QStringLiteral("Только это"), std::nullopt, ButtonKind::outlined);
+    m_deny = cardButton(QStringLiteral("Нет"), std::nullopt, ButtonKind::text);
     row->addWidget(m_all);
     row->addWidget(m_deny);
     row->addStretch();
@@ -422,7 +422,7 @@ ChatTrash::ChatTrash(VekStore &store, const TrashRequest &request, QWidget *pare
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     m_yes = cardButton(QStringLiteral("Удалить"));
-    m_no = cardButton(QStringLiteral("Не удалять"), std::nullopt, "outlined");
+    m_no = cardButton(QStringLiteral("Не удалять"), std::nullopt, ButtonKind::outlined);
     row->addWidget(m_yes);
     row->addWidget(m_no);
     row->addStretch();

@@ -30,7 +30,7 @@ QString permConfirmation(const QString &scope, const QString &name, bool chat);
 QString trashConfirmation(bool yes, const TrashRequest &request, bool chat);
 
 // The inbox card of a permission request.
-class PermCard final : public InboxCard {
+class PermCard final : public RefreshingCard {
     Q_OBJECT
 public:
     PermCard(VekStore &store, const PermRequest &request, QWidget *parent = nullptr);
@@ -80,7 +80,7 @@ private:
 };
 
 // The inbox card of a deletion request.
-class TrashCard final : public InboxCard {
+class TrashCard final : public RefreshingCard {
     Q_OBJECT
 public:
     TrashCard(VekStore &store, const TrashRequest &request, QWidget *parent = nullptr);

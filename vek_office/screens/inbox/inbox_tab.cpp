@@ -119,7 +119,7 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->addStretch();
-        button = cardButton(text, icons::trash, "text", this);
+        button = cardButton(text, icons::trash, ButtonKind::text, this);
         row->addWidget(button);
         QObject::connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
     }
@@ -409,8 +409,8 @@ QList<KeyedList::Entry> InboxTab::humanEntries()
                     auto *box = new QHBoxLayout(row);
                     box->setContentsMargins(0, 0, 0, 0);
                     box->setSpacing(8);
-                    QPushButton *create = cardButton(QStringLiteral("Новая заявка"), icons::personPlus, "", row);
-                    QPushButton *mine = cardButton(people, icons::people, "outlined", row);
+                    QPushButton *create = cardButton(QStringLiteral("Новая заявка"), icons::personPlus, ButtonKind::filled, row);
+                    QPushButton *mine = cardButton(people, icons::people, ButtonKind::outlined, row);
                     mine->setObjectName(QStringLiteral("people"));
                     box->addWidget(create, 1);
                     box->addWidget(mine, 1);
@@ -453,7 +453,7 @@ QList<KeyedList::Entry> InboxTab::humanEntries()
                         auto *box = new QHBoxLayout(row);
                         box->setContentsMargins(0, 0, 0, 0);
                         box->addStretch();
-                        QPushButton *all = cardButton(QStringLiteral("Все заявки"), std::nullopt, "text", row);
+                        QPushButton *all = cardButton(QStringLiteral("Все заявки"), std::nullopt, ButtonKind::text, row);
                         box->addWidget(all);
                         connect(all, &QPushButton::clicked, this, [this] {
                             if (Navigator *nav = navigatorFor(this))

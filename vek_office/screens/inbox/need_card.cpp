@@ -18,7 +18,7 @@
 namespace vek {
 
 NeedCard::NeedCard(VekStore &store, const Staff &staff, QWidget *parent)
-    : InboxCard(store, {}, parent), m_staff(staff), m_asking(new QWidget), m_done(new QWidget)
+    : RefreshingCard(store, {}, parent), m_staff(staff), m_asking(new QWidget), m_done(new QWidget)
 {
     auto *asking = new QVBoxLayout(m_asking);
     asking->setContentsMargins(0, 0, 0, 0);
@@ -41,14 +41,14 @@ NeedCard::NeedCard(VekStore &store, const Staff &staff, QWidget *parent)
     auto *answers = new QHBoxLayout;
     answers->setSpacing(8);
     m_yes = cardButton(QStringLiteral("Да, делай"), icons::check);
-    m_no = cardButton(QStringLiteral("Нет"), icons::close, "outlined");
+    m_no = cardButton(QStringLiteral("Нет"), icons::close, ButtonKind::outlined);
     answers->addWidget(m_yes, 1);
     answers->addWidget(m_no, 1);
     asking->addLayout(answers);
 
     auto *more = new QHBoxLayout;
-    m_settled = cardButton(QStringLiteral("Уже решено"), std::nullopt, "text");
-    m_chat = cardButton(QStringLiteral("Чат"), icons::chatDots, "text");
+    m_settled = cardButton(QStringLiteral("Уже решено"), std::nullopt, ButtonKind::text);
+    m_chat = cardButton(QStringLiteral("Чат"), icons::chatDots, ButtonKind::text);
     more->addWidget(m_settled);
     more->addStretch();
     more->addWidget(m_chat);

@@ -20,7 +20,7 @@ namespace vek {
 
 class VoiceTextField;
 
-class NeedCard final : public InboxCard {
+class NeedCard final : public RefreshingCard {
     Q_OBJECT
 public:
     NeedCard(VekStore &store, const Staff &staff, QWidget *parent = nullptr);

@@ -103,7 +103,7 @@ QString taskLabel(const VekStore &store, const VekTask &task, bool page)
 // ---------------------------------------------------------------------------------------
 
 WorkCard::WorkCard(VekStore &store, const Staff &staff, QWidget *parent)
-    : InboxCard(store, [this] { openChat(this, this->store(), m_staff.id); }, parent),
+    : RefreshingCard(store, [this] { openChat(this, this->store(), m_staff.id); }, parent),
       m_staff(staff)
 {
     m_who = new WhoRow(store, staff);
@@ -116,8 +116,8 @@ WorkCard::WorkCard(VekStore &store, const Staff &staff, QWidget *parent)
     m_time->setTone(ClampText::Tone::muted);
     column()->addWidget(m_time);
     auto *row = buttonRow();
-    m_chat = cardButton(QStringLiteral("Открыть чат"), icons::chatDots, "text");
-    m_stop = cardButton(QStringLiteral("Стоп"), icons::stopCircle, "text");
+    m_chat = cardButton(QStringLiteral("Открыть чат"), icons::chatDots, ButtonKind::text);
+    m_stop = cardButton(QStringLiteral("Стоп"), icons::stopCircle, ButtonKind::text);
     row->addWidget(m_chat);
     row->addStretch();
     row->addWidget(m_stop);
@@ -175,7 +175,7 @@ void WorkCard::refresh()
 // ---------------------------------------------------------------------------------------
 
 ErrorCard::ErrorCard(VekStore &store, const Staff &staff, QWidget *parent)
-    : InboxCard(store, {}, parent), m_staff(staff)
+    : RefreshingCard(store, {}, parent), m_staff(staff)
 {
     m_who = new WhoRow(store, staff);
     column()->addWidget(m_who);
@@ -185,8 +185,8 @@ ErrorCard::ErrorCard(VekStore &store, const Staff &staff, QWidget *parent)
     column()->addWidget(m_task);
     auto *row = buttonRow();
     m_retry = cardButton(QStringLiteral("Повторить"), icons::refresh);
-    m_clear = cardButton(QStringLiteral("Убрать"), std::nullopt, "text");
-    m_chat = cardButton(QStringLiteral("Чат"), std::nullopt, "text");
+    m_clear = cardButton(QStringLiteral("Убрать"), std::nullopt, ButtonKind::text);
+    m_chat = cardButton(QStringLiteral("Чат"), std::nullopt, ButtonKind::text);
     row->addWidget(m_retry);
     row->addStretch();
     row->addWidget(m_clear);
@@ -239,7 +239,7 @@ QCoro::Task<> ErrorCard::retry()
 // ---------------------------------------------------------------------------------------
 
 BrokenCard::BrokenCard(VekStore &store, const VekTask &task, QWidget *parent)
-    : InboxCard(store, {}, parent), m_task(task)
+    : RefreshingCard(store, {}, parent), m_task(task)
 {
     Staff nobody;
     m_who = new WhoRow(store, nobody, QString());
@@ -247,8 +247,8 @@ BrokenCard::BrokenCard(VekStore &store, const VekTask &task, QWidget *parent)
     m_text = new ClampText(QString(), nunito(14.5, 600), 0);
     column()->addWidget(m_text);
     auto *row = buttonRow();
-    m_again = cardButton(QStringLiteral("Запустить снова"), icons::refresh, "outlined");
-    m_clear = cardButton(QStringLiteral("Убрать"), std::nullopt, "text");
+    m_again = cardButton(QStringLiteral("Запустить снова"), icons::refresh, ButtonKind::outlined);
+    m_clear = cardButton(QStringLiteral("Убрать"), std::nullopt, ButtonKind::text);
     row->addWidget(m_again);
     row->addStretch();
     row->addWidget(m_clear);
@@ -294,7 +294,7 @@ QCoro::Task<> BrokenCard::again()
 // ---------------------------------------------------------------------------------------
 
 DoneCard::DoneCard(VekStore &store, const VekTask &task, QWidget *parent)
-    : InboxCard(store, [this] { open(); }, parent), m_task(task)
+    : RefreshingCard(store, [this] { open(); }, parent), m_task(task)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(10);

@@ -23,7 +23,7 @@ class StatusPill;
 // "Чат Claude «Отчёт»:") or, without the colon, the task page's heading.
 QString taskLabel(const VekStore &store, const VekTask &task, bool page);
 
-class WorkCard final : public InboxCard {
+class WorkCard final : public RefreshingCard {
     Q_OBJECT
 public:
     WorkCard(VekStore &store, const Staff &staff, QWidget *parent = nullptr);
@@ -47,7 +47,7 @@ private:
     QPushButton *m_stop;
 };
 
-class ErrorCard final : public InboxCard {
+class ErrorCard final : public RefreshingCard {
     Q_OBJECT
 public:
     ErrorCard(VekStore &store, const Staff &staff, QWidget *parent = nullptr);
@@ -75,7 +75,7 @@ private:
 };
 
 // An interrupted task; shows nothing when its agent is not on the staff.
-class BrokenCard final : public InboxCard {
+class BrokenCard final : public RefreshingCard {
     Q_OBJECT
 public:
     BrokenCard(VekStore &store, const VekTask &task, QWidget *parent = nullptr);
@@ -98,7 +98,7 @@ private:
 };
 
 // A task done today; a tap opens its page. Shows nothing when its agent is not on the staff.
-class DoneCard final : public InboxCard {
+class DoneCard final : public RefreshingCard {
     Q_OBJECT
 public:
     DoneCard(VekStore &store, const VekTask &task, QWidget *parent = nullptr);

@@ -442,7 +442,7 @@ FileCard::FileCard(VekStore &store, QString path, bool dark, QWidget *parent)
     m_save = new QToolButton(m_box);
     m_save->setIconSize(QSize(20, 20));
     m_open = new QPushButton(QStringLiteral("Открыть"), m_box);
-    m_open->setProperty("kind", QStringLiteral("text"));
+    setButtonKind(m_open, ButtonKind::text);
     m_open->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the name gives way, not the button
     row->addWidget(m_save, 0, Qt::AlignVCenter);
     row->addWidget(m_eye, 0, Qt::AlignVCenter);

@@ -123,8 +123,8 @@ void LedgerSection::rebuild()
         const QString key = subKey(sub);
         QLabel *line = textLabel(subLine(sub), nunito(13.5, 600), overdue(sub) ? Tone::red : Tone::muted);
         line->setObjectName(QStringLiteral("subLine"));
-        QPushButton *paid = cardButton(QStringLiteral("Оплачено"), std::nullopt, "text");
-        QPushButton *stop = cardButton(QStringLiteral("Отменена"), std::nullopt, "text");
+        QPushButton *paid = cardButton(QStringLiteral("Оплачено"), std::nullopt, ButtonKind::text);
+        QPushButton *stop = cardButton(QStringLiteral("Отменена"), std::nullopt, ButtonKind::text);
         paid->setObjectName(QStringLiteral("subPaid"));
         stop->setObjectName(QStringLiteral("subStop"));
         paid->setEnabled(!m_busy.contains(key));
@@ -170,7 +170,7 @@ void LedgerSection::rebuild()
     add->setObjectName(QStringLiteral("add"));
     connect(add, &QPushButton::clicked, this, [this] { _add(); });
     m_column->addWidget(add);
-    QPushButton *copy = cardButton(QStringLiteral("Скопировать таблицу"), icons::copy, "text");
+    QPushButton *copy = cardButton(QStringLiteral("Скопировать таблицу"), icons::copy, ButtonKind::text);
     copy->setObjectName(QStringLiteral("copy"));
     connect(copy, &QPushButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(textOf(m_ledger, "csv"));
@@ -264,7 +264,7 @@ public:
         column->addSpacing(4);
         column->addLayout(periodRow);
         column->addSpacing(8);
-        date = cardButton(QString(), std::nullopt, "text");
+        date = cardButton(QString(), std::nullopt, ButtonKind::text);
         date->setObjectName(QStringLiteral("date"));
         column->addWidget(date, 0, Qt::AlignLeft);
         error = textLabel(QString(), nunito(13.5, 700), Tone::red);

@@ -112,8 +112,7 @@ MoneyPage::MoneyPage(VekStore &store, QWidget *parent)
     : QWidget(parent), m_store(store), m_stack(new QStackedWidget)
 {
     setObjectName(QStringLiteral("MoneyPage"));
-    const PageFrame frame = buildPageFrame(this, QStringLiteral("Бухгалтерия"));
-    capColumn(frame);
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Бухгалтерия"), {.maxWidth = 720});
 
     m_progress = new QWidget;
     auto *progress = new QVBoxLayout(m_progress);
@@ -337,7 +336,7 @@ void MoneyPage::fillFigures(const Json &reply)
     if (flagAt(reply, "canRefresh")) {
         const bool busy = flagAt(reply, "refreshing");
         QPushButton *fresh = cardButton(busy ? QStringLiteral("Собираю свежие цифры…") : QStringLiteral("Обновить цифры"),
-                                        icons::refresh, "text");
+                                        icons::refresh, ButtonKind::text);
         fresh->setObjectName(QStringLiteral("refresh"));
         fresh->setEnabled(!busy);
         connect(fresh, &QPushButton::clicked, this, [this] { _load(true); });

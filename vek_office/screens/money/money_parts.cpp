@@ -79,7 +79,7 @@ QPushButton *moneyChip(const QString &text, bool marked)
     if (marked)
         fillButton(chip, [](const VekColors &c) { return c.ink; }, [](const VekColors &c) { return c.surface; });
     else
-        chip->setProperty("kind", QStringLiteral("outlined"));
+        setButtonKind(chip, ButtonKind::outlined);
     return chip;
 }
 

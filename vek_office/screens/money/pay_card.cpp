@@ -57,15 +57,15 @@ QString PayCard::doneText(const QString &action, const PayRequest &request)
 }
 
 PayCard::PayCard(VekStore &store, const PayRequest &request, QWidget *parent)
-    : InboxCard(store, {}, parent), m_header(textLabel(QString(), nunito(13.5, 700), Tone::muted)),
+    : RefreshingCard(store, {}, parent), m_header(textLabel(QString(), nunito(13.5, 700), Tone::muted)),
       m_price(textLabel(QString(), display(26))), m_what(textLabel(QString(), nunito(15.5, 800))),
       m_shop(textLabel(QString(), nunito(13.5, 600), Tone::muted)), m_period(new QLabel),
       m_why(textLabel(QString(), nunito(14, 600))), m_warn(textLabel(QString(), nunito(14, 800), Tone::red)),
       m_hostWarn(textLabel(QString(), nunito(14, 800), Tone::red)),
       m_approve(cardButton(QStringLiteral("Разрешить"), icons::check)),
-      m_pay(cardButton(QStringLiteral("Оплатить самому"), icons::card, "outlined")),
-      m_decline(cardButton(QStringLiteral("Отклонить"), std::nullopt, "text")),
-      m_already(cardButton(QStringLiteral("Уже оплачено"), std::nullopt, "text")),
+      m_pay(cardButton(QStringLiteral("Оплатить самому"), icons::card, ButtonKind::outlined)),
+      m_decline(cardButton(QStringLiteral("Отклонить"), std::nullopt, ButtonKind::text)),
+      m_already(cardButton(QStringLiteral("Уже оплачено"), std::nullopt, ButtonKind::text)),
       m_paid(tonalButton(QStringLiteral("Я оплатил")))
 {
     setObjectName(QStringLiteral("PayCard"));

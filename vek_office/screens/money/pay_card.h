@@ -23,7 +23,7 @@ namespace vek {
 
 class StaffAvatar;
 
-class PayCard final : public InboxCard {
+class PayCard final : public RefreshingCard {
     Q_OBJECT
 public:
     PayCard(VekStore &store, const PayRequest &request, QWidget *parent = nullptr);

@@ -71,7 +71,7 @@ bool sameShown(const PayRequest &a, const PayRequest &b)
 JournalRow::JournalRow(VekStore &store, QWidget *parent)
     : QWidget(parent), m_store(store), m_title(textLabel(QString(), nunito(15, 800))),
       m_line(textLabel(QString(), nunito(13, 600), Tone::muted)),
-      m_revoke(cardButton(QStringLiteral("Отозвать"), std::nullopt, "text")),
+      m_revoke(cardButton(QStringLiteral("Отозвать"), std::nullopt, ButtonKind::text)),
       m_remove(new IconButton(icons::close, QStringLiteral("Убрать запись"), [](const VekColors &c) { return c.muted; }))
 {
     setObjectName(QStringLiteral("JournalRow"));
@@ -209,8 +209,7 @@ PaymentsPage::PaymentsPage(VekStore &store, QWidget *parent)
       m_journalEmpty(textLabel(QStringLiteral("Пока ничего не покупали."), nunito(14, 600), Tone::muted))
 {
     setObjectName(QStringLiteral("PaymentsPage"));
-    const PageFrame frame = buildPageFrame(this, QStringLiteral("Оплаты"));
-    capColumn(frame);
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Оплаты"), {.maxWidth = 720});
 
     auto *progress = new QWidget;
     auto *progressBox = new QVBoxLayout(progress);

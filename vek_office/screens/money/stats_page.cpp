@@ -28,7 +28,6 @@ namespace {
 
 constexpr int gap = 10;
 
-
 QWidget *fact(const QString &caption, const QString &value)
 {
     auto *box = new QWidget;
@@ -45,71 +44,6 @@ QWidget *fact(const QString &caption, const QString &value)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-
-FlowBox::FlowBox(TileWidth tileWidth, QWidget *parent)
-    : QWidget(parent), m_tileWidth(std::move(tileWidth))
-{
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void FlowBox::add(QWidget *child)
-{
-    child->setParent(this);
-    m_children.append(child);
-    // Shown with the box; shown now only when the box is on screen already, so a child's
-    // first look comes from the palette of the page it is in.
-    if (isVisible())
-        child->show();
-    updateGeometry();
-}
-
-int FlowBox::place(int width, bool apply) const
-{
-    const int tile = m_tileWidth ? std::max(0, int(std::floor(m_tileWidth(width)))) : -1;
-    int x = 0;
-    int y = 0;
-    int line = 0;
-    for (QWidget *child : m_children) {
-        const int w = tile >= 0 ? tile : std::min(width, child->sizeHint().width());
-        const int h = child->hasHeightForWidth() ? child->heightForWidth(w) : child->sizeHint().height();
-        if (x > 0 && x + w > width) {
-            x = 0;
-            y += line + gap;
-            line = 0;
-        }
-        if (apply)
-            child->setGeometry(x, y, w, h);
-        x += w + gap;
-        line = std::max(line, h);
-    }
-    return m_children.isEmpty() ? 0 : y + line;
-}
-
-int FlowBox::heightForWidth(int width) const
-{
-    return place(width, false);
-}
-
-QSize FlowBox::sizeHint() const
-{
-    const int w = std::max(width(), 300);
-    return {w, place(w, false)};
-}
-
-QSize FlowBox::minimumSizeHint() const
-{
-    return {0, 0};
-}
-
-void FlowBox::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    place(event->size().width(), true);
-}
 
 // ---------------------------------------------------------------------------------------
 
@@ -134,8 +68,7 @@ StatsPage::StatsPage(VekStore &store, QWidget *parent)
     : QWidget(parent), StoreView(store), m_stack(new QStackedWidget)
 {
     setObjectName(QStringLiteral("StatsPage"));
-    const PageFrame frame = buildPageFrame(this, QStringLiteral("Статистика приложений"));
-    capColumn(frame);
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Статистика приложений"), {.maxWidth = 720});
     auto *none = new QWidget;
     auto *noneBox = new QVBoxLayout(none);
     noneBox->addStretch(1);
@@ -196,7 +129,8 @@ void StatsPage::fill(const Json &stats)
     if (!source.isEmpty())
         m_column->addWidget(textLabel(source, nunito(12.5, 600), Tone::muted));
 
-    m_tiles = new FlowBox(&StatsPage::tileWidth);
+    m_tiles = new WrapRow(gap);
+    m_tiles->setTileWidth(&StatsPage::tileWidth);
     m_tiles->setObjectName(QStringLiteral("tiles"));
     for (const Json &kpi : listOf(stats, "kpi")) {
         if (!kpi.is_object())
@@ -221,7 +155,7 @@ void StatsPage::fill(const Json &stats)
         if (!app.is_object())
             continue;
         QList<QWidget *> parts{textLabel(textOf(app, "name"), nunito(17, 800))};
-        auto *row = new FlowBox;
+        auto *row = new WrapRow(gap);
         int shown = 0;
         for (const auto &[key, caption] : facts)
             if (member(app, key)) {

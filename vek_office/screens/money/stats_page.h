@@ -11,7 +11,6 @@
 #include <QWidget>
 #include <qcorotask.h>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -22,30 +21,7 @@ class QVBoxLayout;
 namespace vek {
 
 class VekStore;
-
-// Children laid out left to right and wrapped, 10 apart both ways; with a tile width
-// function every child is that wide for the width available, else its own width.
-class FlowBox final : public QWidget {
-    Q_OBJECT
-public:
-    using TileWidth = std::function<qreal(qreal)>;
-    explicit FlowBox(TileWidth tileWidth = {}, QWidget *parent = nullptr);
-    void add(QWidget *child);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    int place(int width, bool apply) const;
-
-    TileWidth m_tileWidth;
-    QList<QWidget *> m_children;
-};
+class WrapRow;
 
 class StatsPage final : public QWidget, public StoreView {
     Q_OBJECT
@@ -62,7 +38,7 @@ public:
     bool showsStats() const;
     QStringList texts() const;
     QPushButton *chatButton() const { return m_chat; }
-    FlowBox *tiles() const { return m_tiles; }
+    WrapRow *tiles() const { return m_tiles; }
 
 protected:
     void refresh() override;
@@ -74,7 +50,7 @@ private:
     std::optional<Json> m_shown;
     QStackedWidget *m_stack;
     QVBoxLayout *m_column;
-    FlowBox *m_tiles = nullptr;
+    WrapRow *m_tiles = nullptr;
     QPushButton *m_chat;
 };
 

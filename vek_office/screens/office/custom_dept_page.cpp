@@ -86,7 +86,7 @@ CustomDeptPage::CustomDeptPage(VekStore &store, QWidget *parent)
     , m_cards(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("CustomDeptPage"));
-    QVBoxLayout *column = settingsFrame(this, QStringLiteral("Свой отдел"), 720);
+    QVBoxLayout *column = buildPageFrame(this, QStringLiteral("Свой отдел"), FrameLook::form(720)).column;
     auto *intro = new QLabel(QStringLiteral("Любой отдел под твоё дело: назови его, опиши, чем он занимается, и выбери "
                                             "сотрудников. В офисе появится комната с людьми, а на компьютере — папка "
                                             "отдела с его инструкцией."));
@@ -112,7 +112,7 @@ CustomDeptPage::CustomDeptPage(VekStore &store, QWidget *parent)
     auto *staffTitle = new QLabel(QStringLiteral("Сотрудники"));
     staffTitle->setFont(nunito(17, 800));
     heading->addWidget(staffTitle, 1);
-    m_propose->setProperty("kind", QStringLiteral("outlined"));
+    setButtonKind(m_propose, ButtonKind::outlined);
     m_propose->setObjectName(QStringLiteral("propose"));
     connect(m_propose, &QPushButton::clicked, this, [this] { _propose(); });
     heading->addWidget(m_propose);
@@ -187,7 +187,7 @@ void CustomDeptPage::showRoles()
         auto *remove = new QPushButton;
         remove->setToolTip(QStringLiteral("Убрать"));
         remove->setAccessibleName(QStringLiteral("Убрать"));
-        remove->setProperty("kind", QStringLiteral("text"));
+        setButtonKind(remove, ButtonKind::text);
         remove->setIcon(AppIcon::pixmap(icons::close, 18, VekTheme::vek(this).muted));
         connect(remove, &QPushButton::clicked, this, [this, i] { removeRole(i); });
         row->addWidget(remove);

@@ -42,7 +42,7 @@ FloorPlanPage::FloorPlanPage(VekStore &store, QWidget *parent)
     , m_undo(new QPushButton(QStringLiteral("Отменить")))
 {
     setObjectName(QStringLiteral("FloorPlanPage"));
-    QVBoxLayout *column = settingsFrame(this, QStringLiteral("План комнат"), 900);
+    QVBoxLayout *column = buildPageFrame(this, QStringLiteral("План комнат"), FrameLook::form(900)).column;
     m_hint->setWordWrap(true);
     m_hint->setFont(nunito(14, 600));
     column->addWidget(m_hint);
@@ -62,7 +62,7 @@ FloorPlanPage::FloorPlanPage(VekStore &store, QWidget *parent)
             [this](bool on) { _do(Json{{"op", "openspace"}, {"on", on}}); });
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {m_tidy, m_undo}) {
-        button->setProperty("kind", QStringLiteral("outlined"));
+        setButtonKind(button, ButtonKind::outlined);
         buttons->addWidget(button, 1);
     }
     column->addLayout(buttons);

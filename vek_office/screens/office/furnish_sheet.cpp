@@ -116,7 +116,7 @@ public:
     void setChips(const QStringList &labels, int selected)
     {
         while (m_chips.size() < labels.size()) {
-            auto *chip = new StudioChip(QString(), m_strip, 220);
+            auto *chip = new ChoiceChip(QString(), m_strip, 220);
             const int at = int(m_chips.size());
             connect(chip, &QAbstractButton::clicked, this, [this, at] {
                 Q_EMIT picked(at);
@@ -128,7 +128,7 @@ public:
             m_chips.append(chip);
         }
         for (int i = 0; i < m_chips.size(); ++i) {
-            StudioChip *chip = m_chips.at(i);
+            ChoiceChip *chip = m_chips.at(i);
             const bool shown = i < labels.size();
             chip->setVisible(shown);
             if (!shown)
@@ -141,7 +141,7 @@ public:
         }
         m_selected = selected;
     }
-    StudioChip *chip(int i) const { return i < m_chips.size() ? m_chips.at(i) : nullptr; }
+    ChoiceChip *chip(int i) const { return i < m_chips.size() ? m_chips.at(i) : nullptr; }
 
 Q_SIGNALS:
     void picked(int index);
@@ -156,7 +156,7 @@ protected:
 private:
     QWidget *m_strip;
     QHBoxLayout *m_layout;
-    QList<StudioChip *> m_chips;
+    QList<ChoiceChip *> m_chips;
     int m_selected = -1;
 };
 
@@ -619,7 +619,7 @@ FurnishSheet::FurnishSheet(VekStore &store, FurnishScope scope, Focus onFocus, Q
     });
 
     m_plan->setObjectName(QStringLiteral("floorPlan"));
-    m_plan->setProperty("kind", QStringLiteral("outlined"));
+    setButtonKind(m_plan, ButtonKind::outlined);
     m_plan->setIcon(QIcon(iconPicture(icons::grid)));
     m_plan->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_plan, &QPushButton::clicked, this, &FurnishSheet::showFloorPlan);

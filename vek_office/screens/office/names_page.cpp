@@ -50,16 +50,16 @@ NamesPage::NamesPage(VekStore &store, QWidget *parent)
     , StoreView(store)
     , m_name(input(QStringLiteral("Название"), store.officeName))
     , m_short(input(QStringLiteral("Коротко"), store.shortName, QStringLiteral("для вкладок и альбома в Фото")))
-    , m_save(new SetupButton(QStringLiteral("Сохранить"), icons::check, "", 0, SetupButton::Busy::icon))
-    , m_barSave(new SetupButton(QStringLiteral("Сохранить"), std::nullopt, "text"))
+    , m_save(new BusyButton(QStringLiteral("Сохранить"), icons::check, ButtonKind::filled, 0, BusyButton::Busy::icon))
+    , m_barSave(new BusyButton(QStringLiteral("Сохранить"), std::nullopt, ButtonKind::text))
 {
     setObjectName(QStringLiteral("NamesPage"));
-    QHBoxLayout *bar = nullptr;
-    QVBoxLayout *column = settingsFrame(this, QStringLiteral("Офис и имена"), 680, &bar);
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Офис и имена"), FrameLook::form(680));
+    QVBoxLayout *column = frame.column;
     m_barSave->setObjectName(QStringLiteral("barSave"));
     connect(m_barSave, &QPushButton::clicked, this, [this] { _save(); });
     m_barSave->setMinimumWidth(m_barSave->sizeHint().width()); // keeps its width under the spinner
-    bar->addWidget(m_barSave);
+    frame.actions->addWidget(m_barSave);
     auto *note = new QLabel(QStringLiteral("Меняются только подписи. Папки, права, история задач и чаты остаются. Новое "
                                            "имя сотрудник узнает со следующей задачи."));
     note->setWordWrap(true);

@@ -14,7 +14,7 @@ class QLineEdit;
 
 namespace vek {
 
-class SetupButton;
+class BusyButton;
 
 class NamesPage final : public QWidget, public StoreView {
     Q_OBJECT
@@ -40,8 +40,8 @@ public:
     QLineEdit *nameInput(const QString &id) const { return m_names.value(id); }
     QLineEdit *roleInput(const QString &id) const { return m_roles.value(id); }
     // "Сохранить" at the foot of the form and in the title bar; both save.
-    SetupButton *saveButton() const { return m_save; }
-    SetupButton *barSaveButton() const { return m_barSave; }
+    BusyButton *saveButton() const { return m_save; }
+    BusyButton *barSaveButton() const { return m_barSave; }
 
 protected:
     void refresh() override;
@@ -52,8 +52,8 @@ private:
     QHash<QString, QLineEdit *> m_depts;
     QHash<QString, QLineEdit *> m_names;
     QHash<QString, QLineEdit *> m_roles;
-    SetupButton *m_save;
-    SetupButton *m_barSave;
+    BusyButton *m_save;
+    BusyButton *m_barSave;
     bool m_busy = false;
 };
 

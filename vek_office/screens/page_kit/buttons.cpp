@@ -10,15 +10,14 @@
 
 namespace vek {
 
-QPushButton *cardButton(const QString &text, std::optional<IconData> icon, const char *kind, QWidget *parent)
+QPushButton *cardButton(const QString &text, std::optional<IconData> icon, ButtonKind kind, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    if (kind && *kind)
-        button->setProperty("kind", QString::fromLatin1(kind));
+    setButtonKind(button, kind);
     if (icon) {
         const IconData data = *icon;
-        const bool filled = !(kind && *kind);
+        const bool filled = kind == ButtonKind::filled;
         VekTheme::follow(button, [button, data, filled] {
             const VekColors &c = VekTheme::vek(button);
             button->setIcon(AppIcon::pixmap(data, 18, filled ? c.surface : c.ink, 2));
@@ -148,19 +147,18 @@ bool SizedButton::event(QEvent *event)
     return handled;
 }
 
-SetupButton::SetupButton(const QString &text, std::optional<IconData> icon, const char *kind, int height, Busy busyShows,
-                         QWidget *parent)
+BusyButton::BusyButton(const QString &text, std::optional<IconData> icon, ButtonKind kind, int height, Busy busyShows,
+                       QWidget *parent)
     : SizedButton(text, parent)
     , m_label(text)
     , m_icon(icon)
-    , m_kind(QString::fromLatin1(kind ? kind : ""))
+    , m_kind(kind)
     , m_busyShows(busyShows)
     , m_height(height)
     , m_ring(new Spinner(busyShows == Busy::icon ? 18 : 20, busyShows == Busy::icon ? 2.4 : 2.2, std::nullopt, this))
 {
     setCursor(Qt::PointingHandCursor);
-    if (!m_kind.isEmpty())
-        setProperty("kind", m_kind);
+    setButtonKind(this, m_kind);
     keepSize();
     setIconSize(QSize(18, 18));
     m_ring->hide();
@@ -170,38 +168,39 @@ SetupButton::SetupButton(const QString &text, std::optional<IconData> icon, cons
 
 // The theme's button minimum (48 px of content, plus the outline) would outgrow a smaller
 // set height, which the layout then cuts; the look stays the theme's.
-void SetupButton::keepSize()
+void BusyButton::keepSize()
 {
     if (m_height > 0)
         setFixedHeight(m_height);
 }
 
-void SetupButton::restyle()
+void BusyButton::restyle()
 {
     keepSize(); // a scope change polishes without an event, then restyles
     const VekColors &c = VekTheme::vek(this);
-    const QColor fg = m_kind.isEmpty() ? c.surface : c.ink;
-    m_ring->setColor(m_kind.isEmpty() ? (m_busy ? c.muted : c.surface) : c.muted);
+    const bool filled = m_kind == ButtonKind::filled;
+    const QColor fg = filled ? c.surface : c.ink;
+    m_ring->setColor(filled ? (m_busy ? c.muted : c.surface) : c.muted);
     if (m_icon && !(m_busy && m_busyShows == Busy::icon))
         setIcon(AppIcon::pixmap(*m_icon, 18, isEnabled() ? fg : c.muted, 2, devicePixelRatioF()));
     else
         setIcon(QIcon());
 }
 
-void SetupButton::setLabel(const QString &text)
+void BusyButton::setLabel(const QString &text)
 {
     m_label = text;
     if (!(m_busy && m_busyShows == Busy::label))
         setText(text);
 }
 
-void SetupButton::setIconData(std::optional<IconData> icon)
+void BusyButton::setIconData(std::optional<IconData> icon)
 {
     m_icon = icon;
     restyle();
 }
 
-void SetupButton::setBusy(bool busy)
+void BusyButton::setBusy(bool busy)
 {
     if (m_busy == busy)
         return;
@@ -213,20 +212,20 @@ void SetupButton::setBusy(bool busy)
     place();
 }
 
-void SetupButton::setAllowed(bool allowed)
+void BusyButton::setAllowed(bool allowed)
 {
     m_allowed = allowed;
     setEnabled(allowed && !m_busy);
     restyle();
 }
 
-void SetupButton::resizeEvent(QResizeEvent *event)
+void BusyButton::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
     place();
 }
 
-void SetupButton::place()
+void BusyButton::place()
 {
     const QSize ring = m_ring->size();
     if (m_busyShows == Busy::label) {
@@ -239,7 +238,7 @@ void SetupButton::place()
     m_ring->move(std::max(8, x), (height() - ring.height()) / 2);
 }
 
-StudioChip::StudioChip(const QString &text, QWidget *parent, int maxWidth)
+ChoiceChip::ChoiceChip(const QString &text, QWidget *parent, int maxWidth)
     : QAbstractButton(parent)
     , m_maxWidth(maxWidth)
 {
@@ -249,13 +248,13 @@ StudioChip::StudioChip(const QString &text, QWidget *parent, int maxWidth)
     setFont(nunito(13, 700));
 }
 
-QSize StudioChip::sizeHint() const
+QSize ChoiceChip::sizeHint() const
 {
     const int width = QFontMetrics(nunito(13, 700)).horizontalAdvance(text()) + 30;
     return {m_maxWidth > 0 ? std::min(width, m_maxWidth) : width, 32};
 }
 
-void StudioChip::paintEvent(QPaintEvent *)
+void ChoiceChip::paintEvent(QPaintEvent *)
 {
     const VekColors &c = VekTheme::vek(this);
     QPainter p(this);

@@ -1,17 +1,18 @@
 #pragma once
 
 // The screens' buttons, shared by every area:
-//   - cardButton: a button of a kind ("" filled, "outlined", "text") with an optional icon
+//   - cardButton: a button of a kind (filled, outlined, text) with an optional icon
 //     in the button's text colour; setElidedText keeps its text on one line cut with "…";
 //   - fillButton: paints a button in colours of the palette, across theme changes;
 //   - tonalButton: a button filled with the accent at a low opacity;
 //   - IconButton: a round icon-only button with a tooltip;
 //   - SizedButton: a button that keeps a size of its own under the theme's button minimum;
-//   - SetupButton: a button that shows a progress ring in place of its icon or label
+//   - BusyButton: a button that shows a progress ring in place of its icon or label
 //     while busy;
-//   - StudioChip: the rounded selectable chip of filter rows and tab strips.
+//   - ChoiceChip: the rounded selectable chip of filter rows and tab strips.
 
 #include "vek_office/gui/icons.h"
+#include "vek_office/widgets/theme.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -25,10 +26,10 @@ namespace vek {
 class Spinner;
 struct VekColors;
 
-// A button of kind "" (filled), "outlined" or "text", with an optional icon drawn in the
-// button's text colour.
-QPushButton *cardButton(const QString &text, std::optional<IconData> icon = std::nullopt, const char *kind = "",
-                        QWidget *parent = nullptr);
+// A button of a kind (filled, outlined or text), with an optional icon drawn in the button's
+// text colour.
+QPushButton *cardButton(const QString &text, std::optional<IconData> icon = std::nullopt,
+                        ButtonKind kind = ButtonKind::filled, QWidget *parent = nullptr);
 // Keeps a button's text on one line cut with "…" to the button's width; setText on the
 // button is replaced by setElidedText.
 void setElidedText(QPushButton *button, const QString &text);
@@ -71,16 +72,16 @@ protected:
     virtual void keepSize() = 0;
 };
 
-// A button of a kind ("" filled, "outlined", "text") with an optional stroke icon, a
+// A button of a kind (filled, outlined, text) with an optional stroke icon, a
 // fixed height (0: the theme's), that can show a progress ring in place of its icon or its
 // label while busy.
-class SetupButton final : public SizedButton {
+class BusyButton final : public SizedButton {
     Q_OBJECT
 public:
     enum class Busy { label, icon }; // what the ring stands in for
 
-    SetupButton(const QString &text, std::optional<IconData> icon = std::nullopt, const char *kind = "", int height = 0,
-                Busy busyShows = Busy::label, QWidget *parent = nullptr);
+    BusyButton(const QString &text, std::optional<IconData> icon = std::nullopt, ButtonKind kind = ButtonKind::filled,
+               int height = 0, Busy busyShows = Busy::label, QWidget *parent = nullptr);
 
     void setLabel(const QString &text);
     void setIconData(std::optional<IconData> icon);
@@ -101,7 +102,7 @@ private:
 
     QString m_label;
     std::optional<IconData> m_icon;
-    QString m_kind;
+    ButtonKind m_kind;
     Busy m_busyShows;
     int m_height;
     Spinner *m_ring;
@@ -111,10 +112,10 @@ private:
 
 // A rounded chip: a label, selected or not; no check mark. Width follows the label up to
 // maxWidth (cut with an ellipsis).
-class StudioChip final : public QAbstractButton {
+class ChoiceChip final : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit StudioChip(const QString &text, QWidget *parent = nullptr, int maxWidth = 0);
+    explicit ChoiceChip(const QString &text, QWidget *parent = nullptr, int maxWidth = 0);
     QSize sizeHint() const override;
 
 protected:

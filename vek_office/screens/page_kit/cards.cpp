@@ -68,7 +68,7 @@ void CloseX::paintEvent(QPaintEvent *)
     paintIcon(painter, icons::close, box, isEnabled() ? c.muted : withAlpha(c.muted, 0.45), 2);
 }
 
-InboxCard::InboxCard(VekStore &store, std::function<void()> onTap, QWidget *parent)
+RefreshingCard::RefreshingCard(VekStore &store, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), m_store(store), m_body(new QWidget), m_column(new QVBoxLayout(m_body)),
       m_card(new VekCard(m_body, QMargins(14, 14, 14, 14), std::move(onTap)))
 {
@@ -80,7 +80,7 @@ InboxCard::InboxCard(VekStore &store, std::function<void()> onTap, QWidget *pare
     frame->addWidget(m_card);
 }
 
-CloseX *InboxCard::addCloseX(std::function<void()> action)
+CloseX *RefreshingCard::addCloseX(std::function<void()> action)
 {
     if (!m_close) {
         m_close = new CloseX(std::move(action), this);
@@ -92,7 +92,7 @@ CloseX *InboxCard::addCloseX(std::function<void()> action)
     return m_close;
 }
 
-void InboxCard::resizeEvent(QResizeEvent *event)
+void RefreshingCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_close) {
@@ -101,12 +101,12 @@ void InboxCard::resizeEvent(QResizeEvent *event)
     }
 }
 
-quint64 InboxCard::rebuilds()
+quint64 RefreshingCard::rebuilds()
 {
     return cardRebuilds;
 }
 
-void InboxCard::countRebuild()
+void RefreshingCard::countRebuild()
 {
     ++cardRebuilds;
 }
@@ -128,7 +128,7 @@ QWidget *rowsCard(const QList<QWidget *> &rows, RowGap gap)
     return new VekCard(content);
 }
 
-SettingsRow::SettingsRow(IconData icon, const QString &title, const QString &subtitle, std::function<void()> onTap,
+TitledRow::TitledRow(IconData icon, const QString &title, const QString &subtitle, std::function<void()> onTap,
                          bool chevron, QWidget *trailing, QWidget *parent)
     : QWidget(parent)
     , m_icon(new AppIcon(icon, 22))
@@ -163,36 +163,36 @@ SettingsRow::SettingsRow(IconData icon, const QString &title, const QString &sub
     VekTheme::follow(this, [this] { setIconTone(m_iconTone); });
 }
 
-QString SettingsRow::title() const { return m_title->text(); }
-void SettingsRow::setTitle(const QString &text)
+QString TitledRow::title() const { return m_title->text(); }
+void TitledRow::setTitle(const QString &text)
 {
     if (m_title->text() != text)
         m_title->setText(text);
 }
 
-QString SettingsRow::subtitle() const { return m_subtitle->text(); }
-Tone SettingsRow::subtitleTone() const { return Tone(m_subtitle->property("tone").toInt()); }
+QString TitledRow::subtitle() const { return m_subtitle->text(); }
+Tone TitledRow::subtitleTone() const { return Tone(m_subtitle->property("tone").toInt()); }
 
-void SettingsRow::setSubtitle(const QString &text, Tone tone)
+void TitledRow::setSubtitle(const QString &text, Tone tone)
 {
     if (m_subtitle->text() != text)
         m_subtitle->setText(text);
     setTone(m_subtitle, tone);
 }
 
-void SettingsRow::setIconTone(Tone tone)
+void TitledRow::setIconTone(Tone tone)
 {
     m_iconTone = tone;
     m_icon->setColor(toneColor(VekTheme::vek(this), tone));
 }
 
-void SettingsRow::tap()
+void TitledRow::tap()
 {
     if (m_onTap && isEnabled())
         m_onTap();
 }
 
-void SettingsRow::paintEvent(QPaintEvent *)
+void TitledRow::paintEvent(QPaintEvent *)
 {
     if (!m_onTap || !m_hovered)
         return;
@@ -200,13 +200,13 @@ void SettingsRow::paintEvent(QPaintEvent *)
     p.fillRect(rect(), withAlpha(VekTheme::vek(this).ink, 0.04));
 }
 
-void SettingsRow::mouseReleaseEvent(QMouseEvent *event)
+void TitledRow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         tap();
 }
 
-void SettingsRow::keyPressEvent(QKeyEvent *event)
+void TitledRow::keyPressEvent(QKeyEvent *event)
 {
     if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space))
         tap();
@@ -214,14 +214,14 @@ void SettingsRow::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
-void SettingsRow::enterEvent(QEnterEvent *event)
+void TitledRow::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
     update();
     QWidget::enterEvent(event);
 }
 
-void SettingsRow::leaveEvent(QEvent *event)
+void TitledRow::leaveEvent(QEvent *event)
 {
     m_hovered = false;
     update();

@@ -1,11 +1,11 @@
 #pragma once
 
 // The screens' cards and rows, shared by every area:
-//   - InboxCard: the frame of a card that is built once and brought up to date in place
+//   - RefreshingCard: the frame of a card that is built once and brought up to date in place
 //     (the inbox's cards, the pay card, a partner's ask, a human request), with CloseX,
 //     the cross in its corner;
 //   - rowsCard: a card of rows one under the other, apart by thin lines, by a gap, or both;
-//   - SettingsRow: the tappable row of such a card (icon, title, subtitle, chevron or a
+//   - TitledRow: the tappable row of such a card (icon, title, subtitle, chevron or a
 //     switch).
 
 #include "vek_office/gui/icons.h"
@@ -50,10 +50,10 @@ private:
 // content, inside a margin that leaves room for a corner button reaching over the card's
 // corner. A card is built once and brought up to date by refresh(), which changes its
 // widgets only when what they show has changed.
-class InboxCard : public QWidget {
+class RefreshingCard : public QWidget {
     Q_OBJECT
 public:
-    explicit InboxCard(VekStore &store, std::function<void()> onTap = {}, QWidget *parent = nullptr);
+    explicit RefreshingCard(VekStore &store, std::function<void()> onTap = {}, QWidget *parent = nullptr);
 
     VekStore &store() const { return m_store; }
     // Re-reads the store; cheap when nothing the card shows has changed.
@@ -85,12 +85,12 @@ enum class RowGap { lines, space, spaceAndLines };
 // A card holding rows one under the other.
 QWidget *rowsCard(const QList<QWidget *> &rows, RowGap gap = RowGap::lines);
 
-class SettingsRow final : public QWidget {
+class TitledRow final : public QWidget {
     Q_OBJECT
 public:
     // A row that runs onTap when tapped; without an action it is not a tap target. A
     // trailing widget (a switch) stands where the chevron would.
-    SettingsRow(IconData icon, const QString &title, const QString &subtitle, std::function<void()> onTap,
+    TitledRow(IconData icon, const QString &title, const QString &subtitle, std::function<void()> onTap,
                 bool chevron = true, QWidget *trailing = nullptr, QWidget *parent = nullptr);
 
     QString title() const;

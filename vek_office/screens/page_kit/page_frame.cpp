@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace vek {
 
 namespace {
@@ -35,39 +37,35 @@ public:
     }
 };
 
-// What a pushed page stands on: the palette's background.
-class Backdrop final : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override { paintPageBackground(this); }
-};
-
-// Sets the column's side margins from the viewport's width.
+// Keeps a list column at most maxWidth wide, centred, by its side margins (never under 20),
+// set from the viewport's width.
 class ColumnCap final : public QObject {
 public:
-    ColumnCap(const PageFrame &frame, int maxWidth)
-        : QObject(frame.scroll), m_frame(frame), m_max(maxWidth)
+    ColumnCap(QScrollArea *scroll, QVBoxLayout *column, int maxWidth)
+        : QObject(scroll), m_scroll(scroll), m_column(column), m_max(maxWidth)
     {
-        frame.scroll->viewport()->installEventFilter(this);
+        scroll->viewport()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Resize) {
-            const int side = std::max(20, (m_frame.scroll->viewport()->width() - m_max) / 2);
-            const QMargins now = m_frame.column->contentsMargins();
+            const int side = std::max(20, (m_scroll->viewport()->width() - m_max) / 2);
+            const QMargins now = m_column->contentsMargins();
             if (now.left() != side)
-                m_frame.column->setContentsMargins(side, now.top(), side, now.bottom());
+                m_column->setContentsMargins(side, now.top(), side, now.bottom());
         }
         return false;
     }
 
 private:
-    PageFrame m_frame;
+    QScrollArea *m_scroll;
+    QVBoxLayout *m_column;
     int m_max;
 };
 
-// A setup column's side margins: narrower on a narrow page, so that a scroll bar showing
+// A form column's side margins: narrower on a narrow page, so that a scroll bar showing
 // beside a long page takes its room from the margin rather than from the column's texts.
 class SideMargins final : public QObject {
 public:
@@ -90,6 +88,62 @@ private:
     QLayout *m_outer;
 };
 
+// The title bar: back, the title taking the rest of the row, then the actions.
+QHBoxLayout *buildBar(QWidget *page, const QString &text, bool cut, PageFrame &frame)
+{
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 8, cut ? 12 : 16, 8);
+    bar->setSpacing(4);
+    bar->addWidget(backButton(page));
+    auto *elided = cut ? new ElidedLabel : nullptr;
+    QLabel *title = cut ? elided : new QLabel;
+    title->setObjectName(QStringLiteral("title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(nunito(19, 800));
+    if (elided)
+        elided->setFullText(text);
+    else
+        title->setText(text);
+    bar->addWidget(title, 1);
+    frame.title = title;
+    frame.actions = new QHBoxLayout;
+    frame.actions->setSpacing(4);
+    bar->addLayout(frame.actions);
+    return bar;
+}
+
+// The column inside the scroll area's body, laid out as look says.
+void buildColumn(const FrameLook &look, PageFrame &frame)
+{
+    frame.body = new QWidget;
+    frame.body->setObjectName(QStringLiteral("body"));
+    if (look.column == FrameLook::Column::list) {
+        frame.column = new QVBoxLayout(frame.body);
+        frame.column->setContentsMargins(20, 4, 20, 24);
+        frame.column->setSpacing(10);
+        if (look.maxWidth > 0)
+            new ColumnCap(frame.scroll, frame.column, look.maxWidth);
+        return;
+    }
+    // Centred between two stretches.
+    const bool form = look.column == FrameLook::Column::form;
+    auto *outer = new QHBoxLayout(frame.body);
+    outer->setContentsMargins(form ? QMargins(20, 24, 20, 24) : QMargins());
+    outer->addStretch(1);
+    auto *inner = new QWidget;
+    if (look.maxWidth > 0)
+        inner->setMaximumWidth(look.maxWidth);
+    if (form)
+        inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    frame.column = new QVBoxLayout(inner);
+    frame.column->setContentsMargins(form ? QMargins() : QMargins(20, 4, 20, 24));
+    frame.column->setSpacing(form ? 12 : 10);
+    outer->addWidget(inner, 100);
+    outer->addStretch(1);
+    if (form)
+        new SideMargins(frame.scroll->viewport(), outer);
+}
+
 } // namespace
 
 void fillWithPageColour(QWidget *page)
@@ -99,61 +153,29 @@ void fillWithPageColour(QWidget *page)
     page->installEventFilter(new PageFill(page));
 }
 
-void paintPageBackground(QWidget *page)
-{
-    QPainter painter(page);
-    painter.fillRect(page->rect(), VekTheme::vek(page).bg);
-}
-
-QHBoxLayout *titleBar(QWidget *page, QLabel *title, int rightMargin)
-{
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, rightMargin, 8);
-    bar->setSpacing(4);
-    bar->addWidget(backButton(page));
-    title->setObjectName(QStringLiteral("title"));
-    title->setFont(nunito(19, 800));
-    bar->addWidget(title, 1);
-    return bar;
-}
-
-PageFrame buildPageFrame(QWidget *page, const QString &title)
+PageFrame buildPageFrame(QWidget *page, const QString &title, const FrameLook &look)
 {
     PageFrame frame;
     fillWithPageColour(page);
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto *label = new ElidedLabel;
-    QHBoxLayout *bar = titleBar(page, label, 12);
-    label->setFullText(title);
-    frame.title = label;
-    frame.actions = new QHBoxLayout;
-    frame.actions->setSpacing(4);
-    bar->addLayout(frame.actions);
-    outer->addLayout(bar);
+    frame.layout = new QVBoxLayout(page);
+    frame.layout->setContentsMargins(0, 0, 0, 0);
+    frame.layout->setSpacing(0);
+    if (look.bar != FrameLook::Bar::none)
+        frame.layout->addLayout(buildBar(page, title, look.bar == FrameLook::Bar::cutTitle, frame));
+    if (look.column == FrameLook::Column::none)
+        return frame;
 
     frame.scroll = new QScrollArea;
     frame.scroll->setObjectName(QStringLiteral("scroll"));
     frame.scroll->setWidgetResizable(true);
     frame.scroll->setFrameShape(QFrame::NoFrame);
     frame.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frame.body = new QWidget;
-    frame.body->setObjectName(QStringLiteral("body"));
-    frame.column = new QVBoxLayout(frame.body);
-    frame.column->setContentsMargins(20, 4, 20, 24);
-    frame.column->setSpacing(10);
+    buildColumn(look, frame);
     frame.scroll->setWidget(frame.body);
     frame.scroll->viewport()->setAutoFillBackground(false);
-    frame.body->setAutoFillBackground(false);
-    outer->addWidget(frame.scroll, 1);
+    frame.body->setAutoFillBackground(false); // setWidget turns it on
+    frame.layout->addWidget(frame.scroll, 1);
     return frame;
-}
-
-void capColumn(const PageFrame &frame, int maxWidth)
-{
-    new ColumnCap(frame, maxWidth);
 }
 
 void clearLayout(QLayout *layout)
@@ -170,51 +192,6 @@ void clearLayout(QLayout *layout)
     }
 }
 
-QVBoxLayout *settingsFrame(QWidget *page, const QString &title, int maxWidth, QHBoxLayout **barOut)
-{
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *backdrop = new Backdrop;
-    outer->addWidget(backdrop);
-    auto *box = new QVBoxLayout(backdrop);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    QHBoxLayout *bar = titleBar(page, new QLabel(title));
-    box->addLayout(bar);
-    if (barOut)
-        *barOut = bar;
-    const SetupColumn column = setupColumn(maxWidth);
-    column.scroll->setObjectName(QStringLiteral("scroll"));
-    box->addWidget(column.scroll, 1);
-    return column.column;
-}
-
-SetupColumn setupColumn(int maxWidth, QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *outer = new QHBoxLayout(content);
-    outer->setContentsMargins(20, 24, 20, 24);
-    outer->addStretch(1);
-    auto *inner = new QWidget;
-    inner->setMaximumWidth(maxWidth);
-    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    outer->addWidget(inner, 100);
-    outer->addStretch(1);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false); // setWidget turns it on
-    new SideMargins(scroll->viewport(), outer);
-    return {scroll, column};
-}
-
 WrapRow::WrapRow(int gap, QWidget *parent)
     : QWidget(parent), m_gap(gap)
 {
@@ -223,38 +200,62 @@ WrapRow::WrapRow(int gap, QWidget *parent)
     setSizePolicy(policy);
 }
 
+void WrapRow::setTileWidth(TileWidth tileWidth)
+{
+    m_tileWidth = std::move(tileWidth);
+    updateGeometry();
+}
+
 void WrapRow::add(QWidget *child)
 {
     child->setParent(this);
-    m_children << child;
+    m_items << child;
+    // Shown with the row; shown now only when the row is on screen already, so that a
+    // child's first look comes from the palette of the page it is in.
     if (isVisible())
         child->show();
     updateGeometry();
 }
 
+void WrapRow::clear()
+{
+    for (QWidget *child : std::as_const(m_items)) {
+        child->hide();
+        child->deleteLater();
+    }
+    m_items.clear();
+    updateGeometry();
+}
+
 int WrapRow::place(int width, bool apply) const
 {
+    const int tile = m_tileWidth ? std::max(0, int(std::floor(m_tileWidth(width)))) : -1;
     int x = 0, y = 0, line = 0;
-    for (QWidget *child : m_children) {
+    bool any = false;
+    for (QWidget *child : m_items) {
+        if (child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            continue;
         const QSize hint = child->sizeHint();
-        const int w = std::min(width, hint.width());
+        const int w = tile >= 0 ? tile : std::min(width, hint.width());
+        const int h = child->hasHeightForWidth() ? child->heightForWidth(w) : hint.height();
         if (x > 0 && x + w > width) {
             x = 0;
             y += line + m_gap;
             line = 0;
         }
         if (apply)
-            child->setGeometry(x, y, w, hint.height());
+            child->setGeometry(x, y, w, h);
         x += w + m_gap;
-        line = std::max(line, hint.height());
+        line = std::max(line, h);
+        any = true;
     }
-    return m_children.isEmpty() ? 0 : y + line;
+    return any ? y + line : 0;
 }
 
 QSize WrapRow::sizeHint() const
 {
     int w = 0, h = 0;
-    for (QWidget *child : m_children) {
+    for (QWidget *child : m_items) {
         w += child->sizeHint().width() + m_gap;
         h = std::max(h, child->sizeHint().height());
     }
@@ -266,9 +267,24 @@ QSize WrapRow::minimumSizeHint() const
     return {0, width() > 0 ? place(width(), false) : 0};
 }
 
+bool WrapRow::event(QEvent *event)
+{
+    // A child without a layout around it asks its parent again this way.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        relayout();
+    }
+    return QWidget::event(event);
+}
+
 void WrapRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    relayout();
+}
+
+void WrapRow::relayout()
+{
     const int h = place(width(), true);
     if (minimumHeight() != h)
         setMinimumHeight(h);

@@ -19,11 +19,11 @@ namespace vek {
 
 AskApproval::AskApproval(VekStore &store, const PartnerOffice &partnerOffice, const PartnerAsk &partnerAsk,
                          QWidget *parent)
-    : InboxCard(store, {}, parent), m_partner(partnerOffice), m_ask(partnerAsk),
+    : RefreshingCard(store, {}, parent), m_partner(partnerOffice), m_ask(partnerAsk),
       m_title(textLabel(QString(), nunito(15.5, 800))), m_text(textLabel(QString(), nunito(14.5, 600))),
       m_route(textLabel(QString(), nunito(13, 600), Tone::muted)),
-      m_refuse(cardButton(QStringLiteral("Отказать"), std::nullopt, "outlined")),
-      m_allow(cardButton(QStringLiteral("Разрешить"))), m_always(cardButton(QString(), std::nullopt, "text"))
+      m_refuse(cardButton(QStringLiteral("Отказать"), std::nullopt, ButtonKind::outlined)),
+      m_allow(cardButton(QStringLiteral("Разрешить"))), m_always(cardButton(QString(), std::nullopt, ButtonKind::text))
 {
     setObjectName(QStringLiteral("AskApproval"));
     m_title->setObjectName(QStringLiteral("title"));

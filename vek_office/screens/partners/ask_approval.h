@@ -19,7 +19,7 @@ class QPushButton;
 
 namespace vek {
 
-class AskApproval final : public InboxCard {
+class AskApproval final : public RefreshingCard {
     Q_OBJECT
 public:
     AskApproval(VekStore &store, const PartnerOffice &partnerOffice, const PartnerAsk &partnerAsk,

@@ -156,11 +156,11 @@ GuestSheet::GuestSheet(VekStore &store, Visitor visitor, QWidget *context, QWidg
         QPushButton *yes = sendButton(tall(new QPushButton(QStringLiteral("Да, отправить")), 48), "yes");
         yes->setCursor(Qt::PointingHandCursor);
         fillButton(yes, [channel](const VekColors &) { return channel; }, [](const VekColors &) { return QColor(Qt::white); });
-        QPushButton *fix = sendButton(tall(cardButton(QStringLiteral("Поправить"), std::nullopt, "outlined"), 48), "edit");
+        QPushButton *fix = sendButton(tall(cardButton(QStringLiteral("Поправить"), std::nullopt, ButtonKind::outlined), 48), "edit");
         row->addWidget(yes, 1);
         row->addWidget(fix, 1);
         replyColumn->addLayout(row);
-        QPushButton *no = sendButton(cardButton(QStringLiteral("Не отправлять"), std::nullopt, "text"), "no");
+        QPushButton *no = sendButton(cardButton(QStringLiteral("Не отправлять"), std::nullopt, ButtonKind::text), "no");
         QFont bold = no->font();
         bold.setBold(true);
         no->setFont(bold);
@@ -191,7 +191,7 @@ GuestSheet::GuestSheet(VekStore &store, Visitor visitor, QWidget *context, QWidg
         });
     }
 
-    QPushButton *chat = tall(cardButton(QStringLiteral("Чат с ") + agent, icons::chatDots, "outlined"), 46);
+    QPushButton *chat = tall(cardButton(QStringLiteral("Чат с ") + agent, icons::chatDots, ButtonKind::outlined), 46);
     chat->setObjectName(QStringLiteral("chat"));
     column->addWidget(chat);
     connect(chat, &QPushButton::clicked, this, [this] {

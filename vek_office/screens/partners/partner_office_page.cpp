@@ -151,8 +151,7 @@ PartnerOfficePage::PartnerOfficePage(VekStore &store, QString partnerId, QWidget
       m_approve(new VekSwitch(true))
 {
     setObjectName(QStringLiteral("PartnerOfficePage"));
-    const PageFrame frame = buildPageFrame(this, QString());
-    capColumn(frame);
+    const PageFrame frame = buildPageFrame(this, QString(), {.maxWidth = 720});
     m_title = frame.title;
     m_closed->setObjectName(QStringLiteral("closed"));
     m_closed->setAlignment(Qt::AlignCenter);
@@ -179,16 +178,16 @@ PartnerOfficePage::PartnerOfficePage(VekStore &store, QString partnerId, QWidget
     connect(m_route, &SegmentedControl::picked, this, [this](const QString &value) { _pickRoute(value); });
 
     m_approve->setObjectName(QStringLiteral("approve"));
-    auto *approveRow = new SettingsRow(icons::shieldCheck, QStringLiteral("Спрашивать моё разрешение"),
+    auto *approveRow = new TitledRow(icons::shieldCheck, QStringLiteral("Спрашивать моё разрешение"),
                                        QStringLiteral("Каждая просьба партнёра сначала приходит тебе"), {}, false,
                                        m_approve);
     connect(m_approve, &VekSwitch::flipRequested, this, [this](bool on) { _flipApprove(on); });
-    m_lent = new SettingsRow(icons::people, QStringLiteral("Мои сотрудники в работе у партнёра"), QString(),
+    m_lent = new TitledRow(icons::people, QStringLiteral("Мои сотрудники в работе у партнёра"), QString(),
                              [this] { _lend(); });
     m_lent->setObjectName(QStringLiteral("lent"));
     column->addWidget(rowsCard({approveRow, m_lent}));
 
-    QPushButton *remove = cardButton(QStringLiteral("Разорвать партнёрство"), std::nullopt, "text");
+    QPushButton *remove = cardButton(QStringLiteral("Разорвать партнёрство"), std::nullopt, ButtonKind::text);
     remove->setObjectName(QStringLiteral("remove"));
     VekTheme::follow(remove, [remove] {
         remove->setStyleSheet(QStringLiteral("color: %1;").arg(VekTheme::vek(remove).red.name()));

@@ -26,7 +26,7 @@ namespace vek {
 class KeyedList;
 class LayoutPick;
 class SegmentedControl;
-class SettingsRow;
+class TitledRow;
 class VekStore;
 class VekSwitch;
 
@@ -96,7 +96,7 @@ private:
     LayoutPick *m_layout;
     SegmentedControl *m_route;
     VekSwitch *m_approve;
-    SettingsRow *m_lent;
+    TitledRow *m_lent;
     QString m_staffSig;
     QString m_threadsSig;
     QList<StaffShown> m_staffShown;

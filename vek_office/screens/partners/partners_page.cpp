@@ -74,15 +74,14 @@ PartnersPage::PartnersPage(VekStore &store, std::optional<QString> code, QWidget
       m_cloud(textLabel(QStringLiteral("Связь через облако выключена в настройках офиса: партнёрство не заработает."),
                         nunito(14, 700))),
       m_invite(cardButton(QStringLiteral("Пригласить"), icons::personPlus)),
-      m_enter(cardButton(QStringLiteral("Ввести код"), icons::link, "outlined")),
+      m_enter(cardButton(QStringLiteral("Ввести код"), icons::link, ButtonKind::outlined)),
       m_waitingHeading(partnerLabel(QStringLiteral("Ждут твоего разрешения"))), m_waiting(new KeyedList(0)),
       m_empty(textLabel(QStringLiteral("Пока никого. Нажми «Пригласить» и отправь ссылку партнёру."), nunito(14, 600),
                         Tone::muted)),
       m_rowsBox(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("PartnersPage"));
-    const PageFrame frame = buildPageFrame(this, QStringLiteral("Партнёры"));
-    capColumn(frame);
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Партнёры"), {.maxWidth = 720});
     QVBoxLayout *column = frame.column;
     column->setSpacing(10);
     column->addWidget(textLabel(QStringLiteral("Свяжи свой офис с офисом партнёра. Вы видите офисы друг друга, но говорите "
@@ -159,7 +158,7 @@ void PartnersPage::refresh()
     QList<QWidget *> rows;
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const QString id = s.partners.at(i).id;
-        auto *row = new SettingsRow(icons::building, shown.at(i).title, QString(), [this, id] { tapPartner(id); });
+        auto *row = new TitledRow(icons::building, shown.at(i).title, QString(), [this, id] { tapPartner(id); });
         row->setObjectName(QStringLiteral("partner-") + id);
         row->setSubtitle(shown.at(i).subtitle, shown.at(i).amber ? Tone::amber : Tone::muted);
         row->setIconTone(shown.at(i).linked ? Tone::ink : Tone::muted);
@@ -240,7 +239,7 @@ BottomSheet *PartnersPage::_showCode(const QString &code, const QString &link)
     column->addWidget(shown);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    QPushButton *copy = cardButton(QStringLiteral("Скопировать"), icons::link, "outlined");
+    QPushButton *copy = cardButton(QStringLiteral("Скопировать"), icons::link, ButtonKind::outlined);
     QPushButton *send = cardButton(QStringLiteral("Отправить"), icons::arrowUp);
     copy->setObjectName(QStringLiteral("copy"));
     send->setObjectName(QStringLiteral("send"));

@@ -146,15 +146,13 @@ ConnectionsPage::ConnectionsPage(VekStore &store, QWidget *parent)
     : QWidget(parent), m_store(store)
 {
     setObjectName(QStringLiteral("ConnectionsPage"));
-    QHBoxLayout *bar = nullptr;
     const LoadedFrame frame = loadedFrame(
         this, QStringLiteral("Подключения"),
         QStringLiteral("Сотрудники работают на твоём ИИ и на твоём компьютере. Ты входишь в свою программу сам, офис её "
                        "только запускает: паролей и ключей он не видит.\n\nClaude — основной. ChatGPT можно подключить "
-                       "дополнительно и дать отдельным сотрудникам: открой сотрудника и нажми на его модель."),
-        &bar);
+                       "дополнительно и дать отдельным сотрудникам: открой сотрудника и нажми на его модель."));
     m_refresh = barButton(icons::refresh, QStringLiteral("Проверить снова"), QStringLiteral("refresh"));
-    bar->addWidget(m_refresh);
+    frame.actions->addWidget(m_refresh);
     connect(m_refresh, &QPushButton::clicked, this, [this] { load(); });
 
     QVBoxLayout *list = frame.list;
@@ -239,14 +237,14 @@ QWidget *ConnectionsPage::card(const Json &provider, const Json &reply)
         control = new ToneMark(icons::checkCircle, 26, Tone::green);
         break;
     case Control::backToClaude: {
-        auto *button = new SetupButton(QStringLiteral("Вернуть на Claude"), std::nullopt, "outlined");
+        auto *button = new BusyButton(QStringLiteral("Вернуть на Claude"), std::nullopt, ButtonKind::outlined);
         connect(button, &QPushButton::clicked, this, [this, id] { backToClaude(id); });
         control = button;
         break;
     }
     case Control::details:
     case Control::connect: {
-        auto *button = new SetupButton(ConnectionsPage::control(provider, reply) == Control::details
+        auto *button = new BusyButton(ConnectionsPage::control(provider, reply) == Control::details
                                            ? QStringLiteral("Подробнее")
                                            : QStringLiteral("Подключить"));
         connect(button, &QPushButton::clicked, this, [this, provider] { openSheet(provider); });
@@ -344,12 +342,12 @@ QWidget *ConnectSheet::links() const
     if (address.isEmpty())
         return nullptr;
     auto *box = new WrapRow;
-    auto *how = new SetupButton(QStringLiteral("Как поставить"), icons::link, "outlined");
+    auto *how = new BusyButton(QStringLiteral("Как поставить"), icons::link, ButtonKind::outlined);
     connect(how, &QPushButton::clicked, box, [address] {
         if (!openAddress(address))
             toast(QStringLiteral("Эту ссылку не открыть: нужен адрес http или https"));
     });
-    auto *copy = new SetupButton(QStringLiteral("Скопировать ссылку"), icons::copy, "outlined");
+    auto *copy = new BusyButton(QStringLiteral("Скопировать ссылку"), icons::copy, ButtonKind::outlined);
     connect(copy, &QPushButton::clicked, box, [address] {
         QGuiApplication::clipboard()->setText(address);
         toast(QStringLiteral("Ссылка скопирована"));
@@ -380,8 +378,8 @@ QWidget *ConnectSheet::build()
     if (installed) {
         column->addWidget(stepRow(1, true, app + QStringLiteral(" установлен"), QString(), {}));
     } else if (claude && m_here) {
-        auto *install = new SetupButton(m_installing ? QStringLiteral("Ставлю…") : QStringLiteral("Поставить Claude Code"),
-                                        icons::download, "", 0, SetupButton::Busy::icon);
+        auto *install = new BusyButton(m_installing ? QStringLiteral("Ставлю…") : QStringLiteral("Поставить Claude Code"),
+                                        icons::download, ButtonKind::filled, 0, BusyButton::Busy::icon);
         install->setObjectName(QStringLiteral("install"));
         install->setBusy(m_installing);
         connect(install, &QPushButton::clicked, this, [this] { installHere(); });
@@ -410,8 +408,8 @@ QWidget *ConnectSheet::build()
         : m_here       ? QStringLiteral("Нажми кнопку: откроется окно входа и страница %1 в браузере.").arg(name)
                        : QStringLiteral("Вход делается на компьютере офиса. Нажми кнопку: там откроется окно входа.");
     const auto loginButton = [&] {
-        auto *button = new SetupButton(m_remoteOpened ? QStringLiteral("Открыть вход ещё раз") : loginName(),
-                                       claude ? icons::claude : icons::chatgpt, "", 0, SetupButton::Busy::icon);
+        auto *button = new BusyButton(m_remoteOpened ? QStringLiteral("Открыть вход ещё раз") : loginName(),
+                                       claude ? icons::claude : icons::chatgpt, ButtonKind::filled, 0, BusyButton::Busy::icon);
         button->setObjectName(QStringLiteral("login"));
         button->setBusy(m_remoteBusy);
         connect(button, &QPushButton::clicked, this, [this] { loginOnOffice(); });
@@ -424,7 +422,7 @@ QWidget *ConnectSheet::build()
             column->addWidget(stepRow(2, false, QStringLiteral("Войди в Claude Code"),
                                       QStringLiteral("Сначала поставь Claude Code: кнопка входа появится здесь."), {}));
         } else if (m_here) {
-            auto *button = new SetupButton(m_loginStarted ? QStringLiteral("Открыть вход ещё раз") : loginName(), icons::claude);
+            auto *button = new BusyButton(m_loginStarted ? QStringLiteral("Открыть вход ещё раз") : loginName(), icons::claude);
             button->setObjectName(QStringLiteral("login"));
             connect(button, &QPushButton::clicked, this, [this] { loginHere(); });
             column->addWidget(stepRow(
@@ -469,7 +467,7 @@ QWidget *ConnectSheet::build()
                                                     "пригодится, когда появится запуск через него.")
                                          .arg(name),
                                      14, 600, Tone::muted));
-    auto *checkButton = new SetupButton(QStringLiteral("Проверить"), std::nullopt, "", 52);
+    auto *checkButton = new BusyButton(QStringLiteral("Проверить"), std::nullopt, ButtonKind::filled, 52);
     checkButton->setObjectName(QStringLiteral("check"));
     checkButton->setBusy(m_checking);
     connect(checkButton, &QPushButton::clicked, this, [this] { check(false); });

@@ -41,7 +41,7 @@ KeysPage::KeysPage(VekStore &store, QWidget *parent)
     m_rows = new QVBoxLayout;
     m_rows->setContentsMargins(0, 0, 0, 0);
     list->addLayout(m_rows);
-    auto *other = new SetupButton(QStringLiteral("Другой сервис"), icons::plus, "outlined", 50);
+    auto *other = new BusyButton(QStringLiteral("Другой сервис"), icons::plus, ButtonKind::outlined, 50);
     other->setObjectName(QStringLiteral("other"));
     connect(other, &QPushButton::clicked, this, [this] { edit(std::nullopt); });
     list->addWidget(other);
@@ -78,7 +78,7 @@ void KeysPage::show(const QList<Json> &keys)
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(4);
         if (set) {
-            auto *replace = new SetupButton(QStringLiteral("Заменить"), std::nullopt, "text");
+            auto *replace = new BusyButton(QStringLiteral("Заменить"), std::nullopt, ButtonKind::text);
             replace->setObjectName(QStringLiteral("replace"));
             connect(replace, &QPushButton::clicked, this, [this, entry] { edit(entry); });
             auto *drop = new IconButton(icons::trash, QStringLiteral("Убрать"), [](const VekColors &c) { return c.muted; });
@@ -87,12 +87,12 @@ void KeysPage::show(const QList<Json> &keys)
             line->addWidget(replace);
             line->addWidget(drop);
         } else {
-            auto *paste = new SetupButton(QStringLiteral("Вставить"));
+            auto *paste = new BusyButton(QStringLiteral("Вставить"));
             paste->setObjectName(QStringLiteral("insert"));
             connect(paste, &QPushButton::clicked, this, [this, entry] { edit(entry); });
             line->addWidget(paste);
         }
-        auto *row = new SettingsRow(icons::key, textOf(entry, "name"), QString(), [this, entry] { edit(entry); }, false, ends);
+        auto *row = new TitledRow(icons::key, textOf(entry, "name"), QString(), [this, entry] { edit(entry); }, false, ends);
         row->setObjectName(QStringLiteral("key-") + textOf(entry, "id"));
         row->setIconTone(set ? Tone::green : Tone::muted);
         if (set)

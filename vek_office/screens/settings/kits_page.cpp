@@ -195,7 +195,7 @@ QWidget *KitsPage::customCard()
     column->addWidget(textLabel(QStringLiteral("Нет подходящего ниже? Назови отдел, опиши, чем он занимается, и выбери "
                                                 "сотрудников: вписать самому или подобрать по описанию."),
                                  14, 600, Tone::muted));
-    auto *create = new SetupButton(QStringLiteral("Создать свой отдел"), icons::plus);
+    auto *create = new BusyButton(QStringLiteral("Создать свой отдел"), icons::plus);
     create->setObjectName(QStringLiteral("custom"));
     // A new department shows among the kits' hired departments once the list reloads.
     connect(create, &QPushButton::clicked, this, [this] { openCustomDept(this, m_store, [this] { load(); }); });
@@ -320,15 +320,15 @@ QWidget *KitsPage::kitCard(const Json &kit, QWidget *parent) const
         progress->addWidget(step);
         column->addLayout(progress);
     } else if (!hired) {
-        auto *add = new SetupButton(QStringLiteral("Добавить отдел в офис"), icons::personPlus);
+        auto *add = new BusyButton(QStringLiteral("Добавить отдел в офис"), icons::personPlus);
         add->setObjectName(QStringLiteral("hire"));
         connect(add, &QPushButton::clicked, self, [self, id] { self->install(id, true); });
         actions->add(add);
     } else {
-        auto *deliver = new SetupButton(QStringLiteral("Доставить недостающее"), icons::refresh, "outlined");
+        auto *deliver = new BusyButton(QStringLiteral("Доставить недостающее"), icons::refresh, ButtonKind::outlined);
         deliver->setObjectName(QStringLiteral("deliver"));
         connect(deliver, &QPushButton::clicked, self, [self, id] { self->install(id, false); });
-        auto *remove = new SetupButton(QStringLiteral("Убрать из офиса"), icons::trash, "text");
+        auto *remove = new BusyButton(QStringLiteral("Убрать из офиса"), icons::trash, ButtonKind::text);
         remove->setObjectName(QStringLiteral("remove"));
         VekTheme::follow(remove, [remove] {
             remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(VekTheme::vek(remove).red.name()));

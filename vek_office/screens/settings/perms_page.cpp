@@ -112,7 +112,7 @@ PermsPage::PermsPage(VekStore &store, QWidget *parent)
     : QWidget(parent), StoreView(store)
 {
     setObjectName(QStringLiteral("PermsPage"));
-    m_column = settingsFrame(this, QStringLiteral("Права сотрудников"), 720);
+    m_column = buildPageFrame(this, QStringLiteral("Права сотрудников"), FrameLook::form(720)).column;
     followStore(this);
     store.loadPerms();
 }
@@ -190,7 +190,7 @@ void PermsPage::build()
     }
     if (!without.isEmpty()) {
         QList<QWidget *> rows;
-        auto *toggle = new SettingsRow(icons::personPlus, QStringLiteral("Дать право другому сотруднику"), QString(),
+        auto *toggle = new TitledRow(icons::personPlus, QStringLiteral("Дать право другому сотруднику"), QString(),
                                        [this] {
                                            m_othersOpen = !m_othersOpen;
                                            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
@@ -200,7 +200,7 @@ void PermsPage::build()
         rows << toggle;
         if (m_othersOpen)
             for (const Staff &staff : without) {
-                auto *row = new SettingsRow(icons::personPlus, staff.name, staff.role, [this, id = staff.id] { add(id); }, false);
+                auto *row = new TitledRow(icons::personPlus, staff.name, staff.role, [this, id = staff.id] { add(id); }, false);
                 row->setObjectName(QStringLiteral("give-") + staff.id);
                 rows << row;
             }

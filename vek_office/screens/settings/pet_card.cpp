@@ -25,7 +25,7 @@ PetCard::PetCard(VekStore &store, QWidget *parent)
     , m_label(textLabel(QString(), 13.5, 800, Tone::muted))
     , m_name(new QLineEdit(store.petName()))
     , m_sound(new VekSwitch(store.catSound()))
-    , m_soundRow(new SettingsRow(icons::star, QString(), QString(), {}, false, m_sound))
+    , m_soundRow(new TitledRow(icons::star, QString(), QString(), {}, false, m_sound))
 {
     setObjectName(QStringLiteral("PetCard"));
     m_kind->setObjectName(QStringLiteral("petKind"));

@@ -15,7 +15,7 @@ class QLineEdit;
 namespace vek {
 
 class SegmentedControl;
-class SettingsRow;
+class TitledRow;
 class VekSwitch;
 
 class PetCard final : public QWidget, public StoreView {
@@ -29,7 +29,7 @@ public:
     QLabel *label() const { return m_label; }
     QLineEdit *nameField() const { return m_name; }
     VekSwitch *soundSwitch() const { return m_sound; }
-    SettingsRow *soundRow() const { return m_soundRow; }
+    TitledRow *soundRow() const { return m_soundRow; }
 
     // A pick of the pet (true: the dog).
     void pick(bool dog);
@@ -42,7 +42,7 @@ private:
     QLabel *m_label;
     QLineEdit *m_name;
     VekSwitch *m_sound;
-    SettingsRow *m_soundRow;
+    TitledRow *m_soundRow;
     bool m_dog = false; // the pet shown at the last refresh
 };
 

@@ -114,7 +114,7 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     , m_firedRows(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("SettingsPage"));
-    QVBoxLayout *column = settingsFrame(this, QStringLiteral("Настройки"));
+    QVBoxLayout *column = buildPageFrame(this, QStringLiteral("Настройки"), FrameLook::form(680)).column;
     const auto section = [this, column](const QString &text) {
         QLabel *header = sectionHeader(text);
         m_sections << header;
@@ -170,9 +170,9 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
 
     // 5. Rights and the office-wide actions, one card each.
     section(QStringLiteral("Права"));
-    const auto card = [column](SettingsRow *row) { column->addWidget(rowsCard({row})); };
+    const auto card = [column](TitledRow *row) { column->addWidget(rowsCard({row})); };
     m_auto->setObjectName(QStringLiteral("autoAllow"));
-    auto *autoRow = new SettingsRow(icons::shieldCheck, QStringLiteral("Разрешать всё без вопросов"),
+    auto *autoRow = new TitledRow(icons::shieldCheck, QStringLiteral("Разрешать всё без вопросов"),
                                     QStringLiteral("Сотрудники сами запускают нужные программы. Удаление файлов и "
                                                    "траты денег всё равно спрашивают у тебя"),
                                     {}, false, m_auto);
@@ -187,13 +187,13 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     // The apps' statistics open here until the office tab shows their tile.
     card(addRow(single, icons::barChart, QStringLiteral("Статистика приложений"), QString(),
                 [this, &store] { openStats(this, store); }));
-    auto *clear = new SettingsRow(icons::refresh, QStringLiteral("Очистить все чаты"),
+    auto *clear = new TitledRow(icons::refresh, QStringLiteral("Очистить все чаты"),
                                   QStringLiteral("Новая сессия каждому сотруднику, чтобы контекст не раздувался. Сам офис "
                                                  "делает это, когда сессия больше 150 тыс. токенов"),
                                   [this] { clearChats(); }, false);
     m_rows.insert(clear->title(), clear);
     card(clear);
-    auto *leaving = new SettingsRow(icons::leave, QStringLiteral("Отключиться от офиса"),
+    auto *leaving = new TitledRow(icons::leave, QStringLiteral("Отключиться от офиса"),
                                     QStringLiteral("Это устройство забудет офис. Офис на своём компьютере продолжит работать, "
                                                    "подключиться снова можно по QR-коду."),
                                     [this] { leave(); }, false);
@@ -250,10 +250,10 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     followStore(this);
 }
 
-SettingsRow *SettingsPage::addRow(QList<QWidget *> &rows, IconData icon, const QString &title, const QString &subtitle,
+TitledRow *SettingsPage::addRow(QList<QWidget *> &rows, IconData icon, const QString &title, const QString &subtitle,
                                   std::function<void()> open)
 {
-    auto *row = new SettingsRow(icon, title, subtitle, std::move(open));
+    auto *row = new TitledRow(icon, title, subtitle, std::move(open));
     m_rows.insert(title, row);
     rows << row;
     return row;
@@ -267,7 +267,7 @@ void SettingsPage::open(QWidget *page)
         delete page;
 }
 
-SettingsRow *SettingsPage::row(const QString &title) const
+TitledRow *SettingsPage::row(const QString &title) const
 {
     return m_rows.value(title);
 }
@@ -294,7 +294,7 @@ void SettingsPage::refresh()
     m_statusIcon->setColor(toneColor(VekTheme::vek(this), m_statusTone));
 
     const int asks = s.partnerWaiting();
-    SettingsRow *partners = m_rows.value(kPartners);
+    TitledRow *partners = m_rows.value(kPartners);
     showCount(partners, asks, QStringLiteral("Связать офис с офисом партнёра, отдать сотрудников в работу"),
               QStringLiteral("Просьбы ждут разрешения: %1"));
     partners->setIconTone(asks > 0 ? Tone::amber : Tone::ink);
@@ -343,7 +343,7 @@ void SettingsPage::refreshFired()
         texts->addWidget(name);
         texts->addWidget(textLabel(member->role, 13, 600, Tone::muted));
         line->addLayout(texts, 1);
-        auto *back = new SetupButton(QStringLiteral("Вернуть"), std::nullopt, "text");
+        auto *back = new BusyButton(QStringLiteral("Вернуть"), std::nullopt, ButtonKind::text);
         back->setObjectName(QStringLiteral("rehire"));
         connect(back, &QPushButton::clicked, this, [&store, id] { store.hire(id); });
         line->addWidget(back);

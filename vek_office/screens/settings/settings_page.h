@@ -24,7 +24,7 @@ class AppIcon;
 class PetCard;
 class SegmentedControl;
 class ServerForm;
-class SettingsRow;
+class TitledRow;
 class VekSwitch;
 
 class SettingsPage final : public QWidget, public StoreView {
@@ -41,7 +41,7 @@ public:
     Tone statusTone() const { return m_statusTone; }
     bool showsAccount() const { return m_account != nullptr; }
     // The row with that title, or nullptr.
-    SettingsRow *row(const QString &title) const;
+    TitledRow *row(const QString &title) const;
     // The section headers from top to bottom.
     QStringList sections() const;
     VekSwitch *autoSwitch() const { return m_auto; }
@@ -65,7 +65,7 @@ protected:
 
 private:
     // A row of a card that runs open when tapped.
-    SettingsRow *addRow(QList<QWidget *> &rows, IconData icon, const QString &title, const QString &subtitle,
+    TitledRow *addRow(QList<QWidget *> &rows, IconData icon, const QString &title, const QString &subtitle,
                         std::function<void()> open);
     // Pushes one of the settings' own pages.
     void open(QWidget *page);
@@ -76,7 +76,7 @@ private:
     QLabel *m_mode;
     Tone m_statusTone = Tone::muted;
     QWidget *m_account = nullptr;
-    QHash<QString, SettingsRow *> m_rows;
+    QHash<QString, TitledRow *> m_rows;
     QList<QLabel *> m_sections;
     VekSwitch *m_auto;
     SegmentedControl *m_theme;

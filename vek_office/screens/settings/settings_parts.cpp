@@ -19,7 +19,7 @@
 
 namespace vek {
 
-void showCount(SettingsRow *row, int count, const QString &plain, const QString &counted)
+void showCount(TitledRow *row, int count, const QString &plain, const QString &counted)
 {
     if (count > 0)
         row->setSubtitle(counted.arg(count), Tone::amber);
@@ -53,7 +53,7 @@ void LoadView::showFailure(const QString &text)
     m_failure = text;
     QLayout *box = m_failed->layout();
     clearLayout(box);
-    auto *again = new SetupButton(QStringLiteral("Ещё раз"));
+    auto *again = new BusyButton(QStringLiteral("Ещё раз"));
     again->setObjectName(QStringLiteral("retry"));
     connect(again, &QPushButton::clicked, this, &LoadView::retry);
     box->addWidget(new EmptyState(icons::netLost, QStringLiteral("Не получилось спросить офис"), text, again));
@@ -66,9 +66,10 @@ void LoadView::showContent()
     setCurrentIndex(2);
 }
 
-LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intro, QHBoxLayout **bar)
+LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intro)
 {
-    QVBoxLayout *column = settingsFrame(page, title, 720, bar);
+    const PageFrame frame = buildPageFrame(page, title, FrameLook::form(720));
+    QVBoxLayout *column = frame.column;
     auto *content = new QWidget;
     auto *list = new QVBoxLayout(content);
     list->setContentsMargins(0, 0, 0, 0);
@@ -77,7 +78,7 @@ LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intr
     auto *view = new LoadView(content);
     column->addWidget(view);
     column->addStretch(1);
-    return {view, list};
+    return {view, list, frame.actions};
 }
 
 void finishLayerOf(QWidget *widget, const QVariant &value)

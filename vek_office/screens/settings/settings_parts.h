@@ -22,7 +22,7 @@ class QVBoxLayout;
 
 namespace vek {
 
-class SettingsRow;
+class TitledRow;
 class VekStore;
 
 // The three looks of a page that loads a document of the engine: a spinner until the first
@@ -48,12 +48,13 @@ private:
 };
 
 // A pushed page that loads a document of the engine: its frame, and under the bar the load
-// view over a column that starts with the page's muted intro. bar as for settingsFrame.
+// view over a column that starts with the page's muted intro.
 struct LoadedFrame {
     LoadView *view;
-    QVBoxLayout *list; // the content's column, after the intro
+    QVBoxLayout *list;    // the content's column, after the intro
+    QHBoxLayout *actions; // the bar's right end
 };
-LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intro, QHBoxLayout **bar = nullptr);
+LoadedFrame loadedFrame(QWidget *page, const QString &title, const QString &intro);
 
 // Closes the sheet or dialog that holds widget with value.
 void finishLayerOf(QWidget *widget, const QVariant &value);
@@ -98,7 +99,7 @@ QString capitalised(const QString &text);
 
 // The subtitle of a row that counts what waits: the counted text in the needs colour while
 // count is above 0, else the plain text, muted.
-void showCount(SettingsRow *row, int count, const QString &plain, const QString &counted);
+void showCount(TitledRow *row, int count, const QString &plain, const QString &counted);
 
 // The name of the staff member who asks (a word for one when the office does not know
 // the id), for the start of a sentence or inside one.

@@ -77,10 +77,10 @@ SetupPage::SetupPage(VekStore &store, QWidget *parent)
     : QWidget(parent), StoreView(store)
 {
     setObjectName(QStringLiteral("SetupPage"));
-    QHBoxLayout *bar = nullptr;
-    m_column = settingsFrame(this, QStringLiteral("Сервисы"), 720, &bar);
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Сервисы"), FrameLook::form(720));
+    m_column = frame.column;
     QPushButton *again = barButton(icons::refresh, QStringLiteral("Проверить снова"), QStringLiteral("refresh"));
-    bar->addWidget(again);
+    frame.actions->addWidget(again);
     connect(again, &QPushButton::clicked, this, [this] { this->store().loadSetup(true); });
     followStore(this);
     store.loadSetup(true);
@@ -131,7 +131,7 @@ void SetupPage::refresh()
         if (trueAt(guide, "hidden"))
             continue;
         const QString id = textOf(guide, "id");
-        auto *row = new SettingsRow(icons::plug, textOf(guide, "title"), QString(), [this, id] {
+        auto *row = new TitledRow(icons::plug, textOf(guide, "title"), QString(), [this, id] {
             showSetupGuide(this, store(), id);
         });
         row->setObjectName(QStringLiteral("guide-") + id);
@@ -202,7 +202,7 @@ QWidget *GuideSheet::build()
         QLabel *asks = textLabel(requester(true) + QStringLiteral(": ") + textOf(*m_request, "why"), 14, 700);
         asks->setObjectName(QStringLiteral("asks"));
         column->addWidget(new NeedsBox(asks));
-        auto *chromeButton = new SetupButton(QStringLiteral("Пусть %1 сделает сам в Chrome").arg(requester(false)));
+        auto *chromeButton = new BusyButton(QStringLiteral("Пусть %1 сделает сам в Chrome").arg(requester(false)));
         chromeButton->setObjectName(QStringLiteral("chrome"));
         chromeButton->setAllowed(!m_busy);
         connect(chromeButton, &QPushButton::clicked, this, [this] { chrome(); });
@@ -236,11 +236,11 @@ QWidget *GuideSheet::build()
             if (label.isEmpty())
                 label = QStringLiteral("Открыть на компьютере");
             auto *buttons = new WrapRow;
-            auto *act = new SetupButton(label,
+            auto *act = new BusyButton(label,
                                         type == QLatin1String("helper") ? icons::chatDots
                                         : type == QLatin1String("keys") ? icons::key
                                                                         : icons::link,
-                                        "outlined");
+                                        ButtonKind::outlined);
             act->setObjectName(QStringLiteral("act"));
             act->setAllowed(!m_busy);
             if (type == QLatin1String("keys"))
@@ -257,7 +257,7 @@ QWidget *GuideSheet::build()
             buttons->add(act);
             if (type == QLatin1String("url")) {
                 const QString url = textOf(*action, "url");
-                auto *phone = new SetupButton(QStringLiteral("Открыть на телефоне"), std::nullopt, "text");
+                auto *phone = new BusyButton(QStringLiteral("Открыть на телефоне"), std::nullopt, ButtonKind::text);
                 phone->setObjectName(QStringLiteral("phone"));
                 connect(phone, &QPushButton::clicked, this, [url] {
                     if (!openAddress(url))
@@ -271,7 +271,7 @@ QWidget *GuideSheet::build()
         column->addWidget(row);
     }
     if (!helperStep) {
-        auto *helper = new SetupButton(QStringLiteral("Не получается? Чат-помощник на компьютере"), icons::chatDots, "outlined");
+        auto *helper = new BusyButton(QStringLiteral("Не получается? Чат-помощник на компьютере"), icons::chatDots, ButtonKind::outlined);
         helper->setObjectName(QStringLiteral("helper"));
         helper->setAllowed(!m_busy);
         connect(helper, &QPushButton::clicked, this, [this] { act(SetupStep(QStringLiteral("helper"))); });
@@ -282,13 +282,13 @@ QWidget *GuideSheet::build()
         said->setObjectName(QStringLiteral("message"));
         column->addWidget(said);
     }
-    auto *checkButton = new SetupButton(QStringLiteral("Проверить"), std::nullopt, "", 52);
+    auto *checkButton = new BusyButton(QStringLiteral("Проверить"), std::nullopt, ButtonKind::filled, 52);
     checkButton->setObjectName(QStringLiteral("check"));
     checkButton->setBusy(m_busy);
     connect(checkButton, &QPushButton::clicked, this, [this] { check(); });
     column->addWidget(checkButton);
     if (m_request) {
-        auto *no = new SetupButton(QStringLiteral("Не нужно, справимся без него"), std::nullopt, "text");
+        auto *no = new BusyButton(QStringLiteral("Не нужно, справимся без него"), std::nullopt, ButtonKind::text);
         no->setObjectName(QStringLiteral("dismiss"));
         connect(no, &QPushButton::clicked, this, [this] { dismiss(); });
         column->addWidget(no);

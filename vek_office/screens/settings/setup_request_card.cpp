@@ -34,12 +34,12 @@ SetupRequestCard::SetupRequestCard(VekStore &store, Json request, bool compact, 
     clampLines(m_why, compact ? 2 : 4);
     column->addWidget(m_why);
     auto *buttons = new WrapRow;
-    auto *how = new SetupButton(QStringLiteral("Как подключить"), icons::plug);
+    auto *how = new BusyButton(QStringLiteral("Как подключить"), icons::plug);
     how->setObjectName(QStringLiteral("how"));
     connect(how, &QPushButton::clicked, this, [this] {
         showSetupGuide(this, m_store, textOf(m_request, "guide"), m_request);
     });
-    auto *no = new SetupButton(QStringLiteral("Не нужно"), std::nullopt, "text");
+    auto *no = new BusyButton(QStringLiteral("Не нужно"), std::nullopt, ButtonKind::text);
     no->setObjectName(QStringLiteral("no"));
     connect(no, &QPushButton::clicked, this, [this] { m_store.setupDismiss(textOf(m_request, "id")); });
     buttons->add(how);

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScrollArea>
 
 namespace vek {
 
@@ -104,7 +103,7 @@ AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
     , m_onDone(std::move(onDone))
     , m_title(titleLabel(QString(), 24))
     , m_text(textLabel(QString(), 16, 600, Tone::muted))
-    , m_google(new SetupButton(QStringLiteral("Продолжить с Google"), icons::google, "outlined", 52))
+    , m_google(new BusyButton(QStringLiteral("Продолжить с Google"), icons::google, ButtonKind::outlined, 52))
     , m_nameRow(new QWidget)
     , m_name(authField(QStringLiteral("Как тебя зовут")))
     , m_nameProblem(problemLabel())
@@ -115,14 +114,14 @@ AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
     , m_passwordProblem(problemLabel())
     , m_errorLine(textLabel(QString(), 14.5, 800, Tone::red))
     , m_infoLine(textLabel(QString(), 14.5, 800, Tone::green))
-    , m_primary(new SetupButton(QString(), std::nullopt, "", 52))
-    , m_mode(new SetupButton(QString(), std::nullopt, "text"))
-    , m_reset(new SetupButton(QStringLiteral("Забыл пароль"), std::nullopt, "text"))
+    , m_primary(new BusyButton(QString(), std::nullopt, ButtonKind::filled, 52))
+    , m_mode(new BusyButton(QString(), std::nullopt, ButtonKind::text))
+    , m_reset(new BusyButton(QStringLiteral("Забыл пароль"), std::nullopt, ButtonKind::text))
 {
     setObjectName(QStringLiteral("AuthPage"));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    const PageFrame frame = buildPageFrame(this, QString(), FrameLook::bare(420));
+    QVBoxLayout *column = frame.column;
+    column->setSpacing(10);
     if (m_onDone) {
         auto *bar = new QHBoxLayout;
         bar->setContentsMargins(8, 8, 16, 0);
@@ -133,12 +132,8 @@ AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
         });
         bar->addWidget(close);
         bar->addStretch(1);
-        page->addLayout(bar);
+        frame.layout->insertLayout(0, bar);
     }
-    const SetupColumn col = setupColumn(420);
-    page->addWidget(col.scroll, 1);
-    QVBoxLayout *column = col.column;
-    column->setSpacing(10);
 
     column->addWidget(new VekLogo(38), 0, Qt::AlignHCenter);
     column->addSpacing(6);
@@ -203,11 +198,6 @@ AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
     column->addStretch(1);
     VekTheme::follow(this, [this] { render(); });
     render();
-}
-
-void AuthPage::paintEvent(QPaintEvent *)
-{
-    paintPageBackground(this);
 }
 
 QString AuthPage::checkName(const QString &name)

@@ -22,7 +22,7 @@ class QVBoxLayout;
 
 namespace vek {
 
-class SetupButton;
+class BusyButton;
 
 class AuthPage final : public QWidget {
     Q_OBJECT
@@ -55,9 +55,6 @@ public:
     static QString checkEmail(const QString &email);
     static QString checkPassword(const QString &password);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     QCoro::Task<> run(std::function<QCoro::Task<bool>()> operation, bool logFailure = false);
     void render();
@@ -72,7 +69,7 @@ private:
 
     QLabel *m_title;
     QLabel *m_text;
-    SetupButton *m_google;
+    BusyButton *m_google;
     QWidget *m_nameRow;
     QLineEdit *m_name;
     QLabel *m_nameProblem;
@@ -84,9 +81,9 @@ private:
     QLabel *m_passwordProblem;
     QLabel *m_errorLine;
     QLabel *m_infoLine;
-    SetupButton *m_primary;
-    SetupButton *m_mode;
-    SetupButton *m_reset;
+    BusyButton *m_primary;
+    BusyButton *m_mode;
+    BusyButton *m_reset;
 };
 
 class AccountCard final : public QWidget {

@@ -1,6 +1,5 @@
 #include "vek_office/screens/setup/connect_page.h"
 
-#include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/setup/connect_start.h"
 
 #include <QBoxLayout>
@@ -14,11 +13,6 @@ ConnectPage::ConnectPage(VekStore &store, QWidget *parent)
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_start);
-}
-
-void ConnectPage::paintEvent(QPaintEvent *)
-{
-    paintPageBackground(this);
 }
 
 } // namespace vek

@@ -16,9 +16,6 @@ public:
 
     ConnectStart *start() const { return m_start; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     ConnectStart *m_start;
 };

@@ -17,7 +17,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 
 namespace vek {
 
@@ -48,29 +47,25 @@ ConnectStart::ConnectStart(VekStore &store, QWidget *parent)
     , m_installPart(new QWidget)
     , m_installTitle(titleLabel(QString(), 24))
     , m_installText(textLabel(QString(), 15.5, 600, Tone::muted))
-    , m_nodeManual(new SetupButton(QStringLiteral("Скачать Node.js вручную"), icons::link, "outlined", 44))
-    , m_claudeButton(new SetupButton(QStringLiteral("Поставить Claude Code"), icons::download, "outlined", 44,
-                                     SetupButton::Busy::icon))
+    , m_nodeManual(new BusyButton(QStringLiteral("Скачать Node.js вручную"), icons::link, ButtonKind::outlined, 44))
+    , m_claudeButton(new BusyButton(QStringLiteral("Поставить Claude Code"), icons::download, ButtonKind::outlined, 44,
+                                     BusyButton::Busy::icon))
     , m_claudeNote(textLabel(QStringLiteral("Это займёт минуту-две. Окно можно не закрывать."), 13.5, 600, Tone::muted))
     , m_claudeErrorLine(textLabel(QString(), 14, 700, Tone::red))
-    , m_claudeManual(new SetupButton(QStringLiteral("Как поставить вручную"), icons::link, "text"))
+    , m_claudeManual(new BusyButton(QStringLiteral("Как поставить вручную"), icons::link, ButtonKind::text))
     , m_runYourself(textLabel(QString(), 14.5, 600, Tone::ink))
-    , m_again(new SetupButton(QStringLiteral("Проверить снова"), icons::refresh, "text"))
-    , m_installButton(new SetupButton(QStringLiteral("Поставить офис"), icons::download, "", 52))
+    , m_again(new BusyButton(QStringLiteral("Проверить снова"), icons::refresh, ButtonKind::text))
+    , m_installButton(new BusyButton(QStringLiteral("Поставить офис"), icons::download, ButtonKind::filled, 52))
     , m_localPart(new QWidget)
-    , m_localButton(new SetupButton(QStringLiteral("Подключиться к офису"), icons::building, "", 52))
+    , m_localButton(new BusyButton(QStringLiteral("Подключиться к офису"), icons::building, ButtonKind::filled, 52))
     , m_stepRow(new QWidget)
     , m_stepText(textLabel(QString(), 14, 700, Tone::muted))
     , m_errorLine(textLabel(QString(), 14.5, 700, Tone::red))
-    , m_sample(new SetupButton(QStringLiteral("Посмотреть пример офиса"), icons::coffee, "text"))
-    , m_remoteLink(new SetupButton(QStringLiteral("Офис на другом компьютере: ввести адрес"), icons::globe, "text"))
+    , m_sample(new BusyButton(QStringLiteral("Посмотреть пример офиса"), icons::coffee, ButtonKind::text))
+    , m_remoteLink(new BusyButton(QStringLiteral("Офис на другом компьютере: ввести адрес"), icons::globe, ButtonKind::text))
 {
     setObjectName(QStringLiteral("ConnectStart"));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    const SetupColumn col = setupColumn(480);
-    page->addWidget(col.scroll);
-    m_column = col.column;
+    m_column = buildPageFrame(this, QString(), FrameLook::bare(480)).column;
 
     m_column->addWidget(new VekLogo(30), 0, Qt::AlignLeft);
     m_column->addSpacing(8);

@@ -25,7 +25,7 @@ namespace vek {
 
 class AppIcon;
 class ServerForm;
-class SetupButton;
+class BusyButton;
 class Spinner;
 class VekStore;
 
@@ -92,16 +92,16 @@ private:
     AppIcon *m_claudeIcon = nullptr;
     QLabel *m_claudeTitle = nullptr;
     QLabel *m_claudeText = nullptr;
-    SetupButton *m_claudeButton;
+    BusyButton *m_claudeButton;
     QLabel *m_claudeNote;
     QLabel *m_claudeErrorLine;
     QPushButton *m_claudeManual;
     QLabel *m_runYourself;
-    SetupButton *m_again;
-    SetupButton *m_installButton;
+    BusyButton *m_again;
+    BusyButton *m_installButton;
     // The office that already runs here.
     QWidget *m_localPart;
-    SetupButton *m_localButton;
+    BusyButton *m_localButton;
     // Status lines.
     QWidget *m_stepRow;
     QLabel *m_stepText;

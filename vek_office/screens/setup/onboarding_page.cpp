@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QStackedWidget>
 
 namespace vek {
@@ -78,6 +77,7 @@ OnboardingPage::OnboardingPage(VekStore &store, QWidget *parent)
     : QWidget(parent), m_store(store), m_phases(new QStackedWidget)
 {
     setObjectName(QStringLiteral("OnboardingPage"));
+    fillWithPageColour(this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(m_phases);
@@ -99,11 +99,6 @@ OnboardingPage::~OnboardingPage()
 {
     delete m_pollTimer;
     delete m_aiTimer;
-}
-
-void OnboardingPage::paintEvent(QPaintEvent *)
-{
-    paintPageBackground(this);
 }
 
 // ----- Phases -----------------------------------------------------------------------------
@@ -319,8 +314,8 @@ QCoro::Task<> OnboardingPage::refresh()
 
 QWidget *OnboardingPage::buildIntro()
 {
-    const SetupColumn col = setupColumn(560);
-    QVBoxLayout *column = col.column;
+    auto *step = new QWidget;
+    QVBoxLayout *column = buildPageFrame(step, QString(), FrameLook::bare(560)).column;
     column->setSpacing(14);
 
     auto *header = new QHBoxLayout;
@@ -351,7 +346,7 @@ QWidget *OnboardingPage::buildIntro()
     for (const QString &example : examples) {
         auto *chip = new WrapButton;
         chip->setObjectName(QStringLiteral("example"));
-        chip->setProperty("kind", QStringLiteral("outlined"));
+        setButtonKind(chip, ButtonKind::outlined);
         chip->setCursor(Qt::PointingHandCursor);
         // The rule names the button: a bare declaration would pad the label inside too.
         chip->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 14px; min-height: 24px; }"));
@@ -367,11 +362,11 @@ QWidget *OnboardingPage::buildIntro()
     m_introError->setObjectName(QStringLiteral("introError"));
     column->addWidget(m_introError);
 
-    auto *team = new SetupButton(QStringLiteral("Подобрать команду"), icons::personPlus, "", 54);
+    auto *team = new BusyButton(QStringLiteral("Подобрать команду"), icons::personPlus, ButtonKind::filled, 54);
     team->setObjectName(QStringLiteral("propose"));
     connect(team, &QPushButton::clicked, this, [this] { propose(false); });
     column->addWidget(team);
-    auto *chats = new SetupButton(QStringLiteral("Посмотри мои чаты и предложи сам"), icons::clock, "outlined", 54);
+    auto *chats = new BusyButton(QStringLiteral("Посмотри мои чаты и предложи сам"), icons::clock, ButtonKind::outlined, 54);
     chats->setObjectName(QStringLiteral("fromChats"));
     connect(chats, &QPushButton::clicked, this, [this] { propose(true); });
     column->addWidget(chats);
@@ -381,7 +376,7 @@ QWidget *OnboardingPage::buildIntro()
     note->setAlignment(Qt::AlignHCenter);
     column->addWidget(note);
     column->addStretch(1);
-    return col.scroll;
+    return step;
 }
 
 void OnboardingPage::renderIntro()
@@ -507,8 +502,8 @@ QString OnboardingPage::aiActionLabel() const
 
 QWidget *OnboardingPage::buildLogin()
 {
-    const SetupColumn col = setupColumn(560);
-    QVBoxLayout *column = col.column;
+    auto *step = new QWidget;
+    QVBoxLayout *column = buildPageFrame(step, QString(), FrameLook::bare(560)).column;
     column->setSpacing(12);
     column->addWidget(new VekLogo(30), 0, Qt::AlignHCenter);
     auto *stepLabel = textLabel(QStringLiteral("Шаг 1 из 2"), 13.5, 900, Tone::muted);
@@ -526,7 +521,7 @@ QWidget *OnboardingPage::buildLogin()
                              800, Tone::muted);
     column->addWidget(m_claudeNote);
 
-    m_aiAction = new SetupButton(QString(), icons::claude, "", 54, SetupButton::Busy::icon);
+    m_aiAction = new BusyButton(QString(), icons::claude, ButtonKind::filled, 54, BusyButton::Busy::icon);
     m_aiAction->setObjectName(QStringLiteral("aiAction"));
     connect(m_aiAction, &QPushButton::clicked, this, [this] {
         switch (aiCase()) {
@@ -553,7 +548,7 @@ QWidget *OnboardingPage::buildLogin()
     m_aiErrorLine = textLabel(QString(), 14.5, 700, Tone::red);
     m_aiErrorLine->setObjectName(QStringLiteral("aiError"));
     column->addWidget(m_aiErrorLine);
-    m_manual = new SetupButton(QStringLiteral("Как поставить вручную"), icons::link, "text");
+    m_manual = new BusyButton(QStringLiteral("Как поставить вручную"), icons::link, ButtonKind::text);
     m_manual->setObjectName(QStringLiteral("manual"));
     connect(m_manual, &QPushButton::clicked, this, [this] { openAddress(textOr(m_provider, "install", kClaudeDownload)); });
     column->addWidget(m_manual, 0, Qt::AlignLeft);
@@ -565,12 +560,12 @@ QWidget *OnboardingPage::buildLogin()
     m_aiStatus->setObjectName(QStringLiteral("aiStatus"));
     status->addWidget(m_aiStatus, 1);
     column->addLayout(status);
-    auto *again = new SetupButton(QStringLiteral("Проверить снова"), icons::refresh, "text");
+    auto *again = new BusyButton(QStringLiteral("Проверить снова"), icons::refresh, ButtonKind::text);
     again->setObjectName(QStringLiteral("aiAgain"));
     connect(again, &QPushButton::clicked, this, [this] { checkAi(); });
     column->addWidget(again, 0, Qt::AlignLeft);
     column->addStretch(1);
-    return col.scroll;
+    return step;
 }
 
 void OnboardingPage::renderLogin()

@@ -29,7 +29,7 @@ class QVBoxLayout;
 namespace vek {
 
 class Alarm;
-class SetupButton;
+class BusyButton;
 class VekStore;
 class VoiceTextField;
 
@@ -84,9 +84,6 @@ public:
     static QString toolName(const QString &name);
     // How long the poll waits after its failure number n (1, 2, ...) while thinking.
     static qint64 pollBackoffMs(int failures);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     enum class AiCase { loginHere, loginThere, goThere, download, installHere };
@@ -145,17 +142,17 @@ private:
     QLabel *m_loginTitle;
     QLabel *m_loginText;
     QLabel *m_claudeNote;
-    SetupButton *m_aiAction;
+    BusyButton *m_aiAction;
     QLabel *m_goThere;
     QLabel *m_aiErrorLine;
-    SetupButton *m_manual;
+    BusyButton *m_manual;
     QLabel *m_aiStatus;
     // Review
     QWidget *m_team;
     QVBoxLayout *m_teamList;
     QWidget *m_teamContent = nullptr;
     QLabel *m_teamError = nullptr;
-    SetupButton *m_teamButton;
+    BusyButton *m_teamButton;
     std::optional<Json> m_built;
     QList<std::function<void()>> m_teamRefresh; // in-place updates of the review's parts
 };

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 
 namespace vek {
 
@@ -204,13 +203,9 @@ void OnboardingPage::retell()
 QWidget *OnboardingPage::buildTeamPage()
 {
     auto *page = new QWidget;
-    auto *box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    const SetupColumn col = setupColumn(560);
-    m_teamList = col.column;
+    const PageFrame frame = buildPageFrame(page, QString(), FrameLook::bare(560));
+    m_teamList = frame.column;
     m_teamList->setSpacing(10);
-    box->addWidget(col.scroll, 1);
 
     auto *bar = new QWidget;
     auto *barBox = new QHBoxLayout(bar);
@@ -222,17 +217,17 @@ QWidget *OnboardingPage::buildTeamPage()
     auto *buttons = new QVBoxLayout(inner);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(4);
-    m_teamButton = new SetupButton(QString(), std::nullopt, "", 54);
+    m_teamButton = new BusyButton(QString(), std::nullopt, ButtonKind::filled, 54);
     m_teamButton->setObjectName(QStringLiteral("build"));
     connect(m_teamButton, &QPushButton::clicked, this, [this] { install(); });
     buttons->addWidget(m_teamButton);
-    auto *retellButton = new SetupButton(QStringLiteral("Рассказать по-другому"), std::nullopt, "text");
+    auto *retellButton = new BusyButton(QStringLiteral("Рассказать по-другому"), std::nullopt, ButtonKind::text);
     retellButton->setObjectName(QStringLiteral("retell"));
     connect(retellButton, &QPushButton::clicked, this, [this] { retell(); });
     buttons->addWidget(retellButton, 0, Qt::AlignHCenter);
     barBox->addWidget(inner, 100);
     barBox->addStretch(1);
-    box->addWidget(bar);
+    frame.layout->addWidget(bar);
     return page;
 }
 

@@ -15,7 +15,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QStackedWidget>
 
 namespace vek {
@@ -105,15 +104,7 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
     , m_cover(new QStackedWidget)
 {
     setObjectName(QStringLiteral("PairQrPage"));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    page->addLayout(titleBar(this, new QLabel(QStringLiteral("Подключить телефон"))));
-
-    const SetupColumn col = setupColumn(420);
-    page->addWidget(col.scroll, 1);
-    QVBoxLayout *column = col.column;
+    QVBoxLayout *column = buildPageFrame(this, QStringLiteral("Подключить телефон"), FrameLook::form(420)).column;
     column->setSpacing(14);
 
     if (fromSetup) {
@@ -146,7 +137,7 @@ PairQrPage::PairQrPage(VekStore &store, bool fromSetup, QWidget *parent)
     column->addWidget(m_shown);
 
     if (fromSetup) {
-        auto *next = new SetupButton(QStringLiteral("Дальше"), std::nullopt, "", 52);
+        auto *next = new BusyButton(QStringLiteral("Дальше"), std::nullopt, ButtonKind::filled, 52);
         next->setObjectName(QStringLiteral("next"));
         connect(next, &QPushButton::clicked, this, [this] {
             if (Navigator *nav = Navigator::of(this))
@@ -202,11 +193,6 @@ QWidget *PairQrPage::appStore()
     col->addWidget(link);
     row->addLayout(col, 1);
     return block;
-}
-
-void PairQrPage::paintEvent(QPaintEvent *)
-{
-    paintPageBackground(this);
 }
 
 bool PairQrPage::codeShown() const
@@ -283,7 +269,7 @@ QCoro::Task<> PairQrPage::load()
                           14, 700, Tone::muted);
     why->setAlignment(Qt::AlignHCenter);
     cover->addWidget(why);
-    auto *reveal = new SetupButton(QStringLiteral("Показать код"), icons::eye, "", 48);
+    auto *reveal = new BusyButton(QStringLiteral("Показать код"), icons::eye, ButtonKind::filled, 48);
     reveal->setObjectName(QStringLiteral("showCode"));
     connect(reveal, &QPushButton::clicked, this, [this] { showCode(); });
     cover->addWidget(reveal);

@@ -44,9 +44,6 @@ public:
 
     QCoro::Task<> load();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     void render();
     QWidget *step(int number, const QString &text, QWidget *extra = nullptr);

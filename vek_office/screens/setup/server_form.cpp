@@ -52,7 +52,7 @@ ServerForm::ServerForm(VekStore &store, QWidget *parent)
     , m_token(field(QStringLiteral("xxxx-xxxx-xxxx-xxxx")))
     , m_errorBox(new ErrorBox)
     , m_error(textLabel(QString(), 14, 700, Tone::red))
-    , m_save(new SetupButton(QStringLiteral("Подключиться")))
+    , m_save(new BusyButton(QStringLiteral("Подключиться")))
 {
     setObjectName(QStringLiteral("ServerForm"));
     m_url->setObjectName(QStringLiteral("url"));

@@ -17,7 +17,7 @@ class QLineEdit;
 
 namespace vek {
 
-class SetupButton;
+class BusyButton;
 
 class ServerForm final : public QWidget, public StoreView {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
     QLineEdit *url2Field() const { return m_url2; }
     QLineEdit *tokenField() const { return m_token; }
     QAction *eye() const { return m_eye; }
-    SetupButton *saveButton() const { return m_save; }
+    BusyButton *saveButton() const { return m_save; }
     // The error box, and its text.
     QWidget *errorBox() const { return m_errorBox; }
     QString errorText() const;
@@ -50,7 +50,7 @@ private:
     QAction *m_eye;
     QWidget *m_errorBox;
     QLabel *m_error;
-    SetupButton *m_save;
+    BusyButton *m_save;
     bool m_hidden = true;
     bool m_saving = false;
     // Why the typed addresses were refused, until one of them is edited.

@@ -44,11 +44,11 @@ constexpr qint64 inputLimitMs = 15'000;
 constexpr qint64 importLimitMs = 120'000;
 constexpr qreal scrollStep = 30;
 
-QPushButton *plainButton(const QString &text, const QString &name, const char *kind = "outlined")
+QPushButton *plainButton(const QString &text, const QString &name, ButtonKind kind = ButtonKind::outlined)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(name);
-    button->setProperty("kind", kind);
+    setButtonKind(button, kind);
     return button;
 }
 
@@ -227,7 +227,7 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     m_addressRow = new QWidget;
     auto *addressBox = new QHBoxLayout(m_addressRow);
     addressBox->setContentsMargins(12, 0, 12, 0);
-    QPushButton *pageBack = plainButton(QStringLiteral("Назад на странице"), QStringLiteral("page-back"), "text");
+    QPushButton *pageBack = plainButton(QStringLiteral("Назад на странице"), QStringLiteral("page-back"), ButtonKind::text);
     connect(pageBack, &QPushButton::clicked, this, [this] { send(Json{{"type", "back"}}); });
     addressBox->addWidget(pageBack);
     m_address = new QLineEdit;
@@ -259,7 +259,7 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     m_noteText->setAlignment(Qt::AlignCenter);
     m_noteText->setFont(nunito(13, 600));
     noteLayout->addWidget(m_noteText);
-    m_noteButton = plainButton(QString(), QStringLiteral("note-action"), "filled");
+    m_noteButton = plainButton(QString(), QStringLiteral("note-action"), ButtonKind::filled);
     connect(m_noteButton, &QPushButton::clicked, this, [this] {
         if (m_noteAction)
             m_noteAction();
@@ -282,7 +282,7 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     m_typing->setPlaceholderText(QStringLiteral("Нажми на поле на странице и печатай здесь"));
     connect(m_typing, &QLineEdit::returnPressed, this, [this] { submitText(); });
     textBox->addWidget(m_typing, 1);
-    QPushButton *insert = plainButton(QStringLiteral("Вставить текст"), QStringLiteral("insert"), "text");
+    QPushButton *insert = plainButton(QStringLiteral("Вставить текст"), QStringLiteral("insert"), ButtonKind::text);
     connect(insert, &QPushButton::clicked, this, &BrowserPage::insertText);
     textBox->addWidget(insert);
     for (const auto &[label, key] : {std::pair{"⌫", "Backspace"}, std::pair{"Tab", "Tab"}, std::pair{"↵", "Enter"}}) {
@@ -347,7 +347,7 @@ QString BrowserPage::subtitle() const
 QStringList BrowserPage::chipLabels() const
 {
     QStringList out;
-    for (const StudioChip *chip : m_strip->findChildren<StudioChip *>(QString(), Qt::FindDirectChildrenOnly))
+    for (const ChoiceChip *chip : m_strip->findChildren<ChoiceChip *>(QString(), Qt::FindDirectChildrenOnly))
         if (!chip->isHidden())
             out.append(chip->text());
     return out;
@@ -401,14 +401,14 @@ void BrowserPage::rebuild()
             delete item;
         }
         for (const BrowserTab &tab : std::as_const(m_tabList)) {
-            auto *chip = new StudioChip(tab.title.isEmpty() ? QStringLiteral("Новая вкладка") : tab.title, m_strip, 160);
+            auto *chip = new ChoiceChip(tab.title.isEmpty() ? QStringLiteral("Новая вкладка") : tab.title, m_strip, 160);
             chip->setChecked(tab.id == m_tabId);
             const QString id = tab.id;
             connect(chip, &QAbstractButton::clicked, this, [this, id] { chooseTab(id); });
             m_stripBox->addWidget(chip);
         }
         if (m_controlMode) {
-            auto *add = new StudioChip(QStringLiteral("+ вкладка"), m_strip);
+            auto *add = new ChoiceChip(QStringLiteral("+ вкладка"), m_strip);
             add->setCheckable(false);
             connect(add, &QAbstractButton::clicked, this, [this] { send(Json{{"type", "new"}}); });
             m_stripBox->addWidget(add);

@@ -26,7 +26,7 @@ namespace vek {
 class ElidedLabel;
 class Repeater;
 class Spinner;
-class StudioChip;
+class ChoiceChip;
 class VekStore;
 
 // One tab of the office browser.

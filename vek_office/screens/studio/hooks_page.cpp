@@ -100,7 +100,7 @@ HooksList::HooksList(VekStore &store, QWidget *parent)
     m_snackLabel = line(QString(), nunito(13, 700), HookTone::ink);
     snackRow->addWidget(m_snackLabel, 1);
     auto *undo = new QPushButton(QStringLiteral("Вернуть"));
-    undo->setProperty("kind", "text");
+    setButtonKind(undo, ButtonKind::text);
     connect(undo, &QPushButton::clicked, this, &HooksList::undoClose);
     snackRow->addWidget(undo);
     QPushButton *dismiss = barButton(icons::close, QStringLiteral("Закрыть"), QStringLiteral("snack-close"));
@@ -174,7 +174,7 @@ QWidget *HooksList::card(const HookSet &set, const std::optional<QString> &why)
         row->addWidget(cross, 0, Qt::AlignVCenter);
     } else {
         auto *reopen = new QPushButton(QStringLiteral("Вернуть"));
-        reopen->setProperty("kind", "text");
+        setButtonKind(reopen, ButtonKind::text);
         connect(reopen, &QPushButton::clicked, this, [this, set] {
             [](VekStore &store, HookSet set) -> QCoro::Task<> { co_await store.setHookDone(set, false); }(store(), set);
         });
@@ -223,7 +223,7 @@ void HooksList::refresh()
         m_column->addWidget(card(set, why));
     if (!archived.isEmpty()) {
         auto *toggle = new QPushButton(QStringLiteral("Архив · %1").arg(archived.size()));
-        toggle->setProperty("kind", "text");
+        setButtonKind(toggle, ButtonKind::text);
         toggle->setIcon(QIcon(AppIcon::pixmap(m_archiveOpen ? icons::arrowUp : icons::arrowDown, 16,
                                               VekTheme::vek(this).muted)));
         connect(toggle, &QPushButton::clicked, this, [this] { setArchiveOpen(!m_archiveOpen); });
@@ -258,7 +258,7 @@ HookSetPage::HookSetPage(VekStore &store, QString key, QWidget *parent)
     m_title = line(QString(), nunito(17, 800), HookTone::ink);
     bar->addWidget(m_title, 1);
     m_action = new QPushButton;
-    m_action->setProperty("kind", "text");
+    setButtonKind(m_action, ButtonKind::text);
     connect(m_action, &QPushButton::clicked, this, [this] {
         for (const HookSet &set : this->store().hookSets()) {
             if (set.key != m_key)
@@ -355,7 +355,7 @@ void HookSetPage::refresh()
             col->addLayout(done);
         } else {
             auto *take = new QPushButton(QStringLiteral("Беру этот"));
-            take->setProperty("kind", "outlined");
+            setButtonKind(take, ButtonKind::outlined);
             take->setIcon(QIcon(AppIcon::pixmap(icons::check, 16, VekTheme::vek(this).ink)));
             connect(take, &QPushButton::clicked, this, [this, hook] { pick(hook); });
             col->addWidget(take, 0, Qt::AlignLeft);

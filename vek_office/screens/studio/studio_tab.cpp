@@ -272,7 +272,7 @@ VideoGrid::VideoGrid(VekStore &store, QWidget *parent)
     chipLine->setContentsMargins(0, 0, 0, 0);
     chipLine->setSpacing(8);
     for (const QString &key : videoFilters()) {
-        auto *chip = new StudioChip(QString(), chips);
+        auto *chip = new ChoiceChip(QString(), chips);
         connect(chip, &QAbstractButton::clicked, this, [this, key] { choose(key); });
         chipLine->addWidget(chip);
         m_chips.append(chip);
@@ -335,7 +335,7 @@ void VideoGrid::choose(const QString &key)
 QStringList VideoGrid::chipLabels() const
 {
     QStringList out;
-    for (const StudioChip *chip : m_chips)
+    for (const ChoiceChip *chip : m_chips)
         out.append(chip->text());
     return out;
 }

@@ -23,7 +23,7 @@ class QTabBar;
 namespace vek {
 
 class EmptyState;
-class StudioChip;
+class ChoiceChip;
 class VekStore;
 
 // The one-tap approval of a tile: a 32-pixel disc with a check. It takes the mark off an
@@ -97,7 +97,7 @@ protected:
 private:
     void layoutTiles();
 
-    QList<StudioChip *> m_chips;
+    QList<ChoiceChip *> m_chips;
     QScrollArea *m_scroll;
     QWidget *m_box;
     EmptyState *m_empty;

@@ -505,7 +505,7 @@ void VideoPage::buildPanel(QWidget *panel)
     noteRow->addWidget(m_note, 1);
     m_grab = new QPushButton;
     m_grab->setObjectName(QStringLiteral("grab"));
-    m_grab->setProperty("kind", "outlined");
+    setButtonKind(m_grab, ButtonKind::outlined);
     m_grab->setFixedSize(52, 52);
     m_grab->setToolTip(QStringLiteral("Кадр: обвести, что поправить"));
     m_grab->setAccessibleName(m_grab->toolTip());
@@ -535,7 +535,7 @@ void VideoPage::buildPanel(QWidget *panel)
     m_approve->setObjectName(QStringLiteral("approve"));
     m_rework = new QPushButton(QStringLiteral("Доработать"));
     m_rework->setObjectName(QStringLiteral("rework"));
-    m_rework->setProperty("kind", "outlined");
+    setButtonKind(m_rework, ButtonKind::outlined);
     connect(m_approve, &QPushButton::clicked, this, [this] { set(QStringLiteral("approved")); });
     connect(m_rework, &QPushButton::clicked, this, [this] { set(QStringLiteral("rework")); });
     actions->addWidget(m_approve, 1);
@@ -545,7 +545,7 @@ void VideoPage::buildPanel(QWidget *panel)
     auto *bottom = new QHBoxLayout;
     m_human = new QPushButton;
     m_human->setObjectName(QStringLiteral("human"));
-    m_human->setProperty("kind", "text");
+    setButtonKind(m_human, ButtonKind::text);
     connect(m_human, &QPushButton::clicked, this, [this] {
         if (m_item.humanId)
             openHuman(this, m_store, *m_item.humanId);
@@ -556,7 +556,7 @@ void VideoPage::buildPanel(QWidget *panel)
     bottom->addStretch(1);
     m_unmark = new QPushButton(QStringLiteral("Снять отметку"));
     m_unmark->setObjectName(QStringLiteral("unmark"));
-    m_unmark->setProperty("kind", "text");
+    setButtonKind(m_unmark, ButtonKind::text);
     connect(m_unmark, &QPushButton::clicked, this, [this] { set(QStringLiteral("new")); });
     bottom->addWidget(m_unmark);
     box->addLayout(bottom);

@@ -28,7 +28,7 @@ ShareSheet *&installedSheet()
 QPushButton *sheetEntry(QWidget *context, const QString &text, IconData icon)
 {
     auto *button = new QPushButton(text);
-    button->setProperty("kind", QStringLiteral("text"));
+    setButtonKind(button, ButtonKind::text);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(AppIcon::pixmap(icon, 20, VekTheme::vek(context).ink));
     button->setMinimumHeight(48);
