@@ -59,6 +59,7 @@
 
 #include "vek_office/core/engine/api.h"
 #include "vek_office/core/store/furnish_saving.h"
+#include "vek_office/core/store/engine_ops.h"
 #include "vek_office/core/store/hooks.h"
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/core/store/media_seams.h"
@@ -667,13 +668,13 @@ public:
     // a lost connection, an answer of the wrong shape), the permissions (or the state) are
     // reloaded before the request can be decided again. Decisions never wait in the outbox.
     static const QString alreadyDeciding;
-    QCoro::Task<std::optional<QString>> decidePerm(PermRequest request, QString scope);
+    QCoro::Task<std::optional<QString>> decidePerm(PermRequest request, PermScope scope);
     QCoro::Task<std::optional<QString>> decideTrash(TrashRequest request, bool yes);
     QCoro::Task<std::optional<QString>> editRule(QString agentId, QString rule, bool add);
     QCoro::Task<std::optional<QString>> setAutoAllow(bool on);
     // "Очищено: <n>[, ещё <m> — после текущей задачи]" or "Не получилось: <error>".
     QCoro::Task<QString> resetAll();
-    QCoro::Task<CommandResult<HumanRequest>> humanDo(QString operation, Json body);
+    QCoro::Task<CommandResult<HumanRequest>> humanDo(HumanOp operation, Json body);
     QCoro::Task<std::optional<QString>> savePerson(Json person);
     QCoro::Task<> removePerson(QString personId);
     // The cabinet link (none when revoking or when the engine gives none).
@@ -686,9 +687,9 @@ public:
     std::optional<Json> guide(const QString &guideId) const;
     QCoro::Task<std::optional<QString>> setProvider(QString agentId, QString provider);
     QCoro::Task<std::optional<QString>> setModel(QString agentId, QString modelId);
-    QCoro::Task<CommandResult<Json>> payAct(QString operation, Json body);
+    QCoro::Task<CommandResult<Json>> payAct(PayOp operation, Json body);
     // Decided once, as decidePerm; when the outcome is not known the payments are reloaded.
-    QCoro::Task<std::optional<QString>> decidePay(PayRequest request, QString action);
+    QCoro::Task<std::optional<QString>> decidePay(PayRequest request, PayAction action);
     QCoro::Task<CommandResult<Json>> payData(std::optional<Json> settings = std::nullopt);
     // The one command whose error describes the failure itself rather than the owner's text.
     QCoro::Task<CommandResult<Json>> moneyData(bool refresh);
@@ -829,7 +830,7 @@ public:
     QSizeF houseSize() const;
     QCoro::Task<> loadPartners();
     // POST /api/partner/<operation>: (error text, none) or (none, the reply object).
-    QCoro::Task<std::pair<std::optional<QString>, std::optional<Json>>> partnerCall(QString operation, Json body);
+    QCoro::Task<std::pair<std::optional<QString>, std::optional<Json>>> partnerCall(PartnerOp operation, Json body);
 
     // ===================================================================================
     // Studio hooks, videos and trends (store_studio.cpp)

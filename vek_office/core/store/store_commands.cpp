@@ -211,7 +211,7 @@ QCoro::Task<> VekStore::removePerson(QString personId)
 
 const QString VekStore::alreadyDeciding = QStringLiteral("Ответ на этот запрос уже отправлен");
 
-QCoro::Task<std::optional<QString>> VekStore::decidePerm(PermRequest request, QString scope)
+QCoro::Task<std::optional<QString>> VekStore::decidePerm(PermRequest request, PermScope scope)
 {
     const QString id = request.id;
     if (permsDeciding.contains(id))
@@ -222,7 +222,7 @@ QCoro::Task<std::optional<QString>> VekStore::decidePerm(PermRequest request, QS
     std::optional<QString> failure;
     bool unknown = false;
     try {
-        const Json body{{"id", toStd(id)}, {"scope", toStd(scope)}};
+        const Json body{{"id", toStd(id)}, {"scope", wireName(scope)}};
         co_await postVia(api, QStringLiteral("/api/perms/decide"), body);
     } catch (...) {
         failure = errorText(std::current_exception());
@@ -340,11 +340,11 @@ QCoro::Task<QString> VekStore::resetAll()
 // ---------------------------------------------------------------------------------------
 // Human contractors and people
 
-QCoro::Task<CommandResult<HumanRequest>> VekStore::humanDo(QString operation, Json body)
+QCoro::Task<CommandResult<HumanRequest>> VekStore::humanDo(HumanOp operation, Json body)
 {
     QPointer<VekStore> self(this);
     try {
-        const Json reply = co_await postVia(api, QStringLiteral("/api/human/") + operation, std::move(body), 90000);
+        const Json reply = co_await postVia(api, QStringLiteral("/api/human/") + QLatin1String(wireName(operation)), std::move(body), 90000);
         const Json *item = member(objectReply(reply), "item");
         if (!item || !self)
             co_return {};
@@ -534,12 +534,12 @@ QString VekStore::modelName(const QString &modelId) const
 // ---------------------------------------------------------------------------------------
 // Payments and money
 
-QCoro::Task<CommandResult<Json>> VekStore::payAct(QString operation, Json body)
+QCoro::Task<CommandResult<Json>> VekStore::payAct(PayOp operation, Json body)
 {
-    co_return co_await withPayments(this, postVia(api, QStringLiteral("/api/pay/") + operation, std::move(body)));
+    co_return co_await withPayments(this, postVia(api, QStringLiteral("/api/pay/") + QLatin1String(wireName(operation)), std::move(body)));
 }
 
-QCoro::Task<std::optional<QString>> VekStore::decidePay(PayRequest request, QString action)
+QCoro::Task<std::optional<QString>> VekStore::decidePay(PayRequest request, PayAction action)
 {
     const QString id = request.id;
     if (payDeciding.contains(id))
@@ -550,7 +550,7 @@ QCoro::Task<std::optional<QString>> VekStore::decidePay(PayRequest request, QStr
     std::optional<QString> failure;
     bool unknown = false;
     try {
-        const Json body{{"id", toStd(id)}, {"action", toStd(action)}};
+        const Json body{{"id", toStd(id)}, {"action", wireName(action)}};
         const Json reply = co_await postVia(api, QStringLiteral("/api/pay/decide"), body);
         const Json *item = member(objectReply(reply), "item");
         if (!item || !item->is_object())

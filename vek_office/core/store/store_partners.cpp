@@ -171,13 +171,13 @@ QCoro::Task<> VekStore::loadPartners()
     }
 }
 
-QCoro::Task<std::pair<std::optional<QString>, std::optional<Json>>> VekStore::partnerCall(QString operation, Json body)
+QCoro::Task<std::pair<std::optional<QString>, std::optional<Json>>> VekStore::partnerCall(PartnerOp operation, Json body)
 {
     QPointer<VekStore> self(this);
     const VekApi client = api;
     Json reply;
     try {
-        reply = co_await client.post(QStringLiteral("/api/partner/") + operation, std::move(body), kPartnerCallTimeoutMs);
+        reply = co_await client.post(QStringLiteral("/api/partner/") + QLatin1String(wireName(operation)), std::move(body), kPartnerCallTimeoutMs);
     } catch (...) {
         co_return std::pair{std::optional<QString>(failureText(std::current_exception())), std::optional<Json>()};
     }

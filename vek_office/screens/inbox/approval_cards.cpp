@@ -66,17 +66,21 @@ QCoro::Task<> report(QPointer<Card> card, QCoro::Task<std::optional<QString>> de
 
 } // namespace
 
-QString permConfirmation(const QString &scope, const QString &name, bool chat)
+QString permConfirmation(PermScope scope, const QString &name, bool chat)
 {
-    if (scope == QLatin1String("always"))
+    switch (scope) {
+    case PermScope::always:
         return QStringLiteral("Готово: офис больше не спрашивает. ") + name + QStringLiteral(" продолжает");
-    if (scope == QLatin1String("agent"))
+    case PermScope::agent:
         return QStringLiteral("Разрешено, ") + name + QStringLiteral(" продолжает");
-    if (scope == QLatin1String("all"))
+    case PermScope::all:
         return (chat ? QStringLiteral("Разрешено, ") : QStringLiteral("Разрешено всем, ")) + name +
                QStringLiteral(" продолжает");
-    if (scope == QLatin1String("deny"))
+    case PermScope::deny:
         return QStringLiteral("Не разрешено");
+    case PermScope::close:
+        break;
+    }
     return QStringLiteral("Закрыто");
 }
 
@@ -124,11 +128,11 @@ PermCard::PermCard(VekStore &store, const PermRequest &request, QWidget *parent)
     row->addWidget(m_deny, 0);
     column()->addLayout(row);
 
-    m_close = addCloseX([this] { _go(QStringLiteral("close")); });
-    connect(m_always, &QPushButton::clicked, this, [this] { _go(QStringLiteral("always")); });
-    connect(m_agent, &QPushButton::clicked, this, [this] { _go(QStringLiteral("agent")); });
-    connect(m_all, &QPushButton::clicked, this, [this] { _go(QStringLiteral("all")); });
-    connect(m_deny, &QPushButton::clicked, this, [this] { _go(QStringLiteral("deny")); });
+    m_close = addCloseX([this] { _go(PermScope::close); });
+    connect(m_always, &QPushButton::clicked, this, [this] { _go(PermScope::always); });
+    connect(m_agent, &QPushButton::clicked, this, [this] { _go(PermScope::agent); });
+    connect(m_all, &QPushButton::clicked, this, [this] { _go(PermScope::all); });
+    connect(m_deny, &QPushButton::clicked, this, [this] { _go(PermScope::deny); });
     refresh();
 }
 
@@ -190,7 +194,7 @@ void PermCard::refresh()
     m_shown = std::move(v);
 }
 
-QCoro::Task<> PermCard::_go(QString scope)
+QCoro::Task<> PermCard::_go(PermScope scope)
 {
     if (busy())
         co_return;
@@ -340,9 +344,9 @@ ChatPerm::ChatPerm(VekStore &store, const PermRequest &request, QWidget *parent)
     column->addLayout(row);
     VekTheme::follow(m_icon, [this] { m_icon->setColor(VekTheme::vek(this).amber); });
 
-    connect(m_always, &QPushButton::clicked, this, [this] { _go(QStringLiteral("always")); });
-    connect(m_all, &QPushButton::clicked, this, [this] { _go(QStringLiteral("all")); });
-    connect(m_deny, &QPushButton::clicked, this, [this] { _go(QStringLiteral("deny")); });
+    connect(m_always, &QPushButton::clicked, this, [this] { _go(PermScope::always); });
+    connect(m_all, &QPushButton::clicked, this, [this] { _go(PermScope::all); });
+    connect(m_deny, &QPushButton::clicked, this, [this] { _go(PermScope::deny); });
     followStore(this);
 }
 
@@ -393,7 +397,7 @@ void ChatPerm::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
-QCoro::Task<> ChatPerm::_go(QString scope)
+QCoro::Task<> ChatPerm::_go(PermScope scope)
 {
     if (busy())
         co_return;

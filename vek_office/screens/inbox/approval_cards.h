@@ -10,6 +10,7 @@
 // no longer lists the request as pending, and after a failure it is usable again.
 
 #include "vek_office/core/records/partner_models.h"
+#include "vek_office/core/store/engine_ops.h"
 #include "vek_office/screens/inbox/inbox_parts.h"
 #include "vek_office/screens/page_kit/cards.h"
 #include "vek_office/screens/store_view.h"
@@ -26,7 +27,7 @@ class AppIcon;
 
 // The confirmation toasts. name is the asking staff member's name: empty for an unknown
 // one in the inbox, "Сотрудник" in the chat.
-QString permConfirmation(const QString &scope, const QString &name, bool chat);
+QString permConfirmation(PermScope scope, const QString &name, bool chat);
 QString trashConfirmation(bool yes, const TrashRequest &request, bool chat);
 
 // The inbox card of a permission request.
@@ -40,8 +41,8 @@ public:
     void refresh() override;
     bool busy() const;
 
-    // The one decision action: "always", "agent", "all", "deny" or "close".
-    QCoro::Task<> _go(QString scope);
+    // The one decision action, for any scope.
+    QCoro::Task<> _go(PermScope scope);
 
     QPushButton *alwaysButton() const { return m_always; }
     QPushButton *agentButton() const { return m_agent; }
@@ -133,8 +134,8 @@ public:
     const PermRequest &request() const { return m_request; }
     bool busy() const;
 
-    // "always", "all" or "deny".
-    QCoro::Task<> _go(QString scope);
+    // always, all or deny.
+    QCoro::Task<> _go(PermScope scope);
 
     QString titleText() const;
     QString bodyText() const;
