@@ -3,6 +3,8 @@
 
 #include "store_kit.h"
 
+#include <QLoggingCategory>
+
 using namespace vek;
 using namespace storetest;
 
@@ -88,6 +90,31 @@ private Q_SLOTS:
         QCOMPARE(store.feed.size(), 1);
         QCOMPARE(office.firstFeed(), QStringLiteral("Не получилось: Агент не найден"));
         QVERIFY(!store.feed.first().agentId);
+    }
+
+    // A failure the store passes over on purpose is a debug line of its category: quiet
+    // unless that category's debug lines are asked for.
+    void passedOverFailuresAreQuietDebugLines()
+    {
+        CommandOffice office;
+        VekStore &store = *office.store;
+        office.engine.http.route("POST", "/api/errors/clear", vektest::Reply::json(R"({"ok":true})"));
+        office.engine.http.route("GET", "/api/state", refusal("Нет состояния"));
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler before = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                if (context.category && QByteArray(context.category) == "vek.store")
+                    lines << text;
+            });
+        QCoro::waitFor(store.clearErrors());
+        QVERIFY(lines.isEmpty());
+        QLoggingCategory::setFilterRules(QStringLiteral("vek.store.debug=true"));
+        QCoro::waitFor(store.clearErrors());
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(before);
+        QCOMPARE(lines, QStringList{QStringLiteral("reload after clearing errors failed: Нет состояния")});
+        QVERIFY(store.feed.isEmpty()); // the clearing itself went through
     }
 
     void resetAllResults()

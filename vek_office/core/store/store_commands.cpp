@@ -6,6 +6,7 @@
 
 #include "vek_office/core/store/store.h"
 #include "vek_office/core/store/setup_act.h"
+#include "vek_office/core/base/log.h"
 
 namespace vek {
 
@@ -165,6 +166,7 @@ QCoro::Task<> VekStore::resetSession(QString agentId)
             co_await loadState();
     } catch (...) {
         // The chat and the office refresh with the next event or reload.
+        logPassedOver(lcStore(), "reload after a session reset failed", std::current_exception());
     }
     if (self)
         notify();
@@ -186,6 +188,8 @@ QCoro::Task<> VekStore::clearErrors(std::optional<QString> agentId, bool needs)
         if (self)
             notify();
     } catch (...) {
+        // The errors are cleared; the next event or reload shows it.
+        logPassedOver(lcStore(), "reload after clearing errors failed", std::current_exception());
     }
 }
 
@@ -276,6 +280,7 @@ QCoro::Task<std::optional<QString>> VekStore::decideTrash(TrashRequest request, 
             co_await loadState();
         } catch (...) {
             // Offline as well: the card is usable again; the next connection brings the truth.
+            logPassedOver(lcStore(), "reload after an unsure deletion decision failed", std::current_exception());
         }
     }
     if (self) {
@@ -327,6 +332,7 @@ QCoro::Task<QString> VekStore::resetAll()
         try {
             co_await loadState();
         } catch (...) {
+            logPassedOver(lcStore(), "reload after clearing the office failed", std::current_exception());
         }
         if (self)
             notify();
@@ -427,6 +433,7 @@ QCoro::Task<> VekStore::setupDismiss(QString requestId)
         co_await postVia(api, QStringLiteral("/api/setup/decide"), body);
     } catch (...) {
         // The reload below shows whether it went through.
+        logPassedOver(lcStore(), "setup dismissal failed", std::current_exception());
     }
     if (self)
         co_await loadSetup();

@@ -7,6 +7,7 @@
 #include "vek_office/core/records/director_guard.h"
 #include "vek_office/core/store/partner_mirror.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/core/base/log.h"
 
 #include <QPointer>
 
@@ -168,6 +169,7 @@ QCoro::Task<> VekStore::loadPartners()
         notify();
     } catch (...) {
         // The partner list stays as it was.
+        logPassedOver(lcStore(), "partner list load failed", std::current_exception());
     }
 }
 

@@ -171,11 +171,8 @@ ImageZoomPage::ImageZoomPage(EngineImage source, const QString &title, QWidget *
     : ImageZoomPage(title, parent)
 {
     [](QPointer<ImageZoomPage> self, EngineImage source) -> QCoro::Task<> {
-        QImage picture;
-        try {
-            picture = co_await source.load();
-        } catch (...) {
-        }
+        // A picture that does not come shows as "Картинка не открылась".
+        const QImage picture = co_await source.loadOrNull();
         if (self)
             self->showPicture(picture);
     }(this, std::move(source));

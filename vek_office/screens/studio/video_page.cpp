@@ -324,11 +324,8 @@ private:
             return;
         m_loading.insert(index);
         [](QPointer<Slides> self, EngineImage source, int index) -> QCoro::Task<> {
-            QImage image;
-            try {
-                image = co_await source.load();
-            } catch (...) {
-            }
+            // A slide that does not come shows as failed.
+            const QImage image = co_await source.loadOrNull();
             if (!self)
                 co_return;
             self->m_loading.remove(index);
