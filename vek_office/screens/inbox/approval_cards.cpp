@@ -64,6 +64,28 @@ QCoro::Task<> report(QPointer<Card> card, QCoro::Task<std::optional<QString>> de
     toast(error ? *error : confirmation);
 }
 
+// The asking member's row at the top of an inbox card: made when first needed (clear of
+// the card's close button when it has one), then updated; hidden while the office does
+// not know the member.
+void showAsker(VekStore &store, QVBoxLayout *column, WhoRow *&who, bool known, const Staff &staff,
+               const QString &subtitle, bool clearOfClose)
+{
+    if (!known) {
+        if (who)
+            who->hide();
+        return;
+    }
+    if (!who) {
+        who = new WhoRow(store, staff, subtitle);
+        if (clearOfClose)
+            who->keepClearRight(CloseX::side - CloseX::overhang - 14 + 4);
+        column->insertWidget(0, who);
+    } else {
+        who->set(staff, subtitle);
+    }
+    who->show();
+}
+
 } // namespace
 
 QString permConfirmation(PermScope scope, const QString &name, bool chat)
@@ -173,18 +195,7 @@ void PermCard::refresh()
     if (m_shown && *m_shown == v)
         return;
     countRebuild();
-    if (v.known) {
-        if (!m_who) {
-            m_who = new WhoRow(store(), v.staff, v.subtitle);
-            m_who->keepClearRight(CloseX::side - CloseX::overhang - 14 + 4);
-            column()->insertWidget(0, m_who);
-        } else {
-            m_who->set(v.staff, v.subtitle);
-        }
-        m_who->show();
-    } else if (m_who) {
-        m_who->hide();
-    }
+    showAsker(store(), column(), m_who, v.known, v.staff, v.subtitle, true);
     m_what->setText(v.what);
     m_rule->setText(QStringLiteral("Правило: ") + v.rule);
     m_task->setText(v.task);
@@ -284,17 +295,7 @@ void TrashCard::refresh()
     if (m_shown && *m_shown == v)
         return;
     countRebuild();
-    if (v.known) {
-        if (!m_who) {
-            m_who = new WhoRow(store(), v.staff, v.subtitle);
-            column()->insertWidget(0, m_who);
-        } else {
-            m_who->set(v.staff, v.subtitle);
-        }
-        m_who->show();
-    } else if (m_who) {
-        m_who->hide();
-    }
+    showAsker(store(), column(), m_who, v.known, v.staff, v.subtitle, false);
     m_kind->setText(v.kind);
     m_rel->setText(v.rel);
     m_reason->setText(v.reason);
