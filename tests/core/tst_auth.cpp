@@ -56,6 +56,18 @@ public:
     QCoro::Task<bool> remove(QString) override { co_return false; }
 };
 
+// A secret service that fails outright when it is read.
+class BrokenSecretStore final : public vek::SecretStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString) override
+    {
+        throw std::runtime_error("keyring gone");
+        co_return std::nullopt;
+    }
+    QCoro::Task<bool> write(QString, QString) override { co_return false; }
+    QCoro::Task<bool> remove(QString) override { co_return false; }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(AuthError::Kind)
@@ -127,6 +139,22 @@ private Q_SLOTS:
         QVERIFY(!VekAuth::user());
         QVERIFY(!QCoro::waitFor(VekAuth::voiceIdToken()));
         vek::CloudConfig::install(nullptr);
+    }
+
+    // A service that cannot start says so in its debug line and leaves the app without an
+    // account; the start goes on.
+    void serviceThatCannotStart()
+    {
+        vektest::TempEnv env;
+        vektest::FakeIdentity identity;
+        BrokenSecretStore broken;
+        vek::SecretStore::install(&broken);
+        VekAuth::resetForTests();
+        QTest::ignoreMessage(QtDebugMsg, "Firebase: keyring gone");
+        QVERIFY(!QCoro::waitFor(VekAuth::init()));
+        QVERIFY(!VekAuth::ready());
+        QVERIFY(!VekAuth::user());
+        vek::SecretStore::install(&identity.secrets);
     }
 
     // The service's own error messages reach the screens as the codes the texts are keyed by.

@@ -1,5 +1,6 @@
 #include "vek_office/gui/api_image.h"
 
+#include "vek_office/core/base/log.h"
 #include "vek_office/core/base/worker.h"
 #include "vek_office/gui/picture_fit.h"
 
@@ -53,6 +54,17 @@ QCoro::Task<QImage> EngineImage::load() const
     if (const QImage found = cached(); !found.isNull())
         return [](QImage picture) -> QCoro::Task<QImage> { co_return picture; }(found);
     return fetch(m_api, m_url, cacheKey());
+}
+
+QCoro::Task<QImage> EngineImage::loadOrNull() const
+{
+    const EngineImage source = *this; // the caller's copy may go before the picture comes
+    try {
+        co_return co_await source.load();
+    } catch (...) {
+        logPassedOver(lcPictures(), "a picture did not come", std::current_exception());
+    }
+    co_return QImage();
 }
 
 qsizetype EngineImage::cacheBytes()

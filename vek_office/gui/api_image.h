@@ -24,6 +24,9 @@ public:
     // from the cache or fetched and decoded on a worker. Throws VekApiError "картинка не
     // пришла" when no bytes come, they are no picture or one above picture::maxPixels.
     QCoro::Task<QImage> load() const;
+    // The same, or a null image when the picture does not come (the failure goes to the
+    // pictures' debug lines): for a view that shows a missing picture as such.
+    QCoro::Task<QImage> loadOrNull() const;
 
     // The cached picture, or a null image.
     QImage cached() const;

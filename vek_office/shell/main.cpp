@@ -76,10 +76,7 @@ QCoro::Task<> runApp(QPointer<QMainWindow> window, VekStore &store, LaunchOption
     // The sign-in service: false when it cannot start; the app runs on without it.
     // Deleting the account removes its office link first.
     VekAuth::setBeforeDeletion(&OfficeLink::forget);
-    try {
-        co_await VekAuth::init();
-    } catch (...) {
-    }
+    co_await VekAuth::init();
     if (!window)
         co_return;
 

@@ -1,5 +1,6 @@
 #include "vek_office/shell/menubar.h"
 
+#include "vek_office/core/base/log.h"
 #include "vek_office/core/engine/api.h"
 #include "vek_office/core/base/clock.h"
 #include "vek_office/shell/menu_channel.h"
@@ -134,6 +135,7 @@ QCoro::Task<> VekMenuBar::loadProviders()
         push();
     } catch (...) {
         // The last good list stays; the next reload tries again.
+        logPassedOver(lcShell(), "provider list load failed", std::current_exception());
     }
 }
 

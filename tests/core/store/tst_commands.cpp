@@ -3,6 +3,8 @@
 
 #include "store_kit.h"
 
+#include <QLoggingCategory>
+
 using namespace vek;
 using namespace storetest;
 
@@ -34,6 +36,7 @@ struct CommandOffice {
 
 class TestCommands : public QObject {
     Q_OBJECT
+    std::unique_ptr<CommandOffice> m_wordsOffice;
 private Q_SLOTS:
     void fireAndForgetBodies()
     {
@@ -89,6 +92,31 @@ private Q_SLOTS:
         QVERIFY(!store.feed.first().agentId);
     }
 
+    // A failure the store passes over on purpose is a debug line of its category: quiet
+    // unless that category's debug lines are asked for.
+    void passedOverFailuresAreQuietDebugLines()
+    {
+        CommandOffice office;
+        VekStore &store = *office.store;
+        office.engine.http.route("POST", "/api/errors/clear", vektest::Reply::json(R"({"ok":true})"));
+        office.engine.http.route("GET", "/api/state", refusal("Нет состояния"));
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler before = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                if (context.category && QByteArray(context.category) == "vek.store")
+                    lines << text;
+            });
+        QCoro::waitFor(store.clearErrors());
+        QVERIFY(lines.isEmpty());
+        QLoggingCategory::setFilterRules(QStringLiteral("vek.store.debug=true"));
+        QCoro::waitFor(store.clearErrors());
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(before);
+        QCOMPARE(lines, QStringList{QStringLiteral("reload after clearing errors failed: Нет состояния")});
+        QVERIFY(store.feed.isEmpty()); // the clearing itself went through
+    }
+
     void resetAllResults()
     {
         CommandOffice office;
@@ -115,7 +143,7 @@ private Q_SLOTS:
         office.engine.http.route("POST", "/api/perms/decide", vektest::Reply::json(R"({"ok":true})"));
         QVERIFY(office.engine.http.waitForRequests("/api/perms", 1));
         const int permLoads = office.engine.http.count("/api/perms");
-        QCOMPARE(QCoro::waitFor(store.decidePerm(perm, QStringLiteral("always"))), std::nullopt);
+        QCOMPARE(QCoro::waitFor(store.decidePerm(perm, PermScope::always)), std::nullopt);
         QCOMPARE(office.lastBody("/api/perms/decide"), QByteArray(R"({"id":"q1","scope":"always"})"));
         QCOMPARE(office.engine.http.count("/api/perms"), permLoads + 1);
 
@@ -124,7 +152,7 @@ private Q_SLOTS:
         vektest::Reply slow = vektest::Reply::json(R"({"ok":true})");
         slow.gate = std::make_shared<vektest::ReplyGate>(); // unanswered until the engine stops
         office.engine.http.route("POST", "/api/perms/decide", slow);
-        auto deciding = store.decidePerm(perm, QStringLiteral("deny"));
+        auto deciding = store.decidePerm(perm, PermScope::deny);
         QVERIFY(office.engine.http.waitForRequests("/api/perms/decide", 2));
         office.world.clock.advance(VekApi::postTimeoutMs);
         QCOMPARE(QCoro::waitFor(deciding), kTimeout);
@@ -164,10 +192,10 @@ private Q_SLOTS:
         QCOMPARE(store.people.size(), 2);
 
         office.engine.http.route("POST", "/api/human/read", vektest::Reply::json(R"({"ok":true})"));
-        const CommandResult<HumanRequest> nothing = QCoro::waitFor(store.humanDo(QStringLiteral("read"), Json{{"id", "h1"}}));
+        const CommandResult<HumanRequest> nothing = QCoro::waitFor(store.humanDo(HumanOp::read, Json{{"id", "h1"}}));
         QVERIFY(!nothing.value && nothing.ok());
         office.engine.http.route("POST", "/api/human/accept", vektest::Reply::json(R"({"item":{"id":"h1","status":"accepted"}})"));
-        const CommandResult<HumanRequest> accepted = QCoro::waitFor(store.humanDo(QStringLiteral("accept"), Json{{"id", "h1"}}));
+        const CommandResult<HumanRequest> accepted = QCoro::waitFor(store.humanDo(HumanOp::accept, Json{{"id", "h1"}}));
         QCOMPARE(accepted.value->status, QStringLiteral("accepted"));
         QCOMPARE(store.human.first().id, QStringLiteral("h1"));
     }
@@ -224,19 +252,82 @@ private Q_SLOTS:
         QCOMPARE(store.agent(QStringLiteral("newbie")).model, QStringLiteral("opus"));
     }
 
+    // Every operation the code names goes to the engine as the word the engine knows.
+    void operationWords_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        const auto row = [](const char *kind, int operation, const char *path, const char *body) {
+            QTest::addRow("%s %s", kind, path) << QString::fromLatin1(kind) << operation << QByteArray(path)
+                                               << QByteArray(body);
+        };
+        const char *human[] = {"draft", "update", "pack",   "sent", "cancel", "reveal",
+                               "zip",   "accept", "rework", "paid", "say",    "read"};
+        for (int i = 0; i < int(std::size(human)); ++i)
+            row("human", i, qPrintable(QStringLiteral("/api/human/") + QLatin1String(human[i])), "{}");
+        const char *pay[] = {"add", "sub", "remove"};
+        for (int i = 0; i < int(std::size(pay)); ++i)
+            row("pay", i, qPrintable(QStringLiteral("/api/pay/") + QLatin1String(pay[i])), "{}");
+        const char *partner[] = {"invite", "accept", "remove", "ask", "decide", "settings"};
+        for (int i = 0; i < int(std::size(partner)); ++i)
+            row("partner", i, qPrintable(QStringLiteral("/api/partner/") + QLatin1String(partner[i])), "{}");
+        row("payAction", int(PayAction::approve), "/api/pay/decide", R"({"id":"p1","action":"approve"})");
+        row("payAction", int(PayAction::decline), "/api/pay/decide", R"({"id":"p1","action":"decline"})");
+        row("payAction", int(PayAction::paid), "/api/pay/decide", R"({"id":"p1","action":"paid"})");
+        row("scope", int(PermScope::always), "/api/perms/decide", R"({"id":"q1","scope":"always"})");
+        row("scope", int(PermScope::agent), "/api/perms/decide", R"({"id":"q1","scope":"agent"})");
+        row("scope", int(PermScope::all), "/api/perms/decide", R"({"id":"q1","scope":"all"})");
+        row("scope", int(PermScope::deny), "/api/perms/decide", R"({"id":"q1","scope":"deny"})");
+        row("scope", int(PermScope::close), "/api/perms/decide", R"({"id":"q1","scope":"close"})");
+        row("office", int(OfficeOp::openspace), "/api/office", R"({"op":"openspace"})");
+        row("office", int(OfficeOp::tidy), "/api/office", R"({"op":"tidy"})");
+        row("office", int(OfficeOp::undo), "/api/office", R"({"op":"undo"})");
+        row("office", int(OfficeOp::swap), "/api/office", R"({"op":"swap"})");
+        row("office", int(OfficeOp::zone), "/api/office", R"({"op":"zone"})");
+    }
+    void operationWords()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, operation);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        if (!m_wordsOffice) // one office for every row: connecting is the slow part
+            m_wordsOffice = std::make_unique<CommandOffice>();
+        CommandOffice &office = *m_wordsOffice;
+        VekStore &store = *office.store;
+        const int before = office.engine.http.count(path);
+        office.engine.http.route("POST", path, vektest::Reply::json("{}"));
+        if (kind == QLatin1String("human"))
+            QCoro::waitFor(store.humanDo(HumanOp(operation), Json::object()));
+        else if (kind == QLatin1String("pay"))
+            QCoro::waitFor(store.payAct(PayOp(operation), Json::object()));
+        else if (kind == QLatin1String("partner"))
+            QCoro::waitFor(store.partnerCall(PartnerOp(operation), Json::object()));
+        else if (kind == QLatin1String("payAction"))
+            QCoro::waitFor(store.decidePay(PayRequest::fromJson(Json{{"id", "p1"}}), PayAction(operation)));
+        else if (kind == QLatin1String("scope"))
+            QCoro::waitFor(store.decidePerm(PermRequest::fromJson(Json{{"id", "q1"}}), PermScope(operation)));
+        else
+            QCoro::waitFor(store.officeOp(officeOperation(OfficeOp(operation))));
+        QCOMPARE(office.engine.http.count(path), before + 1);
+        QCOMPARE(office.lastBody(path), body);
+    }
+
     void paymentsAndMoney()
     {
         CommandOffice office;
         VekStore &store = *office.store;
         store.pay = {PayRequest::fromJson(Json{{"id", "p1"}})};
         office.engine.http.route("POST", "/api/pay/decide", vektest::Reply::json(R"({"item":{"id":"p1","status":"approved"}})"));
-        QCOMPARE(QCoro::waitFor(store.decidePay(store.pay.first(), QStringLiteral("approve"))), std::nullopt);
+        QCOMPARE(QCoro::waitFor(store.decidePay(store.pay.first(), PayAction::approve)), std::nullopt);
         QCOMPARE(store.pay.first().status, QStringLiteral("approved"));
         office.engine.http.route("POST", "/api/pay/decide", vektest::Reply::json(R"({"ok":true})"));
-        QCOMPARE(QCoro::waitFor(store.decidePay(store.pay.first(), QStringLiteral("paid"))), kNoLink);
+        QCOMPARE(QCoro::waitFor(store.decidePay(store.pay.first(), PayAction::paid)), kNoLink);
 
         office.engine.http.route("POST", "/api/pay/add", vektest::Reply::json(R"({"items":[{"id":"p2"},{"id":"p3"}]})"));
-        const CommandResult<Json> added = QCoro::waitFor(store.payAct(QStringLiteral("add"), Json{{"what", "хостинг"}}));
+        const CommandResult<Json> added = QCoro::waitFor(store.payAct(PayOp::add, Json{{"what", "хостинг"}}));
         QVERIFY(added.ok() && added.value);
         QCOMPARE(store.pay.size(), 2);
         office.engine.http.route("GET", "/api/pay", vektest::Reply::json(R"({"limit":100})"));
@@ -265,7 +356,7 @@ private Q_SLOTS:
         office.engine.http.route("POST", "/api/dept/remove", refusal("Отдел не пуст", 409));
         QCOMPARE(QCoro::waitFor(store.removeDept(QStringLiteral("dev"))), QStringLiteral("Отдел не пуст"));
         office.engine.http.route("POST", "/api/office", vektest::Reply::json(R"({"ok":true})"));
-        QCOMPARE(QCoro::waitFor(store.officeOp(Json{{"op", "swap"}, {"a", "dir"}, {"b", "dev"}})), std::nullopt);
+        QCOMPARE(QCoro::waitFor(store.officeOp(officeOperation(OfficeOp::swap, {{"a", "dir"}, {"b", "dev"}}))), std::nullopt);
 
         office.engine.http.stop();
         QCOMPARE(QCoro::waitFor(store.removeDept(QStringLiteral("dev"))), kNoLink);
@@ -276,7 +367,7 @@ private Q_SLOTS:
         World world;
         auto store = world.store();
         QCoro::waitFor(store->enterDemo());
-        QCOMPARE(QCoro::waitFor(store->officeOp(Json{{"op", "swap"}})), QStringLiteral("В демо-офисе комнаты не двигаются"));
+        QCOMPARE(QCoro::waitFor(store->officeOp(officeOperation(OfficeOp::swap))), QStringLiteral("В демо-офисе комнаты не двигаются"));
         QCoro::waitFor(store->leaveDemo());
     }
 

@@ -291,12 +291,12 @@ private Q_SLOTS:
                        vektest::Reply::json(R"({"code":"K7","partner":{"cloud":false,"list":[{"id":"p9","state":"wait"}]}})"));
         o.engine.route("GET", "/api/partner", vektest::Reply::json(R"({"list":[{"id":"p3"},{"id":"p4"}]})"));
 
-        auto [error, reply] = QCoro::waitFor(o.store->partnerCall(QStringLiteral("remove"), Json{{"id", "p1"}}));
+        auto [error, reply] = QCoro::waitFor(o.store->partnerCall(vek::PartnerOp::remove, Json{{"id", "p1"}}));
         QCOMPARE(error.value_or(QString()), QString::fromUtf8(vek::kNoLinkText));
         QVERIFY(!reply);
         QVERIFY(o.store->partners.isEmpty());
 
-        std::tie(error, reply) = QCoro::waitFor(o.store->partnerCall(QStringLiteral("invite"), Json{{"layout", "side"}}));
+        std::tie(error, reply) = QCoro::waitFor(o.store->partnerCall(vek::PartnerOp::invite, Json{{"layout", "side"}}));
         QVERIFY(!error);
         QVERIFY((*reply)["code"] == "K7");
         QCOMPARE(o.store->partners.size(), 1);

@@ -214,30 +214,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("chat");
         QTest::addColumn<QString>("agent");
-        QTest::addColumn<QString>("choice");
+        QTest::addColumn<PermScope>("scope"); // of a permission
+        QTest::addColumn<bool>("yes");        // of a deletion
         QTest::addColumn<QString>("text");
-        QTest::newRow("perm inbox always") << "perm" << false << "ann" << "always"
+        const PermScope none = PermScope::close;
+        QTest::newRow("perm inbox always") << "perm" << false << "ann" << PermScope::always << false
                                            << "Готово: офис больше не спрашивает. Аня продолжает";
-        QTest::newRow("perm inbox agent") << "perm" << false << "ann" << "agent" << "Разрешено, Аня продолжает";
-        QTest::newRow("perm inbox all") << "perm" << false << "ann" << "all" << "Разрешено всем, Аня продолжает";
-        QTest::newRow("perm inbox deny") << "perm" << false << "ann" << "deny" << "Не разрешено";
-        QTest::newRow("perm inbox close") << "perm" << false << "ann" << "close" << "Закрыто";
-        QTest::newRow("perm inbox unknown") << "perm" << false << "ghost" << "agent" << "Разрешено,  продолжает";
-        QTest::newRow("perm chat all") << "perm" << true << "ann" << "all" << "Разрешено, Аня продолжает";
-        QTest::newRow("perm chat unknown") << "perm" << true << "ghost" << "always"
+        QTest::newRow("perm inbox agent") << "perm" << false << "ann" << PermScope::agent << false
+                                          << "Разрешено, Аня продолжает";
+        QTest::newRow("perm inbox all") << "perm" << false << "ann" << PermScope::all << false
+                                        << "Разрешено всем, Аня продолжает";
+        QTest::newRow("perm inbox deny") << "perm" << false << "ann" << PermScope::deny << false << "Не разрешено";
+        QTest::newRow("perm inbox close") << "perm" << false << "ann" << PermScope::close << false << "Закрыто";
+        QTest::newRow("perm inbox unknown") << "perm" << false << "ghost" << PermScope::agent << false
+                                            << "Разрешено,  продолжает";
+        QTest::newRow("perm chat all") << "perm" << true << "ann" << PermScope::all << false
+                                       << "Разрешено, Аня продолжает";
+        QTest::newRow("perm chat unknown") << "perm" << true << "ghost" << PermScope::always << false
                                            << "Готово: офис больше не спрашивает. Сотрудник продолжает";
-        QTest::newRow("perm chat deny") << "perm" << true << "ghost" << "deny" << "Не разрешено";
-        QTest::newRow("trash inbox yes") << "trash" << false << "bo" << "yes" << "Перенесено в Корзину: docs/old.md";
-        QTest::newRow("trash inbox no") << "trash" << false << "ghost" << "no" << "Удаление отклонено";
-        QTest::newRow("trash chat yes") << "trash" << true << "ghost" << "yes" << "Файл в Корзине компьютера";
-        QTest::newRow("trash chat no") << "trash" << true << "bo" << "no" << "Файл остался на месте";
+        QTest::newRow("perm chat deny") << "perm" << true << "ghost" << PermScope::deny << false << "Не разрешено";
+        QTest::newRow("trash inbox yes") << "trash" << false << "bo" << none << true
+                                         << "Перенесено в Корзину: docs/old.md";
+        QTest::newRow("trash inbox no") << "trash" << false << "ghost" << none << false << "Удаление отклонено";
+        QTest::newRow("trash chat yes") << "trash" << true << "ghost" << none << true << "Файл в Корзине компьютера";
+        QTest::newRow("trash chat no") << "trash" << true << "bo" << none << false << "Файл остался на месте";
     }
     void confirmations()
     {
         QFETCH(QString, kind);
         QFETCH(bool, chat);
         QFETCH(QString, agent);
-        QFETCH(QString, choice);
+        QFETCH(PermScope, scope);
+        QFETCH(bool, yes);
         QFETCH(QString, text);
         Office o;
         o.engine.route("POST", "/api/perms/decide", vektest::Reply::json("{}"));
@@ -250,16 +258,15 @@ private Q_SLOTS:
             if (chat) {
                 auto *c = new ChatPerm(*o.store, request);
                 card.reset(c);
-                c->_go(choice);
+                c->_go(scope);
             } else {
                 auto *c = new PermCard(*o.store, request);
                 card.reset(c);
-                c->_go(choice);
+                c->_go(scope);
             }
         } else {
             const TrashRequest request = trash(QStringLiteral("t9"), agent);
             o.store->trash = {request};
-            const bool yes = choice == QLatin1String("yes");
             if (chat) {
                 auto *c = new ChatTrash(*o.store, request);
                 card.reset(c);

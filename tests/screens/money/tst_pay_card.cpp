@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(c.decides(), 1);
         // The decision that is no longer offered cannot be sent again from a stale card.
         if (c.chat) {
-            c.chat->_go(QStringLiteral("decline"));
+            c.chat->_go(PayAction::decline);
             Desk::settle(100);
         }
     }

@@ -436,7 +436,14 @@ QCoro::Task<bool> VekAuth::init()
         qDebug().noquote() << QStringLiteral("Firebase: нет настроек облачного проекта");
         co_return false;
     }
-    const std::optional<QString> stored = co_await SecretStore::get()->read(kSessionKey);
+    std::optional<QString> stored;
+    try {
+        stored = co_await SecretStore::get()->read(kSessionKey);
+    } catch (...) {
+        // The service cannot start: it stays off, and the app runs without an account.
+        debugLine("Firebase: ", std::current_exception());
+        co_return false;
+    }
     if (state().ready) // a concurrent start finished first
         co_return true;
     if (stored)

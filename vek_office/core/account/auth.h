@@ -43,7 +43,8 @@ public:
     static inline const QString googleProvider = QStringLiteral("google.com");
     static inline const QString appleProvider = QStringLiteral("apple.com");
 
-    // Starts the service once: true when it is available.
+    // Starts the service once: true when it is available. Never fails: a service that
+    // cannot start writes its debug line and gives false.
     static QCoro::Task<bool> init();
     static bool ready();
 

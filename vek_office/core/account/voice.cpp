@@ -1,5 +1,6 @@
 #include "vek_office/core/account/voice.h"
 
+#include "vek_office/core/base/log.h"
 #include "vek_office/core/base/json_parse.h"
 #include "vek_office/core/account/auth.h"
 #include "vek_office/core/base/clock.h"
@@ -110,6 +111,7 @@ QCoro::Task<std::optional<Json>> recognitionToken(bool fresh)
         fetch->answer = std::move(doc);
     } catch (...) {
         // The request failed; every asker hears none.
+        logPassedOver(lcAccount(), "no voice token", std::current_exception());
     }
     if (s.fetch == fetch)
         s.fetch.reset();

@@ -1,5 +1,6 @@
 #include "vek_office/core/engine/local_office.h"
 
+#include "vek_office/core/base/log.h"
 #include "vek_office/core/base/json_parse.h"
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/engine/net_error.h"
@@ -546,6 +547,8 @@ QCoro::Task<std::optional<int>> MacOffice::runningPort()
             if (status == 200)
                 co_return port;
         } catch (...) {
+            // Any failure on a port moves on to the next one.
+            logPassedOver(lcEngine(), "no engine answered the ping", std::current_exception());
         }
     }
     co_return std::nullopt;

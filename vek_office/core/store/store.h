@@ -9,9 +9,16 @@
 //   the office meta and state, icons, stickers, side documents and the office cache
 //   (store_office.cpp); event handling and the feed (store_events.cpp); asking, chat logs
 //   and the outbox (store_ask.cpp); owner commands (store_commands.cpp); derived views
-//   (store_views.cpp); seat layout and desks (store_layout.cpp); furnishing
+//   (store_queries.cpp); seat layout and desks (store_layout.cpp); furnishing
 //   (store_furnish.cpp); partner offices and mirrors (store_partners.cpp); the studio
-//   (store_studio.cpp). This header is grouped the same way.
+//   (store_studio.cpp); the staff controls' view of the office (store_directory.cpp).
+//   This header is grouped the same way; a declaration kept in another file than its
+//   group's names that file. The other files of this folder hold what the store uses:
+//   the preferences (prefs) and their file's text (ini_text), the automatic seat layout
+//   (seat_layout), hook sets (hooks), what a video review hands on (video_review),
+//   partner offices as the scene sees them (partner_mirror), the picture and sound seams
+//   (media_seams), furnishing saves (furnish_saving.h), setup steps (setup_act.h) and
+//   the staff controls' directory (staff_directory.h).
 //
 // * Fields are read directly by screens and painters. Only the store's own operations
 //   change them, except the few marked "set by the view" below.
@@ -52,6 +59,7 @@
 
 #include "vek_office/core/engine/api.h"
 #include "vek_office/core/store/furnish_saving.h"
+#include "vek_office/core/store/engine_ops.h"
 #include "vek_office/core/store/hooks.h"
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/core/store/media_seams.h"
@@ -580,7 +588,7 @@ public:
     // The first meaningful line of a text, cleaned of markdown marks, at most 140 characters.
     static QString oneLine(const QString &text);
     // The owner's yes-questions of a result: every "НУЖНО ДА:" line's rest, cleaned of
-    // markdown marks and a draft note, trimmed (empty lines stay).
+    // markdown marks and a draft note, trimmed (empty lines stay). (store_queries.cpp)
     static QStringList needLines(const QString &result);
     // The display name of a sender id ("you", "schedule", ... or a staff id).
     QString nameOf(const QString &senderId) const;
@@ -660,13 +668,13 @@ public:
     // a lost connection, an answer of the wrong shape), the permissions (or the state) are
     // reloaded before the request can be decided again. Decisions never wait in the outbox.
     static const QString alreadyDeciding;
-    QCoro::Task<std::optional<QString>> decidePerm(PermRequest request, QString scope);
+    QCoro::Task<std::optional<QString>> decidePerm(PermRequest request, PermScope scope);
     QCoro::Task<std::optional<QString>> decideTrash(TrashRequest request, bool yes);
     QCoro::Task<std::optional<QString>> editRule(QString agentId, QString rule, bool add);
     QCoro::Task<std::optional<QString>> setAutoAllow(bool on);
     // "Очищено: <n>[, ещё <m> — после текущей задачи]" or "Не получилось: <error>".
     QCoro::Task<QString> resetAll();
-    QCoro::Task<CommandResult<HumanRequest>> humanDo(QString operation, Json body);
+    QCoro::Task<CommandResult<HumanRequest>> humanDo(HumanOp operation, Json body);
     QCoro::Task<std::optional<QString>> savePerson(Json person);
     QCoro::Task<> removePerson(QString personId);
     // The cabinet link (none when revoking or when the engine gives none).
@@ -679,9 +687,9 @@ public:
     std::optional<Json> guide(const QString &guideId) const;
     QCoro::Task<std::optional<QString>> setProvider(QString agentId, QString provider);
     QCoro::Task<std::optional<QString>> setModel(QString agentId, QString modelId);
-    QCoro::Task<CommandResult<Json>> payAct(QString operation, Json body);
+    QCoro::Task<CommandResult<Json>> payAct(PayOp operation, Json body);
     // Decided once, as decidePerm; when the outcome is not known the payments are reloaded.
-    QCoro::Task<std::optional<QString>> decidePay(PayRequest request, QString action);
+    QCoro::Task<std::optional<QString>> decidePay(PayRequest request, PayAction action);
     QCoro::Task<CommandResult<Json>> payData(std::optional<Json> settings = std::nullopt);
     // The one command whose error describes the failure itself rather than the owner's text.
     QCoro::Task<CommandResult<Json>> moneyData(bool refresh);
@@ -703,10 +711,10 @@ public:
     // ===================================================================================
     // Agent views
 
-    // The agent's state, created with its defaults when missing.
+    // The agent's state, created with its defaults when missing (store_office.cpp).
     AgentState &agent(const QString &agentId);
 
-    // (store_views.cpp) Computed afresh on every call; none of them changes the store.
+    // (store_queries.cpp) Computed afresh on every call; none of them changes the store.
     bool isFired(const QString &staffId) const { return fired.contains(staffId); }
     QString statusOf(const QString &staffId) const;
     StaffView active() const;
@@ -822,7 +830,7 @@ public:
     QSizeF houseSize() const;
     QCoro::Task<> loadPartners();
     // POST /api/partner/<operation>: (error text, none) or (none, the reply object).
-    QCoro::Task<std::pair<std::optional<QString>, std::optional<Json>>> partnerCall(QString operation, Json body);
+    QCoro::Task<std::pair<std::optional<QString>, std::optional<Json>>> partnerCall(PartnerOp operation, Json body);
 
     // ===================================================================================
     // Studio hooks, videos and trends (store_studio.cpp)
@@ -882,7 +890,7 @@ private:
     void _registerPush();
     QCoro::Task<> loadToken();
     QCoro::Task<> storeToken(QString token);
-    void useApi(VekApi next);
+    void useApi(VekApi next); // (store.cpp)
     void closeRelay();
     // True when the store is gone or the generation moved on since g.
     static bool stale(const QPointer<VekStore> &self, int g) { return !self || self->gen != g; }
@@ -893,7 +901,7 @@ private:
         QString error;             // the failure's owner-facing text, when it failed
     };
     // GETs path with the current client. Unless the result is current, the caller must not
-    // touch the store: it may be gone.
+    // touch the store: it may be gone. (store_office.cpp)
     QCoro::Task<Fetched> _fetch(QString path, Query query = {}, qint64 timeoutMs = VekApi::getTimeoutMs);
 
     // Events, asking and the outbox

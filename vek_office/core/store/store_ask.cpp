@@ -10,6 +10,7 @@
 
 #include "vek_office/core/store/store.h"
 
+#include "vek_office/core/base/log.h"
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/account/office_cache.h"
 
@@ -381,6 +382,7 @@ void VekStore::refreshLog(const QString &agentId)
                 co_await self->loadLog(id);
         } catch (...) {
             // A refresh only; the chat view reports its own loads.
+            logPassedOver(lcStore(), "chat refresh failed", std::current_exception());
         }
     }(this, agentId);
 }

@@ -6,6 +6,7 @@
 
 #include "vek_office/core/store/store.h"
 #include "vek_office/core/store/setup_act.h"
+#include "vek_office/core/base/log.h"
 
 namespace vek {
 
@@ -111,6 +112,44 @@ QString describeFailure(const std::exception_ptr &failure)
     }
 }
 
+// What became of a decision sent to the engine: the failure in words, and whether the
+// engine may have taken it all the same (anything but its own refusal).
+struct SentDecision {
+    std::optional<QString> failure;
+    bool unknown = false;
+};
+
+// Posts a decision. read takes the reply: the failure it names, or none; it throws on a
+// reply of the wrong shape, which leaves it unknown whether the engine took it.
+QCoro::Task<SentDecision> sendDecision(VekApi client, QString path, Json body,
+                                       std::function<std::optional<QString>(const Json &reply)> read)
+{
+    try {
+        const Json reply = co_await postVia(std::move(client), std::move(path), std::move(body));
+        co_return SentDecision{read(reply), false};
+    } catch (...) {
+        co_return SentDecision{VekStore::errorText(std::current_exception()),
+                               failureKind(std::current_exception()) != FailureKind::refusal};
+    }
+}
+
+// A request is decided once: while its id is in deciding, every card of it shows busy and
+// no second decision is sent. False when it is being decided already.
+bool startDeciding(VekStore &store, QSet<QString> &deciding, const QString &id)
+{
+    if (deciding.contains(id))
+        return false;
+    deciding.insert(id);
+    store.notify();
+    return true;
+}
+
+void doneDeciding(VekStore &store, QSet<QString> &deciding, const QString &id)
+{
+    deciding.remove(id);
+    store.notify();
+}
+
 } // namespace
 
 QString VekStore::errorText(const std::exception_ptr &failure)
@@ -165,6 +204,7 @@ QCoro::Task<> VekStore::resetSession(QString agentId)
             co_await loadState();
     } catch (...) {
         // The chat and the office refresh with the next event or reload.
+        logPassedOver(lcStore(), "reload after a session reset failed", std::current_exception());
     }
     if (self)
         notify();
@@ -186,6 +226,8 @@ QCoro::Task<> VekStore::clearErrors(std::optional<QString> agentId, bool needs)
         if (self)
             notify();
     } catch (...) {
+        // The errors are cleared; the next event or reload shows it.
+        logPassedOver(lcStore(), "reload after clearing errors failed", std::current_exception());
     }
 }
 
@@ -211,78 +253,60 @@ QCoro::Task<> VekStore::removePerson(QString personId)
 
 const QString VekStore::alreadyDeciding = QStringLiteral("Ответ на этот запрос уже отправлен");
 
-QCoro::Task<std::optional<QString>> VekStore::decidePerm(PermRequest request, QString scope)
+QCoro::Task<std::optional<QString>> VekStore::decidePerm(PermRequest request, PermScope scope)
 {
     const QString id = request.id;
-    if (permsDeciding.contains(id))
+    if (!startDeciding(*this, permsDeciding, id))
         co_return alreadyDeciding;
     QPointer<VekStore> self(this);
-    permsDeciding.insert(id);
-    notify();
-    std::optional<QString> failure;
-    bool unknown = false;
-    try {
-        const Json body{{"id", toStd(id)}, {"scope", toStd(scope)}};
-        co_await postVia(api, QStringLiteral("/api/perms/decide"), body);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-        unknown = failureKind(std::current_exception()) != FailureKind::refusal;
-    }
+    const Json body{{"id", toStd(id)}, {"scope", wireName(scope)}};
+    const SentDecision sent = co_await sendDecision(api, QStringLiteral("/api/perms/decide"), body,
+                                                    [](const Json &) { return std::optional<QString>(); });
     if (!self)
-        co_return failure;
-    if (!failure) {
+        co_return sent.failure;
+    if (!sent.failure) {
         perms.removeIf([&](const PermRequest &p) { return p.id == id; });
         notify();
     }
-    if (!failure || unknown)
+    if (!sent.failure || sent.unknown)
         co_await loadPerms();
-    if (self) {
-        permsDeciding.remove(id);
-        notify();
-    }
-    co_return failure;
+    if (self)
+        doneDeciding(*this, permsDeciding, id);
+    co_return sent.failure;
 }
 
 QCoro::Task<std::optional<QString>> VekStore::decideTrash(TrashRequest request, bool yes)
 {
     const QString id = request.id;
-    if (trashDeciding.contains(id))
+    if (!startDeciding(*this, trashDeciding, id))
         co_return alreadyDeciding;
     QPointer<VekStore> self(this);
-    trashDeciding.insert(id);
-    notify();
-    std::optional<QString> failure;
-    bool unknown = false;
-    try {
-        const Json body{{"id", toStd(id)}, {"yes", yes}};
-        const Json reply = co_await postVia(api, QStringLiteral("/api/trash/decide"), body);
+    const Json body{{"id", toStd(id)}, {"yes", yes}};
+    const auto named = [](const Json &reply) -> std::optional<QString> {
         const Json &answer = objectReply(reply);
         const Json *status = member(answer, "status");
-        if (status && *status == "failed") {
-            const Json *error = member(answer, "error");
-            failure = QStringLiteral("Не удалось: ") + (error ? textFormOf(*error) : QString());
-        }
-    } catch (...) {
-        failure = errorText(std::current_exception());
-        unknown = failureKind(std::current_exception()) != FailureKind::refusal;
-    }
+        if (!status || *status != "failed")
+            return std::nullopt;
+        const Json *error = member(answer, "error");
+        return QStringLiteral("Не удалось: ") + (error ? textFormOf(*error) : QString());
+    };
+    const SentDecision sent = co_await sendDecision(api, QStringLiteral("/api/trash/decide"), body, named);
     if (!self)
-        co_return failure;
-    if (!failure) {
+        co_return sent.failure;
+    if (!sent.failure) {
         trash.removeIf([&](const TrashRequest &t) { return t.id == id; });
         notify();
-    } else if (unknown) {
+    } else if (sent.unknown) {
         try {
             co_await loadState();
         } catch (...) {
             // Offline as well: the card is usable again; the next connection brings the truth.
+            logPassedOver(lcStore(), "reload after an unsure deletion decision failed", std::current_exception());
         }
     }
-    if (self) {
-        trashDeciding.remove(id);
-        notify();
-    }
-    co_return failure;
+    if (self)
+        doneDeciding(*this, trashDeciding, id);
+    co_return sent.failure;
 }
 
 QCoro::Task<std::optional<QString>> VekStore::editRule(QString agentId, QString rule, bool add)
@@ -327,6 +351,7 @@ QCoro::Task<QString> VekStore::resetAll()
         try {
             co_await loadState();
         } catch (...) {
+            logPassedOver(lcStore(), "reload after clearing the office failed", std::current_exception());
         }
         if (self)
             notify();
@@ -340,11 +365,11 @@ QCoro::Task<QString> VekStore::resetAll()
 // ---------------------------------------------------------------------------------------
 // Human contractors and people
 
-QCoro::Task<CommandResult<HumanRequest>> VekStore::humanDo(QString operation, Json body)
+QCoro::Task<CommandResult<HumanRequest>> VekStore::humanDo(HumanOp operation, Json body)
 {
     QPointer<VekStore> self(this);
     try {
-        const Json reply = co_await postVia(api, QStringLiteral("/api/human/") + operation, std::move(body), 90000);
+        const Json reply = co_await postVia(api, QStringLiteral("/api/human/") + QLatin1String(wireName(operation)), std::move(body), 90000);
         const Json *item = member(objectReply(reply), "item");
         if (!item || !self)
             co_return {};
@@ -427,6 +452,7 @@ QCoro::Task<> VekStore::setupDismiss(QString requestId)
         co_await postVia(api, QStringLiteral("/api/setup/decide"), body);
     } catch (...) {
         // The reload below shows whether it went through.
+        logPassedOver(lcStore(), "setup dismissal failed", std::current_exception());
     }
     if (self)
         co_await loadSetup();
@@ -534,51 +560,43 @@ QString VekStore::modelName(const QString &modelId) const
 // ---------------------------------------------------------------------------------------
 // Payments and money
 
-QCoro::Task<CommandResult<Json>> VekStore::payAct(QString operation, Json body)
+QCoro::Task<CommandResult<Json>> VekStore::payAct(PayOp operation, Json body)
 {
-    co_return co_await withPayments(this, postVia(api, QStringLiteral("/api/pay/") + operation, std::move(body)));
+    co_return co_await withPayments(this, postVia(api, QStringLiteral("/api/pay/") + QLatin1String(wireName(operation)), std::move(body)));
 }
 
-QCoro::Task<std::optional<QString>> VekStore::decidePay(PayRequest request, QString action)
+QCoro::Task<std::optional<QString>> VekStore::decidePay(PayRequest request, PayAction action)
 {
     const QString id = request.id;
-    if (payDeciding.contains(id))
+    if (!startDeciding(*this, payDeciding, id))
         co_return alreadyDeciding;
     QPointer<VekStore> self(this);
-    payDeciding.insert(id);
-    notify();
-    std::optional<QString> failure;
-    bool unknown = false;
-    try {
-        const Json body{{"id", toStd(id)}, {"action", toStd(action)}};
-        const Json reply = co_await postVia(api, QStringLiteral("/api/pay/decide"), body);
+    const Json body{{"id", toStd(id)}, {"action", wireName(action)}};
+    const auto take = [self](const Json &reply) -> std::optional<QString> {
         const Json *item = member(objectReply(reply), "item");
         if (!item || !item->is_object())
             badReply("item");
         PayRequest decided = PayRequest::fromJson(*item);
         if (self) {
-            for (PayRequest &entry : pay)
+            for (PayRequest &entry : self->pay)
                 if (entry.id == decided.id) {
                     entry = decided;
                     break;
                 }
-            notify();
+            self->notify();
         }
-    } catch (...) {
-        failure = errorText(std::current_exception());
-        unknown = failureKind(std::current_exception()) != FailureKind::refusal;
-    }
+        return std::nullopt;
+    };
+    const SentDecision sent = co_await sendDecision(api, QStringLiteral("/api/pay/decide"), body, take);
     if (!self)
-        co_return failure;
+        co_return sent.failure;
     // Whether the engine took the decision is not known: the list it keeps says, before
     // the request can be decided again.
-    if (unknown)
+    if (sent.unknown)
         co_await payData();
-    if (self) {
-        payDeciding.remove(id);
-        notify();
-    }
-    co_return failure;
+    if (self)
+        doneDeciding(*this, payDeciding, id);
+    co_return sent.failure;
 }
 
 QCoro::Task<CommandResult<Json>> VekStore::payData(std::optional<Json> settings)

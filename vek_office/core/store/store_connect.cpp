@@ -3,6 +3,7 @@
 
 #include "vek_office/core/store/store.h"
 
+#include "vek_office/core/base/log.h"
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/base/latch.h"
 #include "vek_office/core/engine/demo.h"
@@ -463,6 +464,7 @@ QCoro::Task<> VekStore::_relayWatch(int g)
             co_await client.get(QStringLiteral("/api/ping"));
         } catch (...) {
             // Only keeps the relay warm.
+            logPassedOver(lcStore(), "relay ping failed", std::current_exception());
         }
     }
 }
@@ -510,6 +512,7 @@ QCoro::Task<> VekStore::_readStream(int g, VekApi client, std::shared_ptr<EventF
         }
     } catch (...) {
         // The end of the stream and its failures are treated alike: reload, listen again.
+        logPassedOver(lcStore(), "event stream failed", std::current_exception());
     }
     stream->control->markOpened(false); // when it failed before opening
     stream->over.resolve();
@@ -737,6 +740,7 @@ QCoro::Task<> VekStore::linkOfficeToAccount()
         co_await officeLinkSaver()(token, officeName, urls);
     } catch (...) {
         // The link is a convenience; the office works without it.
+        logPassedOver(lcStore(), "office link not saved", std::current_exception());
     }
 }
 
@@ -757,6 +761,7 @@ void VekStore::_registerPush()
                 body["name"] = "iPhone";
                 co_await client.post(QStringLiteral("/api/push/register"), std::move(body));
             } catch (...) {
+                logPassedOver(lcStore(), "push registration failed", std::current_exception());
             }
         }(self->api, token);
     };

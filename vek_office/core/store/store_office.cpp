@@ -3,6 +3,7 @@
 
 #include "vek_office/core/store/store.h"
 
+#include "vek_office/core/base/log.h"
 #include "vek_office/core/account/img_cache.h"
 #include "vek_office/core/account/office_cache.h"
 
@@ -499,6 +500,7 @@ QCoro::Task<> VekStore::_reloadMeta()
         }
     } catch (...) {
         // A failed reload keeps the office as it was.
+        logPassedOver(lcStore(), "meta reload failed", std::current_exception());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "vek_office/core/records/director_guard.h"
 #include "vek_office/core/store/partner_mirror.h"
 #include "vek_office/core/store/store.h"
+#include "vek_office/core/base/log.h"
 
 #include <QPointer>
 
@@ -168,16 +169,17 @@ QCoro::Task<> VekStore::loadPartners()
         notify();
     } catch (...) {
         // The partner list stays as it was.
+        logPassedOver(lcStore(), "partner list load failed", std::current_exception());
     }
 }
 
-QCoro::Task<std::pair<std::optional<QString>, std::optional<Json>>> VekStore::partnerCall(QString operation, Json body)
+QCoro::Task<std::pair<std::optional<QString>, std::optional<Json>>> VekStore::partnerCall(PartnerOp operation, Json body)
 {
     QPointer<VekStore> self(this);
     const VekApi client = api;
     Json reply;
     try {
-        reply = co_await client.post(QStringLiteral("/api/partner/") + operation, std::move(body), kPartnerCallTimeoutMs);
+        reply = co_await client.post(QStringLiteral("/api/partner/") + QLatin1String(wireName(operation)), std::move(body), kPartnerCallTimeoutMs);
     } catch (...) {
         co_return std::pair{std::optional<QString>(failureText(std::current_exception())), std::optional<Json>()};
     }

@@ -6,6 +6,7 @@
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/core/store/video_review.h"
+#include "vek_office/core/base/log.h"
 
 #include <QPointer>
 
@@ -146,6 +147,7 @@ QCoro::Task<> VekStore::loadVideos()
         notify();
     } catch (...) {
         // The old list stays.
+        logPassedOver(lcStore(), "video list load failed", std::current_exception());
     }
 }
 
@@ -163,7 +165,8 @@ QCoro::Task<> VekStore::loadTrends()
         trendsLatest = latest != reply.end() && latest->is_object() ? std::optional<Json>(*latest) : std::nullopt;
         notify();
     } catch (...) {
-        // Ignored: the next connect or trends event loads again.
+        // Passed over: the next connect or trends event loads again.
+        logPassedOver(lcStore(), "trends load failed", std::current_exception());
     }
 }
 

@@ -276,12 +276,7 @@ void ChatLog::setLines(const QList<LogEntry> &lines, bool running)
             alive.insert(item.row.key);
     dropChildren(alive);
 
-    retop();
-    restore(before);
-    layoutVisible();
-    scheduleMeasure();
-    placeChildren();
-    viewport()->update();
+    reflow(before, true);
 }
 
 void ChatLog::toggleGroup(int row)
@@ -290,11 +285,7 @@ void ChatLog::toggleGroup(int row)
     if (!m_open.remove(row))
         m_open.insert(row);
     ensureLayout(row);
-    retop();
-    restore(before);
-    layoutVisible();
-    placeChildren();
-    viewport()->update();
+    reflow(before, false);
 }
 
 void ChatLog::toggleExpanded(int row)
@@ -304,11 +295,7 @@ void ChatLog::toggleExpanded(int row)
     if (!m_expanded.remove(key))
         m_expanded.insert(key);
     ensureLayout(row);
-    retop();
-    restore(before);
-    layoutVisible();
-    placeChildren();
-    viewport()->update();
+    reflow(before, false);
 }
 
 int ChatLog::estimate(int row) const
@@ -442,6 +429,17 @@ void ChatLog::restore(const Anchor &a)
         return;
     }
     bar->setValue(m_tops.at(found) + a.offset);
+}
+
+void ChatLog::reflow(const Anchor &before, bool measure)
+{
+    retop();
+    restore(before);
+    layoutVisible();
+    if (measure)
+        scheduleMeasure();
+    placeChildren();
+    viewport()->update();
 }
 
 bool ChatLog::atBottom() const
@@ -940,11 +938,7 @@ void ChatLog::resizeEvent(QResizeEvent *event)
         m_foldWidth = this->width();
         m_expanded.clear();
     }
-    retop();
-    restore(before);
-    layoutVisible();
-    scheduleMeasure();
-    placeChildren();
+    reflow(before, true);
 }
 
 void ChatLog::themeChanged()
@@ -955,12 +949,7 @@ void ChatLog::themeChanged()
     const Anchor before = anchor();
     m_dark = nowDark;
     m_expanded.clear();
-    retop();
-    restore(before);
-    layoutVisible();
-    scheduleMeasure();
-    placeChildren();
-    viewport()->update();
+    reflow(before, true);
 }
 
 void ChatLog::relayoutRow(const QString &key)

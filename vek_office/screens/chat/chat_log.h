@@ -218,6 +218,10 @@ private:
     void retop();
     Anchor anchor() const;
     void restore(const Anchor &anchor);
+    // After the rows changed: their tops again, the row under the anchor back in place,
+    // the visible rows laid out (the rest measured later when measure is set), the
+    // children placed and the view repainted.
+    void reflow(const Anchor &before, bool measure);
     void updateRange();
     int rowAt(int contentY) const;
     std::pair<int, int> visibleRows() const;

@@ -164,11 +164,8 @@ void BubblePics::load()
         item.loading = true;
         ++fetchCount;
         [](QPointer<BubblePics> self, EngineImage source, int i) -> QCoro::Task<> {
-            QImage picture;
-            try {
-                picture = co_await source.load();
-            } catch (...) {
-            }
+            // A picture that does not come shows as failed.
+            const QImage picture = co_await source.loadOrNull();
             if (!self)
                 co_return;
             Item &item = self->m_items[i];

@@ -66,19 +66,6 @@ QString statusWord(const QString &status, const QString &role)
     return vek::statusWord(status).value_or(role);
 }
 
-// The owner's text of a failed upload: the engine's message, else the fixed text of a
-// silent office or a lost connection.
-QString failureMessage(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const VekApiError &error) {
-        return error.message();
-    } catch (...) {
-    }
-    return failureText(failure);
-}
-
 // The stored file's path from an upload reply; a path that would break its marker is
 // refused.
 QString storedPath(const Json &reply)
@@ -1053,6 +1040,10 @@ QCoro::Task<> ChatView::send(std::optional<QString> text, std::optional<QString>
     try {
         co_await sendNow(std::move(text), std::move(label));
     } catch (...) {
+        // sendNow tells of every failure it expects; one it does not is told here, so
+        // that a message never goes missing without a word.
+        if (self)
+            toast(QStringLiteral("Сообщение не отправилось: ") + failureText(std::current_exception()));
     }
     if (self)
         self->m_sending = false;
@@ -1107,7 +1098,7 @@ QCoro::Task<> ChatView::sendNow(std::optional<QString> text, std::optional<QStri
                 m_busy = false;
                 m_progress.reset();
                 refreshComposer();
-                toast(QStringLiteral("Файл не загрузился: ") + failureMessage(failure));
+                toast(QStringLiteral("Файл не загрузился: ") + failureText(failure));
             }
             co_return;
         }
@@ -1138,7 +1129,7 @@ QCoro::Task<> ChatView::sendNow(std::optional<QString> text, std::optional<QStri
             if (self) {
                 m_busy = false;
                 refreshComposer();
-                toast(QStringLiteral("Картинка не загрузилась: ") + failureMessage(failure));
+                toast(QStringLiteral("Картинка не загрузилась: ") + failureText(failure));
             }
             co_return;
         }

@@ -1,5 +1,6 @@
 #include "vek_office/screens/dialogs/duty_page.h"
 
+#include "vek_office/core/base/log.h"
 #include "vek_office/core/engine/api.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/page_kit/page_frame.h"
@@ -348,6 +349,7 @@ QCoro::Task<> DutyPage::save()
         const Json again = co_await api.get(QStringLiteral("/api/duty"), query);
         full = dutyText(again, "full");
     } catch (...) {
+        logPassedOver(lcScreens(), "instruction not read again after saving", std::current_exception());
     }
     if (!self)
         co_return;

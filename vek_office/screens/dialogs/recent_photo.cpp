@@ -1,5 +1,6 @@
 #include "vek_office/screens/dialogs/recent_photo.h"
 
+#include "vek_office/core/base/log.h"
 #include "vek_office/gui/icons.h"
 #include "vek_office/gui/picture_fit.h"
 #include "vek_office/widgets/spinner.h"
@@ -76,6 +77,7 @@ QCoro::Task<> RecentPhoto::start()
         co_await _loadLatest();
     } catch (...) {
         // The library failed: nothing is offered.
+        logPassedOver(lcScreens(), "recent photo not read", std::current_exception());
     }
 }
 

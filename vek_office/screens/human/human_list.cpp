@@ -176,9 +176,8 @@ QCoro::Task<> HumanListPage::create(QWidget *context, VekStore &store)
         co_return;
     humanCreating().set(true);
     QPointer<QWidget> alive(context);
-    const QString operation = QStringLiteral("draft");
     const Json body = Json::object();
-    const CommandResult<HumanRequest> made = co_await store.humanDo(operation, body);
+    const CommandResult<HumanRequest> made = co_await store.humanDo(HumanOp::draft, body);
     humanCreating().set(false);
     if (!alive)
         co_return;

@@ -363,8 +363,7 @@ namespace {
 // The save of a page that has been closed: sent, not awaited, its outcome left to the store.
 QCoro::Task<> saveAfterClose(VekStore &store, Json form)
 {
-    const QString operation = QStringLiteral("update");
-    co_await store.humanDo(operation, std::move(form));
+    co_await store.humanDo(HumanOp::update, std::move(form));
 }
 
 } // namespace
@@ -515,9 +514,8 @@ QCoro::Task<bool> HumanRequestPage::save()
     QPointer<HumanRequestPage> self(this);
     const int since = m_tickSeq;
     ++m_updates;
-    const QString operation = QStringLiteral("update");
     Json body = form();
-    const CommandResult<HumanRequest> result = co_await store().humanDo(operation, std::move(body));
+    const CommandResult<HumanRequest> result = co_await store().humanDo(HumanOp::update, std::move(body));
     if (!self)
         co_return result.ok();
     --m_updates;
@@ -530,7 +528,7 @@ QCoro::Task<bool> HumanRequestPage::save()
     co_return true;
 }
 
-QCoro::Task<bool> HumanRequestPage::run(QString op, Json body, std::optional<QString> ok, bool saveFirst)
+QCoro::Task<bool> HumanRequestPage::run(HumanOp op, Json body, std::optional<QString> ok, bool saveFirst)
 {
     QPointer<HumanRequestPage> self(this);
     setBusy(true);
@@ -546,7 +544,7 @@ QCoro::Task<bool> HumanRequestPage::run(QString op, Json body, std::optional<QSt
     Json sent{{"id", toStd(m_id)}};
     for (auto it = body.begin(); it != body.end(); ++it)
         sent[it.key()] = it.value();
-    const bool files = op == QLatin1String("pack") || op == QLatin1String("update");
+    const bool files = op == HumanOp::pack || op == HumanOp::update;
     const int since = m_tickSeq;
     if (files)
         ++m_updates;
@@ -575,9 +573,8 @@ QCoro::Task<> HumanRequestPage::addFile()
     co_await save();
     if (!self)
         co_return;
-    const QString operation = QStringLiteral("update");
     Json body{{"addFile", toStd(path)}};
-    co_await run(operation, std::move(body));
+    co_await run(HumanOp::update, std::move(body));
     if (!self)
         co_return;
     const QString last = path.section(QLatin1Char('/'), -1);
@@ -599,9 +596,8 @@ QCoro::Task<> HumanRequestPage::send()
         co_return;
     QPointer<HumanRequestPage> self(this);
     m_chatInput->setText(QString());
-    const QString operation = QStringLiteral("say");
     Json body{{"text", toStd(text)}};
-    const bool sent = co_await run(operation, std::move(body));
+    const bool sent = co_await run(HumanOp::say, std::move(body));
     // A message that did not go comes back into the field, unless the owner typed anew.
     if (self && !sent && m_chatInput->text().isEmpty())
         m_chatInput->setText(typed);
@@ -639,10 +635,9 @@ QCoro::Task<> cancelFlow(QPointer<HumanRequestPage> page, bool closeAfter)
                                      QStringLiteral("Отменить"));
     if (!yes || !page)
         co_return;
-    const QString operation = QStringLiteral("cancel");
     const std::optional<QString> ok =
         closeAfter ? std::nullopt : std::optional<QString>(QStringLiteral("Заявка отменена"));
-    co_await page->run(operation, Json::object(), ok);
+    co_await page->run(HumanOp::cancel, Json::object(), ok);
     if (!closeAfter || !page)
         co_return;
     if (Navigator *nav = Navigator::of(page); nav && nav->top() == page)
@@ -656,15 +651,13 @@ QCoro::Task<> paidFlow(QPointer<HumanRequestPage> page)
                                      QStringLiteral("Оплатил"));
     if (!yes || !page)
         co_return;
-    const QString operation = QStringLiteral("paid");
-    co_await page->run(operation, Json::object(), QStringLiteral("Отмечено: оплачено"));
+    co_await page->run(HumanOp::paid, Json::object(), QStringLiteral("Отмечено: оплачено"));
 }
 
 QCoro::Task<> reworkFlow(QPointer<HumanRequestPage> page, VoiceTextField *note, QString builtFor)
 {
-    const QString operation = QStringLiteral("rework");
     Json body{{"note", toStd(note->text())}};
-    co_await page->run(operation, std::move(body));
+    co_await page->run(HumanOp::rework, std::move(body));
     if (!page)
         co_return;
     const std::optional<HumanRequest> now = page->r();
@@ -748,9 +741,9 @@ void HumanRequestPage::build()
 HumanMessageCard *HumanRequestPage::messageCard()
 {
     return new HumanMessageCard([this](const QString &text) { copyMessage(text); },
-                                [this] { run(QStringLiteral("reveal"), Json{{"what", "pkg"}}); },
+                                [this] { run(HumanOp::reveal, Json{{"what", "pkg"}}); },
                                 [this] {
-                                    run(QStringLiteral("zip"), Json::object(),
+                                    run(HumanOp::zip, Json::object(),
                                         QStringLiteral("Архив собран, открыл его в файловом менеджере"));
                                 },
                                 m_sending);
@@ -847,8 +840,7 @@ QWidget *HumanRequestPage::buildForm()
     column->addLayout(packRow);
     m_sending << m_pack;
     connect(m_pack, &QPushButton::clicked, this, [this] {
-        const QString operation = QStringLiteral("pack");
-        run(operation, Json::object(), std::nullopt, true);
+        run(HumanOp::pack, Json::object(), std::nullopt, true);
     });
 
     m_ready = new QWidget;
@@ -864,7 +856,7 @@ QWidget *HumanRequestPage::buildForm()
     ready->addWidget(sent);
     m_sending << sent;
     connect(sent, &QPushButton::clicked, this,
-            [this] { run(QStringLiteral("sent"), Json::object(), QStringLiteral("Отмечено: заявка у исполнителя")); });
+            [this] { run(HumanOp::sent, Json::object(), QStringLiteral("Отмечено: заявка у исполнителя")); });
     column->addWidget(m_ready);
 
     auto *cancelRow = new QHBoxLayout;
@@ -899,7 +891,7 @@ QWidget *HumanRequestPage::buildWaiting()
     m_inboxPath->setObjectName(QStringLiteral("inbox"));
     QPushButton *reveal = humanButton(QStringLiteral("Открыть папку «сдано»"), std::nullopt, ButtonKind::outlined);
     m_sending << reveal;
-    connect(reveal, &QPushButton::clicked, this, [this] { run(QStringLiteral("reveal"), Json{{"what", "in"}}); });
+    connect(reveal, &QPushButton::clicked, this, [this] { run(HumanOp::reveal, Json{{"what", "in"}}); });
     when->column()->addWidget(m_whenTitle);
     when->column()->addWidget(m_whenText);
     when->column()->addWidget(m_inboxPath);
@@ -961,7 +953,7 @@ QWidget *HumanRequestPage::buildReview()
     column->addLayout(decide);
     m_sending << accept << back;
     connect(accept, &QPushButton::clicked, this,
-            [this] { run(QStringLiteral("accept"), Json::object(), QStringLiteral("Принято. Заявка ждёт оплаты")); });
+            [this] { run(HumanOp::accept, Json::object(), QStringLiteral("Принято. Заявка ждёт оплаты")); });
     connect(back, &QPushButton::clicked, this,
             [this] { reworkFlow(QPointer<HumanRequestPage>(this), m_reworkNote, QStringLiteral("delivered")); });
     m_videoNote = textLabel(QStringLiteral("«Принять» закрывает работу исполнителя. В публикацию ролик уходит из "
@@ -1333,8 +1325,7 @@ void HumanRequestPage::refreshChat(const HumanRequest &request)
         QMetaObject::invokeMethod(
             this,
             [storePtr, id] {
-                const QString operation = QStringLiteral("read");
-                storePtr->humanDo(operation, Json{{"id", toStd(id)}});
+                storePtr->humanDo(HumanOp::read, Json{{"id", toStd(id)}});
             },
             Qt::QueuedConnection);
     }

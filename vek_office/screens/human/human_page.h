@@ -16,6 +16,7 @@
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/core/records/human_texts.h"
 #include "vek_office/core/records/partner_models.h"
+#include "vek_office/core/store/engine_ops.h"
 #include "vek_office/screens/store_view.h"
 
 #include <QList>
@@ -84,7 +85,7 @@ public:
     // with the id, the form saved first when asked (a failed save stops it), the error or
     // the success text toasted while the page lives.
     // Completes with whether the engine took it.
-    QCoro::Task<bool> run(QString op, Json body, std::optional<QString> ok = std::nullopt, bool saveFirst = false);
+    QCoro::Task<bool> run(HumanOp op, Json body, std::optional<QString> ok = std::nullopt, bool saveFirst = false);
     // Saves, then asks the engine to add the typed path to the package.
     QCoro::Task<> addFile();
     // Sends the typed message to the executor.

@@ -64,19 +64,45 @@ QCoro::Task<> report(QPointer<Card> card, QCoro::Task<std::optional<QString>> de
     toast(error ? *error : confirmation);
 }
 
+// The asking member's row at the top of an inbox card: made when first needed (clear of
+// the card's close button when it has one), then updated; hidden while the office does
+// not know the member.
+void showAsker(VekStore &store, QVBoxLayout *column, WhoRow *&who, bool known, const Staff &staff,
+               const QString &subtitle, bool clearOfClose)
+{
+    if (!known) {
+        if (who)
+            who->hide();
+        return;
+    }
+    if (!who) {
+        who = new WhoRow(store, staff, subtitle);
+        if (clearOfClose)
+            who->keepClearRight(CloseX::side - CloseX::overhang - 14 + 4);
+        column->insertWidget(0, who);
+    } else {
+        who->set(staff, subtitle);
+    }
+    who->show();
+}
+
 } // namespace
 
-QString permConfirmation(const QString &scope, const QString &name, bool chat)
+QString permConfirmation(PermScope scope, const QString &name, bool chat)
 {
-    if (scope == QLatin1String("always"))
+    switch (scope) {
+    case PermScope::always:
         return QStringLiteral("Готово: офис больше не спрашивает. ") + name + QStringLiteral(" продолжает");
-    if (scope == QLatin1String("agent"))
+    case PermScope::agent:
         return QStringLiteral("Разрешено, ") + name + QStringLiteral(" продолжает");
-    if (scope == QLatin1String("all"))
+    case PermScope::all:
         return (chat ? QStringLiteral("Разрешено, ") : QStringLiteral("Разрешено всем, ")) + name +
                QStringLiteral(" продолжает");
-    if (scope == QLatin1String("deny"))
+    case PermScope::deny:
         return QStringLiteral("Не разрешено");
+    case PermScope::close:
+        break;
+    }
     return QStringLiteral("Закрыто");
 }
 
@@ -124,11 +150,11 @@ PermCard::PermCard(VekStore &store, const PermRequest &request, QWidget *parent)
     row->addWidget(m_deny, 0);
     column()->addLayout(row);
 
-    m_close = addCloseX([this] { _go(QStringLiteral("close")); });
-    connect(m_always, &QPushButton::clicked, this, [this] { _go(QStringLiteral("always")); });
-    connect(m_agent, &QPushButton::clicked, this, [this] { _go(QStringLiteral("agent")); });
-    connect(m_all, &QPushButton::clicked, this, [this] { _go(QStringLiteral("all")); });
-    connect(m_deny, &QPushButton::clicked, this, [this] { _go(QStringLiteral("deny")); });
+    m_close = addCloseX([this] { _go(PermScope::close); });
+    connect(m_always, &QPushButton::clicked, this, [this] { _go(PermScope::always); });
+    connect(m_agent, &QPushButton::clicked, this, [this] { _go(PermScope::agent); });
+    connect(m_all, &QPushButton::clicked, this, [this] { _go(PermScope::all); });
+    connect(m_deny, &QPushButton::clicked, this, [this] { _go(PermScope::deny); });
     refresh();
 }
 
@@ -169,18 +195,7 @@ void PermCard::refresh()
     if (m_shown && *m_shown == v)
         return;
     countRebuild();
-    if (v.known) {
-        if (!m_who) {
-            m_who = new WhoRow(store(), v.staff, v.subtitle);
-            m_who->keepClearRight(CloseX::side - CloseX::overhang - 14 + 4);
-            column()->insertWidget(0, m_who);
-        } else {
-            m_who->set(v.staff, v.subtitle);
-        }
-        m_who->show();
-    } else if (m_who) {
-        m_who->hide();
-    }
+    showAsker(store(), column(), m_who, v.known, v.staff, v.subtitle, true);
     m_what->setText(v.what);
     m_rule->setText(QStringLiteral("Правило: ") + v.rule);
     m_task->setText(v.task);
@@ -190,7 +205,7 @@ void PermCard::refresh()
     m_shown = std::move(v);
 }
 
-QCoro::Task<> PermCard::_go(QString scope)
+QCoro::Task<> PermCard::_go(PermScope scope)
 {
     if (busy())
         co_return;
@@ -280,17 +295,7 @@ void TrashCard::refresh()
     if (m_shown && *m_shown == v)
         return;
     countRebuild();
-    if (v.known) {
-        if (!m_who) {
-            m_who = new WhoRow(store(), v.staff, v.subtitle);
-            column()->insertWidget(0, m_who);
-        } else {
-            m_who->set(v.staff, v.subtitle);
-        }
-        m_who->show();
-    } else if (m_who) {
-        m_who->hide();
-    }
+    showAsker(store(), column(), m_who, v.known, v.staff, v.subtitle, false);
     m_kind->setText(v.kind);
     m_rel->setText(v.rel);
     m_reason->setText(v.reason);
@@ -310,39 +315,77 @@ QCoro::Task<> TrashCard::_go(bool yes)
 }
 
 // ---------------------------------------------------------------------------------------
+// The chat's cards
+
+ChatRequestCard::ChatRequestCard(VekStore &store, QColor VekColors::*tint, qreal fill, qreal line, QWidget *parent)
+    : QWidget(parent), StoreView(store), m_column(new QVBoxLayout(this)),
+      m_title(new ClampText(QString(), nunito(15, 800), 2)), m_body(new ClampText(QString(), nunito(14.5, 600), 3)),
+      m_tint(tint), m_fill(fill), m_line(line)
+{
+    m_column->setContentsMargins(14, 12, 14, 12);
+    m_column->setSpacing(8);
+}
+
+QString ChatRequestCard::titleText() const
+{
+    return m_title->text();
+}
+
+QString ChatRequestCard::bodyText() const
+{
+    return m_body->text();
+}
+
+QString ChatRequestCard::nameOf(const QString &agentId) const
+{
+    const Staff *member = store().staffById(agentId);
+    return member ? member->name : kSomeone;
+}
+
+void ChatRequestCard::addButtonRow(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    row->addStretch();
+    m_column->addLayout(row);
+}
+
+void ChatRequestCard::paintEvent(QPaintEvent *)
+{
+    const QColor tint = VekTheme::vek(this).*m_tint;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(withAlpha(tint, m_fill));
+    painter.setPen(QPen(withAlpha(tint, m_line), 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
 // The chat's permission card
 
 ChatPerm::ChatPerm(VekStore &store, const PermRequest &request, QWidget *parent)
-    : QWidget(parent), StoreView(store), m_request(request), m_icon(new AppIcon(icons::key, 18)),
-      m_title(new ClampText(QString(), nunito(15, 800), 2)), m_body(new ClampText(QString(), nunito(14.5, 600), 3)),
-      m_note(smallMuted(QString(), 0, nullptr))
+    : ChatRequestCard(store, &VekColors::amber, 0.12, 0.5, parent), m_request(request),
+      m_icon(new AppIcon(icons::key, 18)), m_note(smallMuted(QString(), 0, nullptr))
 {
     setObjectName(QStringLiteral("ChatPerm"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(8);
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
     head->addWidget(m_icon, 0, Qt::AlignTop);
     head->addWidget(m_title, 1);
-    column->addLayout(head);
-    column->addWidget(m_body);
-    column->addWidget(m_note);
+    m_column->addLayout(head);
+    m_column->addWidget(m_body);
+    m_column->addWidget(m_note);
     m_always = cardButton(QStringLiteral("Разрешать всё, больше не спрашивать"));
-    column->addWidget(m_always);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    m_column->addWidget(m_always);
     m_all = cardButton(QStringLiteral("Только это"), std::nullopt, ButtonKind::outlined);
     m_deny = cardButton(QStringLiteral("Нет"), std::nullopt, ButtonKind::text);
-    row->addWidget(m_all);
-    row->addWidget(m_deny);
-    row->addStretch();
-    column->addLayout(row);
+    addButtonRow({m_all, m_deny});
     VekTheme::follow(m_icon, [this] { m_icon->setColor(VekTheme::vek(this).amber); });
 
-    connect(m_always, &QPushButton::clicked, this, [this] { _go(QStringLiteral("always")); });
-    connect(m_all, &QPushButton::clicked, this, [this] { _go(QStringLiteral("all")); });
-    connect(m_deny, &QPushButton::clicked, this, [this] { _go(QStringLiteral("deny")); });
+    connect(m_always, &QPushButton::clicked, this, [this] { _go(PermScope::always); });
+    connect(m_all, &QPushButton::clicked, this, [this] { _go(PermScope::all); });
+    connect(m_deny, &QPushButton::clicked, this, [this] { _go(PermScope::deny); });
     followStore(this);
 }
 
@@ -357,25 +400,9 @@ bool ChatPerm::busy() const
     return store().permsDeciding.contains(m_request.id);
 }
 
-QString ChatPerm::name() const
-{
-    const Staff *member = store().staffById(m_request.agentId);
-    return member ? member->name : kSomeone;
-}
-
-QString ChatPerm::titleText() const
-{
-    return m_title->text();
-}
-
-QString ChatPerm::bodyText() const
-{
-    return m_body->text();
-}
-
 void ChatPerm::refresh()
 {
-    const QString who = name();
+    const QString who = nameOf(m_request.agentId);
     m_title->setText(who + QStringLiteral(" просит разрешение"));
     m_body->setText(m_request.what.isEmpty() ? m_request.rule : m_request.what);
     m_note->setText(who + QStringLiteral(" продолжит здесь же, в этом чате. Удалять файлы это не разрешает: удаление "
@@ -383,50 +410,31 @@ void ChatPerm::refresh()
     setBusy({m_always, m_all, m_deny}, busy());
 }
 
-void ChatPerm::paintEvent(QPaintEvent *)
-{
-    const VekColors &c = VekTheme::vek(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(withAlpha(c.amber, 0.12));
-    painter.setPen(QPen(withAlpha(c.amber, 0.5), 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-}
-
-QCoro::Task<> ChatPerm::_go(QString scope)
+QCoro::Task<> ChatPerm::_go(PermScope scope)
 {
     if (busy())
         co_return;
-    const QString confirmation = permConfirmation(scope, name(), true);
+    const QString confirmation = permConfirmation(scope, nameOf(m_request.agentId), true);
     QCoro::Task<std::optional<QString>> decision = store().decidePerm(m_request, scope);
     refresh();
     co_await report(QPointer<ChatPerm>(this), std::move(decision), confirmation);
 }
 
-// ---------------------------------------------------------------------------------------
 // The chat's deletion card
 
 ChatTrash::ChatTrash(VekStore &store, const TrashRequest &request, QWidget *parent)
-    : QWidget(parent), StoreView(store), m_request(request), m_title(new ClampText(QString(), nunito(15, 800), 2)),
-      m_body(new ClampText(QString(), nunito(14.5, 600), 3)), m_reason(smallMuted(QString(), 3, nullptr)),
+    : ChatRequestCard(store, &VekColors::red, 0.08, 0.4, parent), m_request(request),
+      m_reason(smallMuted(QString(), 3, nullptr)),
       m_note(smallMuted(QStringLiteral("Уйдёт в Корзину компьютера, оттуда можно вернуть."), 0, nullptr))
 {
     setObjectName(QStringLiteral("ChatTrash"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(8);
-    column->addWidget(m_title);
-    column->addWidget(m_body);
-    column->addWidget(m_reason);
-    column->addWidget(m_note);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    m_column->addWidget(m_title);
+    m_column->addWidget(m_body);
+    m_column->addWidget(m_reason);
+    m_column->addWidget(m_note);
     m_yes = cardButton(QStringLiteral("Удалить"));
     m_no = cardButton(QStringLiteral("Не удалять"), std::nullopt, ButtonKind::outlined);
-    row->addWidget(m_yes);
-    row->addWidget(m_no);
-    row->addStretch();
-    column->addLayout(row);
+    addButtonRow({m_yes, m_no});
 
     connect(m_yes, &QPushButton::clicked, this, [this] { _go(true); });
     connect(m_no, &QPushButton::clicked, this, [this] { _go(false); });
@@ -444,40 +452,14 @@ bool ChatTrash::busy() const
     return store().trashDeciding.contains(m_request.id);
 }
 
-QString ChatTrash::name() const
-{
-    const Staff *member = store().staffById(m_request.agentId);
-    return member ? member->name : kSomeone;
-}
-
-QString ChatTrash::titleText() const
-{
-    return m_title->text();
-}
-
-QString ChatTrash::bodyText() const
-{
-    return m_body->text();
-}
-
 void ChatTrash::refresh()
 {
-    m_title->setText(name() + QStringLiteral(" просит удалить ") +
+    m_title->setText(nameOf(m_request.agentId) + QStringLiteral(" просит удалить ") +
                      (m_request.dir ? QStringLiteral("папку") : QStringLiteral("файл")));
     m_body->setText(m_request.rel.isEmpty() ? m_request.path : m_request.rel);
     m_reason->setText(m_request.reason);
     m_reason->setVisible(!m_request.reason.isEmpty());
     setBusy({m_yes, m_no}, busy());
-}
-
-void ChatTrash::paintEvent(QPaintEvent *)
-{
-    const VekColors &c = VekTheme::vek(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(withAlpha(c.red, 0.08));
-    painter.setPen(QPen(withAlpha(c.red, 0.4), 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
 QCoro::Task<> ChatTrash::_go(bool yes)

@@ -10,6 +10,8 @@
 // no longer lists the request as pending, and after a failure it is usable again.
 
 #include "vek_office/core/records/partner_models.h"
+#include "vek_office/core/store/engine_ops.h"
+#include "vek_office/gui/palette.h"
 #include "vek_office/screens/inbox/inbox_parts.h"
 #include "vek_office/screens/page_kit/cards.h"
 #include "vek_office/screens/store_view.h"
@@ -19,6 +21,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vek {
 
@@ -26,7 +29,7 @@ class AppIcon;
 
 // The confirmation toasts. name is the asking staff member's name: empty for an unknown
 // one in the inbox, "Сотрудник" in the chat.
-QString permConfirmation(const QString &scope, const QString &name, bool chat);
+QString permConfirmation(PermScope scope, const QString &name, bool chat);
 QString trashConfirmation(bool yes, const TrashRequest &request, bool chat);
 
 // The inbox card of a permission request.
@@ -40,8 +43,8 @@ public:
     void refresh() override;
     bool busy() const;
 
-    // The one decision action: "always", "agent", "all", "deny" or "close".
-    QCoro::Task<> _go(QString scope);
+    // The one decision action, for any scope.
+    QCoro::Task<> _go(PermScope scope);
 
     QPushButton *alwaysButton() const { return m_always; }
     QPushButton *agentButton() const { return m_agent; }
@@ -123,8 +126,35 @@ private:
     QPushButton *m_no;
 };
 
-// The chat's compact card of a permission request. It follows the store by itself.
-class ChatPerm final : public QWidget, public StoreView {
+// What the chat's compact request cards share: a rounded block tinted with one colour of
+// the palette, a title over the request's main line, a row of buttons, and the name of
+// the staff member who asks. A card follows the store by itself.
+class ChatRequestCard : public QWidget, public StoreView {
+public:
+    QString titleText() const;
+    QString bodyText() const;
+
+protected:
+    // The block is filled with tint at fill opacity and edged with it at line opacity.
+    ChatRequestCard(VekStore &store, QColor VekColors::*tint, qreal fill, qreal line, QWidget *parent);
+    // The staff member's name, or "Сотрудник" for one the office does not know.
+    QString nameOf(const QString &agentId) const;
+    // The buttons in one row, from the left.
+    void addButtonRow(std::initializer_list<QPushButton *> buttons);
+    void paintEvent(QPaintEvent *event) override;
+
+    QVBoxLayout *m_column;
+    ClampText *m_title;
+    ClampText *m_body;
+
+private:
+    QColor VekColors::*m_tint;
+    qreal m_fill;
+    qreal m_line;
+};
+
+// The chat's compact card of a permission request.
+class ChatPerm final : public ChatRequestCard {
     Q_OBJECT
 public:
     ChatPerm(VekStore &store, const PermRequest &request, QWidget *parent = nullptr);
@@ -133,34 +163,25 @@ public:
     const PermRequest &request() const { return m_request; }
     bool busy() const;
 
-    // "always", "all" or "deny".
-    QCoro::Task<> _go(QString scope);
+    // always, all or deny.
+    QCoro::Task<> _go(PermScope scope);
 
-    QString titleText() const;
-    QString bodyText() const;
     QPushButton *alwaysButton() const { return m_always; }
     QPushButton *onlyThisButton() const { return m_all; }
     QPushButton *denyButton() const { return m_deny; }
     void refresh() override;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QString name() const;
-
     PermRequest m_request;
     AppIcon *m_icon;
-    ClampText *m_title;
-    ClampText *m_body;
     ClampText *m_note;
     QPushButton *m_always;
     QPushButton *m_all;
     QPushButton *m_deny;
 };
 
-// The chat's compact card of a deletion request. It follows the store by itself.
-class ChatTrash final : public QWidget, public StoreView {
+// The chat's compact card of a deletion request.
+class ChatTrash final : public ChatRequestCard {
     Q_OBJECT
 public:
     ChatTrash(VekStore &store, const TrashRequest &request, QWidget *parent = nullptr);
@@ -171,21 +192,12 @@ public:
 
     QCoro::Task<> _go(bool yes);
 
-    QString titleText() const;
-    QString bodyText() const;
     QPushButton *deleteButton() const { return m_yes; }
     QPushButton *keepButton() const { return m_no; }
     void refresh() override;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QString name() const;
-
     TrashRequest m_request;
-    ClampText *m_title;
-    ClampText *m_body;
     ClampText *m_reason;
     ClampText *m_note;
     QPushButton *m_yes;

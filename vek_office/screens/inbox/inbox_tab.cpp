@@ -528,8 +528,7 @@ QCoro::Task<> InboxTab::closeAll()
     for (const PermRequest &request : perms) {
         if (s.permsDeciding.contains(request.id))
             continue;
-        const QString scope = QStringLiteral("close");
-        const std::optional<QString> error = co_await s.decidePerm(request, scope);
+        const std::optional<QString> error = co_await s.decidePerm(request, PermScope::close);
         if (error && !firstError)
             firstError = error;
     }

@@ -48,6 +48,23 @@ QHBoxLayout *buttonRow()
     return row;
 }
 
+// The last row of a card of failed work: the button that runs it again on the left, then
+// "Убрать", which clears the errors, and the further buttons. Gives "Убрать".
+QPushButton *failedWorkRow(QVBoxLayout *column, QPushButton *again, std::function<void()> clear,
+                           std::initializer_list<QPushButton *> further = {})
+{
+    auto *row = buttonRow();
+    QPushButton *clearButton = cardButton(QStringLiteral("Убрать"), std::nullopt, ButtonKind::text);
+    row->addWidget(again);
+    row->addStretch();
+    row->addWidget(clearButton);
+    for (QPushButton *button : further)
+        row->addWidget(button);
+    column->addLayout(row);
+    QObject::connect(clearButton, &QPushButton::clicked, clearButton, std::move(clear));
+    return clearButton;
+}
+
 // Sends a task's text to its agent again under the label "Повтор"; a refusal is toasted
 // while the card is still there.
 QCoro::Task<> askAgain(QPointer<QWidget> card, VekStore &store, QString agentId, QString text)
@@ -183,17 +200,10 @@ ErrorCard::ErrorCard(VekStore &store, const Staff &staff, QWidget *parent)
     column()->addWidget(m_text);
     m_task = new CtxLine(QStringLiteral("по задаче:"), QString());
     column()->addWidget(m_task);
-    auto *row = buttonRow();
     m_retry = cardButton(QStringLiteral("Повторить"), icons::refresh);
-    m_clear = cardButton(QStringLiteral("Убрать"), std::nullopt, ButtonKind::text);
     m_chat = cardButton(QStringLiteral("Чат"), std::nullopt, ButtonKind::text);
-    row->addWidget(m_retry);
-    row->addStretch();
-    row->addWidget(m_clear);
-    row->addWidget(m_chat);
-    column()->addLayout(row);
+    m_clear = failedWorkRow(column(), m_retry, [this] { this->store().clearErrors(m_staff.id); }, {m_chat});
     connect(m_retry, &QPushButton::clicked, this, [this] { retry(); });
-    connect(m_clear, &QPushButton::clicked, this, [this] { this->store().clearErrors(m_staff.id); });
     connect(m_chat, &QPushButton::clicked, this, [this] { openChat(this, this->store(), m_staff.id); });
     refresh();
 }
@@ -246,15 +256,9 @@ BrokenCard::BrokenCard(VekStore &store, const VekTask &task, QWidget *parent)
     column()->addWidget(m_who);
     m_text = new ClampText(QString(), nunito(14.5, 600), 0);
     column()->addWidget(m_text);
-    auto *row = buttonRow();
     m_again = cardButton(QStringLiteral("Запустить снова"), icons::refresh, ButtonKind::outlined);
-    m_clear = cardButton(QStringLiteral("Убрать"), std::nullopt, ButtonKind::text);
-    row->addWidget(m_again);
-    row->addStretch();
-    row->addWidget(m_clear);
-    column()->addLayout(row);
+    m_clear = failedWorkRow(column(), m_again, [this] { this->store().clearErrors(m_task.agentId); });
     connect(m_again, &QPushButton::clicked, this, [this] { again(); });
-    connect(m_clear, &QPushButton::clicked, this, [this] { this->store().clearErrors(m_task.agentId); });
     refresh();
 }
 

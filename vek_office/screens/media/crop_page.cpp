@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -24,7 +23,7 @@
 namespace vek {
 
 CropArea::CropArea(QWidget *parent)
-    : QWidget(parent)
+    : ZoomSurface(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -88,10 +87,16 @@ void CropArea::scaleUpdate(QPointF focal, double factor)
 
 void CropArea::scroll(double d, QPointF areaPoint)
 {
+    zoomAt(areaPoint, wheelFactor(d));
+}
+
+bool CropArea::zoomAt(QPointF at, double factor)
+{
     const QRectF sq = square();
-    if (m_image.isNull() || !sq.contains(areaPoint))
-        return;
-    setZoom(zoom * std::pow(1.0015, -d), areaPoint - sq.topLeft());
+    if (m_image.isNull() || !sq.contains(at))
+        return false;
+    setZoom(zoom * factor, at - sq.topLeft());
+    return true;
 }
 
 QRectF CropArea::square() const
@@ -154,25 +159,6 @@ void CropArea::mouseMoveEvent(QMouseEvent *event)
 void CropArea::mouseReleaseEvent(QMouseEvent *)
 {
     m_dragging = false;
-}
-
-void CropArea::wheelEvent(QWheelEvent *event)
-{
-    scroll(wheelPixels(event), event->position());
-    event->accept();
-}
-
-bool CropArea::event(QEvent *event)
-{
-    if (event->type() == QEvent::NativeGesture) {
-        auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        const QPointF at = mapFromGlobal(gesture->globalPosition());
-        if (gesture->gestureType() == Qt::ZoomNativeGesture && square().contains(at)) {
-            setZoom(zoom * (1 + gesture->value()), at - square().topLeft());
-            return true;
-        }
-    }
-    return QWidget::event(event);
 }
 
 // ---------------------------------------------------------------------------------------

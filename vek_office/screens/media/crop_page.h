@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vek_office/screens/media/media_chrome.h"
 #include "vek_office/screens/media/result_page.h"
 
 #include <QImage>
@@ -19,7 +20,7 @@ class CropPage;
 // The square of the crop page and the picture behind it. The picture moves under a fixed
 // square that always lies wholly inside it; a drag moves it, a pinch or the wheel zooms
 // about the pointer, between 1 and 5 times (at 1 the shorter side fills the square).
-class CropArea final : public QWidget {
+class CropArea final : public ZoomSurface {
     Q_OBJECT
 public:
     explicit CropArea(QWidget *parent = nullptr);
@@ -60,8 +61,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    bool event(QEvent *event) override;
+    bool zoomAt(QPointF at, double factor) override;
 
 private:
     QImage m_image;

@@ -542,14 +542,11 @@ void FileCard::loadPreview()
         return;
     m_previewAsked = true;
     [](QPointer<FileCard> self, EngineImage source) -> QCoro::Task<> {
-        try {
-            const QImage picture = co_await source.load();
-            if (self) {
-                self->m_preview->setPicture(picture);
-                Q_EMIT self->stateChanged();
-            }
-        } catch (...) {
-            // No picture: the row stays as it is.
+        // No picture: the row stays as it is.
+        const QImage picture = co_await source.loadOrNull();
+        if (self && !picture.isNull()) {
+            self->m_preview->setPicture(picture);
+            Q_EMIT self->stateChanged();
         }
     }(this, image(m_store.api, m_store.api.imageUrl(m_path, 1200)));
 }

@@ -8,7 +8,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -36,7 +35,7 @@ void decodePictureFor(QWidget *page, QByteArray bytes, int targetWidth, QSize bo
 // ---------------------------------------------------------------------------------------
 
 ZoomView::ZoomView(QWidget *parent)
-    : QWidget(parent)
+    : ZoomSurface(parent)
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
     setMouseTracking(false);
@@ -126,22 +125,10 @@ void ZoomView::mouseMoveEvent(QMouseEvent *event)
     update();
 }
 
-void ZoomView::wheelEvent(QWheelEvent *event)
+bool ZoomView::zoomAt(QPointF at, double factor)
 {
-    zoomBy(std::pow(1.0015, -wheelPixels(event)), event->position());
-    event->accept();
-}
-
-bool ZoomView::event(QEvent *event)
-{
-    if (event->type() == QEvent::NativeGesture) {
-        auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            zoomBy(1 + gesture->value(), mapFromGlobal(gesture->globalPosition()));
-            return true;
-        }
-    }
-    return QWidget::event(event);
+    zoomBy(factor, at);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -171,11 +158,8 @@ ImageZoomPage::ImageZoomPage(EngineImage source, const QString &title, QWidget *
     : ImageZoomPage(title, parent)
 {
     [](QPointer<ImageZoomPage> self, EngineImage source) -> QCoro::Task<> {
-        QImage picture;
-        try {
-            picture = co_await source.load();
-        } catch (...) {
-        }
+        // A picture that does not come shows as "Картинка не открылась".
+        const QImage picture = co_await source.loadOrNull();
         if (self)
             self->showPicture(picture);
     }(this, std::move(source));

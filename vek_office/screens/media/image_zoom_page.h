@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vek_office/gui/api_image.h"
+#include "vek_office/screens/media/media_chrome.h"
 
 #include <QImage>
 #include <QTransform>
@@ -18,7 +19,7 @@ class MediaBar;
 // The picture inside the zoom page: fitted and centred at the identity transform; the
 // wheel or a pinch zooms about the pointer (1 to 6 times), a drag pans while zoomed, and
 // a double click zooms 2.5 times at the point or goes back to the fitted picture.
-class ZoomView final : public QWidget {
+class ZoomView final : public ZoomSurface {
     Q_OBJECT
 public:
     explicit ZoomView(QWidget *parent = nullptr);
@@ -43,8 +44,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    bool event(QEvent *event) override;
+    bool zoomAt(QPointF at, double factor) override;
 
 private:
     void clampPan();

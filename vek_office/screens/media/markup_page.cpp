@@ -12,7 +12,6 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -46,7 +45,7 @@ void paintStrokes(QPainter &painter, const QRectF &rect, const QList<MarkStroke>
 // ---------------------------------------------------------------------------------------
 
 MarkupCanvas::MarkupCanvas(QWidget *parent)
-    : QWidget(parent)
+    : ZoomSurface(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -287,24 +286,12 @@ void MarkupCanvas::mouseDoubleClickEvent(QMouseEvent *)
     resetView();
 }
 
-void MarkupCanvas::wheelEvent(QWheelEvent *event)
+bool MarkupCanvas::zoomAt(QPointF at, double factor)
 {
     if (m_image.isNull())
-        return;
-    zoomAbout(event->position(), std::pow(1.0015, -wheelPixels(event)));
-    event->accept();
-}
-
-bool MarkupCanvas::event(QEvent *event)
-{
-    if (event->type() == QEvent::NativeGesture) {
-        auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            zoomAbout(mapFromGlobal(gesture->globalPosition()), 1 + gesture->value());
-            return true;
-        }
-    }
-    return QWidget::event(event);
+        return false;
+    zoomAbout(at, factor);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vek_office/screens/media/media_chrome.h"
 #include "vek_office/screens/media/result_page.h"
 
 #include <QColor>
@@ -41,7 +42,7 @@ void paintStrokes(QPainter &painter, const QRectF &rect, const QList<MarkStroke>
 //
 // The picture and the finished strokes are kept as cached layers at screen size, so a new
 // point repaints only the stroke being drawn.
-class MarkupCanvas final : public QWidget {
+class MarkupCanvas final : public ZoomSurface {
     Q_OBJECT
 public:
     explicit MarkupCanvas(QWidget *parent = nullptr);
@@ -91,8 +92,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    bool event(QEvent *event) override;
+    bool zoomAt(QPointF at, double factor) override;
 
 private:
     void setView(double s, QPointF o);

@@ -7,8 +7,11 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QNativeGestureEvent>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace vek {
 
@@ -79,6 +82,28 @@ qreal wheelPixels(const QWheelEvent *event)
     if (!event->pixelDelta().isNull())
         return -event->pixelDelta().y();
     return -event->angleDelta().y() * 100.0 / 120.0;
+}
+
+double ZoomSurface::wheelFactor(double pixels)
+{
+    return std::pow(1.0015, -pixels);
+}
+
+void ZoomSurface::wheelEvent(QWheelEvent *event)
+{
+    zoomAt(event->position(), wheelFactor(wheelPixels(event)));
+    event->accept();
+}
+
+bool ZoomSurface::event(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture &&
+            zoomAt(mapFromGlobal(gesture->globalPosition()), 1 + gesture->value()))
+            return true;
+    }
+    return QWidget::event(event);
 }
 
 } // namespace vek

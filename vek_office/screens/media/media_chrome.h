@@ -47,4 +47,23 @@ void closePage(QWidget *page);
 // wheel turned away gives a negative value): a touchpad's pixels, else 100 a notch.
 qreal wheelPixels(const QWheelEvent *event);
 
+// A picture surface that zooms about a point (the crop square, the markup canvas, the
+// zoom page): a wheel turn zooms by wheelFactor, a touchpad pinch by 1 + its value, both
+// about the pointer. The wheel is taken either way; a pinch the surface does not take
+// goes on to the widget's own handling.
+class ZoomSurface : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    // The zoom factor of a scroll distance (wheelPixels): 1.0015 to the power of minus it.
+    static double wheelFactor(double pixels);
+
+protected:
+    // Zooms by factor about at (this widget's coordinates); false when it does not zoom there.
+    virtual bool zoomAt(QPointF at, double factor) = 0;
+
+    void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
+};
+
 } // namespace vek

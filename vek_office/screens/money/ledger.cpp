@@ -196,9 +196,8 @@ QCoro::Task<> LedgerSection::_confirm(Json sub, QString action)
     m_busy.insert(key);
     rebuild();
     Json payload{{"key", sub.contains("key") ? sub["key"] : Json()}, {"action", toStd(action)}};
-    const QString op = QStringLiteral("sub");
     VekStore &store = m_store;
-    const CommandResult<Json> result = co_await store.payAct(op, std::move(payload));
+    const CommandResult<Json> result = co_await store.payAct(PayOp::sub, std::move(payload));
     if (!self)
         co_return;
     m_busy.remove(key);
@@ -338,8 +337,7 @@ QCoro::Task<> saveExpense(QPointer<AlertDialog> dialog, AddForm *form, QPushButt
                         form->paidAt);
     save->setEnabled(false);
     form->error->hide();
-    const QString op = QStringLiteral("add");
-    const CommandResult<Json> result = co_await store.payAct(op, std::move(body));
+    const CommandResult<Json> result = co_await store.payAct(PayOp::add, std::move(body));
     if (!dialog || !dialog->isOpen())
         co_return;
     finishForm(*dialog, save, form->error, result);

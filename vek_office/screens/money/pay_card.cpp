@@ -47,12 +47,16 @@ QString PayCard::paidQuestion(const PayRequest &request)
            QStringLiteral(". Сотрудник продолжит и повторно платить не будет.");
 }
 
-QString PayCard::doneText(const QString &action, const PayRequest &request)
+QString PayCard::doneText(PayAction action, const PayRequest &request)
 {
-    if (action == QLatin1String("approve"))
+    switch (action) {
+    case PayAction::approve:
         return QStringLiteral("Разрешено: ") + request.price + QStringLiteral(". Сотрудник платит");
-    if (action == QLatin1String("paid"))
+    case PayAction::paid:
         return QStringLiteral("Отмечено, сотрудник продолжает");
+    case PayAction::decline:
+        break;
+    }
     return QStringLiteral("Не разрешено");
 }
 
@@ -104,7 +108,7 @@ PayCard::PayCard(VekStore &store, const PayRequest &request, QWidget *parent)
     column()->addWidget(m_paid);
 
     connect(m_approve, &QPushButton::clicked, this, [this] { _approve(); });
-    connect(m_decline, &QPushButton::clicked, this, [this] { _go(QStringLiteral("decline")); });
+    connect(m_decline, &QPushButton::clicked, this, [this] { _go(PayAction::decline); });
     connect(m_pay, &QPushButton::clicked, this, [this] { _open(); });
     connect(m_already, &QPushButton::clicked, this, [this] { _confirmPaid(); });
     connect(m_paid, &QPushButton::clicked, this, [this] { _confirmPaid(); });
@@ -227,7 +231,7 @@ QString PayCard::hostWarning() const
     return QStringLiteral("Страница оплаты на другом сайте: ") + url.host();
 }
 
-QCoro::Task<> PayCard::_go(QString action)
+QCoro::Task<> PayCard::_go(PayAction action)
 {
     QPointer<PayCard> self(this);
     const PayRequest request = m_request;
@@ -247,9 +251,8 @@ QCoro::Task<> PayCard::_approve()
                                      {QStringLiteral("Разрешить"), AlertAction::filled, true}};
     const QString title = QStringLiteral("Разрешить оплату?");
     const bool yes = co_await AlertDialog::ask(this, title, body, actions);
-    const QString action = QStringLiteral("approve");
     if (yes && self)
-        co_await _go(action);
+        co_await _go(PayAction::approve);
 }
 
 QCoro::Task<> PayCard::_confirmPaid()
@@ -260,9 +263,8 @@ QCoro::Task<> PayCard::_confirmPaid()
                                      {QStringLiteral("Да, оплачено"), AlertAction::filled, true}};
     const QString title = QStringLiteral("Уже оплачено?");
     const bool yes = co_await AlertDialog::ask(this, title, body, actions);
-    const QString action = QStringLiteral("paid");
     if (yes && self)
-        co_await _go(action);
+        co_await _go(PayAction::paid);
 }
 
 void PayCard::_open()

@@ -12,6 +12,7 @@
 // request names is pointed out on the card.
 
 #include "vek_office/core/records/partner_models.h"
+#include "vek_office/core/store/engine_ops.h"
 #include "vek_office/screens/page_kit/cards.h"
 
 #include <qcorotask.h>
@@ -37,8 +38,8 @@ public:
     // The payment page was opened from this card.
     bool opened() const { return m_opened; }
 
-    // Sends "approve", "paid" or "decline" and toasts the outcome.
-    QCoro::Task<> _go(QString action);
+    // Sends the answer and toasts the outcome.
+    QCoro::Task<> _go(PayAction action);
     // Asks before allowing the agent to pay, then sends "approve".
     QCoro::Task<> _approve();
     // Asks before reporting the payment done, then sends "paid".
@@ -62,7 +63,7 @@ public:
     static QString approveQuestion(const PayRequest &request);
     static QString paidQuestion(const PayRequest &request);
     // The toast after a successful answer.
-    static QString doneText(const QString &action, const PayRequest &request);
+    static QString doneText(PayAction action, const PayRequest &request);
 
 private:
     void show(const PayRequest &request);

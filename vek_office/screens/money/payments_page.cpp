@@ -145,10 +145,9 @@ QCoro::Task<> JournalRow::_revoke()
 {
     QPointer<JournalRow> self(this);
     const PayRequest request = m_request;
-    const QString action = QStringLiteral("decline");
     VekStore &store = m_store;
     m_revoke->setEnabled(false);
-    const std::optional<QString> failure = co_await store.decidePay(request, action);
+    const std::optional<QString> failure = co_await store.decidePay(request, PayAction::decline);
     if (!self)
         co_return;
     m_revoke->setEnabled(true);
@@ -166,11 +165,10 @@ QCoro::Task<> JournalRow::_removeManual()
     const bool yes = co_await AlertDialog::ask(this, title, body, actions);
     if (!yes || !self)
         co_return;
-    const QString op = QStringLiteral("remove");
     Json payload{{"id", toStd(m_request.id)}};
     VekStore &store = m_store;
     m_remove->setEnabled(false);
-    const CommandResult<Json> result = co_await store.payAct(op, std::move(payload));
+    const CommandResult<Json> result = co_await store.payAct(PayOp::remove, std::move(payload));
     if (!self)
         co_return;
     m_remove->setEnabled(true);

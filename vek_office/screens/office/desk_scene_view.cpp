@@ -185,12 +185,8 @@ QCoro::Task<> DeskScene::loadFigure(QString url)
 {
     QPointer<DeskScene> self(this);
     const EngineImage source = image(store().api, url);
-    QImage loaded;
-    try {
-        loaded = co_await source.load();
-    } catch (...) {
-        loaded = QImage(); // a picture that does not come leaves the space empty
-    }
+    // A picture that does not come leaves the space empty.
+    const QImage loaded = co_await source.loadOrNull();
     if (!self || self->m_url != url)
         co_return;
     // The previous picture stays until the new one is there.

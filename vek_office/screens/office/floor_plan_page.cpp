@@ -59,15 +59,15 @@ FloorPlanPage::FloorPlanPage(VekStore &store, QWidget *parent)
     switchRow->addWidget(m_switch);
     column->addLayout(switchRow);
     connect(m_switch, &VekSwitch::flipRequested, this,
-            [this](bool on) { _do(Json{{"op", "openspace"}, {"on", on}}); });
+            [this](bool on) { _do(officeOperation(OfficeOp::openspace, {{"on", on}})); });
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {m_tidy, m_undo}) {
         setButtonKind(button, ButtonKind::outlined);
         buttons->addWidget(button, 1);
     }
     column->addLayout(buttons);
-    connect(m_tidy, &QPushButton::clicked, this, [this] { _do(Json{{"op", "tidy"}}); });
-    connect(m_undo, &QPushButton::clicked, this, [this] { _do(Json{{"op", "undo"}}); });
+    connect(m_tidy, &QPushButton::clicked, this, [this] { _do(officeOperation(OfficeOp::tidy)); });
+    connect(m_undo, &QPushButton::clicked, this, [this] { _do(officeOperation(OfficeOp::undo)); });
     followStore(this);
 }
 
@@ -137,17 +137,16 @@ void FloorPlanPage::_drop(const Dept &dept, qreal scale)
     if (!wasResize) {
         for (const auto &[id, other] : store().depts) {
             if (id != dept.id && other.contains(r.center())) {
-                _do(Json{{"op", "swap"}, {"a", toStd(dept.id)}, {"b", toStd(id)}});
+                _do(officeOperation(OfficeOp::swap, {{"a", toStd(dept.id)}, {"b", toStd(id)}}));
                 return;
             }
         }
     }
-    _do(Json{{"op", "zone"},
-             {"dept", toStd(dept.id)},
-             {"x", whole(r.left())},
-             {"y", whole(r.top())},
-             {"w", whole(r.width())},
-             {"h", whole(r.height())}});
+    _do(officeOperation(OfficeOp::zone, {{"dept", toStd(dept.id)},
+                                         {"x", whole(r.left())},
+                                         {"y", whole(r.top())},
+                                         {"w", whole(r.width())},
+                                         {"h", whole(r.height())}}));
 }
 
 QCoro::Task<> FloorPlanPage::_do(Json operation)

@@ -125,10 +125,9 @@ QCoro::Task<> AskApproval::_decide(bool ok)
 {
     QPointer<AskApproval> self(this);
     setBusy(true);
-    const QString op = QStringLiteral("decide");
     Json body{{"id", toStd(m_partner.id)}, {"rid", toStd(m_ask.rid)}, {"ok", ok}};
     VekStore &s = store();
-    const auto [error, reply] = co_await s.partnerCall(op, std::move(body));
+    const auto [error, reply] = co_await s.partnerCall(PartnerOp::decide, std::move(body));
     if (!self)
         co_return;
     setBusy(false);
@@ -157,9 +156,8 @@ QCoro::Task<> AskApproval::_always()
         co_return;
     setBusy(true);
     VekStore &s = store();
-    const QString decideOp = QStringLiteral("decide");
     Json decideBody{{"id", toStd(partnerId)}, {"rid", toStd(rid)}, {"ok", true}};
-    const auto [decideError, decided] = co_await s.partnerCall(decideOp, std::move(decideBody));
+    const auto [decideError, decided] = co_await s.partnerCall(PartnerOp::decide, std::move(decideBody));
     std::optional<QString> settingsError;
     if (!decideError) {
         // The lent list as the store holds it now (the decision's reply has just refreshed it).
@@ -170,11 +168,10 @@ QCoro::Task<> AskApproval::_always()
         lent.removeDuplicates();
         if (!lent.contains(to))
             lent << to;
-        const QString settingsOp = QStringLiteral("settings");
         Json settingsBody{{"id", toStd(partnerId)}, {"lent", Json::array()}};
         for (const QString &id : std::as_const(lent))
             settingsBody["lent"].push_back(toStd(id));
-        const auto [error, saved] = co_await s.partnerCall(settingsOp, std::move(settingsBody));
+        const auto [error, saved] = co_await s.partnerCall(PartnerOp::settings, std::move(settingsBody));
         settingsError = error;
     }
     if (self)

@@ -331,9 +331,8 @@ QCoro::Task<> PartnerOfficePage::_setting(Json body)
     Json payload{{"id", toStd(m_id)}};
     for (auto it = body.begin(); it != body.end(); ++it)
         payload[it.key()] = it.value();
-    const QString op = QStringLiteral("settings");
     VekStore &s = store();
-    const auto [error, reply] = co_await s.partnerCall(op, std::move(payload));
+    const auto [error, reply] = co_await s.partnerCall(PartnerOp::settings, std::move(payload));
     if (self && error)
         toast(*error);
 }
@@ -451,10 +450,9 @@ QCoro::Task<> PartnerOfficePage::_lend()
     Json list = Json::array();
     for (const QString &id : std::as_const(lent))
         list.push_back(toStd(id));
-    const QString op = QStringLiteral("settings");
     Json payload{{"id", toStd(m_id)}, {"lent", list}};
     VekStore &store = this->store();
-    const auto [error, reply] = co_await store.partnerCall(op, std::move(payload));
+    const auto [error, reply] = co_await store.partnerCall(PartnerOp::settings, std::move(payload));
     if (self)
         toast(error.value_or(QStringLiteral("Сохранено")));
 }
@@ -470,10 +468,9 @@ QCoro::Task<> PartnerOfficePage::_remove()
     const bool yes = co_await AlertDialog::ask(this, title, text, actions);
     if (!yes || !self)
         co_return;
-    const QString op = QStringLiteral("remove");
     Json payload{{"id", toStd(m_id)}};
     VekStore &s = store();
-    const auto [error, reply] = co_await s.partnerCall(op, std::move(payload));
+    const auto [error, reply] = co_await s.partnerCall(PartnerOp::remove, std::move(payload));
     if (!self)
         co_return;
     if (error) {
@@ -506,9 +503,8 @@ QCoro::Task<> PartnerOfficePage::ask(QWidget *context, VekStore &store, PartnerO
     const QVariant yes = co_await dialog->result();
     if (!yes.toBool() || text->isEmpty())
         co_return;
-    const QString op = QStringLiteral("ask");
     Json payload{{"id", toStd(partner.id)}, {"to", toStd(staff.id)}, {"text", toStd(*text)}};
-    const auto [error, reply] = co_await store.partnerCall(op, std::move(payload));
+    const auto [error, reply] = co_await store.partnerCall(PartnerOp::ask, std::move(payload));
     if (self)
         toast(error.value_or(QStringLiteral("Отправлено")));
 }

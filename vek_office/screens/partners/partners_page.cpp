@@ -203,10 +203,9 @@ QCoro::Task<> PartnersPage::_invite()
 {
     QPointer<PartnersPage> self(this);
     setBusy(true);
-    const QString op = QStringLiteral("invite");
     Json body{{"layout", "side"}};
     VekStore &s = store();
-    const auto [error, reply] = co_await s.partnerCall(op, std::move(body));
+    const auto [error, reply] = co_await s.partnerCall(PartnerOp::invite, std::move(body));
     if (!self)
         co_return;
     setBusy(false);
@@ -290,10 +289,9 @@ BottomSheet *PartnersPage::_pending(const PartnerOffice &partner)
         if (!self)
             return;
         [](QPointer<PartnersPage> page, QString id) -> QCoro::Task<> {
-            const QString op = QStringLiteral("remove");
             Json body{{"id", toStd(id)}};
             VekStore &s = page->store();
-            const auto [error, reply] = co_await s.partnerCall(op, std::move(body));
+            const auto [error, reply] = co_await s.partnerCall(PartnerOp::remove, std::move(body));
             if (page && error)
                 toast(*error);
         }(self, id);
@@ -317,10 +315,9 @@ QCoro::Task<> PartnersPage::_accept(QString code)
     if (link.isEmpty())
         co_return;
     setBusy(true);
-    const QString op = QStringLiteral("accept");
     Json body{{"link", toStd(link)}, {"layout", toStd(answer->layout)}};
     VekStore &s = store();
-    const auto [error, reply] = co_await s.partnerCall(op, std::move(body));
+    const auto [error, reply] = co_await s.partnerCall(PartnerOp::accept, std::move(body));
     if (!self)
         co_return;
     setBusy(false);

@@ -5,6 +5,7 @@
 #include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/page_kit/text.h"
 #include "vek_office/screens/setup/local_office_ops.h"
+#include "vek_office/core/base/log.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/setup/pair_qr_page.h"
@@ -316,6 +317,7 @@ QCoro::Task<> ConnectStart::check()
         port = co_await ops.runningPort();
     } catch (...) {
         // A probe that fails finds nothing.
+        logPassedOver(lcScreens(), "a look at this computer failed", std::current_exception());
     }
     if (!self || run != m_checking)
         co_return;

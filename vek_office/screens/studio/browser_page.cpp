@@ -1,6 +1,7 @@
 #include "vek_office/screens/studio/browser_page.h"
 
 #include "vek_office/core/base/clock.h"
+#include "vek_office/core/base/log.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/media/media_chrome.h"
 #include "vek_office/screens/navigator.h"
@@ -437,6 +438,7 @@ void BrowserPage::rebuild()
                          co_await api.post(path, body, inputLimitMs);
                      } catch (...) {
                          // Not reported: the tab list tells.
+                         logPassedOver(lcScreens(), "new browser tab not opened", std::current_exception());
                      }
                      if (self)
                          co_await self->loadTabs();

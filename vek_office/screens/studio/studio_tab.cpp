@@ -1,6 +1,7 @@
 #include "vek_office/screens/studio/studio_tab.h"
 
 #include "vek_office/core/base/clock.h"
+#include "vek_office/core/base/log.h"
 #include "vek_office/core/base/times.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/navigator.h"
@@ -92,6 +93,7 @@ private:
                 }
             } catch (...) {
                 // A null picture marks the failure: the tile shows its camera.
+                logPassedOver(lcPictures(), "a thumbnail did not come", std::current_exception());
             }
             self->m_loading.remove(key);
             self->m_done.insert(key, shown);

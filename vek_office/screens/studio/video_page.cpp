@@ -325,11 +325,8 @@ private:
             return;
         m_loading.insert(index);
         [](QPointer<Slides> self, EngineImage source, int index) -> QCoro::Task<> {
-            QImage image;
-            try {
-                image = co_await source.load();
-            } catch (...) {
-            }
+            // A slide that does not come shows as failed.
+            const QImage image = co_await source.loadOrNull();
             if (!self)
                 co_return;
             self->m_loading.remove(index);
@@ -944,8 +941,7 @@ QCoro::Task<> VideoPage::set(QString status)
     if (item.humanId && rework) {
         // The contractor reworks it, not the studio.
         const Json body{{"id", toStd(*item.humanId)}, {"note", toStd(text.trimmed())}};
-        const QString op = QStringLiteral("rework");
-        const CommandResult<HumanRequest> result = co_await store.humanDo(op, body);
+        const CommandResult<HumanRequest> result = co_await store.humanDo(HumanOp::rework, body);
         // The contractor has it: the grid and the tab count stop showing it as waiting.
         if (result.value)
             store.markVideo(item.file, QStringLiteral("rework"));
@@ -978,8 +974,7 @@ QCoro::Task<> VideoPage::set(QString status)
     const bool approved = status == QLatin1String("approved");
     if (item.humanId && approved) {
         const Json body{{"id", toStd(*item.humanId)}};
-        const QString op = QStringLiteral("accept");
-        const CommandResult<HumanRequest> accepted = co_await store.humanDo(op, body);
+        const CommandResult<HumanRequest> accepted = co_await store.humanDo(HumanOp::accept, body);
         acceptError = accepted.error;
     }
     if (!alive())
@@ -1012,8 +1007,7 @@ QCoro::Task<> VideoPage::toHuman()
     rebuild();
     VekStore &store = m_store;
     const Json body{{"video", toStd(m_item.file)}, {"agentId", "editor"}, {"note", toStd(m_note->text().trimmed())}};
-    const QString op = QStringLiteral("draft");
-    const CommandResult<HumanRequest> result = co_await store.humanDo(op, body);
+    const CommandResult<HumanRequest> result = co_await store.humanDo(HumanOp::draft, body);
     if (!self || !self->shown())
         co_return;
     m_busy = false;
