@@ -286,12 +286,11 @@ QCoro::Task<> VekStore::connect()
         if (stale(self, g))
             co_return;
         const VekApi client = api;
-        const Json meta = co_await client.get(QStringLiteral("/api/meta"), {}, kMetaMs);
+        Json shown = co_await client.get(QStringLiteral("/api/meta"), {}, kMetaMs);
         if (stale(self, g))
             co_return;
-        if (!meta.is_object())
+        if (!shown.is_object())
             throw NetError(QStringLiteral("описание офиса не объект"));
-        Json shown = meta;
         _keepSaving(shown);
         _applyMeta(shown);
         _outboxToChats();

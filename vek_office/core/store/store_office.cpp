@@ -61,6 +61,13 @@ const QStringList &studioFeatures()
     return features;
 }
 
+// Adds a member whose key the object does not hold yet, without looking for it (an
+// object's own search is linear: thousands of keys would take quadratic time).
+void addNewMember(Json &object, const std::string &key, Json value)
+{
+    object.get_ref<Json::object_t &>().Container::emplace_back(key, std::move(value));
+}
+
 // Decoded no larger than drawn: an icon fills a tile of a few dozen points.
 constexpr int kIconSide = 128;
 
@@ -127,18 +134,43 @@ MetaDoc MetaDoc::read(const Json &meta)
     const Json *staff = r.find("staff");
     if (!staff || !staff->is_array())
         r.fail("staff", "список сотрудников");
-    doc.staff.reserve(qsizetype(staff->size()));
+    // Past the kept members only the director is read; the others are counted by their
+    // department's text as it stands.
+    const QString directorId = r.has("director") ? r.textForm("director") : QStringLiteral("tavo");
+    const std::string directorText = toStd(directorId);
+    bool directorKept = false;
+    doc.staff.reserve(qsizetype(std::min(staff->size(), size_t(kStaffKept))));
     for (const Json &entry : *staff) {
+        if (doc.staff.size() >= kStaffKept) {
+            const Json *id = member(entry, "id");
+            if (directorKept || !id || *id != directorText) {
+                const Json *dept = member(entry, "dept");
+                if (!dept ? doc.depts.contains(QStringLiteral("dir"))
+                          : dept->is_string() && doc.depts.contains(toQString(dept->get_ref<const std::string &>())))
+                    ++doc.staffLeftOut;
+                continue;
+            }
+        }
         Staff member = Staff::fromJson(entry);
-        if (doc.depts.contains(member.dept))
-            doc.staff.append(std::move(member));
+        if (!doc.depts.contains(member.dept))
+            continue;
+        directorKept = directorKept || member.id == directorId;
+        doc.staff.append(std::move(member));
     }
+    // The ids of the members kept, while some were left out: records keyed by agent id
+    // are then kept for them only.
+    QSet<QString> kept;
+    if (doc.staffLeftOut > 0)
+        for (const Staff &member : std::as_const(doc.staff))
+            kept.insert(member.id);
+    const auto keeps = [&](const QString &id) { return doc.staffLeftOut == 0 || kept.contains(id); };
 
     const Json *actions = r.find("actions");
     if (!actions || !actions->is_object())
         r.fail("actions", "объект быстрых действий");
     for (auto it = actions->begin(); it != actions->end(); ++it)
-        doc.actions.insert(toQString(it.key()), actionList(it.value(), "Meta", "actions", QStringLiteral("action")));
+        if (const QString id = toQString(it.key()); keeps(id))
+            doc.actions.insert(id, actionList(it.value(), "Meta", "actions", QStringLiteral("action")));
     if (const Json *defaults = r.find("defaultActions"))
         doc.defaultActions = actionList(*defaults, "Meta", "defaultActions", QStringLiteral("action"));
 
@@ -164,9 +196,43 @@ MetaDoc MetaDoc::read(const Json &meta)
 
     if (const Json *avatars = r.find("avatars"); avatars && avatars->is_object()) {
         for (auto it = avatars->begin(); it != avatars->end(); ++it)
-            doc.stickers.insert(toQString(it.key()), Sticker::fromJson(it.value()));
+            if (const QString id = toQString(it.key()); keeps(id))
+                doc.stickers.insert(id, Sticker::fromJson(it.value()));
     }
     return doc;
+}
+
+Json MetaDoc::keptOf(const Json &meta) const
+{
+    if (staffLeftOut == 0)
+        return meta;
+    QSet<std::string> ids;
+    for (const Staff &member : staff)
+        ids.insert(toStd(member.id));
+    const auto keptEntries = [&](const Json &object) {
+        Json out = Json::object();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (ids.contains(it.key()))
+                addNewMember(out, it.key(), it.value());
+        return out;
+    };
+    // Key by key, so the document keeps its order.
+    Json out = Json::object();
+    for (auto it = meta.begin(); it != meta.end(); ++it) {
+        if (it.key() == "staff" && it.value().is_array()) {
+            Json list = Json::array();
+            for (const Json &entry : it.value())
+                if (const Json *id = member(entry, "id");
+                    id && id->is_string() && ids.contains(id->get_ref<const std::string &>()))
+                    list.push_back(entry);
+            addNewMember(out, it.key(), std::move(list));
+        } else if ((it.key() == "actions" || it.key() == "avatars") && it.value().is_object()) {
+            addNewMember(out, it.key(), keptEntries(it.value()));
+        } else {
+            addNewMember(out, it.key(), it.value());
+        }
+    }
+    return out;
 }
 
 std::optional<QList<Visitor>> StateDoc::readVisitors(const Json *value)
@@ -262,7 +328,8 @@ StateDoc StateDoc::read(const Json &state)
 void VekStore::_applyMeta(const Json &meta)
 {
     MetaDoc doc = MetaDoc::read(meta);
-    commitMeta(std::move(doc), meta);
+    Json kept = doc.keptOf(meta);
+    commitMeta(std::move(doc), std::move(kept));
 }
 
 void VekStore::commitMeta(MetaDoc doc, Json meta)
@@ -286,6 +353,7 @@ void VekStore::commitMeta(MetaDoc doc, Json meta)
     starter = doc.starter;
     if (doc.size)
         size = *doc.size;
+    staffLeftOut = doc.staffLeftOut;
 
     for (const Staff &member : std::as_const(staff))
         agent(member.id);
@@ -338,6 +406,9 @@ void VekStore::commitState(StateDoc doc)
     chatgpt = doc.chatgpt;
 
     for (AgentUpdate &u : doc.agents) {
+        // An office that lists more staff than are kept: the others' states are not kept.
+        if (staffLeftOut > 0 && !staffById(u.id) && !agents.contains(u.id))
+            continue;
         AgentState &s = agent(u.id);
         if (s.status != u.status)
             s.activity.clear();
@@ -355,6 +426,23 @@ void VekStore::commitState(StateDoc doc)
     }
     hookSetCache.reset();
     updateLimitNote();
+}
+
+Json VekStore::keptState(const Json &state) const
+{
+    Json out = Json::object();
+    for (auto it = state.begin(); it != state.end(); ++it) {
+        if (it.key() != "agents" || !it.value().is_object()) {
+            addNewMember(out, it.key(), it.value());
+            continue;
+        }
+        Json kept = Json::object();
+        for (auto agent = it.value().begin(); agent != it.value().end(); ++agent)
+            if (agents.contains(toQString(agent.key())))
+                addNewMember(kept, agent.key(), agent.value());
+        addNewMember(out, it.key(), std::move(kept));
+    }
+    return out;
 }
 
 void VekStore::updateLimitNote()
@@ -465,9 +553,9 @@ QCoro::Task<> VekStore::loadState()
         throw NetError(QStringLiteral("состояние офиса не объект"));
     _applyState(state);
     if (!isDemo()) {
-        lastState = state;
+        lastState = staffLeftOut > 0 ? keptState(state) : state;
         if (!m_meta.empty())
-            _saveCache(m_meta, state);
+            _saveCache(m_meta, lastState);
     }
 }
 
@@ -477,12 +565,11 @@ QCoro::Task<> VekStore::_reloadMeta()
     const int g = gen;
     try {
         const VekApi client = api;
-        const Json meta = co_await client.get(QStringLiteral("/api/meta"), {}, 6000);
+        Json shown = co_await client.get(QStringLiteral("/api/meta"), {}, 6000);
         if (stale(self, g))
             co_return;
-        if (!meta.is_object())
+        if (!shown.is_object())
             co_return;
-        Json shown = meta;
         _keepSaving(shown);
         _applyMeta(shown);
         co_await loadState();
@@ -550,7 +637,8 @@ QCoro::Task<> VekStore::_loadCache()
         std::optional<StateDoc> state;
         if (const auto stateIt = entry->find("state"); stateIt != entry->end() && stateIt->is_object())
             state = StateDoc::read(*stateIt);
-        commitMeta(std::move(meta), *metaIt);
+        Json kept = meta.keptOf(*metaIt);
+        commitMeta(std::move(meta), std::move(kept));
         if (state)
             commitState(std::move(*state));
     } catch (const RecordError &) {
@@ -693,8 +781,10 @@ QCoro::Task<> VekStore::_loadStickers()
 {
     QPointer<VekStore> self(this);
     std::vector<QCoro::Task<bool>> loads;
+    // While some members have no desk, only the seated ones' pictures are loaded: the
+    // scene draws no other, and a picture takes up to a megabyte.
     for (const auto &[id, sticker] : stickers)
-        if (!stickerImages.contains(id))
+        if (!stickerImages.contains(id) && (unseated == 0 || deskSeats.contains(id)))
             loads.push_back(loadSticker(id, sticker.v));
     if (loads.empty())
         co_return;

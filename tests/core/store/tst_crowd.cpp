@@ -1,0 +1,111 @@
+// An engine that lists thousands of staff: what the store keeps of them (records, agent
+// states, the meta, the avatar pictures it asks for), the desks it lays out, and the time an
+// apply of such documents takes.
+
+#include "store_kit.h"
+
+#include "async_wait.h"
+#include "crowd_office.h"
+#include "vek_office/core/store/seat_layout.h"
+
+#include <QElapsedTimer>
+
+using namespace vek;
+using namespace storetest;
+
+namespace {
+
+// The avatar pictures asked of the engine, by path.
+QSet<QByteArray> avatarsAsked(const vektest::FakeHttpServer &http)
+{
+    QSet<QByteArray> paths;
+    for (const vektest::Recorded &r : http.requests())
+        if (r.path.startsWith("/avatars/"))
+            paths.insert(r.path);
+    return paths;
+}
+
+} // namespace
+
+class TestCrowd : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void keptAndSeated_data()
+    {
+        QTest::addColumn<int>("listed");
+        QTest::newRow("2,000 members") << 2000;
+        QTest::newRow("20,000 members") << 20000;
+    }
+    void keptAndSeated()
+    {
+        QFETCH(int, listed);
+        World world;
+        FakeEngine engine;
+        // As the engine sends them: plain JSON. (The fake server would gzip a reply of type
+        // "application/json" itself, and a 12 MB one outlasts its own write time-out.)
+        for (const auto &[path, doc] : {std::pair("/api/meta", vektest::crowdMeta(listed)),
+                                        std::pair("/api/state", vektest::crowdState(listed))}) {
+            vektest::Reply reply = vektest::Reply::json(dump(doc));
+            reply.contentType = "application/json; charset=utf-8";
+            engine.http.route("GET", path, reply);
+        }
+        auto store = world.storeAt(engine.base());
+        QCoro::waitFor(store->connect());
+        QVERIFY2(store->conn == Conn::online, qPrintable(store->connError.value_or(QString())));
+
+        // Records: at most the bound, the director among them; the others only counted,
+        // and neither their meta entries nor their agent states are kept.
+        QVERIFY2(store->staff.size() <= kStaffKept, qPrintable(QString::number(store->staff.size())));
+        QCOMPARE(store->staff.size() + store->staffLeftOut, qsizetype(listed));
+        QVERIFY(store->staffById(QStringLiteral("tavo")));
+        QCOMPARE(qsizetype(store->meta().at("staff").size()), store->staff.size());
+        QVERIFY(qsizetype(store->meta().at("avatars").size()) <= store->staff.size());
+        QVERIFY(store->agents.size() <= store->staff.size());
+        QVERIFY(store->stickers.size() <= store->staff.size());
+
+        // Desks: at most the floor's bound; every kept member without one is counted.
+        QVERIFY2(store->deskSeats.size() <= kMostSeats, qPrintable(QString::number(store->deskSeats.size())));
+        QVERIFY(store->deskSeats.size() > 100);
+        QCOMPARE(store->deskSeats.size() + store->unseated, store->staff.size());
+
+        // No desk stands on another.
+        QList<std::pair<QString, QRectF>> desks;
+        for (auto it = store->deskSeats.cbegin(); it != store->deskSeats.cend(); ++it)
+            desks.append({it.key(), *store->deskRect(it.key())});
+        for (qsizetype i = 0; i < desks.size(); ++i)
+            for (qsizetype j = i + 1; j < desks.size(); ++j) {
+                const QRectF both = desks.at(i).second & desks.at(j).second;
+                QVERIFY2(both.width() <= 0 || both.height() <= 0,
+                         qPrintable(desks.at(i).first + QStringLiteral(" and ") + desks.at(j).first));
+            }
+
+        // Avatar pictures are asked for the members with a desk only.
+        vektest::settle(store->_loadStickers());
+        const QSet<QByteArray> asked = avatarsAsked(engine.http);
+        QVERIFY2(asked.size() <= store->deskSeats.size(), qPrintable(QString::number(asked.size())));
+        for (const QByteArray &path : asked) {
+            const QString id = QString::fromUtf8(path.mid(9).chopped(4));
+            QVERIFY2(store->deskSeats.contains(id), path.constData());
+        }
+    }
+
+    // Applying the documents of 20,000 members takes about what 2,000 take: a wide bound,
+    // for a debug build on a busy machine (it took many seconds when every member was
+    // read and laid out).
+    void applyIsBounded()
+    {
+        World world;
+        const Json meta = vektest::crowdMeta(20000);
+        const Json state = vektest::crowdState(20000);
+        auto store = world.store();
+        QElapsedTimer timer;
+        timer.start();
+        store->_applyMeta(meta);
+        store->_applyState(state);
+        const qint64 ms = timer.elapsed();
+        QVERIFY2(ms < 2500, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    }
+};
+
+VEK_TEST(TestCrowd)
+#include "tst_crowd.moc"
