@@ -1,7 +1,9 @@
 // The office tab's department parts and actions on a fake engine: the card's subtitle, its
 // "Ещё" entries and swipes, the chip row (toggle, floor order), the list mode's status
-// lines and in-place updates, the ring items and where floor tiles and partner paths lead.
+// lines and in-place updates, the ring items and where floor tiles and partner paths lead;
+// the banner of an office that shows fewer staff than its engine lists.
 
+#include "crowd_office.h"
 #include "tab_kit.h"
 #include "test_registry.h"
 
@@ -405,6 +407,53 @@ private Q_SLOTS:
             QVERIFY(name->text().endsWith(QStringLiteral("…")));
         else
             QCOMPARE_GE(switchBox.left() - dotBox.right(), 100);
+    }
+
+    // A department of 285: the card's strip holds the first of them and a tile that
+    // counts the others and opens the list, which makes its rows a batch per turn.
+    void crowdedCardAndList()
+    {
+        Tab t;
+        t.store()._applyMeta(vektest::crowdMeta(2000));
+        t.store()._applyState(vektest::crowdState(2000));
+        t.desk.office.changed();
+        t.chip(QStringLiteral("Отдел dev"))->click();
+        DeptCard *card = t.tab->card();
+        QCOMPARE(card->tiles().size(), DeptCard::stripTiles);
+        QCOMPARE(card->moreTileCount(), 285 - DeptCard::stripTiles);
+        QCOMPARE(card->tiles().first().first, QStringLiteral("agent7"));
+
+        StaffList *list = t.tab->staffList();
+        const int builds = list->builds();
+        QTest::mouseClick(card->moreTile(), Qt::LeftButton);
+        QCOMPARE(t.tab->state().mode, OfficeMode::list);
+        QCOMPARE(list->deptIds(), QStringList{"dev"});
+        QCOMPARE(list->builds(), builds + 1);
+        // The build makes the first rows; the others follow, the list in order at the end.
+        QCOMPARE(list->rowIds().size(), StaffList::firstRows);
+        QVERIFY(list->filling());
+        QVERIFY(vektest::waitFor([&] { return !list->filling(); }));
+        const QStringList rows = list->rowIds();
+        QCOMPARE(rows.size(), 285);
+        QCOMPARE(rows.last(), QStringLiteral("agent1995"));
+        QCOMPARE(list->builds(), builds + 1);
+
+        // The whole office: 2,000 rows, the first at once.
+        t.tab->state()._setFocus(std::nullopt);
+        QCOMPARE(list->rowIds().size(), StaffList::firstRows);
+        QVERIFY(vektest::waitFor([&] { return !list->filling(); }));
+        QCOMPARE(list->rowIds().size(), 2000);
+    }
+
+    void staffLeftOutShown()
+    {
+        Tab t;
+        QVERIFY(t.tab->bannerWidget()->isHidden());
+        t.store()._applyMeta(vektest::crowdMeta(2000));
+        t.store()._applyState(vektest::crowdState(2000));
+        t.desk.office.changed();
+        QVERIFY(t.tab->bannerWidget()->isVisible());
+        QVERIFY(t.tab->shownBanner() && t.tab->shownBanner()->text.startsWith(QStringLiteral("На схеме 141 из 2000 чел.")));
     }
 
     void countersOpenTheInbox()
