@@ -89,21 +89,30 @@ private Q_SLOTS:
         }
     }
 
-    // Applying the documents of 20,000 members takes about what 2,000 take: a wide bound,
-    // for a debug build on a busy machine (it took many seconds when every member was
-    // read and laid out).
+    // Applying the documents of 20,000 members costs about what 2,000 cost: the 20,000
+    // beyond those kept are only counted. Each measured as the best of three, the two
+    // compared with a wide margin (on a busy machine both slow down alike); it took some
+    // ten times as long when every member was read and laid out.
     void applyIsBounded()
     {
-        World world;
-        const Json meta = vektest::crowdMeta(20000);
-        const Json state = vektest::crowdState(20000);
-        auto store = world.store();
-        QElapsedTimer timer;
-        timer.start();
-        store->_applyMeta(meta);
-        store->_applyState(state);
-        const qint64 ms = timer.elapsed();
-        QVERIFY2(ms < 2500, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        const auto applyMs = [](int listed) {
+            World world;
+            const Json meta = vektest::crowdMeta(listed);
+            const Json state = vektest::crowdState(listed);
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int run = 0; run < 3; ++run) {
+                auto store = world.store();
+                QElapsedTimer timer;
+                timer.start();
+                store->_applyMeta(meta);
+                store->_applyState(state);
+                best = std::min(best, timer.elapsed());
+            }
+            return std::max<qint64>(best, 1);
+        };
+        const qint64 few = applyMs(2000);
+        const qint64 many = applyMs(20000);
+        QVERIFY2(many < 5 * few, qPrintable(QStringLiteral("2,000: %1 ms, 20,000: %2 ms").arg(few).arg(many)));
     }
 };
 

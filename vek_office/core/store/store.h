@@ -250,7 +250,9 @@ struct StateDoc {
     bool chatgpt = false;
     QList<AgentUpdate> agents;
 
-    static StateDoc read(const Json &state);
+    // keepAgent, when given, picks the entries of "agents" that are read; the others are
+    // passed over unread.
+    static StateDoc read(const Json &state, const std::function<bool(const QString &)> &keepAgent = {});
     // The visitor list of a value, or none when it is not a list; non-objects are skipped.
     static std::optional<QList<Visitor>> readVisitors(const Json *value);
     // A partner block, or none when it is not an object.

@@ -258,7 +258,7 @@ std::optional<StateDoc::Partners> StateDoc::readPartners(const Json &block)
     return partners;
 }
 
-StateDoc StateDoc::read(const Json &state)
+StateDoc StateDoc::read(const Json &state, const std::function<bool(const QString &)> &keepAgent)
 {
     const JsonReader r(state, "State");
     StateDoc doc;
@@ -287,11 +287,14 @@ StateDoc StateDoc::read(const Json &state)
 
     if (const auto agents = r.object("agents")) {
         const Json &all = agents->json();
-        doc.agents.reserve(qsizetype(all.size()));
+        if (!keepAgent)
+            doc.agents.reserve(qsizetype(all.size()));
         for (auto it = all.begin(); it != all.end(); ++it) {
-            const JsonReader a(it.value(), "AgentState");
             AgentUpdate u;
             u.id = toQString(it.key());
+            if (keepAgent && !keepAgent(u.id))
+                continue;
+            const JsonReader a(it.value(), "AgentState");
             u.status = a.text("status", QStringLiteral("idle"));
             if (const Json *activity = a.find("activity")) {
                 const QString text = textFormOf(*activity);
@@ -374,7 +377,9 @@ void VekStore::commitMeta(MetaDoc doc, Json meta)
 
 void VekStore::_applyState(const Json &state)
 {
-    commitState(StateDoc::read(state));
+    // An office that lists more staff than are kept: the others' states are not read.
+    const auto kept = [this](const QString &id) { return staffById(id) || agents.contains(id); };
+    commitState(StateDoc::read(state, staffLeftOut > 0 ? std::function<bool(const QString &)>(kept) : nullptr));
 }
 
 void VekStore::commitState(StateDoc doc)
