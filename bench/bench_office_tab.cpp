@@ -3,8 +3,8 @@
 // overlays of one frame at a pixel ratio of 2 (under 1.5 ms, on a frame that refreshes the
 // frosting and on an ordinary one; the copy of the bands and the pills' pictures apart, and
 // the pills as Qt repaints them), and the list mode's first build of 120 staff (under
-// 30 ms) with a status change that updates one row. An office of 2,000: the list's first
-// build and a department focused.
+// 30 ms) with a status change that updates one row. An office of 2,000: the list built to
+// its last row, the switch to the list mode, and a department focused.
 
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
@@ -263,10 +263,13 @@ void listBuild(benchmark::State &state, int staff)
     for (auto _ : state) {
         auto list = std::make_unique<vek::StaffList>(office.store, nullptr);
         list->resize(700, 900);
+        list->show(); // a hidden list is built once it shows
         list->set(std::nullopt, 104, 62);
-        list->show();
         list->widget()->layout()->activate();
-        QCoreApplication::processEvents();
+        // To the last row: a long list makes its rows a batch per turn.
+        do
+            QCoreApplication::processEvents();
+        while (list->filling());
         benchmark::DoNotOptimize(list->rowIds());
         state.PauseTiming();
         list.reset();
@@ -279,8 +282,9 @@ void BM_ListBuild120(benchmark::State &state)
 }
 BENCHMARK(BM_ListBuild120)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// An engine that lists 2,000 staff: the list's first build (goal: under 100 ms, one turn of
-// the event loop) and focusing a department of some 330 members (its card and staff strip).
+// An engine that lists 2,000 staff: the list's build to its last row, the turn that switches
+// the tab to the list mode (goal: well under 100 ms) and focusing a department of some 330
+// members (its card and staff strip).
 void BM_ListBuild2000(benchmark::State &state)
 {
     listBuild(state, 2000);

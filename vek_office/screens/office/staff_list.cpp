@@ -268,26 +268,43 @@ void StaffList::build()
 
 QList<QBoxLayout *> StaffList::makeRows(int count)
 {
+    // The rows of one department go into a box of their own, added to the department's
+    // card whole: in a shown list it is shown once (a row shown alone would lay out every
+    // row of its card again), and at once, so that the layout places it now.
     QList<QBoxLayout *> columns;
+    QWidget *box = nullptr;
+    const auto place = [&] {
+        if (!box)
+            return;
+        columns.last()->addWidget(box);
+        if (columns.last()->parentWidget()->isVisible())
+            box->show();
+        box = nullptr;
+    };
     for (int n = 0; n < count && m_made < m_listed.size(); ++n, ++m_made) {
         const Listed &item = m_listed.at(m_made);
         const Staff *s = m_store.staffById(item.staffId);
         if (!s)
             continue; // gone since the build: the next refresh builds the list again
+        if (columns.isEmpty() || columns.last() != item.column) {
+            place();
+            columns.append(item.column);
+        }
+        if (!box) {
+            box = new QWidget;
+            auto *rows = new QVBoxLayout(box);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(0);
+        }
         const QString staffId = item.staffId;
         auto *row = new StaffRow(m_store, *s, !item.first, [this, staffId] {
             if (m_onOpen)
                 m_onOpen(staffId);
         });
         m_rows.insert(staffId, row);
-        item.column->addWidget(row);
-        // In a shown list at once, so that the layout places it now (it leaves out hidden
-        // widgets, and the layout would show it only in a later turn).
-        if (item.column->parentWidget()->isVisible())
-            row->show();
-        if (!columns.contains(item.column))
-            columns.append(item.column);
+        box->layout()->addWidget(row);
     }
+    place();
     if (!filling())
         return columns;
     // The next batch in a later turn, unless a new build has come first. Its rows take
