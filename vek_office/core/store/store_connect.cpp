@@ -7,6 +7,7 @@
 #include "vek_office/core/base/latch.h"
 #include "vek_office/core/engine/demo.h"
 #include "vek_office/core/account/office_link.h"
+#include "vek_office/core/platform/heap.h"
 #include "vek_office/core/platform/secret_store.h"
 #include "vek_office/core/engine/relay.h"
 #include "vek_office/core/account/voice.h"
@@ -293,6 +294,7 @@ QCoro::Task<> VekStore::connect()
             throw NetError(QStringLiteral("описание офиса не объект"));
         _keepSaving(shown);
         _applyMeta(shown);
+        shown = Json(); // the store keeps its own copy
         _outboxToChats();
         _loadIcons();
         _loadStickers();
@@ -304,6 +306,7 @@ QCoro::Task<> VekStore::connect()
         co_await loadState();
         if (stale(self, g))
             co_return;
+        returnFreeMemory(); // both documents read and dropped
         _releaseEvents(*stream);
         loadPerms();
         loadSetup();

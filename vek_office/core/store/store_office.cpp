@@ -5,6 +5,7 @@
 
 #include "vek_office/core/account/img_cache.h"
 #include "vek_office/core/account/office_cache.h"
+#include "vek_office/core/platform/heap.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -577,9 +578,11 @@ QCoro::Task<> VekStore::_reloadMeta()
             co_return;
         _keepSaving(shown);
         _applyMeta(shown);
+        shown = Json(); // the store keeps its own copy
         co_await loadState();
         if (!self)
             co_return;
+        returnFreeMemory(); // both documents read and dropped
         notify();
         _loadIcons();
         _loadStickers();
