@@ -5,7 +5,7 @@
 #include "store_kit.h"
 
 #include "async_wait.h"
-#include "crowd_office.h"
+#include "crowd_engine.h"
 #include "vek_office/core/store/seat_layout.h"
 
 #include <QElapsedTimer>
@@ -41,14 +41,7 @@ private Q_SLOTS:
         QFETCH(int, listed);
         World world;
         FakeEngine engine;
-        // As the engine sends them: plain JSON. (The fake server would gzip a reply of type
-        // "application/json" itself, and a 12 MB one outlasts its own write time-out.)
-        for (const auto &[path, doc] : {std::pair("/api/meta", vektest::crowdMeta(listed)),
-                                        std::pair("/api/state", vektest::crowdState(listed))}) {
-            vektest::Reply reply = vektest::Reply::json(dump(doc));
-            reply.contentType = "application/json; charset=utf-8";
-            engine.http.route("GET", path, reply);
-        }
+        vektest::serveCrowd(engine.http, listed);
         auto store = world.storeAt(engine.base());
         QCoro::waitFor(store->connect());
         QVERIFY2(store->conn == Conn::online, qPrintable(store->connError.value_or(QString())));

@@ -3,7 +3,7 @@
 // lines and in-place updates, the ring items and where floor tiles and partner paths lead;
 // the banner of an office that shows fewer staff than its engine lists.
 
-#include "crowd_office.h"
+#include "crowd_engine.h"
 #include "tab_kit.h"
 #include "test_registry.h"
 
@@ -409,14 +409,31 @@ private Q_SLOTS:
             QCOMPARE_GE(switchBox.left() - dotBox.right(), 100);
     }
 
-    // A department of 285: the card's strip holds the first of them and a tile that
-    // counts the others and opens the list, which makes its rows a batch per turn.
+    // An engine that lists 2,000 or 20,000 staff: the office keeps the first 2,000 and
+    // the banner says what it leaves out. A department of 285: the card's strip holds the
+    // first of them and a tile that counts the others and opens the list, which makes its
+    // rows a batch per turn.
+    void crowdedCardAndList_data()
+    {
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("2,000 members") << 2000 << "На схеме 141 из 2000 чел.";
+        QTest::newRow("20,000 members") << 20000 << "В офисе 20000 чел., здесь показаны первые 2000";
+    }
     void crowdedCardAndList()
     {
+        QFETCH(int, listed);
+        QFETCH(QString, banner);
         Tab t;
-        t.store()._applyMeta(vektest::crowdMeta(2000));
-        t.store()._applyState(vektest::crowdState(2000));
+        QVERIFY(t.tab->bannerWidget()->isHidden());
+        vektest::serveCrowd(t.desk.office.engine, listed);
+        vektest::settle(t.store()._reloadMeta());
         t.desk.office.changed();
+        QCOMPARE(t.store().staff.size(), 2000);
+        QVERIFY(t.tab->bannerWidget()->isVisible());
+        QVERIFY(t.tab->shownBanner());
+        QVERIFY2(t.tab->shownBanner()->text.startsWith(banner), qPrintable(t.tab->shownBanner()->text));
+
         t.chip(QStringLiteral("Отдел dev"))->click();
         DeptCard *card = t.tab->card();
         QCOMPARE(card->tiles().size(), DeptCard::stripTiles);
@@ -443,17 +460,6 @@ private Q_SLOTS:
         QCOMPARE(list->rowIds().size(), StaffList::firstRows);
         QVERIFY(vektest::waitFor([&] { return !list->filling(); }));
         QCOMPARE(list->rowIds().size(), 2000);
-    }
-
-    void staffLeftOutShown()
-    {
-        Tab t;
-        QVERIFY(t.tab->bannerWidget()->isHidden());
-        t.store()._applyMeta(vektest::crowdMeta(2000));
-        t.store()._applyState(vektest::crowdState(2000));
-        t.desk.office.changed();
-        QVERIFY(t.tab->bannerWidget()->isVisible());
-        QVERIFY(t.tab->shownBanner() && t.tab->shownBanner()->text.startsWith(QStringLiteral("На схеме 141 из 2000 чел.")));
     }
 
     void countersOpenTheInbox()
