@@ -12,6 +12,7 @@
 #include "vek_office/core/engine/relay.h"
 #include "vek_office/screens/human/human_page.h"
 #include "vek_office/screens/media/markup_page.h"
+#include "vek_office/screens/studio/full_video_page.h"
 #include "vek_office/screens/studio/video_page.h"
 #include "vek_office/widgets/platform/qt_media_player.h"
 #include "vek_office/widgets/voice_text_field.h"
