@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(direct.http.count("/api/meta"), 0);
 
         direct.http.route("GET", "/api/ping", vektest::Reply::json(R"({"ok":true})"));
-        passTime(world.clock, 45'000);
+        QVERIFY(passTime(world.clock, 45'000, engine, *store));
         QVERIFY(waitUntil([&] { return !store->viaRelay() && store->conn == Conn::online; }));
         QCOMPARE(store->api.base(), direct.base());
         QCOMPARE(direct.http.count("/api/meta"), 1);
@@ -164,7 +164,10 @@ private Q_SLOTS:
         engine.http.route("GET", "/api/ping", ping);
         auto next = store->connect();
         engine.events->write(sse(statusEvent("tavo", "working")));
-        QTest::qWait(200);
+        // The new connection let the old stream go at once: once the engine sees it gone,
+        // nothing more can come of it.
+        QVERIFY(engine.events->waitLetGo());
+        QCoreApplication::processEvents();
         QCOMPARE(store->agent(QStringLiteral("tavo")).status, QStringLiteral("idle"));
         ping.gate->open();
         QCoro::waitFor(std::move(next));
