@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "async_wait.h"
+#include "manual_clock.h"
 #include "scene_kit.h"
 
 #include "vek_office/core/base/clock.h"
@@ -8,6 +9,7 @@
 #include "vek_office/core/store/store.h"
 #include "vek_office/office/cat.h"
 #include "vek_office/office/furniture.h"
+#include "vek_office/office/scene_state.h"
 
 #include <QFile>
 #include <QSet>
@@ -222,7 +224,19 @@ void deskRow(SceneFake &office)
 
 class GalleryTest : public QObject {
     Q_OBJECT
+    // The pictures are the same on every run: the scene times, the visitors' times and the
+    // dates read a clock that stands still.
+    vektest::ManualClock m_clock;
+    vektest::ClockScope m_clockScope{&m_clock};
+
 private Q_SLOTS:
+    void init()
+    {
+        // The cars drive on from where the pictures before left them: each picture starts
+        // from the same traffic, whichever ran before it.
+        sceneState().traffic = TrafficState();
+    }
+
     void initTestCase()
     {
         resetScene();
