@@ -408,6 +408,9 @@ private Q_SLOTS:
                 QVERIFY(dialogkit::Desk::waitFor([tile] { return drawn(tile); }));
         QVERIFY(vektest::waitAtRest(&window));
         QVERIFY(window.findChild<LimitsButton *>()->gauge()->isVisible()); // the reading is there
+        for (const LimitsCard *card : window.findChildren<LimitsCard *>())
+            QCOMPARE(card->rows().size(), 2);
+        QCOMPARE(photo.state(), QStringLiteral("ready"));
         save(window, QStringLiteral("dialogs"));
     }
 
@@ -437,6 +440,8 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             Toast::setHost(&window);
             fill(window);
+            if (QTest::currentTestFailed())
+                return;
             VekTheme::scope(&window, dark);
             QVERIFY(vektest::waitAtRest(&window)); // entrances
             save(window, name + QLatin1Char('-') + tag);
@@ -455,6 +460,12 @@ private Q_SLOTS:
             QSignalSpy read(&Limits::changes(), &Notifier::changed);
             showLimitsSheet(&w, office.store());
             QVERIFY(dialogkit::Desk::waitFor([&] { return !read.isEmpty(); }));
+            const auto *card = w.findChild<LimitsCard *>();
+            QVERIFY(card);
+            QCOMPARE(card->message(), QString());
+            QCOMPARE(card->rows().size(), 2);
+            QVERIFY2(card->rows().at(0).contains(QStringLiteral("38%")), qPrintable(card->rows().join(u'|')));
+            QVERIFY2(card->rows().at(1).contains(QStringLiteral("81%")), qPrintable(card->rows().join(u'|')));
         });
         screen(QStringLiteral("remove-dept"), [&](QWidget &w) {
             confirmRemoveDept(&w, office.store(), QStringLiteral("bar"), QStringLiteral("Бар"));
