@@ -118,12 +118,18 @@ inline bool answered(FakeEngine &engine, vek::VekStore &store)
 {
     if (!engine.http.waitAnswered())
         return false;
-    try {
-        vektest::settle(store.api.get(QString::fromLatin1(FakeEngine::kTurnPath)));
-    } catch (...) {
-        return false;
+    // A store that moves to another route (relay to direct) lets go of the exchanges on the
+    // old one: the turn is then taken again on the new route.
+    for (;;) {
+        const QString route = store.api.base();
+        try {
+            vektest::settle(store.api.get(QString::fromLatin1(FakeEngine::kTurnPath)));
+            return true;
+        } catch (...) {
+            if (store.api.base() == route)
+                return false;
+        }
     }
-    return true;
 }
 
 // Moves the manual clock ms forward as real time would: alarm by alarm, letting what each
