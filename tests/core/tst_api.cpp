@@ -161,11 +161,14 @@ private Q_SLOTS:
         slow.bodyGate = std::make_shared<vektest::ReplyGate>(); // the head comes at once, the body never
         server.route("GET", "/api/slow", slow);
         server.route("GET", "/api/no", Reply::json(R"({"error":"Нельзя"})", 403));
+        server.route("GET", "/api/ping", Reply::json(R"({"ok":true})"));
         const VekApi api(server.baseUrl(), "t");
 
         QCoro::Task<Json> slowTask = api.get("/api/slow", {}, 5'000);
-        QVERIFY(server.waitForRequests("/api/slow", 1));
-        QTest::qWait(50); // let the head arrive: the limit covers the whole exchange
+        // The head has gone out; a later exchange of the same client comes back only after
+        // the client has read it. The limit covers the whole exchange, not just its head.
+        QVERIFY(slow.bodyGate->waitReached());
+        settle(api.get("/api/ping"));
         clock.advance(4'999);
         QVERIFY(!slowTask.isReady());
         clock.advance(1);
@@ -265,8 +268,8 @@ private Q_SLOTS:
         QVERIFY(stream->waitOpened());
         stream->write("data: {\"n\":1}\ndata: {\"n\":2}\n");
         QCOMPARE(settle(std::move(task)).size(), size_t(1));
-        stream->write("data: {\"n\":3}\n");
-        QTest::qWait(50);
+        QVERIFY(stream->waitLetGo());
+        QVERIFY(!stream->live());
     }
 
     void bytesNeverFail()

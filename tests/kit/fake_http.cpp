@@ -45,8 +45,14 @@ void ReplyGate::open()
     m_cv.notify_all();
 }
 
+bool ReplyGate::waitReached(int n, int timeoutMs) const
+{
+    return pumpUntil([&] { return reached() >= n; }, timeoutMs);
+}
+
 bool ReplyGate::pass(const std::atomic<bool> &stop)
 {
+    ++m_reached;
     std::unique_lock lock(m_mutex);
     while (!m_open && !stop)
         m_cv.wait_for(lock, std::chrono::milliseconds(20));
@@ -116,6 +122,9 @@ struct FakeHttpServer::Impl {
     std::thread thread;
     int port = 0;
     std::atomic<bool> stopping{false};
+    // Requests whose reply is not handed over yet, and those of them held at a gate.
+    std::atomic<int> owing{0};
+    std::atomic<int> holding{0};
 
     mutable std::mutex mutex;
     std::map<std::pair<QByteArray, QByteArray>, Route> routes;
@@ -149,8 +158,21 @@ struct FakeHttpServer::Impl {
         return r;
     }
 
+    // Passes a gate, counted as held (not owed) while it waits there.
+    bool passGate(ReplyGate &gate)
+    {
+        ++holding;
+        const bool passed = gate.pass(stopping);
+        --holding;
+        return passed;
+    }
+
     void serve(const httplib::Request &req, httplib::Response &res)
     {
+        // Owed until the reply is handed over: at the end of this call, or once its body
+        // has been written when a content provider writes it later.
+        ++owing;
+        const std::shared_ptr<void> owed(nullptr, [this](void *) { --owing; });
         const Recorded rec = record(req);
         Route route;
         bool found = false;
@@ -172,12 +194,12 @@ struct FakeHttpServer::Impl {
             serveStream(*route.stream, res);
             return;
         }
-        serveReply(route.handler(rec), res);
+        serveReply(route.handler(rec), res, owed);
     }
 
-    void serveReply(const Reply &reply, httplib::Response &res)
+    void serveReply(const Reply &reply, httplib::Response &res, const std::shared_ptr<void> &owed)
     {
-        if (reply.gate && !reply.gate->pass(stopping))
+        if (reply.gate && !passGate(*reply.gate))
             return;
         if (!nap(reply.delayHeadMs))
             return;
@@ -189,8 +211,8 @@ struct FakeHttpServer::Impl {
         const int delayBody = reply.delayBodyMs;
         const bool drop = reply.dropAfterHead;
         const std::shared_ptr<ReplyGate> bodyGate = reply.bodyGate;
-        auto writeBody = [this, body, delayBody, drop, bodyGate](httplib::DataSink &sink) {
-            if (drop || !nap(delayBody) || (bodyGate && !bodyGate->pass(stopping)))
+        auto writeBody = [this, body, delayBody, drop, bodyGate, owed](httplib::DataSink &sink) {
+            if (drop || !nap(delayBody) || (bodyGate && !passGate(*bodyGate)))
                 return false;
             if (!body.empty() && !sink.write(body.data(), body.size()))
                 return false;
@@ -307,7 +329,7 @@ FakeHttpServer::FakeHttpServer()
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     // stop() only takes effect once the accept loop runs.
     while (!d->server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // a look each millisecond until it runs
 }
 
 FakeHttpServer::~FakeHttpServer()
@@ -396,6 +418,16 @@ void FakeHttpServer::clearLog()
 bool FakeHttpServer::waitForRequests(const QByteArray &path, int n, int timeoutMs) const
 {
     return pumpUntil([&] { return count(path) >= n; }, timeoutMs);
+}
+
+int FakeHttpServer::unanswered() const
+{
+    return d->owing.load() - d->holding.load();
+}
+
+bool FakeHttpServer::waitAnswered(int timeoutMs) const
+{
+    return pumpUntil([&] { return unanswered() == 0; }, timeoutMs);
 }
 
 void FakeHttpServer::stop()

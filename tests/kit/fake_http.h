@@ -37,6 +37,11 @@ struct Recorded {
 class ReplyGate {
 public:
     void open();
+    // How many replies have come to the gate so far (held there or let through). For a
+    // body gate this tells that the head of the reply has gone out.
+    int reached() const { return m_reached.load(); }
+    // Waits (processing the test's events) until n replies came to the gate.
+    bool waitReached(int n = 1, int timeoutMs = patienceMs) const;
     // Server side: waits until the gate opens; false when stop() came first.
     bool pass(const std::atomic<bool> &stop);
 
@@ -44,6 +49,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_open = false;
+    std::atomic<int> m_reached{0};
 };
 
 // A scripted answer.
@@ -121,6 +127,12 @@ public:
     void clearLog();
     // Waits (processing the test's events) until at least n requests reached path.
     bool waitForRequests(const QByteArray &path, int n, int timeoutMs = patienceMs) const;
+    // Requests that arrived and whose reply has not been handed to the connection yet,
+    // leaving out those held at a gate and the open streams: what the server still owes
+    // of its own accord.
+    int unanswered() const;
+    // Waits (processing the test's events) until unanswered() is 0.
+    bool waitAnswered(int timeoutMs = patienceMs) const;
 
     // Stops listening and ends every open stream.
     void stop();

@@ -450,6 +450,8 @@ public:
     std::optional<Json> lastState;
     bool flushing = false;
     int retries = 0;
+    // Events of the current stream held until the state they follow is applied.
+    int heldEvents() const;
     // The last office meta applied, and its version (raised by every apply and edit).
     const Json &meta() const { return m_meta; }
     quint64 metaVersion() const { return m_metaVersion; }

@@ -480,6 +480,11 @@ void VekStore::newGeneration()
     endStream();
 }
 
+int VekStore::heldEvents() const
+{
+    return m_feed ? int(m_feed->held.size()) : 0;
+}
+
 void VekStore::endStream()
 {
     if (const auto stream = std::exchange(m_feed, nullptr))
