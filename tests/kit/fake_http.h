@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUrl>
 
 #include <atomic>
 #include <condition_variable>
@@ -37,11 +38,12 @@ struct Recorded {
 class ReplyGate {
 public:
     void open();
+    bool isOpen() const;
     // Server side: waits until the gate opens; false when stop() came first.
     bool pass(const std::atomic<bool> &stop);
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_open = false;
 };
@@ -121,6 +123,9 @@ public:
     void clearLog();
     // Waits (processing the test's events) until at least n requests reached path.
     bool waitForRequests(const QByteArray &path, int n, int timeoutMs = patienceMs) const;
+    // The requests to path that the server holds on purpose now: waiting at a gate that is
+    // still closed, or open as a stream that the test has not ended yet.
+    int held(const QByteArray &path) const;
 
     // Stops listening and ends every open stream.
     void stop();
@@ -129,5 +134,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The requests to a fake server of this process at url (its port and path) that the server
+// holds on purpose now (see FakeHttpServer::held); 0 when no fake server listens there.
+int heldAt(const QUrl &url);
 
 } // namespace vektest
