@@ -221,7 +221,7 @@ private Q_SLOTS:
         auto *duty = qobject_cast<DutyPage *>(app.nav->top());
         QVERIFY(duty);
         QCOMPARE(duty->agentId(), QStringLiteral("ann"));
-        QVERIFY(QTest::qWaitFor([&] { return !duty->loading(); }));
+        QVERIFY(vektest::waitFor([&] { return !duty->loading(); }));
         QCOMPARE(duty->savedDuty(), QStringLiteral("Варит кофе"));
     }
 
