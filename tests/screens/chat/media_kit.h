@@ -4,7 +4,7 @@
 // with a navigator for pages and the toast, and the text of the toast on screen.
 
 #include "fake_http.h"
-#include "net_quiet.h"
+#include "quiet.h"
 #include "temp_env.h"
 
 #include "vek_office/core/engine/api.h"

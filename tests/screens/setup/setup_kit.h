@@ -7,7 +7,7 @@
 #include "async_wait.h"
 #include "fake_http.h"
 #include "manual_clock.h"
-#include "net_quiet.h"
+#include "quiet.h"
 #include "temp_env.h"
 
 #include "vek_office/core/base/json_read.h"
@@ -204,7 +204,7 @@ struct Office {
         vek::ToastView *view = vek::Toast::visible();
         return view ? view->text() : QString();
     }
-    // Waits until every request sent so far is answered and handled (see net_quiet.h),
+    // Waits until every request sent so far is answered and handled (see quiet.h),
     // and the store's coalesced change went out; false when patience runs out first.
     [[nodiscard]] bool settle()
     {

@@ -12,6 +12,7 @@
 #include "fake_http.h"
 #include "patience.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -117,6 +118,16 @@ inline bool waitQuiet(int timeoutMs = patienceMs)
     qWarning("still open: %s; %d pool threads busy", qPrintable(watch.open().join(QLatin1String(", "))),
              QThreadPool::globalInstance()->activeThreadCount());
     return false;
+}
+
+// Whether every animation under root that ends by itself has ended; those that turn for
+// ever (a spinner's) and paused ones are left.
+inline bool animationsEnded(const QObject *root)
+{
+    for (const QAbstractAnimation *a : root->findChildren<QAbstractAnimation *>())
+        if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0)
+            return false;
+    return true;
 }
 
 } // namespace vektest

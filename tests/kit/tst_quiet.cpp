@@ -1,4 +1,4 @@
-#include "net_quiet.h"
+#include "quiet.h"
 #include "test_registry.h"
 
 #include <QNetworkAccessManager>
@@ -24,7 +24,7 @@ QNetworkReply *get(QNetworkAccessManager &nam, const QString &url, bool *came)
 
 } // namespace
 
-class NetQuietTest : public QObject {
+class QuietTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { RepliesWatch::start(); }
@@ -132,6 +132,6 @@ private Q_SLOTS:
     }
 };
 
-VEK_TEST(NetQuietTest)
+VEK_TEST(QuietTest)
 
-#include "tst_net_quiet.moc"
+#include "tst_quiet.moc"
