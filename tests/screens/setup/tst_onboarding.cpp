@@ -54,7 +54,7 @@ struct Engine {
 
 bool settled(OnboardingPage &page)
 {
-    return vektest::waitFor([&] { return page.aiReady().has_value(); });
+    return vektest::waitFor([&] { return page.aiReady().has_value(); }) && vektest::waitQuiet();
 }
 
 QByteArray provider(bool installed, bool claude, bool signedIn = false)
@@ -298,6 +298,27 @@ private Q_SLOTS:
         QTest::newRow("19") << QStringLiteral("  ") + QString(19, QChar(0x0436)) + QStringLiteral("  ") << false;
         QTest::newRow("20") << QStringLiteral(" ") + QString(20, QChar(0x0436)) + QStringLiteral("\n") << true;
     }
+    // A poll that left before the owner asked for a proposal answers "idle" after it: the
+    // page keeps thinking.
+    void olderPollKeepsThinking()
+    {
+        Engine e("{\"status\":\"idle\"}");
+        OnboardingPage page(*e.o.store);
+        QVERIFY(settled(page));
+        auto gate = std::make_shared<vektest::ReplyGate>();
+        vektest::Reply idle = vektest::Reply::json("{\"status\":\"idle\"}");
+        idle.gate = gate;
+        e.o.engine.route("GET", "/api/onboard", idle);
+        auto polling = page.refresh();
+        QVERIFY(e.o.engine.waitForRequests("/api/onboard", 2));
+        page.about()->setText(QString(20, QChar(0x0436)));
+        vektest::settle(page.propose());
+        QCOMPARE(page.phase(), Phase::thinking);
+        gate->open();
+        vektest::settle(std::move(polling));
+        QCOMPARE(page.phase(), Phase::thinking);
+    }
+
     void proposalNeedsTwentyCharacters()
     {
         QFETCH(QString, typed);
