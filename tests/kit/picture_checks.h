@@ -3,12 +3,24 @@
 // What makes a gallery picture wrong, to check before it is saved: a page that drew nothing,
 // or a label whose text does not fit in the room it was given.
 
+#include <QAbstractAnimation>
 #include <QImage>
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
 
 namespace vektest {
+
+// Stops the animations under root that turn for ever (a spinner's) at their start, so a
+// picture of them is the same on every run.
+inline void holdEndless(QObject *root)
+{
+    for (QAbstractAnimation *a : root->findChildren<QAbstractAnimation *>())
+        if (a->state() != QAbstractAnimation::Stopped && a->totalDuration() < 0) {
+            a->pause();
+            a->setCurrentTime(0);
+        }
+}
 
 // Whether the picture holds one colour only (nothing was drawn on the background).
 inline bool blank(const QImage &picture)

@@ -36,6 +36,7 @@ class TestChatGallery : public QObject {
         bool settled = still();
         view->log()->scrollToBottom();
         settled = settled && still();
+        vektest::holdEndless(&f.host);
         const QImage image = f.host.grab(QRect(QPoint(0, 0), size)).toImage();
         const QStringList cut = vektest::clippedLabels(view);
         delete view;

@@ -69,6 +69,7 @@ QString faultOf(Office &o, QWidget &window)
 {
     if (!o.settle() || !vektest::waitFor([&] { return vektest::animationsEnded(&window); }) || !o.settle())
         return QStringLiteral("the window did not settle");
+    vektest::holdEndless(&window);
     if (vektest::blank(window.grab().toImage()))
         return QStringLiteral("the window is blank");
     if (const QStringList cut = vektest::clippedLabels(&window); !cut.isEmpty())

@@ -53,6 +53,7 @@ void save(QWidget &window, const QString &name)
     QVERIFY(vektest::waitQuiet());
     QVERIFY(vektest::waitFor([&] { return vektest::animationsEnded(&window); }));
     QVERIFY(vektest::waitQuiet());
+    vektest::holdEndless(&window);
     const QImage shot = window.grab().toImage();
     QVERIFY(!vektest::blank(shot));
     const QStringList cut = vektest::clippedLabels(&window);

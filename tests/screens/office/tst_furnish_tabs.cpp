@@ -636,6 +636,7 @@ private Q_SLOTS:
                         sheet->setTab(QStringLiteral("Экран"));
                     const auto still = [&] { return vektest::animationsEnded(&frame); };
                     QVERIFY(t.settle() && t.waitFor(still) && t.settle()); // risen, its pictures in
+                    vektest::holdEndless(&frame);
                     const QImage shot = frame.grab().toImage();
                     QVERIFY(!vektest::blank(shot));
                     const QStringList cut = vektest::clippedLabels(&frame);

@@ -62,6 +62,7 @@ inline QString galleryPicture(const QString &name, int height, const std::functi
             if (settleIt)
                 settleIt(screen);
             still = still && stillOnScreen(frame);
+            vektest::holdEndless(frame);
             const QImage shot = frame->grab().toImage();
             const QString fault = still ? faultOf(shot, frame) : QStringLiteral("the screen did not settle");
             delete frame;

@@ -46,6 +46,7 @@ inline QImage shoot(const std::function<QWidget *()> &make, int width, int heigh
         qWarning("gallery: the screen did not settle");
         return {};
     }
+    vektest::holdEndless(&row);
     const QImage shot = row.grab().toImage();
     if (vektest::blank(shot)) {
         qWarning("gallery: the screen is blank");
