@@ -284,7 +284,7 @@ private Q_SLOTS:
 
         // The owner leaves the tab before the answer: nothing is shown.
         vek::Toast::hide();
-        QTest::qWait(400);
+        QVERIFY(t.desk.settle());
         t.desk.office.engine.route("POST", "/api/ask",
                                    [] {
                                        vektest::Reply r = vektest::Reply::json(R"({"error":"Поздно"})", 400);
@@ -296,7 +296,7 @@ private Q_SLOTS:
         items.last().action();
         delete t.tab;
         QVERIFY(t.desk.office.engine.waitForRequests("/api/ask", 2));
-        QTest::qWait(400);
+        QVERIFY(t.desk.settle());
         QVERIFY(Office::toastText().isEmpty());
     }
 
@@ -364,7 +364,7 @@ private Q_SLOTS:
         t.store().setNight(night);
         t.tab->state().setMode(list ? OfficeMode::list : OfficeMode::iso);
         t.desk.office.changed();
-        QTest::qWait(20);
+        QVERIFY(t.desk.settle());
         QLabel *name = nullptr;
         for (QLabel *label : t.tab->findChildren<QLabel *>())
             if (!label->text().isEmpty() && label->text() == t.store().shortName.toUpper())
@@ -392,7 +392,7 @@ private Q_SLOTS:
         t.store().shortName = shortName;
         t.desk.office.window.resize(width, 800);
         t.desk.office.changed();
-        QTest::qWait(20);
+        QVERIFY(t.desk.settle());
         auto *name = t.tab->findChild<QLabel *>(QStringLiteral("officeName"));
         auto *dot = t.tab->findChild<QWidget *>(QStringLiteral("connDot"));
         QVERIFY(name && dot);

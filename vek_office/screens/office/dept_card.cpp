@@ -225,6 +225,7 @@ DeptCard::DeptCard(VekStore &store, Actions actions, QWidget *parent)
     m_subtitle->setTextFormat(Qt::RichText);
     m_subtitle->setFont(nunito(12.5, 700));
     m_subtitle->setMinimumWidth(40);
+    m_subtitle->setWordWrap(true); // a narrow card takes a second line rather than cut the counts
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
