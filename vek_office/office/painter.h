@@ -605,7 +605,44 @@ public:
     QList<QPointF> m_carLights; // at night: where the headlights light the road, now and after the step
 
 private:
+    // What a frame works with, settled at its start.
+    struct FrameSetup {
+        double t = 0; // the scene time
+        QSizeF house;
+        double W = 0, D = 0; // the house's width and depth
+        int lod = 0;
+        const PartnerOffice *floor = nullptr; // the larger partner whose storey we stand on
+        double lift = 0;                      // -3.4 on that storey
+    };
+    // One frame in parts. Its steps, in order: startFrame; a viewed partner's floor instead
+    // of everything else (paintPartnerFloor); then each part: the ground colour, the night
+    // begins, the background (paintBackground), the items (made once: makeItems; drawItems), the night
+    // ends, the overlays (paintOverlays); at the end the still pictures the frame did not
+    // use are dropped.
     void _paint(QSizeF size, qsizetype count, const std::function<FramePart(qsizetype)> &part);
+    // The part's canvas and area become the painter's.
+    void enterPart(const FramePart &part);
+    // The camera prepared, the time, the house, the level of detail and the lift; what the
+    // last frame left emptied.
+    FrameSetup startFrame(QSizeF size);
+    void paintPartnerFloor(const PartnerOffice &viewed, qsizetype count,
+                           const std::function<FramePart(qsizetype)> &part, double t);
+    // The background picture's content key.
+    QString backgroundKey(const FrameSetup &frame) const;
+    // The background (ground layer, partners beside us, the building) through its
+    // picture, the partners' tap targets (first part), the wall pictures over a bare
+    // building (bareWalls).
+    void paintBackground(QSizeF size, const QString &key, const FrameSetup &frame, bool first);
+    // The items of the pass, sorted: decorations, the near surroundings (lifted), the
+    // departments' furniture, the workstations with their visitors, the pet.
+    void makeItems(Items &items, QList<Label> &labels, QList<GuestTag> &tags, const CatPose &pose,
+                   const FrameSetup &frame);
+    // The overlays in their own colours: night lights, flights, the pet's bubble, labels
+    // and bubbles, visitor tags.
+    void paintOverlays(const QList<Label> &labels, const QList<GuestTag> &tags, const CatPose &pose,
+                       const FrameSetup &frame);
+    // Still pictures that the frame did not use are dropped.
+    void dropUnusedStills();
     // Sorts the items and draws them (after what lies flat on the floor).
     void itemPass(Items &items);
     // Draws sorted items in the part being painted, after the ground; record lists their
