@@ -35,6 +35,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,8 @@ struct WallStyle;
 } // namespace Furn
 
 namespace vek {
+
+struct CarPicture;
 
 // A colour as the scene's tables write it, 0xAARRGGBB.
 inline QColor rgba(quint32 argb)
@@ -244,6 +247,9 @@ public:
     // while the view stands still: the raster engine shrinking a large picture on every frame
     // costs far more than turning a small one. While the view moves, the picture as it is.
     QImage pictureAt(const QImage &image, QSizeF size) const;
+    // A picture smoothly scaled to pixels (device pixels) and mirrored when flip, at the
+    // pixel ratio, made once and kept with the filtered copies.
+    QImage pictureSized(const QImage &image, QSize pixels, bool flip, double ratio) const;
 
     // -----------------------------------------------------------------------------------
     // Shapes (primitives.cpp)
@@ -284,6 +290,9 @@ public:
     void _onPlane(QPointF o, QPointF u, QPointF v, const std::function<void()> &draw, double s);
     bool _sprite(const QString &name, double x, double z, double w, double d, const SpriteOpts &opts = {});
     void _floorTex(const Json &id, std::optional<QColor> tint, double x0, double z0, double x1, double z1, double y);
+    // rect with its corners on whole device pixels of the canvas (halves up); none unless the
+    // canvas is a raster one that only moves and scales (the same both ways).
+    std::optional<QRectF> _onPixels(const QRectF &rect) const;
     // Where _sprite puts a picture of that size (before flipping); none when it would not draw.
     std::optional<QRectF> _spriteRect(QSizeF picture, double x, double z, double w, double d,
                                       const SpriteOpts &opts) const;
@@ -437,12 +446,27 @@ public:
     static Lanes _traffic(int n, double W, double D, double t);
     // n cars per lane as items of the pass.
     void _cars(Items &items, int n, double W, double D, double t);
-    // One car at p along its lane, through a picture of its look (_moving); _carBody draws
-    // it without its shadow, the rims turned by spin.
+    // One car at p along its lane: its shadow, wheels and body each through pictures of
+    // their looks (_moving), on the car's point.
     void _car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p);
-    // The screen rectangle a car's picture is cut to.
+    // The screen rectangle a car's pictures are cut to.
     QRectF _carBox(bool alongX, double x, double z) const;
-    void _carBody(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double spin);
+    // A car's picture as the frame draws it: where it stands (rect, logical pixels, before
+    // it is mirrored), the decoded picture, its table of wheels.
+    struct CarArt {
+        const CarPicture *picture = nullptr;
+        QImage image;
+        QSize full; // the full picture's size
+        QRectF rect;
+        bool flip = false;
+        // From the table's pixels to the screen, the picture standing in on.
+        QTransform frame(const QRectF &on) const;
+        // Where wheel i draws, in the table's pixels.
+        QRectF wheelArea(int i) const;
+    };
+    std::optional<CarArt> _carArt(bool alongX, bool forward, int model, double x, double z) const;
+    // The flat car of boxes, where there is no picture.
+    void _carBody(bool alongX, const QColor &colour, double x, double z);
     // One wheel of a car picture, and its rim, in the picture's pixels (box: cx, cy, rx, ry).
     void _wheel(const double *box, bool model3, bool dark, double slope, double spin);
     void _wheelRim(const double *box, bool model3, bool dark, double slope, double spin);

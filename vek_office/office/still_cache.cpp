@@ -203,10 +203,11 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
     const QRectF inside = bounds.translated(shift);
     const bool whole = inside.left() >= 0 && inside.top() >= 0 && inside.right() <= cam.viewport.width()
                        && inside.bottom() <= cam.viewport.height();
-    // A picture blended unscaled is cut exactly where the frame's edge cuts it; a sprite
-    // drawn live and cut there samples from another start than drawn whole. So a cut thing
-    // comes from a picture also when drawn live (on a raster frame at 1x or 2x); at other
-    // ratios it is drawn live.
+    // A picture blended unscaled is cut exactly where the frame's edge cuts it (a sprite
+    // drawn live and cut there samples from another start than drawn whole), and a thing of
+    // layers (a car over its wheels) blends among its layers in the picture before it meets
+    // the frame. So on a raster frame at 1x or 2x a moving thing always comes from a
+    // picture, made now when none is kept; at other ratios it is drawn live.
     const QPaintEngine *engine = c->paintEngine();
     const bool exact =
         m_mainFrame && bounds.isValid() && cutsExactly(ratio) && engine && engine->type() == QPaintEngine::Raster;
@@ -215,7 +216,7 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
     if ((cached || exact) && !inside.intersects(QRectF(QPointF(0, 0), cam.viewport)))
         return; // nothing of it on the screen
     if (!cached) {
-        if (exact && !whole) {
+        if (exact) {
             show(make(), QPointF(around.topLeft()));
             return;
         }
