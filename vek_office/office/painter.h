@@ -505,8 +505,12 @@ public:
     // cat.cpp: the pet and its bubble.
     void _cat(const CatPose &pose, double t);
     void _dog(const CatPose &pose, double t);
+    // The pet in a look of its figure (petLook), from the picture of that look.
+    void _pet(const CatPose &pose, double t, bool dog);
+    // Where the pet's figure draws (its pictures are cut to it).
+    QRectF _petFigureBox(const CatPose &pose) const;
     // Draws a figure's parts in order, 1.5 times its size about the pet's floor point.
-    void _pet(const CatPose &pose, const PetFigure &figure, const QColor &shadow, double shadowR);
+    void _petFigure(const CatPose &pose, const PetFigure &figure, const QColor &shadow, double shadowR);
     void _catBubble(const CatPose &pose, double t);
     // overlays.cpp: night lights, hand-off flights, labels and speech bubbles.
     void _nightLights(double w, double d);
