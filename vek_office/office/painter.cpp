@@ -255,10 +255,10 @@ void OfficePainter::makeItems(Items &items, QList<Label> &labels, QList<GuestTag
                               const FrameSetup &frame)
 {
     _decor(items, frame.lod);
-    const qsizetype near = items.size();
+    const qsizetype near = items.size(), lights = headlights.size();
     _outsideNear(items, frame.W, frame.D, frame.t);
     _carsMove(frame.lift);
-    _lifted(items, near, frame.lift);
+    _lifted(items, near, frame.lift, lights);
     _deptItems(items, frame.lod);
     addStations(items, labels, &tags, frame.lod, frame.t);
     const double t = frame.t;

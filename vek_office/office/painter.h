@@ -352,6 +352,9 @@ public:
                        std::optional<double> strokeWidth = std::nullopt);
     void _cachedDot(QPointF centre, const QColor &colour, double alpha, double r, double blur,
                     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver);
+    // _glow through _moving: a glow lying on the floor that moves (a headlight's).
+    void _cachedGlow(double x, double z, const QColor &colour, double height, double radius, double opacity,
+                     QPainter::CompositionMode mode = QPainter::CompositionMode_Screen);
     // The screen rectangle around a world box (x, z the floor centre, w, d, y0..y1).
     QRectF _screenBox(double x, double z, double w, double d, double y0, double y1) const;
 
@@ -366,7 +369,8 @@ public:
     // partner_scene.cpp: partner offices beside the building and on another storey.
     void _sideOffices(double t);
     void _partnerFloorScene(const PartnerOffice &partner, double t);
-    void _lifted(Items &items, qsizetype from, double lift);
+    // Items from from on (and the headlights from lightsFrom on) are drawn lift lower.
+    void _lifted(Items &items, qsizetype from, double lift, qsizetype lightsFrom = 0);
     bool _partnerRich(const PartnerOffice &partner, double x0, double t, std::optional<QSizeF> shell = std::nullopt);
     void _partnerPlan(const PartnerOffice &partner, double x0, double t, std::optional<QSizeF> shell = std::nullopt);
     void _partnerDesk(const PartnerOffice &partner, const PartnerStaff &member, double x, double z, double t);

@@ -110,19 +110,19 @@ void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
             const QSizeF floor = carFloor(i < 2);
             const QRectF body(QPointF(x - floor.width() / 2, z - floor.height() / 2), floor);
             m_carFloors.append(body.united(body.translated(reach)));
+            // At night every car, in view or not, leaves its headlight, which lights the road
+            // ahead of it (its lift is the one its item is drawn at, _lifted).
             if (night) {
                 const QPointF light = i < 2 ? QPointF(x + sign * headlightAhead, z) : QPointF(x, z + sign * headlightAhead);
                 m_carLights << light << light + reach;
+                headlights.append(Headlight(light, cam.lift));
             }
             const QColor colour = rgba(kCarColours[number % 6]);
             const int model = number % 3 + 1;
-            // A car comes from its picture, cut to its box; at night it also leaves its
-            // headlight, which lights the road ahead.
-            std::optional<QRectF> box;
-            if (!night)
-                box = _carBox(i < 2, x, z);
+            // A car comes from its pictures, cut to its box.
             items.append({cam.depth(x, z), QStringLiteral("car:%1:%2").arg(i).arg(j),
-                          [this, i, colour, model, x, z, p] { _car(i < 2, colour, i % 2 == 0, model, x, z, p); }, box});
+                          [this, i, colour, model, x, z, p] { _car(i < 2, colour, i % 2 == 0, model, x, z, p); },
+                          _carBox(i < 2, x, z)});
         }
 }
 
@@ -134,13 +134,6 @@ QRectF OfficePainter::_carBox(bool alongX, double x, double z) const
 
 void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p)
 {
-    if (night) {
-        // Every part of a frame draws the car; its light is left once.
-        const double ahead = forward ? headlightAhead : -headlightAhead;
-        const Headlight light(alongX ? QPointF(x + ahead, z) : QPointF(x, z + ahead), cam.lift);
-        if (!headlights.contains(light))
-            headlights.append(light);
-    }
     // The rims turn in steps of a twelfth of their pattern's period (six holes a turn on
     // model 3, five openings on the others): so a wheel has a few looks.
     const int holes = model == 3 ? 6 : 5;
