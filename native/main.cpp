@@ -1,5 +1,6 @@
 #include "main_window.h"
 #include "first_frame.h"
+#include "frame_count.h"
 #include "menu_bar.h"
 
 #include "vek_office/core/platform/links.h"
@@ -141,6 +142,7 @@ int main(int argc, char *argv[])
                      [](const QUrl &link) { vek::IncomingLinks::get().deliver(link); });
     window.show();
     vekmora::FirstFrameQuit::watch(window, app.arguments());
+    vekmora::FrameCount::watch(window, app.arguments());
     scheduleScreenshot(window, app.arguments());
     return app.exec();
 }
