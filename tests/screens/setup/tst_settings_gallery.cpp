@@ -145,6 +145,10 @@ private Q_SLOTS:
         const Json doc{{"guides", guides}, {"requests", Json::array({request})}, {"checking", true}, {"error", "таймаут"}};
         o.engine.route("GET", "/api/setup", vektest::Reply::json(QByteArray::fromStdString(doc.dump())));
         galleryPicture(QStringLiteral("settings-services.png"), 900, [&](bool) { return new SetupPage(*o.store); }, waitLoad);
+        o.engine.route("GET", "/api/setup", vektest::Reply::json(QByteArray(R"({"guides":[]})")));
+        galleryPicture(QStringLiteral("settings-services-empty.png"), 500, [&](bool) { return new SetupPage(*o.store); },
+                       waitLoad);
+        o.engine.route("GET", "/api/setup", vektest::Reply::json(QByteArray::fromStdString(doc.dump())));
         galleryPicture(QStringLiteral("settings-guide-sheet.png"), 900, [&](bool) {
             auto *box = new QWidget;
             auto *column = new QVBoxLayout(box);
