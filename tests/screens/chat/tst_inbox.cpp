@@ -514,6 +514,18 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("baselines %1 and %2").arg(nameBase).arg(claudeBase)));
         const qreal gap = claude.left() - (name.left() + big.horizontalAdvance(QStringLiteral("Аня")));
         QVERIFY2(gap <= 8, qPrintable(QStringLiteral("gap %1").arg(gap)));
+        // The line is as tall as the name, with or without "· Claude".
+        for (const bool external : {true, false}) {
+            VekTask t = mine;
+            t.id = external ? QStringLiteral("x1") : QStringLiteral("x2");
+            t.external = external;
+            solo.setTask(t);
+            QTRY_VERIFY(piece(QStringLiteral("Аня")).height() > 0);
+            const QRect shownName = piece(QStringLiteral("Аня")), result = piece(solo.resultText());
+            const double nameEnds = shownName.top() + big.height();
+            QVERIFY2(result.top() - nameEnds <= 8,
+                     qPrintable(QStringLiteral("name ends at %1, result starts at %2").arg(nameEnds).arg(result.top())));
+        }
         QCOMPARE(card->resultText(), QStringLiteral("Итог: меню"));
         QVERIFY(!card->finishedWithResult()); // no outcome: the hourglass
 

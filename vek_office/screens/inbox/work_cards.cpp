@@ -327,7 +327,6 @@ DoneCard::DoneCard(VekStore &store, const VekTask &task, QWidget *parent)
     claudeColumn->setSpacing(0);
     claudeColumn->addSpacing(qRound(QFontMetricsF(nunito(15, 800)).ascent() - QFontMetricsF(nunito(12.5, 800)).ascent()));
     claudeColumn->addWidget(m_claude);
-    claudeColumn->addStretch(1);
     line->addLayout(claudeColumn);
     line->addWidget(m_mark, 0, Qt::AlignVCenter);
     line->addStretch(1);
