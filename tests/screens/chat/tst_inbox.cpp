@@ -520,6 +520,8 @@ private Q_SLOTS:
             t.id = external ? QStringLiteral("x1") : QStringLiteral("x2");
             t.external = external;
             solo.setTask(t);
+            // At its own height, as the inbox's list lays it out.
+            solo.resize(420, solo.hasHeightForWidth() ? solo.heightForWidth(420) : solo.sizeHint().height());
             QTRY_VERIFY(piece(QStringLiteral("Аня")).height() > 0);
             const QRect shownName = piece(QStringLiteral("Аня")), result = piece(solo.resultText());
             const double nameEnds = shownName.top() + big.height();
