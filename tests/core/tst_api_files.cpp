@@ -436,12 +436,13 @@ private Q_SLOTS:
         QVERIFY(refusal);
         QCOMPARE(refusal->message(), QStringLiteral("отменено"));
 
-        // No longer wanted while the engine prepares: a cancel too, not a copy that took too long.
+        // No longer wanted while the engine prepares: the copy was not made in time.
         serveLite(1'000, pattern(900), 3, R"("v3")");
         asked = 0;
         refusal = refusalOfRun([&] { return ++asked < 3; });
         QVERIFY(refusal);
-        QCOMPARE(refusal->message(), QStringLiteral("отменено"));
+        QCOMPARE(refusal->message(), QStringLiteral("Компьютер не успел подготовить ролик"));
+        QCOMPARE(refusal->status(), std::nullopt);
 
         QCOMPARE(filesUnder(VekApi::privateTempDir()), QStringList());
     }

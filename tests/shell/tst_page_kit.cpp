@@ -5,6 +5,7 @@
 #include "waits.h"
 
 #include "vek_office/gui/palette.h"
+#include "vek_office/screens/page_kit/cards.h"
 #include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/theme.h"
@@ -206,6 +207,40 @@ private Q_SLOTS:
         QVERIFY(row.items().isEmpty());
         QCOMPARE(row.heightForWidth(300), 0);
         QTRY_VERIFY(gone.isNull());
+    }
+
+    // A row shows its subtitle only when it has one; alone, the title sits in the middle of
+    // the row, with or without a switch beside it.
+    void titledRowCentresALoneTitle_data()
+    {
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<bool>("trailing");
+        QTest::newRow("no subtitle") << QString() << false;
+        QTest::newRow("no subtitle, a switch") << QString() << true;
+        QTest::newRow("subtitle cleared") << QStringLiteral("Будет убран") << false;
+    }
+    void titledRowCentresALoneTitle()
+    {
+        QFETCH(QString, subtitle);
+        QFETCH(bool, trailing);
+        QWidget *side = nullptr;
+        if (trailing) {
+            side = new QWidget;
+            side->setFixedSize(52, 40);
+        }
+        TitledRow row(icons::gear, QStringLiteral("Статистика приложений"), subtitle, [] {}, !trailing, side);
+        if (!subtitle.isEmpty())
+            row.setSubtitle(QString());
+        showAt(row, QSize(400, row.sizeHint().height()));
+        const auto *title = row.findChild<QLabel *>(QStringLiteral("rowTitle"));
+        const auto *under = row.findChild<QLabel *>(QStringLiteral("rowSubtitle"));
+        QVERIFY(!under->isVisible());
+        const int middle = title->geometry().center().y();
+        QVERIFY2(std::abs(middle - row.rect().center().y()) <= 1,
+                 qPrintable(QStringLiteral("title middle %1, row middle %2").arg(middle).arg(row.rect().center().y())));
+
+        row.setSubtitle(QStringLiteral("Вторая строка"));
+        QTRY_VERIFY(under->isVisible());
     }
 };
 

@@ -3,6 +3,7 @@
 // colour; and their name tags: a pill in the channel's colour, with a card of the visitor's
 // words for the newest one up close.
 
+#include "vek_office/core/base/quotes.h"
 #include "vek_office/office/cache_key.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/painter.h"
@@ -273,7 +274,7 @@ QRectF OfficePainter::_guestTag(QPointF at, const Visitor &visitor, int detail, 
         firstStyle.font = nunito(10.5, 700);
         firstStyle.color = QColor::fromRgba(0xFF1D1B18u);
         firstStyle.lineHeight = 1.2;
-        first = _tp(visitor.text.isEmpty() ? state : QStringLiteral("«") + visitor.text + QStringLiteral("»"),
+        first = _tp(visitor.text.isEmpty() ? state : quoted(visitor.text),
                     firstStyle, 2, 160);
         if (!visitor.text.isEmpty() && !state.isEmpty()) {
             TextStyle secondStyle;

@@ -7,6 +7,7 @@
 #include "test_registry.h"
 
 #include "vek_office/core/base/json_read.h"
+#include "vek_office/gui/palette.h"
 #include "vek_office/screens/inbox/inbox_tab.h"
 #include "vek_office/screens/inbox/need_card.h"
 #include "vek_office/screens/inbox/work_cards.h"
@@ -502,6 +503,27 @@ private Q_SLOTS:
                                   .arg(name.left()).arg(name.width()).arg(claude.left()).arg(claude.right()).arg(time.left());
         QVERIFY2(claude.left() - name.left() < 80, qPrintable(where));
         QVERIFY2(time.left() - claude.right() > 60, qPrintable(where));
+        // The two share a baseline and stand the line's spacing apart.
+        const QFontMetricsF big(nunito(15, 800)), small(nunito(12.5, 800));
+        const qreal nameBase = name.top() + big.ascent(), claudeBase = claude.top() + small.ascent();
+        QVERIFY2(std::abs(nameBase - claudeBase) <= 1,
+                 qPrintable(QStringLiteral("baselines %1 and %2").arg(nameBase).arg(claudeBase)));
+        const qreal gap = claude.left() - (name.left() + big.horizontalAdvance(QStringLiteral("Аня")));
+        QVERIFY2(gap <= 8, qPrintable(QStringLiteral("gap %1").arg(gap)));
+        // The line is as tall as the name, with or without "· Claude".
+        for (const bool external : {true, false}) {
+            VekTask t = mine;
+            t.id = external ? QStringLiteral("x1") : QStringLiteral("x2");
+            t.external = external;
+            solo.setTask(t);
+            // At its own height, as the inbox's list lays it out.
+            solo.resize(420, solo.hasHeightForWidth() ? solo.heightForWidth(420) : solo.sizeHint().height());
+            QTRY_VERIFY(piece(QStringLiteral("Аня")).height() > 0);
+            const QRect shownName = piece(QStringLiteral("Аня")), result = piece(solo.resultText());
+            const double nameEnds = shownName.top() + big.height();
+            QVERIFY2(result.top() - nameEnds <= 8,
+                     qPrintable(QStringLiteral("name ends at %1, result starts at %2").arg(nameEnds).arg(result.top())));
+        }
         QCOMPARE(card->resultText(), QStringLiteral("Итог: меню"));
         QVERIFY(!card->finishedWithResult()); // no outcome: the hourglass
 

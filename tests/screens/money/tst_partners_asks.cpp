@@ -43,14 +43,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("words");
         QTest::addColumn<bool>("alwaysShown");
         QTest::addColumn<bool>("alwaysEnabled");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shownName");
         QTest::newRow("own staff") << "ann" << "Анна" << "direct" << "«Колос» (Анна) просит: Аня" << "Пойдёт сразу ему" << true
-                                   << true;
+                                   << true << "Колос" << "«Колос»";
         QTest::newRow("the director") << "tavo" << "Анна" << "director" << "«Колос» (Анна) просит: Таво"
-                                      << "Пойдёт через директора" << false << true;
+                                      << "Пойдёт через директора" << false << true << "Колос" << "«Колос»";
         QTest::newRow("an unknown id") << "ghost" << "" << "reception" << "«Колос» просит: ghost" << "Пойдёт через ресепшен"
-                                       << true << false;
+                                       << true << false << "Колос" << "«Колос»";
         QTest::newRow("an unknown route") << "bo" << "" << "teleport" << "«Колос» просит: Бо" << "Пойдёт через ресепшен"
-                                          << true << true;
+                                          << true << true << "Колос" << "«Колос»";
+        QTest::newRow("quotes in the name") << "ann" << "" << "direct" << "«Пекарня „Колос“» просит: Аня"
+                                            << "Пойдёт сразу ему" << true << true << "Пекарня «Колос»"
+                                            << "«Пекарня „Колос“»";
     }
     void texts()
     {
@@ -61,7 +66,9 @@ private Q_SLOTS:
         QFETCH(QString, words);
         QFETCH(bool, alwaysShown);
         QFETCH(bool, alwaysEnabled);
-        Card c(office(QStringLiteral("p1"), {{"name", "Колос"}, {"route", toStd(route)}}),
+        QFETCH(QString, name);
+        QFETCH(QString, shownName);
+        Card c(office(QStringLiteral("p1"), {{"name", toStd(name)}, {"route", toStd(route)}}),
                ask(QStringLiteral("r1"), to, {{"who", toStd(who)}}));
         QCOMPARE(c.card->titleText(), title);
         QCOMPARE(c.card->bodyText(), QStringLiteral("Сделай афишу"));
@@ -70,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(c.card->alwaysButton()->isEnabled(), alwaysEnabled);
         if (alwaysShown)
             QCOMPARE(c.card->alwaysText(),
-                     QStringLiteral("Всегда разрешать: ") + c.card->addressee() + QStringLiteral(" выполняет всё, что просит «Колос»"));
+                     QStringLiteral("Всегда разрешать: ") + c.card->addressee() + QStringLiteral(" выполняет всё, что просит ") + shownName);
     }
 
     void decide()

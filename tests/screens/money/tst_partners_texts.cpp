@@ -87,6 +87,10 @@ private Q_SLOTS:
         QTest::newRow("floor, smaller") << "floor" << std::optional(QSizeF(5, 5)) << std::optional(QSizeF(30, 20))
                                         << std::optional(QStringLiteral("Колос"))
                                         << "«Колос» больше — он первый этаж, твой офис сверху." + tail;
+        QTest::newRow("floor, smaller, quotes in the name")
+            << "floor" << std::optional(QSizeF(5, 5)) << std::optional(QSizeF(30, 20))
+            << std::optional(QStringLiteral("Пекарня «Колос»"))
+            << "«Пекарня „Колос“» больше — он первый этаж, твой офис сверху." + tail;
         QTest::newRow("floor, smaller, no name") << "floor" << std::optional(QSizeF(5, 5)) << std::optional(QSizeF(30, 20))
                                                  << noName << "«Партнёр» больше — он первый этаж, твой офис сверху." + tail;
     }

@@ -88,6 +88,12 @@ private Q_SLOTS:
             return tab;
         };
         QVERIFY(QFile::exists(setupkit::galleryPicture(QStringLiteral("office-tab-list.png"), 760, list, settle)));
+        const auto top = [&](bool) {
+            auto *tab = new OfficeTab(*office.store, {}, {});
+            tab->state().setMode(OfficeMode::top);
+            return tab;
+        };
+        QVERIFY(QFile::exists(setupkit::galleryPicture(QStringLiteral("office-tab-top.png"), 760, top, settle)));
     }
 
     void pages()

@@ -278,6 +278,37 @@ private slots:
         QCOMPARE(rig.cam.focus, QPointF(-3, 23));
         QCOMPARE(rig.targetPan, rig.cam.focus);
     }
+
+    // Seen from above, the speech bubbles over the first row stay below the band the tab
+    // lays over the view's top (the banner and the counters), in wide and tall windows.
+    void planViewKeepsTheFirstRowsBubblesClearOfTheTopBand_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 800);
+        QTest::newRow("narrow") << QSize(900, 700);
+    }
+    void planViewKeepsTheFirstRowsBubblesClearOfTheTopBand()
+    {
+        QFETCH(QSize, size);
+        viewkit::ViewRig rig(size);
+        for (const char *id : {"tavo", "ann", "bo", "cy"})
+            rig.office.status(QString::fromLatin1(id), QStringLiteral("working"), QStringLiteral("Считаю заказы на неделю вперёд"));
+        rig.office.changed();
+        const QMarginsF band(10, 104, 10, 76);
+        rig.view->setMode(vek::OfficeMode::top);
+        rig.view->setInsets(band);
+        rig.view->refit();
+        rig.settle();
+        rig.ticker().fire(10'000'000);
+        static_cast<QWidget *>(rig.view)->grab();
+        const QList<vek::BubbleHit> hits = vek::sceneState().bubbleHits;
+        QCOMPARE(hits.size(), 4);
+        for (const vek::BubbleHit &hit : hits) {
+            const bool closes = hit.close.y() > -1000;
+            const double top = closes ? std::min(hit.rect.top() + 4, hit.close.y() - 9) : hit.rect.top() + 4;
+            QVERIFY2(top >= band.top(), qPrintable(QStringLiteral("%1's bubble at %2").arg(hit.agentId).arg(top)));
+        }
+    }
 };
 
 VEK_TEST(TestViewCamera)

@@ -43,6 +43,7 @@ public:
     QString token;
     bool engine = true;
     bool fetch = true;
+    bool claudeInstaller = true; // the build knows where to fetch the coding tool
     QString site = QStringLiteral("nodejs.example");
     // install(): the steps it reports, a wait on the clock, then a raise or the result.
     QStringList steps{QStringLiteral("ищу Node.js"), QStringLiteral("распаковываю офис"), QStringLiteral("запускаю офис")};
@@ -82,6 +83,7 @@ public:
     QString localToken(int) override { return token; }
     bool hasEngine() override { return engine; }
     bool canFetchNode() override { return fetch; }
+    bool canInstallClaude() override { return claudeInstaller; }
     QString nodeSiteHost() override { return site; }
     QCoro::Task<vek::Json> install(vek::MacOffice::Step step) override
     {

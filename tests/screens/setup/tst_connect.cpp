@@ -370,6 +370,30 @@ private Q_SLOTS:
         QCOMPARE(*start->state().claudeError, QStringLiteral("Claude Code не поставился. Попробуй ещё раз."));
     }
 
+    // A build that cannot fetch Claude Code offers no button that can only fail: it says so
+    // and leads to the manual way.
+    void claudeInstallOfferedOnlyWhereTheBuildCanFetchIt_data()
+    {
+        QTest::addColumn<bool>("installer");
+        QTest::newRow("the build knows the installer") << true;
+        QTest::newRow("no installer in the build") << false;
+    }
+    void claudeInstallOfferedOnlyWhereTheBuildCanFetchIt()
+    {
+        QFETCH(bool, installer);
+        Office o;
+        ScriptedOffice ops;
+        ops.nodeFound = node22();
+        ops.claudeInstaller = installer;
+        ConnectPage page(*o.store);
+        ConnectStart *start = page.start();
+        QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
+        QCOMPARE(shown(start, button(start, "installClaude")), installer);
+        QCOMPARE(shown(start, button(start, "claudeManual")), !installer);
+        QCOMPARE(label(start, "claudeText")->text().contains(QStringLiteral("Эта сборка не умеет ставить Claude Code сама")),
+                 !installer);
+    }
+
     void useLocalConnectsWithTheLocalToken()
     {
         Office o;

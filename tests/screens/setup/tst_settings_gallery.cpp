@@ -147,6 +147,9 @@ private Q_SLOTS:
         o.engine.route("GET", "/api/setup", vektest::Reply::json(QByteArray::fromStdString(doc.dump())));
         galleryPicture(QStringLiteral("settings-services.png"), 900, [&](bool) { return new SetupPage(*o.store); });
         QVERIFY(o.engine.count("/api/setup") >= 4); // each of the four screens had its answer
+        o.engine.route("GET", "/api/setup", vektest::Reply::json(QByteArray(R"({"guides":[]})")));
+        galleryPicture(QStringLiteral("settings-services-empty.png"), 500, [&](bool) { return new SetupPage(*o.store); });
+        o.engine.route("GET", "/api/setup", vektest::Reply::json(QByteArray::fromStdString(doc.dump())));
         galleryPicture(QStringLiteral("settings-guide-sheet.png"), 900, [&](bool) {
             auto *box = new QWidget;
             auto *column = new QVBoxLayout(box);

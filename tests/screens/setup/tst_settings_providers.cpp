@@ -236,6 +236,7 @@ private Q_SLOTS:
         QFETCH(QString, login);
         QFETCH(bool, install);
         Office o;
+        ScriptedOffice ops; // a build that can install Claude Code here
         // Another computer: an address of the loopback range that is not this computer's name.
         o.store->api = VekApi(here ? o.engine.baseUrl() : QStringLiteral("http://192.168.1.20:4777"), QString());
         ConnectSheet sheet(*o.store, provider(id, installed, signedIn, false));
@@ -249,6 +250,25 @@ private Q_SLOTS:
         const QStringList texts = shownTexts(&sheet);
         QCOMPARE(texts.contains(QStringLiteral("Чтобы сотрудники работали, нужна платная подписка Claude: Pro или Max.")),
                  id == "claude" && !signedIn);
+    }
+
+    // A build that cannot fetch Claude Code says so in place of an install button that
+    // could only fail, and shows the manual way.
+    void sheetWithoutTheInstallerInTheBuild()
+    {
+        Office o;
+        ScriptedOffice ops;
+        ops.claudeInstaller = false;
+        o.store->api = VekApi(o.engine.baseUrl(), QString());
+        Json p = provider("claude", false, false, true);
+        p["install"] = "https://example.com/claude";
+        ConnectSheet sheet(*o.store, p);
+        QVERIFY(sheet.here());
+        QVERIFY(!sheet.body()->findChild<BusyButton *>(QStringLiteral("install")));
+        QCOMPARE(stepText(sheet, 1, "stepTitle"), QStringLiteral("Поставь Claude Code на этот компьютер"));
+        QCOMPARE(stepText(sheet, 1, "stepHint"),
+                 QStringLiteral("Эта сборка не умеет ставить Claude Code сама. Поставь его вручную, здесь всё обновится само."));
+        QVERIFY(buttonLabelled(sheet.body(), QStringLiteral("Как поставить")));
     }
 
     void sheetPollsAndCloses()

@@ -116,6 +116,28 @@ private Q_SLOTS:
         QVERIFY(buttonLabelled(sheet->body(), QStringLiteral("Не нужно, справимся без него")));
     }
 
+    // With no guide to show, "Все сервисы" says there are none instead of standing over nothing.
+    void noGuidesSaysSo_data()
+    {
+        QTest::addColumn<bool>("hiddenOnly");
+        QTest::newRow("no guides") << false;
+        QTest::newRow("only hidden guides") << true;
+    }
+    void noGuidesSaysSo()
+    {
+        QFETCH(bool, hiddenOnly);
+        Office o;
+        o.online();
+        const Json listed = hiddenOnly ? Json::array({guides()[2]}) : Json::array();
+        o.engine.route("GET", "/api/setup", vektest::Reply::json(QByteArray::fromStdString(Json{{"guides", listed}}.dump())));
+        auto *page = new SetupPage(*o.store);
+        Pushed shown(o, page);
+        QTRY_VERIFY(shownTexts(page).contains(QStringLiteral("Все сервисы")));
+        flushDeletes();
+        QVERIFY(!page->findChild<TitledRow *>());
+        QVERIFY(shownTexts(page).contains(QStringLiteral("Сервисов пока нет: офис ещё не знает, что можно подключить.")));
+    }
+
     void sheetWithoutRequest()
     {
         Office o;

@@ -98,6 +98,11 @@ private Q_SLOTS:
         ops.engine = false;
         ops.claudeAt = QStringLiteral("/usr/local/bin/claude");
         galleryPicture(QStringLiteral("setup-connect-no-engine.png"), 900, [&](bool) { return new ConnectPage(*o.store); });
+        ops.engine = true;
+        ops.claudeAt.reset();
+        ops.claudeInstaller = false;
+        galleryPicture(QStringLiteral("setup-connect-no-claude-installer.png"), 1000,
+                       [&](bool) { return new ConnectPage(*o.store); });
     }
 
     void pairing()

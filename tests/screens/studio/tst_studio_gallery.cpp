@@ -59,6 +59,9 @@ void fillStudio(Desk &desk)
     const QList<QColor> colors{QColor(0xC0, 0x7A, 0x3A), QColor(0x3A, 0x7A, 0xC0), QColor(0x6A, 0xA0, 0x50),
                                QColor(0x90, 0x50, 0xA0)};
     desk.office.engine.route("GET", "/api/thumb", [colors](const vektest::Recorded &request) {
+        // One video has no picture: its tile shows the camera in its place.
+        if (request.rawQuery.contains("e.mp4"))
+            return vektest::Reply::text(QByteArray(), 404);
         return vektest::Reply::text(thumb(colors[qHash(request.rawQuery) % colors.size()]));
     });
     putVideos(desk, {video("ready/утро.mp4", "Утренний латте за 30 секунд"),

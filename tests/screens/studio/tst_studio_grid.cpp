@@ -9,6 +9,7 @@
 #include "vek_office/screens/studio/studio_parts.h"
 #include "vek_office/screens/studio/studio_tab.h"
 #include "vek_office/screens/studio/video_page.h"
+#include "vek_office/widgets/theme.h"
 
 #include <QDateTime>
 #include <QScrollArea>
@@ -93,6 +94,40 @@ private Q_SLOTS:
         QCOMPARE(grid.tiles()[0]->carouselBadge(), QStringLiteral("Карусель · 7"));
         QCOMPARE(grid.tiles()[1]->carouselBadge(), QStringLiteral("Карусель · 1"));
         QCOMPARE(grid.tiles()[2]->carouselBadge(), QString());
+    }
+
+    // A video whose picture cannot be loaded shows the camera in its place, and the play
+    // badge does not cover it.
+    void missingPictureLeavesTheCameraInSight()
+    {
+        Desk desk;
+        desk.office.engine.route("GET", "/api/thumb", vektest::Reply::text(QByteArray(), 404));
+        putVideos(desk, {video("lost.mp4", "Без кадра")});
+        auto *grid = new VideoGrid(desk.store());
+        desk.office.window.resize(820, 700);
+        desk.nav->push(grid);
+        grid->choose(QStringLiteral("all"));
+        VideoTile *tile = grid->tiles().first();
+        const QColor muted = VekTheme::vek(tile).muted;
+        // The camera's muted strokes around the picture's middle, where the badge stands (the
+        // badge's own grey lies near the muted colour but without its warmth).
+        const auto cameraPixels = [&] {
+            const int pictureHeight = tile->height() - VideoTile::textHeight;
+            const QImage shot =
+                tile->grab(QRect(tile->width() / 2 - 60, pictureHeight / 2 - 60, 120, 120)).toImage();
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (std::abs(c.red() - muted.red()) + std::abs(c.green() - muted.green())
+                            + std::abs(c.blue() - muted.blue()) <= 30
+                        && c.red() - c.blue() >= 10)
+                        ++n;
+                }
+            return n;
+        };
+        QTRY_VERIFY(desk.office.engine.count("/api/thumb") > 0);
+        QTRY_VERIFY2(cameraPixels() >= 60, qPrintable(QStringLiteral("%1 pixels of the camera").arg(cameraPixels())));
     }
 
     void tabCountsAndNotifier()

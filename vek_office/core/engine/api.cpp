@@ -1018,8 +1018,6 @@ struct VekApi::Ops {
                 status(texts.longWait, std::nullopt);
             co_await Clock::get()->sleep(pollPauseMs);
         }
-        if (!stillWanted())
-            throw cancelled();
         if (!ready)
             throw VekApiError(texts.tooLong);
 

@@ -669,6 +669,11 @@ int MacOffice::cmp(const QString &a, const QString &b)
     return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
 }
 
+bool MacOffice::canInstallClaude()
+{
+    return fetchable(setup().claudeScript);
+}
+
 QCoro::Task<std::optional<QString>> MacOffice::installClaude()
 {
     const Setup s = setup();

@@ -148,6 +148,8 @@ public:
     static QCoro::Task<std::optional<QString>> claude();
     // Compares dotted versions part by part as numbers; more parts win a tie.
     static int cmp(const QString &a, const QString &b);
+    // Whether this build knows a usable address of the tool's install script.
+    static bool canInstallClaude();
     // Installs the tool with its vendor's script. None when the tool is there afterwards,
     // else a text for the owner.
     static QCoro::Task<std::optional<QString>> installClaude();

@@ -8,6 +8,7 @@
 #include "vek_office/core/store/store.h"
 
 #include "vek_office/core/base/clock.h"
+#include "vek_office/core/base/quotes.h"
 
 #include <QRegularExpression>
 
@@ -276,7 +277,7 @@ void VekStore::applyPartnerEvent(const Json &event)
             if (knownAsks.contains(ask.rid))
                 continue;
             const QString text = ask.text.size() > kAskShown ? ask.text.left(kAskShown) + QStringLiteral("…") : ask.text;
-            _feed(QStringLiteral("Партнёр «%1» просит %2: %3").arg(office.name, staffName(ask.to), text), ask.to);
+            _feed(QStringLiteral("Партнёр %1 просит %2: %3").arg(quoted(office.name), staffName(ask.to), text), ask.to);
         }
 }
 

@@ -1,5 +1,7 @@
 #include "vek_office/core/store/video_review.h"
 
+#include "vek_office/core/base/quotes.h"
+
 namespace vek {
 
 const StudioSettings &StudioSettings::defaults()
@@ -16,7 +18,7 @@ QString studioPath(const VideoItem &video, const StudioSettings &settings)
 std::optional<ReviewHandOff> reviewHandOff(const VideoItem &video, const QString &status, const QString &note,
                                            bool publish, const StudioSettings &settings)
 {
-    const QString where = QStringLiteral("«") + video.name + QStringLiteral("», проект ") + video.project
+    const QString where = quoted(video.name) + QStringLiteral(", проект ") + video.project
         + QStringLiteral(", файл `") + studioPath(video, settings) + u'`';
     ReviewHandOff out;
     if (status == QLatin1String("approved")) {
@@ -29,11 +31,11 @@ std::optional<ReviewHandOff> reviewHandOff(const VideoItem &video, const QString
         out.askText = QStringLiteral("Автор утвердил ролик к публикации (кнопка «Утверждаю» в кинозале офиса): ") + where
             + u'.';
         if (!note.isEmpty())
-            out.askText += QStringLiteral(" Пожелание автора: «") + note + QStringLiteral("».");
+            out.askText += QStringLiteral(" Пожелание автора: ") + quoted(note) + QStringLiteral(".");
         out.askText += QStringLiteral(" Опубликуй по правилам студии: аккаунты проекта по `_studio/публикация.md`, "
                                       "подпись — caption.txt в папке ролика (или подготовь, если нет), после публикации "
                                       "posts_list_failed и проверка блокировок YouTube.");
-        out.askText += QStringLiteral(" Ролики проекта «") + settings.keptProject + QStringLiteral("» через ")
+        out.askText += QStringLiteral(" Ролики проекта ") + quoted(settings.keptProject) + QStringLiteral(" через ")
             + settings.outsideService + QStringLiteral(" не публикуются: такой ролик только подготовь и сообщи автору.");
         out.feedText = QStringLiteral("Утверждён: ") + video.name + QStringLiteral(" → ") + settings.publisherDative
             + QStringLiteral(" на публикацию");

@@ -1,5 +1,6 @@
 #include "vek_office/screens/dialogs/model_picker.h"
 
+#include "vek_office/core/base/quotes.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/app_icon.h"
@@ -409,7 +410,7 @@ QCoro::Task<bool> confirmChatgptFor(QWidget *context, QString name)
 RemoveDeptText removeDeptText(const VekStore &store, const QString &deptId, const QString &name)
 {
     RemoveDeptText text;
-    text.title = QStringLiteral("Убрать отдел «") + name + QStringLiteral("»?");
+    text.title = QStringLiteral("Убрать отдел ") + quoted(name) + QStringLiteral("?");
     QStringList names;
     int busy = 0;
     for (const Staff &member : store.deptStaff(deptId)) {
@@ -460,7 +461,7 @@ QCoro::Task<bool> confirmRemoveDept(QWidget *context, VekStore &store, QString d
     const std::optional<QString> error = co_await store.removeDept(deptId);
     if (screen && screen->isVisible())
         toast(error ? QStringLiteral("Не получилось: ") + *error
-                    : QStringLiteral("Отдел «") + name + QStringLiteral("» убран из офиса"));
+                    : QStringLiteral("Отдел ") + quoted(name) + QStringLiteral(" убран из офиса"));
     co_return !error.has_value();
 }
 

@@ -15,12 +15,15 @@
 #include "vek_office/widgets/toast.h"
 
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace vek {
 
@@ -318,7 +321,13 @@ DoneCard::DoneCard(VekStore &store, const VekTask &task, QWidget *parent)
     m_time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     // The name, "· Claude" and the mark follow each other; the clock keeps the right end.
     line->addWidget(m_name);
-    line->addWidget(m_claude);
+    // Both texts draw from their tops: the smaller one comes down by the difference of the
+    // ascents, so the two share a baseline.
+    auto *claudeColumn = new QVBoxLayout;
+    claudeColumn->setSpacing(0);
+    claudeColumn->addSpacing(qRound(QFontMetricsF(nunito(15, 800)).ascent() - QFontMetricsF(nunito(12.5, 800)).ascent()));
+    claudeColumn->addWidget(m_claude);
+    line->addLayout(claudeColumn);
     line->addWidget(m_mark, 0, Qt::AlignVCenter);
     line->addStretch(1);
     line->addWidget(m_time);
@@ -381,6 +390,9 @@ void DoneCard::refresh()
     m_withResult = withResult;
     m_avatar->setStaff(*member);
     m_name->setText(member->name);
+    // The name takes its own width and no more (a short name would get a text's least
+    // width), so "· Claude" follows it at the line's spacing; a long name still elides.
+    m_name->setMaximumWidth(int(std::ceil(QFontMetricsF(nunito(15, 800)).horizontalAdvance(member->name))) + 1);
     m_claude->setVisible(m_task.external);
     m_mark->setIcon(withResult ? icons::checkCircle : icons::hourglass);
     const VekColors &c = VekTheme::vek(this);

@@ -1,5 +1,6 @@
 #include "vek_office/screens/money/pay_card.h"
 
+#include "vek_office/core/base/quotes.h"
 #include "vek_office/core/base/times.h"
 #include "vek_office/core/platform/browser.h"
 #include "vek_office/core/records/money_texts.h"
@@ -36,7 +37,7 @@ QString PayCard::approveQuestion(const PayRequest &request)
     QString where = request.shop;
     if (!request.host.isEmpty())
         where += (where.isEmpty() ? QString() : QStringLiteral(", ")) + request.host;
-    return request.price + QStringLiteral(" за «") + request.what + QStringLiteral("»") +
+    return request.price + QStringLiteral(" за ") + quoted(request.what) +
            (where.isEmpty() ? QString() : QStringLiteral(" в ") + where) + QStringLiteral(". ") + periodLine(request) +
            QStringLiteral(". Сотрудник заплатит сохранённой на сайте картой.");
 }

@@ -1,5 +1,6 @@
 #include "vek_office/screens/office/custom_dept_page.h"
 
+#include "vek_office/core/base/quotes.h"
 #include "vek_office/core/engine/api.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/chat/open_chat.h"
@@ -274,7 +275,7 @@ QCoro::Task<> CustomDeptPage::_create()
         for (const Json &entry : *list)
             if (entry.is_object())
                 hired.append(textOf(entry, "name") + QStringLiteral(" · ") + textOf(entry, "role"));
-    toast(QStringLiteral("Отдел «%1» в офисе: %2. Наклейки дорисуются за минуту").arg(name, hired.join(u", ")));
+    toast(QStringLiteral("Отдел %1 в офисе: %2. Наклейки дорисуются за минуту").arg(quoted(name), hired.join(u", ")));
     Q_EMIT created();
     if (Navigator *nav = Navigator::of(this); nav && nav->top() == this)
         nav->pop();

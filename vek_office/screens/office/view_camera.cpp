@@ -8,6 +8,11 @@ namespace vek {
 namespace {
 
 constexpr double kWorldRoom = 117;
+// Seen from above the figures have no height to leave room for, but the speech bubbles over
+// the first row stand above it: a bubble of two lines with its close button is this many
+// pixels tall, over an anchor up to this many floor units above the fitted rectangle's top.
+constexpr double kTopBubbleRoom = 64;
+constexpr double kTopBubbleRise = 1.4;
 
 double pointDistance(QPointF a, QPointF b)
 {
@@ -40,7 +45,14 @@ void CameraRig::retarget(const CameraWorld &world, QSizeF view, QMarginsF insets
         worldRect = house.united(QRectF(QPointF(b, -1), QPointF(b + 1, world.floor.height() + 1)));
     const bool dept = world.focusZone.has_value();
     const QRectF fitRect = dept ? world.focusZone->adjusted(-0.4, -0.4, 0.4, 0.4) : house;
-    const Cam::Fit fit = Cam::fit(fitRect, view, insets, targetYaw, targetPitch, dept ? 3.0 : 3.4, dept ? 0.9 : 0.96);
+    const double head = dept ? 3.0 : 3.4, margin = dept ? 0.9 : 0.96;
+    if (top) {
+        // The rise is in floor units: measured at the zoom the bubbles' pixels leave.
+        insets.setTop(insets.top() + kTopBubbleRoom);
+        const double zoom = Cam::fit(fitRect, view, insets, targetYaw, targetPitch, head, margin).zoom;
+        insets.setTop(insets.top() + kTopBubbleRise * zoom);
+    }
+    const Cam::Fit fit = Cam::fit(fitRect, view, insets, targetYaw, targetPitch, head, margin);
     targetPan = fit.focus;
     targetZoom = fit.zoom;
     if (world.sheetInset > 0) {

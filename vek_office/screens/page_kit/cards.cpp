@@ -152,6 +152,8 @@ TitledRow::TitledRow(IconData icon, const QString &title, const QString &subtitl
     m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
+    // Without a subtitle the title stands alone, in the middle of the row.
+    m_subtitle->setVisible(!subtitle.isEmpty());
     row->addLayout(texts, 1);
     if (trailing)
         row->addWidget(trailing, 0, Qt::AlignVCenter);
@@ -177,6 +179,7 @@ void TitledRow::setSubtitle(const QString &text, Tone tone)
 {
     if (m_subtitle->text() != text)
         m_subtitle->setText(text);
+    m_subtitle->setVisible(!text.isEmpty());
     setTone(m_subtitle, tone);
 }
 

@@ -1,5 +1,6 @@
 #include "vek_office/screens/partners/ask_approval.h"
 
+#include "vek_office/core/base/quotes.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/gui/palette.h"
 #include "vek_office/screens/page_kit/buttons.h"
@@ -76,11 +77,11 @@ QString AskApproval::addressee() const
 void AskApproval::showAsk()
 {
     const QString name = addressee();
-    const QString title = QStringLiteral("«") + m_partner.name + QStringLiteral("»") +
+    const QString title = quoted(m_partner.name) +
                           (m_ask.who.isEmpty() ? QString() : QStringLiteral(" (") + m_ask.who + QStringLiteral(")")) +
                           QStringLiteral(" просит: ") + name;
-    const QString always = QStringLiteral("Всегда разрешать: ") + name + QStringLiteral(" выполняет всё, что просит «") +
-                           m_partner.name + QStringLiteral("»");
+    const QString always = QStringLiteral("Всегда разрешать: ") + name + QStringLiteral(" выполняет всё, что просит ") +
+                           quoted(m_partner.name);
     const QString route = QStringLiteral("Пойдёт ") + routeWords(m_partner.route);
     const bool director = m_ask.to == store().director;
     if (title == m_title->text() && m_ask.text == m_text->text() && route == m_route->text() &&
@@ -145,7 +146,7 @@ QCoro::Task<> AskApproval::_always()
     const QString rid = m_ask.rid;
     const QString title = QStringLiteral("Полный доступ к: ") + name + QStringLiteral("?");
     QWidget *text = AlertDialog::paragraphs(
-        {QStringLiteral("Партнёр «") + partnerName + QStringLiteral("» будет давать задачи сотруднику ") + name +
+        {QStringLiteral("Партнёр ") + quoted(partnerName) + QStringLiteral(" будет давать задачи сотруднику ") + name +
          QStringLiteral(" напрямую, без твоего «да». Сотрудник работает на твоём компьютере и твоём Claude. Забрать "
                         "доступ можно в любой момент: Партнёры → ") +
          partnerName + QStringLiteral(" → «Мои сотрудники в работе у партнёра».")});
@@ -180,8 +181,8 @@ QCoro::Task<> AskApproval::_always()
     // the outcome is told all the same.
     toast(decideError ? *decideError
                       : settingsError ? *settingsError
-                                      : name + QStringLiteral(" теперь выполняет просьбы «") + partnerName +
-                                            QStringLiteral("» без твоего «да»"));
+                                      : name + QStringLiteral(" теперь выполняет просьбы ") + quoted(partnerName) +
+                                            QStringLiteral(" без твоего «да»"));
 }
 
 } // namespace vek

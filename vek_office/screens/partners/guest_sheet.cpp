@@ -1,5 +1,6 @@
 #include "vek_office/screens/partners/guest_sheet.h"
 
+#include "vek_office/core/base/quotes.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/page_kit/buttons.h"
@@ -186,7 +187,7 @@ GuestSheet::GuestSheet(VekStore &store, Visitor visitor, QWidget *context, QWidg
             if (hint.isEmpty())
                 return;
             say(QStringLiteral("Клиент ") + m_visitor.name + QStringLiteral(" (") + m_visitor.ch +
-                    QStringLiteral(") написал: «") + m_visitor.text + QStringLiteral("». Подготовь ему ответ: ") + hint,
+                    QStringLiteral(") написал: ") + quoted(m_visitor.text) + QStringLiteral(". Подготовь ему ответ: ") + hint,
                 QStringLiteral("Ответ клиенту"), agent + QStringLiteral(" готовит ответ"));
         });
     }

@@ -1,5 +1,6 @@
 #include "vek_office/screens/partners/partner_office_page.h"
 
+#include "vek_office/core/base/quotes.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/page_kit/buttons.h"
@@ -356,8 +357,8 @@ QCoro::Task<> PartnerOfficePage::_pickRoute(QString value)
     if (value == QLatin1String("direct")) {
         const QString title = QStringLiteral("Напрямую?");
         QWidget *text = AlertDialog::paragraphs(
-            {QStringLiteral("Партнёр «") + p->name +
-             QStringLiteral("» будет писать твоим сотрудникам напрямую, без ресепшена и директора. Сотрудники работают "
+            {QStringLiteral("Партнёр ") + quoted(p->name) +
+             QStringLiteral(" будет писать твоим сотрудникам напрямую, без ресепшена и директора. Сотрудники работают "
                             "на твоём компьютере и твоём Claude.")});
         const QList<AlertAction> actions{{QStringLiteral("Отмена"), AlertAction::text, false},
                                          {QStringLiteral("Напрямую"), AlertAction::filled, true}};
@@ -377,8 +378,8 @@ QCoro::Task<> PartnerOfficePage::_flipApprove(bool on)
     if (!on) {
         const QString title = QStringLiteral("Не спрашивать разрешения?");
         QWidget *text = AlertDialog::paragraphs(
-            {QStringLiteral("Просьбы «") + p->name +
-             QStringLiteral("» будут сразу уходить твоим сотрудникам, без твоего «да». Сотрудники работают на твоём "
+            {QStringLiteral("Просьбы ") + quoted(p->name) +
+             QStringLiteral(" будут сразу уходить твоим сотрудникам, без твоего «да». Сотрудники работают на твоём "
                             "компьютере и твоём Claude. Вернуть можно в любой момент.")});
         const QList<AlertAction> actions{{QStringLiteral("Отмена"), AlertAction::text, false},
                                          {QStringLiteral("Не спрашивать"), AlertAction::filled, true}};

@@ -1,5 +1,7 @@
 #include "vek_office/screens/partners/partner_texts.h"
 
+#include "vek_office/core/base/quotes.h"
+
 #include <QRegularExpression>
 
 namespace vek {
@@ -43,10 +45,10 @@ QString layoutExplanation(const QString &value, std::optional<QSizeF> ownSize, s
         return QStringLiteral("Один дом в два этажа: у кого площадь больше, тот первый этаж, меньший ставится сверху. "
                               "Этажи переключаются кнопками внизу офиса.");
     if (ownSize->width() * ownSize->height() >= partnerSize->width() * partnerSize->height())
-        return QStringLiteral("Твой офис больше — он первый этаж, «") + partnerName.value_or(QStringLiteral("партнёр")) +
-               QStringLiteral("» сверху. Этажи переключаются кнопками внизу офиса.");
-    return QStringLiteral("«") + partnerName.value_or(QStringLiteral("Партнёр")) +
-           QStringLiteral("» больше — он первый этаж, твой офис сверху. Этажи переключаются кнопками внизу офиса.");
+        return QStringLiteral("Твой офис больше — он первый этаж, ") + quoted(partnerName.value_or(QStringLiteral("партнёр"))) +
+               QStringLiteral(" сверху. Этажи переключаются кнопками внизу офиса.");
+    return quoted(partnerName.value_or(QStringLiteral("Партнёр"))) +
+           QStringLiteral(" больше — он первый этаж, твой офис сверху. Этажи переключаются кнопками внизу офиса.");
 }
 
 QString staffCount(qsizetype n)

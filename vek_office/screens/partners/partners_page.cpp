@@ -1,6 +1,7 @@
 #include "vek_office/screens/partners/partners_page.h"
 
 #include "vek_office/core/base/json_read.h"
+#include "vek_office/core/base/quotes.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/page_kit/buttons.h"
@@ -326,8 +327,8 @@ QCoro::Task<> PartnersPage::_accept(QString code)
         co_return;
     }
     const QString name = replyText(reply, "name");
-    toast(QStringLiteral("Готово: ваш офис объединён с офисом «") +
-          (name.isEmpty() ? QStringLiteral("партнёра") : name) + QStringLiteral("»"));
+    toast(QStringLiteral("Готово: ваш офис объединён с офисом ") +
+          quoted(name.isEmpty() ? QStringLiteral("партнёра") : name));
 }
 
 QCoro::Task<std::optional<LayoutAnswer>> PartnersPage::_askLayout(QWidget *context, QString code, QString title)

@@ -377,6 +377,14 @@ QWidget *ConnectSheet::build()
     QList<QWidget *> controls;
     if (installed) {
         column->addWidget(stepRow(1, true, app + QStringLiteral(" установлен"), QString(), {}));
+    } else if (claude && m_here && !MacOfficeOps::get().canInstallClaude()) {
+        // This build does not know where to fetch Claude Code: only the manual way.
+        if (QWidget *more = links())
+            controls << more;
+        column->addWidget(stepRow(1, false, QStringLiteral("Поставь Claude Code на этот компьютер"),
+                                  QStringLiteral("Эта сборка не умеет ставить Claude Code сама. Поставь его вручную, "
+                                                 "здесь всё обновится само."),
+                                  controls));
     } else if (claude && m_here) {
         auto *install = new BusyButton(m_installing ? QStringLiteral("Ставлю…") : QStringLiteral("Поставить Claude Code"),
                                         icons::download, ButtonKind::filled, 0, BusyButton::Busy::icon);

@@ -1,6 +1,7 @@
 #include "vek_office/screens/settings/kits_page.h"
 
 #include "vek_office/core/base/clock.h"
+#include "vek_office/core/base/quotes.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/dialogs/model_picker.h"
 #include "vek_office/screens/office/open_office.h"
@@ -394,7 +395,7 @@ QCoro::Task<> KitsPage::install(QString kitId, bool hire)
     QPushButton *confirm = nullptr;
     if (hire) {
         column->addWidget(textLabel(
-            QStringLiteral("В офисе появится комната «%1» с сотрудниками. Отметь, кого взять:").arg(name), 14, 600));
+            QStringLiteral("В офисе появится комната %1 с сотрудниками. Отметь, кого взять:").arg(quoted(name)), 14, 600));
         for (const Json &role : mapsOf(kit, "roles")) {
             const QString roleName = textOf(role, "role");
             column->addWidget(tick(roleTitle(role), textOf(role, "why"), true, [&roles, &confirm, roleName, addLabel](bool on) {
@@ -409,7 +410,7 @@ QCoro::Task<> KitsPage::install(QString kitId, bool hire)
             }));
         }
     }
-    QString folderLine = QStringLiteral("В папку «%1» твоего офиса ляжет инструкция отдела").arg(textOf(kit, "folder"));
+    QString folderLine = QStringLiteral("В папку %1 твоего офиса ляжет инструкция отдела").arg(quoted(textOf(kit, "folder")));
     if (const qint64 repos = countOf(kit, "repos"); repos > 0)
         folderLine += QStringLiteral(" и скачаются инструменты с GitHub: %1").arg(repos);
     column->addWidget(textLabel(folderLine + QStringLiteral(". То, что там уже есть, не тронется."), 14, 600));
@@ -439,8 +440,8 @@ QCoro::Task<> KitsPage::install(QString kitId, bool hire)
         }
     }
     const QString okLabel = hire ? addLabel.arg(roles.size()) : QStringLiteral("Доставить");
-    dialog = AlertDialog::open(this, hire ? QStringLiteral("Добавить отдел «%1»?").arg(name)
-                                          : QStringLiteral("Доставить «%1»?").arg(name),
+    dialog = AlertDialog::open(this, hire ? QStringLiteral("Добавить отдел %1?").arg(quoted(name))
+                                          : QStringLiteral("Доставить %1?").arg(quoted(name)),
                                body,
                                {{QStringLiteral("Отмена"), AlertAction::text, false}, {okLabel, AlertAction::filled, true}});
     confirm = dialog->button(okLabel);

@@ -138,8 +138,14 @@ void SetupPage::refresh()
         row->setSubtitle(stateText(guide), stateTone(guide));
         rows << row;
     }
-    if (!rows.isEmpty())
+    if (rows.isEmpty()) {
+        QLabel *none = textLabel(QStringLiteral("Сервисов пока нет: офис ещё не знает, что можно подключить."), 14, 600,
+                                 Tone::muted);
+        none->setObjectName(QStringLiteral("noGuides"));
+        m_column->addWidget(none);
+    } else {
         m_column->addWidget(rowsCard(rows));
+    }
     m_column->addStretch(1);
 }
 

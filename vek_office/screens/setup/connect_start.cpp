@@ -110,6 +110,7 @@ ConnectStart::ConnectStart(VekStore &store, QWidget *parent)
     connect(m_claudeManual, &QPushButton::clicked, this, [] { openAddress(kClaudePage); });
     card->addWidget(requirementLine(m_claudeIcon, m_claudeTitle, m_claudeText, claudeControl));
     m_claudeTitle->setObjectName(QStringLiteral("claudeTitle"));
+    m_claudeText->setObjectName(QStringLiteral("claudeText"));
 
     m_runYourself->setObjectName(QStringLiteral("runYourself"));
     m_runYourself->setText(QStringLiteral(
@@ -256,19 +257,26 @@ void ConnectStart::render()
     }
     m_nodeManual->setVisible(!nodeOk && !nodeSoon);
 
+    // A build that does not know where to fetch Claude Code offers only the manual way.
     const bool claudeOk = s.claudePath.has_value();
+    const bool claudeHere = ops.canInstallClaude();
     setLine(m_claudeIcon, claudeOk, false);
     m_claudeTitle->setText(claudeOk ? QStringLiteral("Claude Code") : QStringLiteral("Нужен Claude Code"));
     m_claudeText->setText(claudeOk ? QStringLiteral("На нём работают сотрудники.")
-                                   : QStringLiteral("На нём работают сотрудники. Офис можно поставить и без него, но задачи "
-                                                    "выполняться не будут. Для работы нужна платная подписка Claude: Pro или Max."));
+                          : claudeHere
+                              ? QStringLiteral("На нём работают сотрудники. Офис можно поставить и без него, но задачи "
+                                               "выполняться не будут. Для работы нужна платная подписка Claude: Pro или Max.")
+                              : QStringLiteral("На нём работают сотрудники. Эта сборка не умеет ставить Claude Code сама: "
+                                               "поставь его вручную и нажми «Проверить снова». Для работы нужна платная "
+                                               "подписка Claude: Pro или Max."));
     m_claudeButton->parentWidget()->setVisible(!claudeOk);
+    m_claudeButton->setVisible(claudeHere);
     m_claudeButton->setLabel(s.installingClaude ? QStringLiteral("Ставлю Claude Code…") : QStringLiteral("Поставить Claude Code"));
     m_claudeButton->setBusy(s.installingClaude);
     m_claudeButton->setAllowed(!s.busy && !s.installingClaude);
     m_claudeNote->setVisible(s.installingClaude);
     m_claudeErrorLine->setVisible(s.claudeError.has_value());
-    m_claudeManual->setVisible(s.claudeError.has_value());
+    m_claudeManual->setVisible(s.claudeError.has_value() || !claudeHere);
     if (s.claudeError)
         m_claudeErrorLine->setText(*s.claudeError);
 

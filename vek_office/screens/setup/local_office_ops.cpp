@@ -55,6 +55,11 @@ QCoro::Task<Json> MacOfficeOps::install(MacOffice::Step step)
     return MacOffice::install(std::move(step));
 }
 
+bool MacOfficeOps::canInstallClaude()
+{
+    return MacOffice::canInstallClaude();
+}
+
 QCoro::Task<std::optional<QString>> MacOfficeOps::installClaude()
 {
     return MacOffice::installClaude();

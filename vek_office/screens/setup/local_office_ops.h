@@ -31,6 +31,8 @@ public:
     virtual QString nodeSiteHost();
     // Installs and starts the engine; see MacOffice::install (it may raise).
     virtual QCoro::Task<Json> install(MacOffice::Step step);
+    // Whether this build can install the coding tool itself.
+    virtual bool canInstallClaude();
     virtual QCoro::Task<std::optional<QString>> installClaude();
     virtual QCoro::Task<bool> openClaudeLogin();
     virtual QCoro::Task<bool> restartIfOurs(QString url);

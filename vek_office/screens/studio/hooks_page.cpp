@@ -1,5 +1,6 @@
 #include "vek_office/screens/studio/hooks_page.h"
 
+#include "vek_office/core/base/quotes.h"
 #include "vek_office/core/base/times.h"
 #include "vek_office/core/platform/browser.h"
 #include "vek_office/core/store/store.h"
@@ -114,7 +115,7 @@ HooksList::HooksList(VekStore &store, QWidget *parent)
 void HooksList::close(const HookSet &set)
 {
     m_closed = set;
-    m_snackLabel->setText(QStringLiteral("«%1» — в архиве").arg(set.title));
+    m_snackLabel->setText(QStringLiteral("%1 — в архиве").arg(quoted(set.title)));
     m_snack->show();
     [](VekStore &store, HookSet set) -> QCoro::Task<> { co_await store.setHookDone(set, true); }(store(), set);
 }

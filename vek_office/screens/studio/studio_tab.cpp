@@ -224,17 +224,23 @@ void VideoTile::paintEvent(QPaintEvent *)
         if (self)
             self->update();
     });
+    // Without its picture a video shows the camera and the play badge one above the other,
+    // the pair centred, so neither covers the other.
+    const bool video = m_item.type == QLatin1String("video");
+    const QPointF centre = QRectF(picture).center();
+    const bool missing = thumb.isNull() && Thumbs::one().failed(m_store.api, m_item, picture.size());
+    const qreal lift = missing && video ? 26 : 0;
     if (!thumb.isNull())
         p.drawPixmap(picture.topLeft(), thumb);
-    else if (Thumbs::one().failed(m_store.api, m_item, picture.size()))
-        paintIcon(p, icons::videoCamera, QRectF(picture.center() - QPointF(18, 18), QSizeF(36, 36)), c.muted);
+    else if (missing)
+        paintIcon(p, icons::videoCamera, QRectF(centre - QPointF(18, 18 + lift), QSizeF(36, 36)), c.muted);
     p.restore();
 
     const QString key = m_item.key(Clock::get()->nowMs());
     if (const QString text = badge(); !text.isEmpty())
         paintBadge(p, QPointF(8, 8), text, reviewColor(c, key), VekColors::light().ink);
-    if (m_item.type == QLatin1String("video"))
-        paintPlayBadge(p, QRectF(picture).center(), 44);
+    if (video)
+        paintPlayBadge(p, centre + QPointF(0, lift), 44);
     if (const QString text = carouselBadge(); !text.isEmpty())
         paintBadge(p, QPointF(8, picture.bottom() - 28), text, QColor(0, 0, 0, 138), Qt::white);
 
