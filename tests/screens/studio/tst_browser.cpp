@@ -184,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(!b.page->textBarShown());
         QCoro::waitFor(b.page->send(Json{{"type", "go"}, {"url", "x"}}));
         QCOMPARE(b.inputs().size(), 0); // nothing without a tab
-        QCOMPARE(b.page->chipLabels(), QStringList{"+ вкладка"});
+        QTRY_COMPARE(b.page->chipLabels(), QStringList{"+ вкладка"}); // the strip follows once the list is handled
 
         b.desk.office.engine.route("GET", "/api/browser/tabs", Reply::json(tabsJson({}, false)));
         b.desk.office.clock.advance(3'000);
