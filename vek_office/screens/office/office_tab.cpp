@@ -287,7 +287,22 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
                 pill->update();
     });
 
-    // The top overlay: header, counters, banner.
+    buildTop();
+    buildBottom();
+    buildArrangeHint();
+    VekTheme::follow(this, [this] { restyle(); });
+    // What a tap in the scene does is the tab's to decide.
+    hookView();
+
+    connect(m_state, &OfficeTabState::changed, this, &OfficeTab::sync);
+    followStore(this);
+}
+
+OfficeTab::~OfficeTab() = default;
+
+// The top overlay: header, counters, banner.
+void OfficeTab::buildTop()
+{
     m_top = new QWidget(this);
     auto *top = new QVBoxLayout(m_top);
     top->setContentsMargins(0, 10, 0, 14);
@@ -310,7 +325,7 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     header->addStretch(1);
     m_switch = new ModeSwitch(m_frost, [this](OfficeMode mode) { m_state->setMode(mode); });
     header->addWidget(m_switch);
-    auto *limits = new LimitsButton(store, [this](QWidget *content, std::function<void()> onTap) {
+    auto *limits = new LimitsButton(this->store(), [this](QWidget *content, std::function<void()> onTap) {
         auto *wrap = new QWidget;
         auto *row = new QHBoxLayout(wrap);
         row->setContentsMargins(0, 0, 8, 0);
@@ -340,8 +355,11 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     bannerRow->setContentsMargins(12, 0, 12, 0);
     bannerRow->addWidget(m_bannerBox);
     top->addLayout(bannerRow);
+}
 
-    // The bottom overlay: feed toast, department card, chips.
+// The bottom overlay: feed toast, department card, chips.
+void OfficeTab::buildBottom()
+{
     m_bottom = new QWidget(this);
     auto *bottom = new QVBoxLayout(m_bottom);
     bottom->setContentsMargins(0, 0, 0, 0);
@@ -372,7 +390,7 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
             confirmRemoveDept(this, this->store(), id, name);
         }
     };
-    m_card = new DeptCard(store, std::move(actions));
+    m_card = new DeptCard(this->store(), std::move(actions));
     m_slot = new CardSlot(m_card);
     connect(m_slot, &CardSlot::resized, this, &OfficeTab::place);
     auto *cardRow = new QHBoxLayout;
@@ -381,8 +399,11 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     bottom->addLayout(cardRow);
     m_chipScroll = sidewaysScroll(66, m_chipRow);
     bottom->addWidget(m_chipScroll);
+}
 
-    // The arrange hint.
+// The arrange hint: what to do, and "Готово".
+void OfficeTab::buildArrangeHint()
+{
     auto *hintBody = new QWidget;
     auto *hintRow = new QHBoxLayout(hintBody);
     hintRow->setContentsMargins(0, 0, 0, 0);
@@ -390,24 +411,29 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     hintText->setWordWrap(true);
     hintText->setFont(nunito(14, 700));
     hintRow->addWidget(hintText, 1);
-    auto *done = new QPushButton(QStringLiteral("Готово"));
-    done->setObjectName(QStringLiteral("arrangeDone"));
-    connect(done, &QPushButton::clicked, this, [this] { this->store().setArrange(std::nullopt); });
-    hintRow->addWidget(done);
+    m_hintDone = new QPushButton(QStringLiteral("Готово"));
+    m_hintDone->setObjectName(QStringLiteral("arrangeDone"));
+    connect(m_hintDone, &QPushButton::clicked, this, [this] { this->store().setArrange(std::nullopt); });
+    hintRow->addWidget(m_hintDone);
     m_hint = new FrostPill(hintBody, 26, QMargins(16, 6, 8, 6), m_frost, {}, this);
     m_hint->setFixedHeight(52);
-    VekTheme::follow(this, [this, done] {
-        const VekColors &c = VekTheme::vek(this);
-        done->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:18px;"
-                                           "padding:8px 16px;font-weight:800;}")
-                                .arg(c.accent.name(), c.onAccent.name()));
-        m_counters.clear(); // the tints follow the palette
-        m_banner.reset();
-        if (m_state)
-            sync();
-    });
+}
 
-    // What a tap in the scene does is the tab's to decide.
+// The palette's colours, where the style sheets and the counters' tints hold them.
+void OfficeTab::restyle()
+{
+    const VekColors &c = VekTheme::vek(this);
+    m_hintDone->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:18px;"
+                                             "padding:8px 16px;font-weight:800;}")
+                                  .arg(c.accent.name(), c.onAccent.name()));
+    m_counters.clear(); // the tints follow the palette
+    m_banner.reset();
+    if (m_state)
+        sync();
+}
+
+void OfficeTab::hookView()
+{
     OfficeView::Hooks hooks;
     hooks.onBubble = [this](const QString &id) { onBubble(id); };
     hooks.onFocus = [this](const std::optional<QString> &id) { m_state->_setFocus(id); };
@@ -417,12 +443,7 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     hooks.ringItems = [this](const QString &id, std::function<void()> close) { return ringItems(id, std::move(close)); };
     hooks.onPick = [this](const std::optional<QString> &id) { onPick(id); };
     m_view->setHooks(std::move(hooks));
-
-    connect(m_state, &OfficeTabState::changed, this, &OfficeTab::sync);
-    followStore(this);
 }
-
-OfficeTab::~OfficeTab() = default;
 
 void OfficeTab::setAnimating(bool on)
 {

@@ -101,6 +101,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildTop();
+    void buildBottom();
+    void buildArrangeHint();
+    void restyle();
+    void hookView();
     void sync();
     void syncView();
     void syncHeader();
@@ -137,6 +142,7 @@ private:
     QScrollArea *m_chipScroll;
     QHBoxLayout *m_chipRow;
     QWidget *m_hint;
+    QPushButton *m_hintDone;
 
     QList<OfficeCounter> m_counters;
     std::optional<OfficeBanner> m_banner;
