@@ -398,6 +398,7 @@ void OfficeTab::buildBottom()
     cardRow->addWidget(m_slot);
     bottom->addLayout(cardRow);
     m_chipScroll = sidewaysScroll(66, m_chipRow);
+    connect(m_chipScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &OfficeTab::maskBottom);
     bottom->addWidget(m_chipScroll);
 }
 
@@ -415,7 +416,9 @@ void OfficeTab::buildArrangeHint()
     m_hintDone->setObjectName(QStringLiteral("arrangeDone"));
     connect(m_hintDone, &QPushButton::clicked, this, [this] { this->store().setArrange(std::nullopt); });
     hintRow->addWidget(m_hintDone);
-    m_hint = new FrostPill(hintBody, 26, QMargins(16, 6, 8, 6), m_frost, {}, this);
+    // "Готово" keeps the theme's button height: the pill's 52 px hold it with 2 px to spare
+    // above and below.
+    m_hint = new FrostPill(hintBody, 26, QMargins(16, 2, 2, 2), m_frost, {}, this);
     m_hint->setFixedHeight(52);
 }
 
@@ -423,8 +426,8 @@ void OfficeTab::buildArrangeHint()
 void OfficeTab::restyle()
 {
     const VekColors &c = VekTheme::vek(this);
-    m_hintDone->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:18px;"
-                                             "padding:8px 16px;font-weight:800;}")
+    m_hintDone->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:24px;"
+                                             "padding:8px 18px;font-weight:800;}")
                                   .arg(c.accent.name(), c.onAccent.name()));
     m_counters.clear(); // the tints follow the palette
     m_banner.reset();
@@ -708,9 +711,28 @@ void OfficeTab::place()
     if (!m_hint->isHidden())
         bands.append(m_hint->geometry().adjusted(-w, -Frost::reach, w, Frost::reach) & rect());
     m_frost->setBands(bands);
+    // Bottom to top: the content, the arrange hint, the top overlay, the bottom overlay.
+    m_hint->raise();
     m_top->raise();
     m_bottom->raise();
-    m_hint->raise();
+    maskBottom();
+}
+
+// The bottom overlay covers the arrange hint where its chips stand; elsewhere over the
+// hint it lets presses through, so "Готово" stays in reach beside the chips.
+void OfficeTab::maskBottom()
+{
+    if (m_hint->isHidden()) {
+        m_bottom->clearMask();
+        return;
+    }
+    m_chipRow->activate(); // the chips where they stand after the last sync
+    QRegion open(m_hint->geometry().translated(-m_bottom->pos()));
+    const QRect row(m_chipScroll->viewport()->mapTo(m_bottom, QPoint()), m_chipScroll->viewport()->size());
+    for (DeptChip *chip : chips())
+        if (chip->isVisible())
+            open -= QRect(chip->mapTo(m_bottom, QPoint()), chip->size()) & row;
+    m_bottom->setMask(QRegion(m_bottom->rect()) - open);
 }
 
 void OfficeTab::paintEvent(QPaintEvent *)

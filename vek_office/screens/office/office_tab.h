@@ -114,6 +114,7 @@ private:
     void syncToast();
     void syncChips();
     void place();
+    void maskBottom();
     void chipTapped(int index);
     QList<CounterPill *> counterPills() const;
 
