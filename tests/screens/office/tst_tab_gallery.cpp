@@ -94,6 +94,14 @@ private Q_SLOTS:
             return tab;
         };
         QVERIFY(QFile::exists(setupkit::galleryPicture(QStringLiteral("office-tab-top.png"), 760, top, settle)));
+        // Arranging a department: the hint under the chip row, "Готово" whole.
+        const auto arrange = [&](bool) {
+            auto *tab = new OfficeTab(*office.store, {}, {});
+            tab->state()._setFocus(QStringLiteral("bar"));
+            office.store->setArrange(QStringLiteral("bar"));
+            return tab;
+        };
+        QVERIFY(QFile::exists(setupkit::galleryPicture(QStringLiteral("office-tab-arrange.png"), 760, arrange, settle)));
     }
 
     void pages()

@@ -104,6 +104,38 @@ private Q_SLOTS:
         QCOMPARE(t.tab->frost()->bandAreas().size(), 1);
     }
 
+    // While arranging, the hint holds "Готово" whole, lies under the chip row where the
+    // two meet, and "Готово" still takes a press beside the chips.
+    void arrangeHintUnderChips()
+    {
+        Tab t;
+        t.store().setArrange(QStringLiteral("bar"));
+        t.desk.office.changed();
+        QWidget *hint = t.tab->arrangeHint();
+        QVERIFY(!hint->isHidden());
+        auto *done = hint->findChild<QPushButton *>(QStringLiteral("arrangeDone"));
+        QVERIFY(done);
+        const QRect doneBox(done->mapTo(hint, QPoint()), done->size());
+        QVERIFY2(hint->rect().contains(doneBox), qPrintable(QStringLiteral("Готово at %1..%2 in a pill of %3")
+                                                                .arg(doneBox.top())
+                                                                .arg(doneBox.bottom())
+                                                                .arg(hint->height())));
+
+        DeptChip *over = nullptr;
+        QPoint at;
+        for (DeptChip *chip : t.tab->chips()) {
+            at = chip->mapTo(t.tab, chip->rect().center());
+            if (chip->isVisible() && hint->geometry().contains(at)) {
+                over = chip;
+                break;
+            }
+        }
+        QVERIFY(over);
+        QWidget *hit = t.tab->childAt(at);
+        QVERIFY(hit == over || over->isAncestorOf(hit));
+        QCOMPARE(t.tab->childAt(done->mapTo(t.tab, done->rect().center())), done);
+    }
+
     void chipToggleAndFloors()
     {
         Tab t;

@@ -925,6 +925,12 @@ private:
     QCoro::Task<Fetched> _fetch(QString path, Query query = {}, qint64 timeoutMs = VekApi::getTimeoutMs);
 
     // Events, asking and the outbox
+    void applyLog(const JsonReader &r, const std::optional<QString> &agentId);
+    void applyHookPick(const JsonReader &r);
+    void applyVideoReview(const JsonReader &r);
+    void applyTrends(const JsonReader &r);
+    void applyHumanEvent(const JsonReader &r);
+    void applyStaffing(const QString &agentId, bool firedNow);
     void applyTask(const Json &taskJson);
     void applyPartnerEvent(const Json &event);
     void applyMessengerEvent(const QString &channel, const Json &event);

@@ -76,6 +76,38 @@ QSet<QString> visitorIds(const QList<Visitor> &list)
     return ids;
 }
 
+// What the agent events read into the agent's live state (none: the agent is not known,
+// and the event is only read). Each reads the whole event first.
+
+void applyStatus(const JsonReader &r, AgentState *s)
+{
+    const QString status = r.text("status", QStringLiteral("idle"));
+    if (s) {
+        s->status = status;
+        s->activity = plainStep(r.has("activity") ? r.textForm("activity") : QString());
+    }
+}
+
+void applyModel(const JsonReader &r, AgentState *s)
+{
+    if (!s)
+        return;
+    s->model = r.has("model") ? r.textForm("model") : QString();
+    if (r.has("realModel")) {
+        const QString real = r.textForm("realModel");
+        if (!real.isEmpty())
+            s->realModel = real;
+    }
+}
+
+void applyNext(const JsonReader &r, AgentState *s)
+{
+    QList<QuickAction> next = r.list<QuickAction>(
+        "next", false, [](const Json &j) { return QuickAction::fromJson(j, QStringLiteral("next")); });
+    if (s)
+        s->next = std::move(next);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -94,38 +126,14 @@ void VekStore::_handle(const Json &event)
     const auto state = [&]() -> AgentState * { return agentId ? agents.find(*agentId) : nullptr; };
 
     switch (*type) {
-    case EventType::status: {
-        const QString status = r.text("status", QStringLiteral("idle"));
-        if (AgentState *s = state()) {
-            s->status = status;
-            s->activity = plainStep(r.has("activity") ? r.textForm("activity") : QString());
-        }
+    case EventType::status:
+        applyStatus(r, state());
         break;
-    }
-    case EventType::log: {
-        const Json *entry = r.find("entry");
-        if (entry && !entry->is_object())
-            r.fail("entry", "объект");
-        LogEntry line = LogEntry::fromJson(entry ? *entry : Json::object());
-        if (!agentId)
-            break;
-        if (line.fromOwner())
-            _confirmPending(*agentId, line.text);
-        if (auto it = logs.find(*agentId); it != logs.end()) {
-            it->append(std::move(line));
-            touchLog(*agentId);
-        }
+    case EventType::log:
+        applyLog(r, agentId);
         break;
-    }
     case EventType::model:
-        if (AgentState *s = state()) {
-            s->model = r.has("model") ? r.textForm("model") : QString();
-            if (r.has("realModel")) {
-                const QString real = r.textForm("realModel");
-                if (!real.isEmpty())
-                    s->realModel = real;
-            }
-        }
+        applyModel(r, state());
         break;
     case EventType::ctx: {
         const qint64 ctx = r.whole("ctx");
@@ -143,55 +151,29 @@ void VekStore::_handle(const Json &event)
         if (AgentState *s = state())
             s->provider = r.textForm("provider", QStringLiteral("claude"));
         break;
-    case EventType::next: {
-        QList<QuickAction> next = r.list<QuickAction>(
-            "next", false, [](const Json &j) { return QuickAction::fromJson(j, QStringLiteral("next")); });
-        if (AgentState *s = state())
-            s->next = std::move(next);
+    case EventType::next:
+        applyNext(r, state());
         break;
-    }
     case EventType::handoff:
         _fly(r.has("from") ? r.textForm("from") : director, r.has("to") ? r.textForm("to") : QString());
         break;
     case EventType::meta:
         _reloadMeta();
         break;
-    case EventType::hooks: {
-        const QString key = r.text("key");
-        if (const auto pick = r.object("pick"))
-            hookPicks.insert(key, pick->json());
-        else
-            hookPicks.remove(key);
+    case EventType::hooks:
+        applyHookPick(r);
         break;
-    }
     case EventType::hookDone: {
         const QString key = r.text("key");
         hookDone.insert(key, requiredObject(r, "v"));
         break;
     }
-    case EventType::videos: {
-        const QString file = r.textForm("f", QString());
-        std::optional<QString> status;
-        qint64 at = 0;
-        if (const auto review = r.object("review")) {
-            status = review->optText("status");
-            at = review->whole("at");
-        }
-        for (VideoItem &video : videos)
-            if (video.file == file) {
-                video.status = status;
-                video.reviewAt = at;
-                break;
-            }
+    case EventType::videos:
+        applyVideoReview(r);
         break;
-    }
-    case EventType::trends: {
-        const QString status = r.textForm("status", QString());
-        trendsRunning = status == QLatin1String("running");
-        if (status == QLatin1String("done"))
-            loadTrends();
+    case EventType::trends:
+        applyTrends(r);
         break;
-    }
     case EventType::perms:
         loadPerms();
         break;
@@ -207,30 +189,16 @@ void VekStore::_handle(const Json &event)
     case EventType::trash:
         upsertFront(trash, TrashRequest::fromJson(requiredObject(r, "item")));
         break;
-    case EventType::human: {
-        const Json &item = requiredObject(r, "item");
-        _putHuman(HumanRequest::fromJson(item));
-        const auto status = item.find("status");
-        if (status != item.end() && *status == "delivered")
-            loadVideos();
+    case EventType::human:
+        applyHumanEvent(r);
         break;
-    }
     case EventType::people:
         people = r.list<Person>("people", false);
         break;
     case EventType::fired:
-        if (agentId) {
-            fired.insert(*agentId);
-            _layout();
-            _feed(staffName(*agentId) + QStringLiteral(": уволен(а), стол убран"), agentId);
-        }
-        break;
     case EventType::hired:
-        if (agentId) {
-            fired.remove(*agentId);
-            _layout();
-            _feed(staffName(*agentId) + QStringLiteral(" снова в команде"), agentId);
-        }
+        if (agentId)
+            applyStaffing(*agentId, *type == EventType::fired);
         break;
     case EventType::partner:
         applyPartnerEvent(event);
@@ -249,6 +217,77 @@ void VekStore::_handle(const Json &event)
         break;
     }
     notify();
+}
+
+void VekStore::applyLog(const JsonReader &r, const std::optional<QString> &agentId)
+{
+    const Json *entry = r.find("entry");
+    if (entry && !entry->is_object())
+        r.fail("entry", "объект");
+    LogEntry line = LogEntry::fromJson(entry ? *entry : Json::object());
+    if (!agentId)
+        return;
+    if (line.fromOwner())
+        _confirmPending(*agentId, line.text);
+    if (auto it = logs.find(*agentId); it != logs.end()) {
+        it->append(std::move(line));
+        touchLog(*agentId);
+    }
+}
+
+void VekStore::applyHookPick(const JsonReader &r)
+{
+    const QString key = r.text("key");
+    if (const auto pick = r.object("pick"))
+        hookPicks.insert(key, pick->json());
+    else
+        hookPicks.remove(key);
+}
+
+void VekStore::applyVideoReview(const JsonReader &r)
+{
+    const QString file = r.textForm("f", QString());
+    std::optional<QString> status;
+    qint64 at = 0;
+    if (const auto review = r.object("review")) {
+        status = review->optText("status");
+        at = review->whole("at");
+    }
+    for (VideoItem &video : videos)
+        if (video.file == file) {
+            video.status = status;
+            video.reviewAt = at;
+            return;
+        }
+}
+
+void VekStore::applyTrends(const JsonReader &r)
+{
+    const QString status = r.textForm("status", QString());
+    trendsRunning = status == QLatin1String("running");
+    if (status == QLatin1String("done"))
+        loadTrends();
+}
+
+void VekStore::applyHumanEvent(const JsonReader &r)
+{
+    const Json &item = requiredObject(r, "item");
+    _putHuman(HumanRequest::fromJson(item));
+    const auto status = item.find("status");
+    if (status != item.end() && *status == "delivered")
+        loadVideos();
+}
+
+// A member fired (their desk goes) or hired back.
+void VekStore::applyStaffing(const QString &agentId, bool firedNow)
+{
+    if (firedNow)
+        fired.insert(agentId);
+    else
+        fired.remove(agentId);
+    _layout();
+    _feed(staffName(agentId) + (firedNow ? QStringLiteral(": уволен(а), стол убран") : QStringLiteral(" снова в команде")),
+          agentId);
 }
 
 void VekStore::applyPartnerEvent(const Json &event)

@@ -194,25 +194,50 @@ void MoneyPage::fillFigures(const Json &reply)
     clearLayout(m_figures);
     const Shown shown = shownPeriod(reply, m_selected);
     const Json &period = shown.period;
-    const double usd = figureAt(reply, "usd").value_or(0);
+    m_figures->addWidget(periodChips(reply, shown.all, textAt(period, "month")));
+    const QString since = textAt(period, "since");
+    if (shown.all && !since.isEmpty())
+        m_figures->addWidget(textLabel(QStringLiteral("С ") + since + QStringLiteral(" года по сегодня"), nunito(14, 700),
+                                       Tone::muted));
 
-    // The period chips.
+    addSummary(period, figureAt(reply, "usd").value_or(0));
+    addPeriodLists(period, shown.all);
+    addYear(reply);
+
+    QLabel *note = textLabel(footnote(reply), nunito(12.5, 600), Tone::muted);
+    note->setObjectName(QStringLiteral("footnote"));
+    m_figures->addWidget(note);
+
+    if (flagAt(reply, "canRefresh")) {
+        const bool busy = flagAt(reply, "refreshing");
+        QPushButton *fresh = cardButton(busy ? QStringLiteral("Собираю свежие цифры…") : QStringLiteral("Обновить цифры"),
+                                        icons::refresh, ButtonKind::text);
+        fresh->setObjectName(QStringLiteral("refresh"));
+        fresh->setEnabled(!busy);
+        connect(fresh, &QPushButton::clicked, this, [this] { _load(true); });
+        m_figures->addWidget(fresh, 0, Qt::AlignHCenter);
+    }
+    m_figures->addStretch(1);
+}
+
+// The period chips: the whole period (when the reply has it), then the months.
+QWidget *MoneyPage::periodChips(const Json &reply, bool allShown, const QString &shownMonth)
+{
     auto *chips = new QWidget;
     auto *chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(8);
     if (const Json *all = member(reply, "all"); all && all->is_object()) {
-        QPushButton *chip = moneyChip(QStringLiteral("За весь период"), shown.all);
+        QPushButton *chip = moneyChip(QStringLiteral("За весь период"), allShown);
         chip->setObjectName(QStringLiteral("chip-all"));
         connect(chip, &QPushButton::clicked, this, [this] { select(QStringLiteral("all")); });
         chipRow->addWidget(chip);
     }
-    const QString shownMonth = textAt(period, "month");
     for (const Json &month : listAt(reply, "months")) {
         if (!month.is_object())
             continue;
         const QString key = textAt(month, "month");
-        QPushButton *chip = moneyChip(monthLabel(key), !shown.all && key == shownMonth);
+        QPushButton *chip = moneyChip(monthLabel(key), !allShown && key == shownMonth);
         chip->setObjectName(QStringLiteral("chip-") + key);
         connect(chip, &QPushButton::clicked, this, [this, key] { select(key); });
         chipRow->addWidget(chip);
@@ -227,14 +252,13 @@ void MoneyPage::fillFigures(const Json &reply)
     chipScroll->setFixedHeight(chips->sizeHint().height() + 12);
     chipScroll->viewport()->setAutoFillBackground(false);
     chips->setAutoFillBackground(false);
-    m_figures->addWidget(chipScroll);
+    return chipScroll;
 
-    const QString since = textAt(period, "since");
-    if (shown.all && !since.isEmpty())
-        m_figures->addWidget(textLabel(QStringLiteral("С ") + since + QStringLiteral(" года по сегодня"), nunito(14, 700),
-                                       Tone::muted));
+}
 
-    // The summary: three totals with their dollar lines.
+// The summary: three totals with their dollar lines, and what Google Play still owes.
+void MoneyPage::addSummary(const Json &period, double usd)
+{
     const auto total = [usd](const QString &label, std::optional<double> value,
                              std::function<QColor(const VekColors &)> color) {
         std::optional<QString> second = dollars(value, usd);
@@ -273,8 +297,11 @@ void MoneyPage::fillFigures(const Json &reply)
                                            QStringLiteral("). Это до комиссии, в доход добавится, когда Google пришлёт "
                                                           "начисления."),
                                        nunito(13.5, 600), Tone::muted));
+}
 
-    // The apps and the expenses of the period.
+// The apps and the expenses of the period.
+void MoneyPage::addPeriodLists(const Json &period, bool allShown)
+{
     m_figures->addWidget(moneyHeading(QStringLiteral("Приложения · покупок: ") + countAt(period, "buys")));
     QList<QWidget *> apps;
     for (const Json &app : listAt(period, "apps")) {
@@ -289,7 +316,7 @@ void MoneyPage::fillFigures(const Json &reply)
         apps << moneyRow(textAt(app, "name"), second, tenge(figureAt(app, "income")));
     }
     if (apps.isEmpty())
-        apps << textLabel(shown.all ? QStringLiteral("Оплат пока не было.") : QStringLiteral("За этот месяц оплат нет."),
+        apps << textLabel(allShown ? QStringLiteral("Оплат пока не было.") : QStringLiteral("За этот месяц оплат нет."),
                           nunito(14, 600), Tone::muted);
     m_figures->addWidget(rowsCard(apps, RowGap::spaceAndLines));
 
@@ -299,7 +326,7 @@ void MoneyPage::fillFigures(const Json &reply)
         if (spend.is_object())
             spends << moneyRow(textAt(spend, "shop"), textAt(spend, "detail"), tenge(figureAt(spend, "sum")));
     if (spends.isEmpty())
-        spends << textLabel(shown.all ? QStringLiteral("Расходы не записаны. Пока они пустые, прибыль равна доходу.")
+        spends << textLabel(allShown ? QStringLiteral("Расходы не записаны. Пока они пустые, прибыль равна доходу.")
                                       : QStringLiteral("За этот месяц расходы не записаны. Пока они пустые, прибыль равна "
                                                        "доходу."),
                             nunito(14, 600), Tone::muted);
@@ -309,8 +336,11 @@ void MoneyPage::fillFigures(const Json &reply)
     payments->setObjectName(QStringLiteral("payments"));
     connect(payments, &QPushButton::clicked, this, [this] { openPayments(); });
     m_figures->addWidget(payments);
+}
 
-    // The year and the months.
+// The year and the months.
+void MoneyPage::addYear(const Json &reply)
+{
     const Json &year = mapAt(reply, "year");
     m_figures->addWidget(moneyHeading(QStringLiteral("С начала ") + textAt(year, "year") + QStringLiteral(" года")));
     m_figures->addWidget(rowsCard(
@@ -328,21 +358,6 @@ void MoneyPage::fillFigures(const Json &reply)
                                    tenge(figureAt(month, "expense")),
                                tenge(figureAt(month, "profit")));
     m_figures->addWidget(rowsCard(months, RowGap::spaceAndLines));
-
-    QLabel *note = textLabel(footnote(reply), nunito(12.5, 600), Tone::muted);
-    note->setObjectName(QStringLiteral("footnote"));
-    m_figures->addWidget(note);
-
-    if (flagAt(reply, "canRefresh")) {
-        const bool busy = flagAt(reply, "refreshing");
-        QPushButton *fresh = cardButton(busy ? QStringLiteral("Собираю свежие цифры…") : QStringLiteral("Обновить цифры"),
-                                        icons::refresh, ButtonKind::text);
-        fresh->setObjectName(QStringLiteral("refresh"));
-        fresh->setEnabled(!busy);
-        connect(fresh, &QPushButton::clicked, this, [this] { _load(true); });
-        m_figures->addWidget(fresh, 0, Qt::AlignHCenter);
-    }
-    m_figures->addStretch(1);
 }
 
 void MoneyPage::openPayments()

@@ -56,6 +56,10 @@ public:
 private:
     void rebuild();
     void fillFigures(const Json &reply);
+    QWidget *periodChips(const Json &reply, bool allShown, const QString &shownMonth);
+    void addSummary(const Json &period, double usd);
+    void addPeriodLists(const Json &period, bool allShown);
+    void addYear(const Json &reply);
     void openPayments();
 
     VekStore &m_store;

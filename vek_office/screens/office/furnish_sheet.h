@@ -8,8 +8,8 @@
 //
 // The sheet is built once and follows the store in place. Its frame (title, scope chips,
 // the floor-plan button or the level bar, tab chips, the error line, floor groups) is
-// here; each tab is a FurnishTab: the catalogue tabs are made here too, the department's
-// items and the seat's screen by makers registered with setFurnishTabMaker.
+// here; each tab is a FurnishTab: the catalogue tabs come from furnish_catalogue.h, the
+// department's items and the seat's screen from makers registered with setFurnishTabMaker.
 //
 // A tapped card is selected at once (the store shows the change) with a small spinner
 // while its map is on its way; a refusal brings the confirmed choice back and shows the

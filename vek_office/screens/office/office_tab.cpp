@@ -287,7 +287,22 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
                 pill->update();
     });
 
-    // The top overlay: header, counters, banner.
+    buildTop();
+    buildBottom();
+    buildArrangeHint();
+    VekTheme::follow(this, [this] { restyle(); });
+    // What a tap in the scene does is the tab's to decide.
+    hookView();
+
+    connect(m_state, &OfficeTabState::changed, this, &OfficeTab::sync);
+    followStore(this);
+}
+
+OfficeTab::~OfficeTab() = default;
+
+// The top overlay: header, counters, banner.
+void OfficeTab::buildTop()
+{
     m_top = new QWidget(this);
     auto *top = new QVBoxLayout(m_top);
     top->setContentsMargins(0, 10, 0, 14);
@@ -310,7 +325,7 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     header->addStretch(1);
     m_switch = new ModeSwitch(m_frost, [this](OfficeMode mode) { m_state->setMode(mode); });
     header->addWidget(m_switch);
-    auto *limits = new LimitsButton(store, [this](QWidget *content, std::function<void()> onTap) {
+    auto *limits = new LimitsButton(this->store(), [this](QWidget *content, std::function<void()> onTap) {
         auto *wrap = new QWidget;
         auto *row = new QHBoxLayout(wrap);
         row->setContentsMargins(0, 0, 8, 0);
@@ -340,8 +355,11 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     bannerRow->setContentsMargins(12, 0, 12, 0);
     bannerRow->addWidget(m_bannerBox);
     top->addLayout(bannerRow);
+}
 
-    // The bottom overlay: feed toast, department card, chips.
+// The bottom overlay: feed toast, department card, chips.
+void OfficeTab::buildBottom()
+{
     m_bottom = new QWidget(this);
     auto *bottom = new QVBoxLayout(m_bottom);
     bottom->setContentsMargins(0, 0, 0, 0);
@@ -372,7 +390,7 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
             confirmRemoveDept(this, this->store(), id, name);
         }
     };
-    m_card = new DeptCard(store, std::move(actions));
+    m_card = new DeptCard(this->store(), std::move(actions));
     m_slot = new CardSlot(m_card);
     connect(m_slot, &CardSlot::resized, this, &OfficeTab::place);
     auto *cardRow = new QHBoxLayout;
@@ -380,9 +398,13 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     cardRow->addWidget(m_slot);
     bottom->addLayout(cardRow);
     m_chipScroll = sidewaysScroll(66, m_chipRow);
+    connect(m_chipScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &OfficeTab::maskBottom);
     bottom->addWidget(m_chipScroll);
+}
 
-    // The arrange hint.
+// The arrange hint: what to do, and "Готово".
+void OfficeTab::buildArrangeHint()
+{
     auto *hintBody = new QWidget;
     auto *hintRow = new QHBoxLayout(hintBody);
     hintRow->setContentsMargins(0, 0, 0, 0);
@@ -390,24 +412,31 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     hintText->setWordWrap(true);
     hintText->setFont(nunito(14, 700));
     hintRow->addWidget(hintText, 1);
-    auto *done = new QPushButton(QStringLiteral("Готово"));
-    done->setObjectName(QStringLiteral("arrangeDone"));
-    connect(done, &QPushButton::clicked, this, [this] { this->store().setArrange(std::nullopt); });
-    hintRow->addWidget(done);
-    m_hint = new FrostPill(hintBody, 26, QMargins(16, 6, 8, 6), m_frost, {}, this);
+    m_hintDone = new QPushButton(QStringLiteral("Готово"));
+    m_hintDone->setObjectName(QStringLiteral("arrangeDone"));
+    connect(m_hintDone, &QPushButton::clicked, this, [this] { this->store().setArrange(std::nullopt); });
+    hintRow->addWidget(m_hintDone);
+    // "Готово" keeps the theme's button height: the pill's 52 px hold it with 2 px to spare
+    // above and below.
+    m_hint = new FrostPill(hintBody, 26, QMargins(16, 2, 2, 2), m_frost, {}, this);
     m_hint->setFixedHeight(52);
-    VekTheme::follow(this, [this, done] {
-        const VekColors &c = VekTheme::vek(this);
-        done->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:18px;"
-                                           "padding:8px 16px;font-weight:800;}")
-                                .arg(c.accent.name(), c.onAccent.name()));
-        m_counters.clear(); // the tints follow the palette
-        m_banner.reset();
-        if (m_state)
-            sync();
-    });
+}
 
-    // What a tap in the scene does is the tab's to decide.
+// The palette's colours, where the style sheets and the counters' tints hold them.
+void OfficeTab::restyle()
+{
+    const VekColors &c = VekTheme::vek(this);
+    m_hintDone->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:24px;"
+                                             "padding:8px 18px;font-weight:800;}")
+                                  .arg(c.accent.name(), c.onAccent.name()));
+    m_counters.clear(); // the tints follow the palette
+    m_banner.reset();
+    if (m_state)
+        sync();
+}
+
+void OfficeTab::hookView()
+{
     OfficeView::Hooks hooks;
     hooks.onBubble = [this](const QString &id) { onBubble(id); };
     hooks.onFocus = [this](const std::optional<QString> &id) { m_state->_setFocus(id); };
@@ -417,12 +446,7 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     hooks.ringItems = [this](const QString &id, std::function<void()> close) { return ringItems(id, std::move(close)); };
     hooks.onPick = [this](const std::optional<QString> &id) { onPick(id); };
     m_view->setHooks(std::move(hooks));
-
-    connect(m_state, &OfficeTabState::changed, this, &OfficeTab::sync);
-    followStore(this);
 }
-
-OfficeTab::~OfficeTab() = default;
 
 void OfficeTab::setAnimating(bool on)
 {
@@ -687,9 +711,28 @@ void OfficeTab::place()
     if (!m_hint->isHidden())
         bands.append(m_hint->geometry().adjusted(-w, -Frost::reach, w, Frost::reach) & rect());
     m_frost->setBands(bands);
+    // Bottom to top: the content, the arrange hint, the top overlay, the bottom overlay.
+    m_hint->raise();
     m_top->raise();
     m_bottom->raise();
-    m_hint->raise();
+    maskBottom();
+}
+
+// The bottom overlay covers the arrange hint where its chips stand; elsewhere over the
+// hint it lets presses through, so "Готово" stays in reach beside the chips.
+void OfficeTab::maskBottom()
+{
+    if (m_hint->isHidden()) {
+        m_bottom->clearMask();
+        return;
+    }
+    m_chipRow->activate(); // the chips where they stand after the last sync
+    QRegion open(m_hint->geometry().translated(-m_bottom->pos()));
+    const QRect row(m_chipScroll->viewport()->mapTo(m_bottom, QPoint()), m_chipScroll->viewport()->size());
+    for (DeptChip *chip : chips())
+        if (chip->isVisible())
+            open -= QRect(chip->mapTo(m_bottom, QPoint()), chip->size()) & row;
+    m_bottom->setMask(QRegion(m_bottom->rect()) - open);
 }
 
 void OfficeTab::paintEvent(QPaintEvent *)

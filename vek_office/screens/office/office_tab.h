@@ -101,6 +101,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildTop();
+    void buildBottom();
+    void buildArrangeHint();
+    void restyle();
+    void hookView();
     void sync();
     void syncView();
     void syncHeader();
@@ -109,6 +114,7 @@ private:
     void syncToast();
     void syncChips();
     void place();
+    void maskBottom();
     void chipTapped(int index);
     QList<CounterPill *> counterPills() const;
 
@@ -137,6 +143,7 @@ private:
     QScrollArea *m_chipScroll;
     QHBoxLayout *m_chipRow;
     QWidget *m_hint;
+    QPushButton *m_hintDone;
 
     QList<OfficeCounter> m_counters;
     std::optional<OfficeBanner> m_banner;

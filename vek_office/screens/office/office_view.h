@@ -21,6 +21,10 @@
 //
 // Input: mouse, touchpad pinch, wheel and keys become camera moves, picks, drags and the
 // callbacks below; what a tap means is the office tab's business.
+//
+// The view's files: the frame loop and painting (office_view.cpp), pointer, wheel and keys
+// (view_input.cpp), the ring menu and the floor tiles (view_ring.cpp), dragging items, desks
+// and wall pictures (view_arrange.cpp), the overlay buttons (view_buttons.h).
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/records/models.h"

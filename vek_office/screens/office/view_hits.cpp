@@ -237,6 +237,11 @@ double roundAway(double v)
     return std::round(v); // std::round rounds halves away from zero
 }
 
+double distance(QPointF a, QPointF b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
 std::optional<Footprint> itemSize(const Json &item)
 {
     if (!item.is_object())

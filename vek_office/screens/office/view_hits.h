@@ -81,4 +81,7 @@ std::optional<int> itemAt(const Cam &cam, const VekStore &store, const QString &
 // [v]: the nearest integer, halves away from zero.
 double roundAway(double v);
 
+// The straight distance between two points of the view.
+double distance(QPointF a, QPointF b);
+
 } // namespace vek
