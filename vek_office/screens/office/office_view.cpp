@@ -814,10 +814,12 @@ void OfficeView::paintEvent(QPaintEvent *event)
         const bool sameNight = m_paintedNight == m_office.isNight();
         if (parts && sameNight && paintScene(parts)) {
             ++m_partials;
+            m_changed += region(*parts);
         } else {
             if (parts)
                 update(); // something moved elsewhere: the whole frame, on the whole view
             paintScene(std::nullopt);
+            m_changed = rect();
         }
         m_painted = m_repaint;
         ++m_frames;
