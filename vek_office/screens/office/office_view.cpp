@@ -894,6 +894,8 @@ bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
     // One painter paints all the parts: what a frame makes before it draws is made once.
     OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
     painter.ground = colors.bg;
+    // Parts are painted only while nothing but the time moved since the last frame.
+    painter.sameOffice = parts.has_value();
     if (parts) {
         QList<std::pair<QImage, QPointF>> images;
         QList<QRectF> areas;
