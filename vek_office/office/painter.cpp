@@ -185,7 +185,6 @@ OfficePainter::FrameSetup OfficePainter::startFrame(QSizeF size)
     g.artHits.clear();
     headlights.clear();
     m_tags.clear();
-    m_roomKeys.clear();
     m_ground.clear();
     m_backKeys.reset();
     m_nightView.reset();

@@ -716,8 +716,6 @@ private:
     bool _backCovers(QSizeF size, const QString &contentKey);
     // Lays the ground colour over the whole canvas.
     void _fillGround();
-    // What the visitor places read of each department, made once a frame (_guestSpots).
-    QHash<QString, QByteArray> m_roomKeys;
     // The per-pixel night layer and the frame's canvas behind it.
     std::unique_ptr<QImage> m_nightLayer;
     std::unique_ptr<QPainter> m_nightPainter;

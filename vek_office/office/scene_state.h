@@ -137,6 +137,8 @@ struct FrameKeys {
     QString background;
     // The view keys by what they start with (and whether the wall pictures were left out).
     QHash<QString, QString> views;
+    // What the visitors' places read of each department (guests.cpp).
+    QHash<QString, QByteArray> rooms;
 };
 
 struct SceneState {
