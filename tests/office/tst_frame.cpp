@@ -238,6 +238,7 @@ private Q_SLOTS:
                     QPainter canvas(&part);
                     OfficePainter painter(cam, VekColors::of(false), std::nullopt, office);
                     painter.partLog = &log;
+                    painter.sameOffice = true; // as the view paints parts: the whole frame's keys
                     painter.paint(canvas, QSizeF(size), QRectF(tile));
                 }
                 leftOut = leftOut || log.size() < wholeLog.size();
@@ -245,6 +246,64 @@ private Q_SLOTS:
                 QVERIFY2(diff <= 2, qPrintable(QStringLiteral("tile %1,%2: %3").arg(x).arg(y).arg(diff)));
             }
         QVERIFY(leftOut); // desks outside a tile were not drawn
+    }
+
+    // A frame of a view that only the time moved keeps the last frame's keys, and equals the
+    // same frame making them afresh; a change of the camera, night or the palette makes them
+    // again even so.
+    void carriedKeysEqualFreshOnes_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("the time") << QStringLiteral("time") << true;
+        QTest::newRow("the zoom") << QStringLiteral("zoom") << false;
+        QTest::newRow("night") << QStringLiteral("night") << false;
+        QTest::newRow("dark") << QStringLiteral("dark") << false;
+    }
+    void carriedKeysEqualFreshOnes()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, carried);
+        const QSize size(640, 400);
+        // Two frames of a view, the change, and a frame marked as one of the same office.
+        const auto run = [&](bool sameOffice, bool *shared) {
+            resetScene();
+            Furn::setAssetRoot(m_empty.path());
+            SceneFake office;
+            busyOffice(office);
+            Cam cam = vektest::fittedCam(office, QSizeF(size));
+            bool dark = false;
+            const auto frame = [&](bool same) {
+                QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter canvas(&image);
+                OfficePainter painter(cam, VekColors::of(dark), std::nullopt, office);
+                painter.sameOffice = same;
+                painter.paint(canvas, QSizeF(size));
+                return image;
+            };
+            frame(false);
+            frame(false); // the pictures are made on the second frame
+            const QString before = sceneState().frameKeys.background;
+            office.t += 0.4;
+            if (change == u"zoom") {
+                cam.zoom *= 1.25;
+                cam.prep();
+            } else if (change == u"night") {
+                office.nightOn = true;
+            } else if (change == u"dark") {
+                dark = true;
+            }
+            const QImage image = frame(sameOffice);
+            *shared = !before.isEmpty() && sceneState().frameKeys.background.isSharedWith(before);
+            return image;
+        };
+        bool shared = false, afresh = false;
+        const QImage kept = run(true, &shared);
+        const QImage fresh = run(false, &afresh);
+        QCOMPARE(shared, carried);
+        QVERIFY(!afresh);
+        QCOMPARE(vektest::maxChannelDiff(kept, fresh), 0);
     }
 
     void depthSortIsTotal()

@@ -103,6 +103,14 @@ QString OfficePainter::_partnersStamp(const PartnerOffice *floor) const
 
 QString OfficePainter::_viewKey(const QString &contentKey, const Json *art) const
 {
+    // Kept with the frame's keys, unless a held picture list is read (a picture dragged) or
+    // the painter paints no frame of its own.
+    const bool kept = m_mainFrame && (!art || art->is_null());
+    QHash<QString, QString> &views = sceneState().frameKeys.views;
+    const QString name = contentKey + (art ? QLatin1Char('-') : QLatin1Char('+'));
+    if (kept)
+        if (const auto found = views.constFind(name); found != views.cend())
+            return *found;
     static const QRegularExpression lodField(QStringLiteral("\\|[012]\\|"));
     QString content = contentKey;
     const QRegularExpressionMatch match = lodField.match(content);
@@ -116,7 +124,10 @@ QString OfficePainter::_viewKey(const QString &contentKey, const Json *art) cons
         keyNumber(_leftShift()), keyNumber(house.width()), keyNumber(house.height()), styleText(office.style(), art),
         office.shortName(), office.directorName(), deptNames(office),
     };
-    return content + QLatin1Char('|') + view.join(QLatin1Char(','));
+    const QString key = content + QLatin1Char('|') + view.join(QLatin1Char(','));
+    if (kept)
+        views.insert(name, key);
+    return key;
 }
 
 const OfficePainter::BackKeys &OfficePainter::_backKeys(const QString &contentKey)
@@ -125,10 +136,21 @@ const OfficePainter::BackKeys &OfficePainter::_backKeys(const QString &contentKe
     if (!m_mainFrame || !m_backKeys || m_backKeys->content != contentKey) {
         // A bare building's windows keep their places while a picture is dragged.
         const std::optional<Json> &held = sceneState().heldArt;
-        const QString view = _viewKey(contentKey, bareWalls && held ? &*held : nullptr);
-        m_backKeys = BackKeys{contentKey, view,
-                              contentKey + QLatin1Char('|') + keyNumber(cam.zoom) + QLatin1Char(',') + keyNumber(cam.focus.x())
-                                  + QLatin1Char(',') + keyNumber(cam.focus.y()) + QLatin1Char('|') + view};
+        const Json *art = bareWalls && held ? &*held : nullptr;
+        const QString view = _viewKey(contentKey, art);
+        // The full key is kept with the view's when that is (see _viewKey).
+        QString full;
+        QHash<QString, QString> &views = sceneState().frameKeys.views;
+        const QString name = contentKey + QLatin1Char('#');
+        const bool kept = !art && m_mainFrame;
+        if (kept)
+            full = views.value(name);
+        if (full.isEmpty())
+            full = contentKey + QLatin1Char('|') + keyNumber(cam.zoom) + QLatin1Char(',') + keyNumber(cam.focus.x())
+                   + QLatin1Char(',') + keyNumber(cam.focus.y()) + QLatin1Char('|') + view;
+        if (kept)
+            views.insert(name, full);
+        m_backKeys = BackKeys{contentKey, view, full};
     }
     return *m_backKeys;
 }

@@ -75,9 +75,11 @@ std::shared_ptr<const GuestSpots> OfficePainter::_guestSpots(const Staff &staff,
     if (!m_mainFrame) {
         key.append(roomKey());
     } else {
-        auto room = m_roomKeys.constFind(staff.dept);
-        if (room == m_roomKeys.cend())
-            room = m_roomKeys.insert(staff.dept, roomKey());
+        // Kept with the frame's keys: while only the time moves, for the next frames too.
+        QHash<QString, QByteArray> &rooms = sceneState().frameKeys.rooms;
+        auto room = rooms.constFind(staff.dept);
+        if (room == rooms.cend())
+            room = rooms.insert(staff.dept, roomKey());
         key.append(*room);
     }
     auto &cache = sceneState().guestSpots;

@@ -20,7 +20,7 @@
 #include <cstring>
 
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace vek {
@@ -51,11 +51,48 @@ inline quint32 litPixel(quint32 px, const quint16 *gain, quint32 lamp)
     return out;
 }
 
+#ifdef __SSE2__
+// litPixel of sixteen channels in 16-bit lanes (d, s: the pixels' and the lamps' bytes,
+// g: their gains).
+__attribute__((target("avx2"))) inline __m256i litWide(__m256i d, __m256i s, __m256i g)
+{
+    const __m256i v = _mm256_min_epi16(_mm256_mulhi_epu16(_mm256_slli_epi16(d, 8), g), _mm256_set1_epi16(255));
+    __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(v, s), _mm256_set1_epi16(128));
+    x = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_sub_epi16(_mm256_add_epi16(v, s), x);
+}
+
+// Four pixels' bytes in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i bytesWide(const quint32 *p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+
+// litRow eight pixels at a time where the processor has AVX2; how many pixels it lit.
+__attribute__((target("avx2"))) int litRowWide(quint32 *px, const quint16 *gain, const quint32 *lamp, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d0 = bytesWide(px + i), d1 = bytesWide(px + i + 4);
+        const __m256i s0 = bytesWide(lamp + i), s1 = bytesWide(lamp + i + 4);
+        const __m256i g0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(gain + 4 * i));
+        const __m256i g1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(gain + 4 * i + 16));
+        // Packed per 128-bit half (pixels 0, 1, 4, 5 | 2, 3, 6, 7), then put back in order.
+        const __m256i packed = _mm256_packus_epi16(litWide(d0, s0, g0), litWide(d1, s1, g1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(px + i), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return i;
+}
+#endif
+
 // litPixel over n pixels of a row.
 void litRow(quint32 *px, const quint16 *gain, const quint32 *lamp, int n)
 {
     int i = 0;
 #ifdef __SSE2__
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        i = litRowWide(px, gain, lamp, n);
     // Four pixels at a time in 16-bit lanes; the same arithmetic as litPixel (the lanes are
     // the pixels' bytes in memory order, which on x86 is the order of gain).
     const __m128i zero = _mm_setzero_si128();

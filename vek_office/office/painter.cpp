@@ -1,5 +1,6 @@
 #include "vek_office/office/painter.h"
 
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/night.h"
 
@@ -106,10 +107,14 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
         return;
     }
     ownOffice = true;
+    carryKeys(frame);
     // The still items belong to a view (see StillCache).
     _stillFrame();
     // The background's key, and what the frame draws in it: made once for all the parts.
-    const QString key = backgroundKey(frame);
+    FrameKeys &keys = sceneState().frameKeys;
+    if (keys.background.isEmpty())
+        keys.background = backgroundKey(frame);
+    const QString key = keys.background;
     Items items;
     QList<Label> labels;
     QList<GuestTag> tags;
@@ -180,7 +185,6 @@ OfficePainter::FrameSetup OfficePainter::startFrame(QSizeF size)
     g.artHits.clear();
     headlights.clear();
     m_tags.clear();
-    m_roomKeys.clear();
     m_ground.clear();
     m_backKeys.reset();
     m_nightView.reset();
@@ -213,6 +217,21 @@ void OfficePainter::paintPartnerFloor(const PartnerOffice &viewed, qsizetype cou
         _partnerFloorScene(viewed, t);
     }
     m_area.reset();
+}
+
+void OfficePainter::carryKeys(const FrameSetup &frame)
+{
+    // What the keys read besides the office's records: compared as raw values.
+    CacheKey stamp(u"frame:");
+    stamp << cam.yaw << cam.pitch << cam.zoom << cam.focus.x() << cam.focus.y() << cam.lift << cam.viewport.width()
+          << cam.viewport.height() << pixelRatio() << int(dark()) << int(night) << colors.accent.rgba() << frame.lod
+          << int(office.artMode()) << int(sceneState().heldArt.has_value()) << Furn::available().size()
+          << quintptr(&office) << int(focus.has_value()) << focus.value_or(QString());
+    FrameKeys &keys = sceneState().frameKeys;
+    if (sameOffice && keys.stamp == stamp.text())
+        return;
+    keys = FrameKeys();
+    keys.stamp = stamp.text();
 }
 
 QString OfficePainter::backgroundKey(const FrameSetup &frame) const
@@ -305,7 +324,9 @@ void OfficePainter::_stillFrame()
     // No still item reads the wall pictures: moving one keeps the pictures.
     static const Json noArt;
     const QString base = _viewKey(QStringLiteral("still|"), &noArt);
-    const QString view = base + QStringLiteral("|%1,%2,%3").arg(cam.zoom, 0, 'g', 17).arg(cam.focus.x(), 0, 'g', 17).arg(cam.focus.y(), 0, 'g', 17);
+    QString &view = sceneState().frameKeys.views[QStringLiteral("still|zoom")];
+    if (view.isEmpty())
+        view = base + QStringLiteral("|%1,%2,%3").arg(cam.zoom, 0, 'g', 17).arg(cam.focus.x(), 0, 'g', 17).arg(cam.focus.y(), 0, 'g', 17);
     // Pictures are made on the second frame of a view; another view starts them afresh,
     // unless only zoom and focus moved (zooming and panning): then pictures made at a zoom
     // near this one are shown scaled, the others made again.

@@ -195,6 +195,10 @@ public:
     // The frame's ground colour: when set, each part is laid in it before it is painted
     // (the canvas need not be cleared), unless the background picture covers it.
     std::optional<QColor> ground;
+    // Set by a view when nothing of the office changed since its last frame, only the time:
+    // the keys made from the office's records are then those that frame made, when the
+    // camera, the palette, night and the pictures are the same too.
+    bool sameOffice = false;
     // Draws what the items' makers left lying flat on the floor (rugs, the arranging marks
     // and grid): the first thing of the item pass, in every part of a frame.
     void drawGround();
@@ -661,6 +665,8 @@ private:
                            const std::function<FramePart(qsizetype)> &part, double t);
     // The background picture's content key.
     QString backgroundKey(const FrameSetup &frame) const;
+    // Keeps the last frame's keys when sameOffice holds and the rest they read is the same.
+    void carryKeys(const FrameSetup &frame);
     // The background (ground layer, partners beside us, the building) through its
     // picture, the partners' tap targets (first part), the wall pictures over a bare
     // building (bareWalls).
@@ -710,8 +716,6 @@ private:
     bool _backCovers(QSizeF size, const QString &contentKey);
     // Lays the ground colour over the whole canvas.
     void _fillGround();
-    // What the visitor places read of each department, made once a frame (_guestSpots).
-    QHash<QString, QByteArray> m_roomKeys;
     // The per-pixel night layer and the frame's canvas behind it.
     std::unique_ptr<QImage> m_nightLayer;
     std::unique_ptr<QPainter> m_nightPainter;

@@ -129,6 +129,18 @@ struct NightLightCache {
     std::vector<quint32> lamps;
 };
 
+// The keys a frame makes from the office's records, kept for the next frame of a view that
+// only the time moved (OfficePainter::sameOffice): with the camera, the palette, night and
+// the picture count they were made under (stamp), and the background's content key.
+struct FrameKeys {
+    QString stamp;
+    QString background;
+    // The view keys by what they start with (and whether the wall pictures were left out).
+    QHash<QString, QString> views;
+    // What the visitors' places read of each department (guests.cpp).
+    QHash<QString, QByteArray> rooms;
+};
+
 struct SceneState {
     // Tap targets of the last frame, read by the office view between frames.
     QList<BubbleHit> bubbleHits;
@@ -146,6 +158,7 @@ struct SceneState {
     BackCache back;
     StillCache still;
     NightLightCache nightLights;
+    FrameKeys frameKeys;
     // Laid-out texts by content and style; emptied whole when it passes 500 entries.
     QHash<QString, std::shared_ptr<const LaidText>> texts;
     // Night-tinted, darkened and shrunk copies of pictures, by picture and filter, within a

@@ -178,6 +178,42 @@ private Q_SLOTS:
         QCOMPARE(QColor(canvas.pixel(20, 10)), QColor(Qt::red));
     }
 
+    // A band that no frame touched since its copy keeps the copy; the copies then equal
+    // those of a frost that reads every band of the same frame.
+    void frostReadsTouchedBandsOnly()
+    {
+        QWidget scene;
+        scene.resize(200, 100);
+        QImage frame(200, 100, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::red);
+        int serial = 1;
+        QRegion touched;
+        Frost partial(&scene, [&]() -> const QImage & { return frame; }, [&] { return serial; }, nullptr,
+                      [&] { return std::exchange(touched, QRegion()); });
+        const QList<QRect> bands{QRect(0, 0, 200, 20), QRect(0, 60, 200, 40)};
+        partial.setBands(bands);
+        QVERIFY(partial.take()); // the first copy reads every band
+        const auto paint = [&](const QRect &r, const QColor &colour) {
+            QPainter(&frame).fillRect(r, colour);
+            touched += r;
+            ++serial;
+        };
+        paint(QRect(10, 70, 30, 20), Qt::yellow); // in the lower band only
+        const QImage upper = partial.image(0);
+        QVERIFY(partial.take());
+        QVERIFY(partial.image(0).constBits() == upper.constBits()); // kept, not read again
+        paint(QRect(150, 25, 20, 20), Qt::green); // between the bands
+        QVERIFY(!partial.take());
+        paint(QRect(0, 15, 50, 50), Qt::blue); // across both
+        QVERIFY(partial.take());
+
+        Frost whole(&scene, [&]() -> const QImage & { return frame; });
+        whole.setBands(bands);
+        QVERIFY(whole.take());
+        for (int band = 0; band < bands.size(); ++band)
+            QCOMPARE(partial.image(band), whole.image(band));
+    }
+
     // The frosted scene behind a pill is its band stretched back: across each band row, then
     // between two rows, each channel weighed in 8-bit fixed point and rounded down; pills of
     // odd and even widths and places, at one and two device pixels a point.

@@ -4,6 +4,7 @@
 #include "test_registry.h"
 #include "thread_wakes.h"
 #include "view_kit.h"
+#include "waits.h"
 
 #include "../../office/scene_kit.h"
 
@@ -126,6 +127,26 @@ private slots:
         rig.view->setAnimating(true);
         rig.ticker().fire(15'000);
         QCOMPARE(rig.view->repaints(), 2);
+    }
+
+    // The app's ticker: started (or started again), its first tick comes from the event loop
+    // at once, not a display frame later; the next ones a frame apart.
+    void timerTickerTicksAtOnceWhenStarted()
+    {
+        vek::TimerFrameTicker ticker;
+        QList<qint64> ticks;
+        connect(&ticker, &vek::FrameTicker::tick, this, [&](qint64 us) { ticks.append(us); });
+        for (int round = 1; round <= 2; ++round) {
+            ticker.start();
+            QVERIFY(ticks.size() == round - 1); // never from within start()
+            QCoreApplication::processEvents();
+            QCOMPARE(ticks.size(), round);
+            QVERIFY(ticker.running());
+        }
+        QVERIFY(ticks.last() < 16'000);
+        QTRY_VERIFY(ticks.size() >= 3); // a frame later, and so on
+        QVERIFY(ticks.at(2) > ticks.at(1));
+        ticker.stop();
     }
 
     void focusedRepaintsAtMostEveryFifteenMs()

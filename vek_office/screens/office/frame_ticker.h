@@ -48,6 +48,7 @@ public:
 private:
     QTimer m_timer;
     QElapsedTimer m_since;
+    int m_frameMs = 16;
 };
 
 } // namespace vek

@@ -369,11 +369,13 @@ void FrostInk::run(float cover, float ring, const quint32 *backdrop, QRgb *to, i
         to[x] = over(cover, ring, backdrop[x]);
 }
 
-Frost::Frost(QWidget *scene, std::function<const QImage &()> frame, std::function<int()> serial, QObject *parent)
+Frost::Frost(QWidget *scene, std::function<const QImage &()> frame, std::function<int()> serial, QObject *parent,
+             std::function<QRegion()> changed)
     : QObject(parent)
     , m_scene(scene)
     , m_frame(std::move(frame))
     , m_serial(std::move(serial))
+    , m_changed(std::move(changed))
 {
 }
 
@@ -419,9 +421,13 @@ bool Frost::take()
     ++m_copies;
     if (m_bands.isEmpty() && m_scene)
         m_bands.append({m_scene->rect(), QRect(), QImage()});
+    const std::optional<QRegion> touched = m_changed ? std::optional<QRegion>(m_changed()) : std::nullopt;
     const qreal ratio = frame.devicePixelRatio();
     bool changed = false;
     for (Band &band : m_bands) {
+        // A band no frame touched since its copy was taken from the same area keeps it.
+        if (touched && band.taken == band.area && !band.taken.isNull() && !touched->intersects(band.area))
+            continue;
         const QRect pixels =
             QRectF(QPointF(band.area.topLeft()) * ratio, QSizeF(band.area.size()) * ratio).toAlignedRect() &
             frame.rect();

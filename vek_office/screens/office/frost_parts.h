@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -64,10 +65,11 @@ public:
     static constexpr int reach = 7 * shrink;
 
     // frame gives the scene's last frame and serial its number (a frame with the number
-    // of the last copy is not read again; without serial every frame is read); scene is
-    // the widget the frame fills.
+    // of the last copy is not read again; without serial every frame is read); changed
+    // where the frames since the last copy changed it (a band it misses keeps its copy;
+    // without it every band is read); scene is the widget the frame fills.
     Frost(QWidget *scene, std::function<const QImage &()> frame, std::function<int()> serial = {},
-          QObject *parent = nullptr);
+          QObject *parent = nullptr, std::function<QRegion()> changed = {});
 
     // The parts of the scene (its own coordinates) that are frosted; without any, the
     // whole scene is one band.
@@ -104,6 +106,7 @@ private:
     QWidget *m_scene;
     std::function<const QImage &()> m_frame;
     std::function<int()> m_serial;
+    std::function<QRegion()> m_changed;
     QList<Band> m_bands;
     std::optional<int> m_serialTaken;
     qint64 m_takenAt = -1;

@@ -275,7 +275,8 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     , m_view(new OfficeView(store))
     , m_list(new StaffList(store, [this](const QString &id) { openAgentSheet(this, this->store(), id); }))
     , m_frost(new Frost(
-          m_view, [this]() -> const QImage & { return m_view->frame(); }, [this] { return m_view->frames(); }, this))
+          m_view, [this]() -> const QImage & { return m_view->frame(); }, [this] { return m_view->frames(); }, this,
+          [this] { return m_view->takeChanged(); }))
 {
     setObjectName(QStringLiteral("OfficeTab"));
     m_content->addWidget(m_view);

@@ -378,10 +378,12 @@ void OfficeView::paintEvent(QPaintEvent *event)
         const bool sameNight = m_paintedNight == m_office.isNight();
         if (parts && sameNight && paintScene(parts)) {
             ++m_partials;
+            m_changed += region(*parts);
         } else {
             if (parts)
                 update(); // something moved elsewhere: the whole frame, on the whole view
             paintScene(std::nullopt);
+            m_changed = rect();
         }
         m_painted = m_repaint;
         ++m_frames;
@@ -456,6 +458,8 @@ bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
     // One painter paints all the parts: what a frame makes before it draws is made once.
     OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
     painter.ground = colors.bg;
+    // Parts are painted only while nothing but the time moved since the last frame.
+    painter.sameOffice = parts.has_value();
     if (parts) {
         QList<std::pair<QImage, QPointF>> images;
         QList<QRectF> areas;

@@ -38,6 +38,7 @@
 #include <QImage>
 #include <QMarginsF>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -109,6 +110,8 @@ public:
     // Frames painted only where things move.
     int partialFrames() const { return m_partials; }
     const QImage &frame() const { return m_frame; }
+    // Where the frames painted since the last call changed the frame (view coordinates).
+    QRegion takeChanged() { return std::exchange(m_changed, QRegion()); }
 
     // Picking a staff member: the camera flies to the head and the ring opens.
     const std::optional<QString> &picked() const { return m_picked; }
@@ -230,6 +233,7 @@ private:
     bool m_paintedNight = false;
     std::optional<QList<QRect>> m_pulseParts;
     int m_partials = 0;
+    QRegion m_changed;
 
     // Gestures
     std::optional<QPointF> m_downAt;
