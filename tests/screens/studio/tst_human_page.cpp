@@ -191,6 +191,22 @@ private Q_SLOTS:
         QCOMPARE(p.page->titleField()->text(), QStringLiteral("Ролик о меню"));
     }
 
+    // On a wide window the page keeps a centred column, as every other page does.
+    void centredColumn()
+    {
+        Page p;
+        p.put({draft()});
+        p.office.window.resize(1280, 800);
+        p.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.office.window));
+        QTRY_COMPARE(p.page->width(), 1280);
+        QLineEdit *field = p.page->titleField();
+        QTRY_VERIFY(field->isVisible());
+        const QRect shown(field->mapTo(p.page, QPoint()), field->size());
+        QVERIFY2(shown.width() <= 720, qPrintable(QString::number(shown.width())));
+        QVERIFY(std::abs(shown.center().x() - p.page->width() / 2) <= 10);
+    }
+
     void sections_data()
     {
         QTest::addColumn<QString>("status");

@@ -15,6 +15,7 @@
 #include "vek_office/screens/studio/full_video_page.h"
 #include "vek_office/screens/studio/video_page.h"
 #include "vek_office/widgets/platform/qt_media_player.h"
+#include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/voice_text_field.h"
 
 #include <QDir>
@@ -554,6 +555,38 @@ private Q_SLOTS:
         QTRY_COMPARE(again->media(), VideoPage::Media::playing);
         QCoro::waitFor(again->grab());
         QCOMPARE(desk.toastText(), QStringLiteral("Не получилось взять кадр"));
+    }
+
+    // While a frame is taken the frame button turns a ring in place of its camera, with no
+    // text; the camera comes back when the frame is in (here: refused).
+    void grabSpins()
+    {
+        Desk desk;
+        FakePlayers players;
+        Reply refused = Reply::json(R"({"error":"нет"})", 500);
+        refused.delayHeadMs = 300;
+        desk.office.engine.route("GET", "/api/frame", refused);
+        desk.office.engine.route("GET", "/media", Reply::text(png(20, 10)));
+        VideoPage *page = open(desk, video("ready/a.mp4", "Утро"));
+        QTRY_COMPARE(page->media(), VideoPage::Media::playing);
+        auto *button = page->findChild<QPushButton *>(QStringLiteral("grab"));
+        QVERIFY(button);
+        const auto ring = [button] {
+            const Spinner *spinner = button->findChild<Spinner *>();
+            return spinner && spinner->isVisible();
+        };
+        QVERIFY(!ring());
+        QVERIFY(!button->icon().isNull());
+        auto grabbing = page->grab();
+        QVERIFY(ring());
+        QVERIFY(!button->isEnabled());
+        QVERIFY(button->text().isEmpty());
+        QVERIFY(button->icon().isNull());
+        QCoro::waitFor(std::move(grabbing));
+        QCOMPARE(desk.toastText(), QStringLiteral("Не получилось взять кадр"));
+        QVERIFY(!ring());
+        QVERIFY(button->isEnabled());
+        QVERIFY(!button->icon().isNull());
     }
 
     // Saving: slides into the office's album in order; a missing one stops with the count.

@@ -504,6 +504,7 @@ void ChatView::refreshBottom(bool fired, const Staff &member)
 void ChatView::refreshComposer()
 {
     m_composer->present(m_pics, m_file, m_progress, m_busy);
+    m_chipRow->setUploading(m_busy);
 }
 
 // ---------------------------------------------------------------------------------------

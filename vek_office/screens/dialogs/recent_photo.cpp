@@ -202,12 +202,18 @@ void RecentPhotoChip::follow()
     // A chip without a parent is left alone: showing it would make it a window.
     if (parentWidget())
         setVisible(m_photo && m_photo->state() != QLatin1String("hidden"));
-    setEnabled(!busy);
+    setEnabled(!busy && !m_held);
     m_spinner->setVisible(busy);
     m_preview = QImage();
     if (m_photo && m_photo->thumb())
         m_preview = QImage::fromData(*m_photo->thumb());
     update();
+}
+
+void RecentPhotoChip::setHeld(bool held)
+{
+    m_held = held;
+    follow();
 }
 
 bool RecentPhotoChip::event(QEvent *event)

@@ -77,6 +77,8 @@ public:
     RecentPhotoChip(RecentPhoto *photo, std::function<void()> onTap, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
+    // Held: disabled whatever the offer does (a message with pictures is being sent).
+    void setHeld(bool held);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -88,6 +90,7 @@ private:
     QPointer<RecentPhoto> m_photo;
     QImage m_preview;
     Spinner *m_spinner;
+    bool m_held = false;
 };
 
 } // namespace vek

@@ -358,7 +358,7 @@ void HumanRequestPage::confirmPaid()
 
 void HumanRequestPage::build()
 {
-    const PageFrame frame = buildPageFrame(this, QStringLiteral("Заявка"));
+    const PageFrame frame = buildPageFrame(this, QStringLiteral("Заявка"), {.maxWidth = 720});
     m_pageTitle = static_cast<ElidedLabel *>(frame.title);
     m_notFound = new EmptyState(icons::people, QStringLiteral("Заявка не найдена"));
     frame.column->addWidget(m_notFound, 1);

@@ -228,7 +228,7 @@ void BusyButton::resizeEvent(QResizeEvent *event)
 void BusyButton::place()
 {
     const QSize ring = m_ring->size();
-    if (m_busyShows == Busy::label) {
+    if (m_busyShows == Busy::label || m_label.isEmpty()) {
         m_ring->move((width() - ring.width()) / 2, (height() - ring.height()) / 2);
         return;
     }

@@ -6,6 +6,7 @@
 #include "vek_office/screens/human/open_human.h"
 #include "vek_office/screens/media/markup_page.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/studio/open_studio.h"
 #include "vek_office/screens/studio/player_surface.h"
@@ -208,10 +209,10 @@ void VideoPage::buildPanel(QWidget *panel)
             m_player->pause();
     };
     noteRow->addWidget(m_note, 1);
-    m_grab = new QPushButton;
+    // The camera, or a ring while a frame is taken.
+    m_grab = new BusyButton(QString(), icons::videoCamera, ButtonKind::outlined, 52, BusyButton::Busy::icon);
     m_grab->setObjectName(QStringLiteral("grab"));
-    setButtonKind(m_grab, ButtonKind::outlined);
-    m_grab->setFixedSize(52, 52);
+    m_grab->setFixedWidth(52);
     m_grab->setToolTip(QStringLiteral("Кадр: обвести, что поправить"));
     m_grab->setAccessibleName(m_grab->toolTip());
     connect(m_grab, &QPushButton::clicked, this, [this] { grab(); });
@@ -269,7 +270,6 @@ void VideoPage::buildPanel(QWidget *panel)
     VekTheme::follow(panel, [this] {
         const VekColors &c = VekTheme::vek(this);
         VekTheme::setTextColor(m_info, c.muted);
-        m_grab->setIcon(QIcon(AppIcon::pixmap(icons::videoCamera, 22, c.ink)));
         m_approve->setIcon(QIcon(AppIcon::pixmap(icons::check, 18, c.surface)));
         m_rework->setIcon(QIcon(AppIcon::pixmap(icons::palette, 18, c.ink)));
         m_human->setIcon(QIcon(AppIcon::pixmap(icons::people, 18, c.ink)));
@@ -377,8 +377,8 @@ void VideoPage::rebuild()
     m_chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 3px 8px; }")
                               .arg(tint.name(QColor::HexArgb), c.ink.name()));
     const bool playerReady = !m_item.isVideo() || (m_player && m_ready);
-    m_grab->setEnabled(!m_busy && !m_grabbing && playerReady);
-    m_grab->setText(m_grabbing ? QStringLiteral("…") : QString());
+    m_grab->setBusy(m_grabbing);
+    m_grab->setAllowed(!m_busy && playerReady);
     m_approve->setEnabled(!m_busy);
     m_rework->setEnabled(!m_busy);
     m_human->setText(m_item.humanId ? QStringLiteral("Заявка исполнителю") : QStringLiteral("Отдать человеку"));

@@ -29,6 +29,7 @@ class QHBoxLayout;
 
 namespace vek {
 
+class BusyButton;
 class LoopbackRelay;
 class Repeater;
 class RoomScreen;
@@ -137,7 +138,7 @@ private:
     QLabel *m_info;
     QLabel *m_chip;
     VoiceTextField *m_note;
-    QPushButton *m_grab;
+    BusyButton *m_grab;
     QWidget *m_frameRow;
     QHBoxLayout *m_frameBox;
     QPushButton *m_approve;
