@@ -9,6 +9,7 @@
 #include "vek_office/screens/root.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QLocale>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -94,10 +96,51 @@ void scheduleScreenshot(QWidget &window, const QStringList &arguments)
     }
 }
 
+// "--help" and "--version": what the program takes, or its version, printed before any
+// window is built. Returns the exit code when one of them was asked for.
+std::optional<int> answerHelpOrVersion(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("показать эту справку"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("показать версию"));
+    parser.addOption(help);
+    parser.addOption(version);
+    // Everything else is read where it is used; Qt's own options pass through.
+    parser.parse(arguments);
+    if (parser.isSet(version)) {
+        std::printf("vekmora %s\n", VEKMORA_VERSION);
+        return 0;
+    }
+    if (!parser.isSet(help))
+        return std::nullopt;
+    std::fputs("Использование: vekmora [параметры] [vekmora:ссылка]\n"
+               "\n"
+               "Vekmora показывает офис ИИ-сотрудников: подключается к сохранённому офису\n"
+               "или открывает страницу подключения.\n"
+               "\n"
+               "Параметры:\n"
+               "  --sample                   открыть пример офиса\n"
+               "  vekmora:ссылка             открыть ссылку (в уже запущенной Vekmora, если она есть)\n"
+               "  --size=ШxВ                 начать с окна этого размера (он же наименьший)\n"
+               "  --screenshot=ПУТЬ[,МС]     сохранить окно картинкой через МС миллисекунд\n"
+               "                             (по умолчанию 2000) и выйти\n"
+               "  --quit-after-first-frame   выйти, как только показан первый кадр\n"
+               "  --first-frame=ПУТЬ         с --quit-after-first-frame: сначала сохранить этот кадр\n"
+               "  -h, --help                 показать эту справку\n"
+               "  -v, --version              показать версию\n",
+               stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> code = answerHelpOrVersion(argc, argv))
+        return *code;
     if (!haveDisplay()) {
         std::fputs("vekmora: нет дисплея (не заданы DISPLAY и WAYLAND_DISPLAY).\n"
                    "Запусти под виртуальным дисплеем, например:\n"
