@@ -1,13 +1,22 @@
 // The markdown view on what agents paste: deeply quoted mail, runs of emphasis marks, a
 // wide table, a long log, words without a break (a hash, a minified line, a run of "[").
-// Each case builds the view, lays it out at a chat width and paints it. Goal: any 64 KiB
-// input under 50 ms, never wider than the chat. Runs offscreen: build/release/bench/bench_markdown
+// BM_Markdown builds the view alone, lays it out at a chat width and paints it;
+// BM_ResultPage opens the inbox's task page with the text as its result, where the view
+// stands 400 px wide in a card in a scrolled page, as the human request page's check card
+// has it too: the page is built, shown, laid out and painted into an image.
+// Goal: any 64 KiB input under 50 ms, never wider than its room.
+// Runs offscreen: build/release/bench/bench_markdown
 
+#include "vek_office/core/store/prefs.h"
+#include "vek_office/core/store/store.h"
+#include "vek_office/screens/inbox/work_cards.h"
+#include "vek_office/screens/navigator.h"
 #include "vek_office/widgets/md.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLayout>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -117,5 +126,67 @@ void BM_Markdown(benchmark::State &state)
     state.counters["widest_px"] = widest;
 }
 BENCHMARK(BM_Markdown)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
+
+// The task page's width that leaves its result view 400 px: the page's margins (18 a side),
+// the card's (14 a side) and the scroll bar's room (10).
+constexpr int kResultWidth = 400;
+constexpr int kPageWidth = kResultWidth + 2 * 18 + 2 * 14 + 10;
+
+// The task page pushed onto the page stack, laid out and painted: what one opening costs.
+// (Its own function, so that a profiler can take one opening apart from the others:
+// valgrind --tool=callgrind --dump-before='*openResult*'.)
+[[gnu::noinline]] vek::TaskPage *openResult(vek::Navigator &nav, vek::VekStore &store, const vek::VekTask &task)
+{
+    auto *page = new vek::TaskPage(store, task);
+    nav.push(page);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QImage frame(nav.size(), QImage::Format_ARGB32_Premultiplied);
+    nav.render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+    return page;
+}
+
+void closeResult(vek::Navigator &nav)
+{
+    nav.pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_ResultPage(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    vek::Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    vek::VekStore store(prefs);
+    vek::VekTask task;
+    task.id = QStringLiteral("t1");
+    task.agentId = QStringLiteral("a1");
+    task.text = QStringLiteral("Собери отчёт");
+    task.status = QStringLiteral("done");
+    task.result = hostile(int(state.range(0)));
+    state.SetLabel(kNames[state.range(0)]);
+    // The app's page stack, shown, that the page is pushed onto as the inbox does; one
+    // opening first, as the running app has its fonts and glyphs at hand.
+    vek::Navigator nav(new QWidget);
+    nav.setAttribute(Qt::WA_DontShowOnScreen);
+    nav.resize(kPageWidth, 900);
+    nav.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    openResult(nav, store, task);
+    closeResult(nav);
+    int resultWidth = 0;
+    int widest = 0;
+    for (auto _ : state) {
+        vek::TaskPage *page = openResult(nav, store, task);
+        state.PauseTiming();
+        resultWidth = page->result()->width();
+        widest = std::max({widest, page->result()->minimumSizeHint().width(), page->result()->childrenRect().right() + 1});
+        closeResult(nav);
+        state.ResumeTiming();
+    }
+    state.counters["result_px"] = resultWidth;
+    // The most room the view asked for or took: within its 400 px.
+    state.counters["widest_px"] = widest;
+}
+BENCHMARK(BM_ResultPage)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,7 +3,8 @@
 // overlays of one frame at a pixel ratio of 2 (under 1.5 ms, on a frame that refreshes the
 // frosting and on an ordinary one; the copy of the bands and the pills' pictures apart, and
 // the pills as Qt repaints them), and the list mode's first build of 120 staff (under
-// 30 ms) with a status change that updates one row.
+// 30 ms) with a status change that updates one row. An office of 2,000: the list built to
+// its last row, the switch to the list mode, and a department focused.
 
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
@@ -256,23 +257,74 @@ void BM_FrostedPillsRendered2x(benchmark::State &state)
 }
 BENCHMARK(BM_FrostedPillsRendered2x)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_ListBuild120(benchmark::State &state)
+void listBuild(benchmark::State &state, int staff)
 {
-    Office office(120);
+    Office office(staff);
     for (auto _ : state) {
         auto list = std::make_unique<vek::StaffList>(office.store, nullptr);
         list->resize(700, 900);
+        list->show(); // a hidden list is built once it shows
         list->set(std::nullopt, 104, 62);
-        list->show();
         list->widget()->layout()->activate();
-        QCoreApplication::processEvents();
+        // To the last row: a long list makes its rows a batch per turn.
+        do
+            QCoreApplication::processEvents();
+        while (list->filling());
         benchmark::DoNotOptimize(list->rowIds());
         state.PauseTiming();
         list.reset();
         state.ResumeTiming();
     }
 }
+void BM_ListBuild120(benchmark::State &state)
+{
+    listBuild(state, 120);
+}
 BENCHMARK(BM_ListBuild120)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// An engine that lists 2,000 staff: the list's build to its last row, the turn that switches
+// the tab to the list mode (goal: well under 100 ms) and focusing a department of some 330
+// members (its card and staff strip).
+void BM_ListBuild2000(benchmark::State &state)
+{
+    listBuild(state, 2000);
+}
+BENCHMARK(BM_ListBuild2000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The office tab switched to the list mode: the turn that builds the list and paints it.
+void BM_ListModeCrowd(benchmark::State &state)
+{
+    Office office(2000);
+    auto tab = shownTab(office);
+    tab->state()._setFocus(std::nullopt);
+    QCoreApplication::processEvents();
+    int turn = 0;
+    for (auto _ : state) {
+        tab->state().setMode(vek::OfficeMode::list);
+        tab->repaint();
+        state.PauseTiming();
+        tab->state().setMode(vek::OfficeMode::iso);
+        // A department renamed makes the next switch build the list again.
+        office.store.depts.find(QStringLiteral("dept0"))->name = QStringLiteral("Отдел %1").arg(++turn);
+        office.notify();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ListModeCrowd)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_FocusCrowdedDept(benchmark::State &state)
+{
+    Office office(2000);
+    auto tab = shownTab(office);
+    int turn = 0;
+    for (auto _ : state) {
+        tab->state()._setFocus(turn++ % 2 ? QStringLiteral("dept1") : QStringLiteral("dept2"));
+        office.notify();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_FocusCrowdedDept)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_ListStatusChange(benchmark::State &state)
 {

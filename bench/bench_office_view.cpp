@@ -10,6 +10,12 @@
 // (frames painted only around what moves) under 20 %: the whole app's goal of 10 % needs
 // the parts of a frame painted in one pass. It also reports what each picture cache holds
 // (MiB) and the pictures' budget for the window.
+//
+// steadyFrames: the live sample office's steady frames on a clock moved by hand, once the
+// view's pictures are made: focused (a frame every 16 ms) by day and at night, and the
+// pulses of an unfocused window by day and at night. Process CPU a frame; under callgrind
+// (--instr-atstart=no) only the timed frames are instrumented, so the instructions of the
+// run divided by its frames are those of one frame.
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
@@ -33,7 +39,17 @@
 
 #include <sys/resource.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 #include <algorithm>
+#include <optional>
 
 using vek::Json;
 
@@ -390,6 +406,15 @@ public:
             if (alarm && due <= m_now)
                 Q_EMIT alarm->rang();
     }
+    // How long until the first alarm waiting rings; none when none waits.
+    std::optional<qint64> nextIn() const
+    {
+        std::optional<qint64> next;
+        for (const auto &[due, alarm] : m_waiting)
+            if (alarm && (!next || due - m_now < *next))
+                next = due - m_now;
+        return next;
+    }
 
 private:
     qint64 m_now = QDateTime::currentMSecsSinceEpoch();
@@ -443,5 +468,80 @@ void pulseFrame(benchmark::State &state)
     vek::Clock::install(nullptr);
 }
 BENCHMARK(pulseFrame)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Steady frames of the live sample office in a 1280 × 800 view: mode 0 focused by day, 1
+// focused at night, 2 the pulses of an unfocused window by day, 3 at night. First the
+// view's pictures are made (the visitors' and every car in all its wheels' looks: the cars
+// need a thousand frames or so to come by), then state.range(1) frames are timed.
+void steadyFrames(benchmark::State &state)
+{
+    const int mode = int(state.range(0));
+    const bool focused = mode < 2, night = mode % 2 == 1;
+    const int count = int(state.range(1));
+    SteppedClock clock;
+    vek::Clock::install(&clock);
+    StillTicker *ticker = nullptr;
+    vek::FrameTicker::install([&ticker](QObject *parent) { return ticker = new StillTicker(parent); });
+    {
+        QTemporaryDir dir;
+        vek::Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
+        vek::VekStore store(prefs);
+        loadSample(store, false);
+        store.setNight(night ? QStringLiteral("on") : QStringLiteral("off"));
+        vek::OfficeView view(store);
+        view.resize(1280, 800);
+        view.show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        view.setAnimating(true);
+        qint64 t = 0;
+        for (int i = 0; i < 300 && !view.rig().settled(); ++i) {
+            clock.advance(16);
+            ticker->fire(t += 16000);
+            QCoreApplication::processEvents();
+        }
+        if (!focused)
+            view.onLifecycle(Qt::ApplicationInactive);
+        // One display frame ms later, or the next pulse.
+        const auto step = [&](qint64 ms) {
+            if (focused) {
+                clock.advance(ms);
+                ticker->fire(t += ms * 1000);
+            } else {
+                clock.advance(std::max<qint64>(1, clock.nextIn().value_or(100))); // the pulse's alarm
+                if (ticker->running())
+                    ticker->fire(16'000);
+            }
+            QCoreApplication::processEvents();
+        };
+        for (int i = 0; i < 1200; ++i)
+            step(100);
+        for (int i = 0; i < 300; ++i)
+            step(16);
+        for (auto _ : state) {
+            const int frames0 = view.frames(), partials0 = view.partialFrames();
+            const double cpu0 = cpuSeconds();
+            CALLGRIND_ZERO_STATS;
+            CALLGRIND_START_INSTRUMENTATION;
+            for (int i = 0; i < count; ++i)
+                step(16);
+            CALLGRIND_STOP_INSTRUMENTATION;
+            CALLGRIND_DUMP_STATS_AT("steady frames");
+            const double cpu = cpuSeconds() - cpu0;
+            const int frames = view.frames() - frames0;
+            state.SetIterationTime(cpu);
+            state.counters["frames"] = frames;
+            state.counters["partial"] = view.partialFrames() - partials0;
+            state.counters["ms_a_frame"] = frames > 0 ? 1000 * cpu / frames : 0;
+        }
+    }
+    vek::FrameTicker::install({});
+    vek::Clock::install(nullptr);
+}
+BENCHMARK(steadyFrames)
+    ->ArgsProduct({{0, 1, 2, 3}, {200}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

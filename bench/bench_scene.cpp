@@ -7,6 +7,8 @@
 // partner offices (one full and one plan beside us, or one on the floor below; 40 staff
 // each) under 8 ms. The counter "per_desk" is the frame's time divided by N.
 // backRecord: one re-record of the background picture, apart from the frames.
+// crowdWarm and crowdCold: an engine that lists 2,000 staff, fitted at 1x with the pictures;
+// the counter "desks" is the number of desks the office laid out (and the frame may draw).
 //
 // Arguments of every case: N, pixel ratio, images (0 vector shapes, 1 the bundled pictures),
 // view (0 fitted, 1 one department at zoom 34).
@@ -521,6 +523,30 @@ void cases(benchmark::internal::Benchmark *b)
 }
 
 BENCHMARK(warm)->Apply(cases);
+
+void crowdWarm(benchmark::State &state)
+{
+    Scene scene(state);
+    scene.paint();
+    scene.paint();
+    for (auto _ : state)
+        scene.paint();
+    state.counters["desks"] = double(scene.store.deskSeats.size());
+}
+
+void crowdCold(benchmark::State &state)
+{
+    Scene scene(state);
+    for (auto _ : state) {
+        vek::sceneState().back = vek::BackCache();
+        vek::sceneState().still = vek::StillCache();
+        scene.paint();
+    }
+    state.counters["desks"] = double(scene.store.deskSeats.size());
+}
+
+BENCHMARK(crowdWarm)->ArgNames({"N", "ratio", "images", "close"})->Args({2000, 1, 1, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(crowdCold)->ArgNames({"N", "ratio", "images", "close"})->Args({2000, 1, 1, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(nightWarm)->Apply(cases);
 BENCHMARK(zooming)->Apply(cases);
 BENCHMARK(rotating)->Apply(cases);

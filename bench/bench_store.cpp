@@ -1,11 +1,17 @@
 // Store benchmarks: applying a large office state, and a stream of status and chat events.
+// crowdApply: an engine that lists 2,000 or 20,000 staff (the tests' crowd office), its meta
+// and state applied from the replies' text as the app does it; the counters give the staff
+// records kept, the desks laid out and the heap the office holds once applied (heap_MB).
 
+#include "crowd_office.h"
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/core/store/store.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 using vek::Json;
 
@@ -163,6 +169,35 @@ void eventBurstNotifiesOnce(benchmark::State &state)
     state.counters["notifications per burst"] = double(notifications) / double(state.iterations());
 }
 BENCHMARK(eventBurstNotifiesOnce)->Unit(benchmark::kMillisecond);
+
+// The heap in use, in MiB.
+double heapMB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+void crowdApply(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QByteArray meta = QByteArray::fromStdString(vektest::crowdMeta(n).dump());
+    const QByteArray doc = QByteArray::fromStdString(vektest::crowdState(n).dump());
+    QTemporaryDir dir;
+    vek::Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    const double before = heapMB();
+    auto store = std::make_unique<vek::VekStore>(prefs);
+    store->_applyMeta(vek::VekApi::decodeBody(200, meta));
+    store->_applyState(vek::VekApi::decodeBody(200, doc));
+    state.counters["heap_MB"] = heapMB() - before;
+    for (auto _ : state) {
+        store->_applyMeta(vek::VekApi::decodeBody(200, meta));
+        store->_applyState(vek::VekApi::decodeBody(200, doc));
+    }
+    state.counters["staff_kept"] = double(store->staff.size());
+    state.counters["desks_laid"] = double(store->deskSeats.size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(meta.size() + doc.size()));
+}
+BENCHMARK(crowdApply)->ArgName("staff")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

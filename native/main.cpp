@@ -1,5 +1,6 @@
 #include "main_window.h"
 #include "first_frame.h"
+#include "frame_count.h"
 #include "menu_bar.h"
 
 #include "vek_office/core/platform/links.h"
@@ -57,20 +58,24 @@ void applySize(QWidget &window, const QStringList &arguments)
     }
 }
 
-// Whether the painted office shows in a screenshot: its part of the picture holds more
-// than a handful of colours.
+// Whether a part of a picture is drawn: it holds more than a handful of colours.
+bool manyColours(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 40;
+}
+
+// Whether the painted office shows in a screenshot.
 bool officeDrawn(const QWidget &window, const QPixmap &shot)
 {
     const auto *view = window.findChild<vek::OfficeView *>();
     if (!view || !view->isVisible())
         return false;
     const QRect area(view->mapTo(&window, QPoint(0, 0)) * shot.devicePixelRatio(), view->size() * shot.devicePixelRatio());
-    const QImage image = shot.toImage().copy(area);
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    return colours.size() > 40;
+    return manyColours(shot.toImage().copy(area));
 }
 
 // "--screenshot=PATH[,MS]": a developer option that saves the window as a picture after
@@ -129,10 +134,26 @@ std::optional<int> answerHelpOrVersion(int argc, char *argv[])
                "                             (по умолчанию 2000) и выйти\n"
                "  --quit-after-first-frame   выйти, как только показан первый кадр\n"
                "  --first-frame=ПУТЬ         с --quit-after-first-frame: сначала сохранить этот кадр\n"
+               "  --count-frames             по сигналу SIGUSR1 печатать кадры сцены офиса\n"
                "  -h, --help                 показать эту справку\n"
                "  -v, --version              показать версию\n",
                stdout);
     return 0;
+}
+
+// What the first frame shown held, for the start-up test: the office where the window as
+// laid out now has it (its picture alike but for what moves), and the docked chat drawn.
+void judgeFirstFrame(QWidget &window, const QImage &shown)
+{
+    const QImage laidOut = window.grab().toImage();
+    if (const auto *view = window.findChild<vek::OfficeView *>(); view && view->isVisible()) {
+        const QRect area(view->mapTo(&window, QPoint(0, 0)), view->size());
+        std::printf("vekmora: office in the first frame %.1f %% unlike the window laid out\n",
+                    vekmora::FirstFrameQuit::differingShare(shown.copy(area), laidOut.copy(area)));
+    }
+    const auto *chat = window.findChild<QWidget *>(QStringLiteral("sideChat"));
+    if (chat && chat->isVisible() && manyColours(shown.copy(QRect(chat->mapTo(&window, QPoint(0, 0)), chat->size()))))
+        std::printf("vekmora: docked chat drawn in the first frame\n");
 }
 
 } // namespace
@@ -163,8 +184,10 @@ int main(int argc, char *argv[])
     const vek::LaunchOptions options = vek::parseLaunchOptions(app.arguments().mid(1));
 
     // One Vekmora per user: a later start hands its link to the running one. The
-    // developer screenshot runs stand alone, so a test never talks to the owner's app.
-    const bool standalone = app.arguments().filter(QStringLiteral("--screenshot=")).size() > 0;
+    // developer screenshot and timing runs stand alone, so a test never talks to the
+    // owner's app.
+    const bool standalone = !app.arguments().filter(QStringLiteral("--screenshot=")).isEmpty()
+        || app.arguments().contains(QStringLiteral("--quit-after-first-frame"));
     vek::SingleInstance instance;
     if (!standalone) {
         if (instance.handOver(options.link))
@@ -182,8 +205,22 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &vek::SingleInstance::activated, &menuBar, &vekmora::VekMenuBar::showWindow);
     QObject::connect(&instance, &vek::SingleInstance::linkReceived, &app,
                      [](const QUrl &link) { vek::IncomingLinks::get().deliver(link); });
-    window.show();
-    vekmora::FirstFrameQuit::watch(window, app.arguments());
+    // The window is shown once what start-up queued has run (the first pages built, added
+    // and laid out): shown at once, the window system would ask for a frame of the pages at
+    // their sizes from before, the docked chat missing, and the next frame would move
+    // everything.
+    QTimer::singleShot(0, &window, [&window, arguments = app.arguments()] {
+        window.show();
+        // A frame is complete once it shows a page of the app, not the one that waits.
+        vekmora::FirstFrameQuit::watch(
+            window, arguments,
+            [&window] {
+                const auto *root = window.findChild<vek::Root *>();
+                return root && root->screen() != vek::Root::Screen::loading;
+            },
+            [&window](const QImage &shown) { judgeFirstFrame(window, shown); });
+        vekmora::FrameCount::watch(window, arguments);
+    });
     scheduleScreenshot(window, app.arguments());
     return app.exec();
 }

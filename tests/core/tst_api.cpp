@@ -116,6 +116,16 @@ private Q_SLOTS:
         QTest::newRow("200 not utf-8") << 200 << QByteArray("\"\xFF\xFE\"") << "Сервер ответил непонятно (200)";
         QTest::newRow("200 surrogate in utf-8") << 200 << QByteArray("\"\xED\xA0\x80\"") << "Сервер ответил непонятно (200)";
         QTest::newRow("200 overlong utf-8") << 200 << QByteArray("\"\xC0\xAF\"") << "Сервер ответил непонятно (200)";
+        // Replies of megabytes (an office of thousands) are decoded off the UI thread, to
+        // the same results.
+        QByteArray large = "{\"staff\":[";
+        for (int i = 0; i < 20000; ++i)
+            large += (i ? ",{\"id\":\"agent" : "{\"id\":\"agent") + QByteArray::number(i) + "\",\"name\":\"Сотрудник\"}";
+        large += "]}";
+        QTest::newRow("200 large object") << 200 << large << QString();
+        QTest::newRow("200 large, cut short") << 200 << large.chopped(3) << "Сервер ответил непонятно (200)";
+        QTest::newRow("500 large with error")
+            << 500 << ("{\"error\":\"Агент занят\",\"pad\":\"" + QByteArray(600'000, 'x') + "\"}") << "Агент занят";
     }
     // Both the pure decoder and a real exchange give the same result.
     void decoding()
@@ -126,12 +136,13 @@ private Q_SLOTS:
         FakeHttpServer &server = *m_server;
         server.route("GET", "/api/x", Reply::json(body, status));
         QCoro::Task<Json> task = VekApi(server.baseUrl(), "t").get("/api/x");
-        const std::exception_ptr failure = failureOf(std::move(task));
         if (error.isEmpty()) {
-            QVERIFY(!failure);
-            QVERIFY(VekApi::decodeBody(status, body) == Json::parse(body.toStdString()));
+            const Json got = settle(std::move(task));
+            QVERIFY(got == Json::parse(body.toStdString()));
+            QVERIFY(VekApi::decodeBody(status, body) == got);
             return;
         }
+        const std::exception_ptr failure = failureOf(std::move(task));
         const auto refusal = refusalIn(failure);
         QVERIFY(refusal);
         QCOMPARE(refusal->message(), error);
@@ -150,11 +161,14 @@ private Q_SLOTS:
         slow.bodyGate = std::make_shared<vektest::ReplyGate>(); // the head comes at once, the body never
         server.route("GET", "/api/slow", slow);
         server.route("GET", "/api/no", Reply::json(R"({"error":"Нельзя"})", 403));
+        server.route("GET", "/api/ping", Reply::json(R"({"ok":true})"));
         const VekApi api(server.baseUrl(), "t");
 
         QCoro::Task<Json> slowTask = api.get("/api/slow", {}, 5'000);
-        QVERIFY(server.waitForRequests("/api/slow", 1));
-        QTest::qWait(50); // let the head arrive: the limit covers the whole exchange
+        // The head has gone out; a later exchange of the same client comes back only after
+        // the client has read it. The limit covers the whole exchange, not just its head.
+        QVERIFY(slow.bodyGate->waitReached());
+        settle(api.get("/api/ping"));
         clock.advance(4'999);
         QVERIFY(!slowTask.isReady());
         clock.advance(1);
@@ -254,8 +268,8 @@ private Q_SLOTS:
         QVERIFY(stream->waitOpened());
         stream->write("data: {\"n\":1}\ndata: {\"n\":2}\n");
         QCOMPARE(settle(std::move(task)).size(), size_t(1));
-        stream->write("data: {\"n\":3}\n");
-        QTest::qWait(50);
+        QVERIFY(stream->waitLetGo());
+        QVERIFY(!stream->live());
     }
 
     void bytesNeverFail()

@@ -301,8 +301,9 @@ private Q_SLOTS:
         QCOMPARE(db->requests("GET", responses).size(), 1);
 
         // After the database ends the response stream, the next call opens a new one first.
+        QVERIFY(relay.listening());
         db->cancel(responses);
-        idle(200); // the relay reads the cancel
+        QVERIFY(FakeRtdb::waitUntil([&] { return !relay.listening(); })); // the relay read the cancel
         QCOMPARE(settle(relay.call(QStringLiteral("GET"), QStringLiteral("/api/ping"), kCallLimitMs)).value("s", 0), 200);
         QCOMPARE(db->requests("GET", responses).size(), 2);
     }
@@ -315,8 +316,9 @@ private Q_SLOTS:
         auto a = relay.call(QStringLiteral("GET"), QStringLiteral("/api/a"), kCallLimitMs);
         auto b = relay.call(QStringLiteral("GET"), QStringLiteral("/api/b"), kCallLimitMs);
         QVERIFY(FakeRtdb::waitUntil([&] { return db->requests("PUT", bot->path(QStringLiteral("req/"))).size() == 2; }));
+        QVERIFY(relay.listening());
         db->dropStreams();
-        idle(200); // the relay notices the cut
+        QVERIFY(FakeRtdb::waitUntil([&] { return !relay.listening(); })); // the relay noticed the cut
         // Both answers land while nobody listens, plus one of a deeper path that means nothing.
         db->put(responses, Json{{requestId(*db, *bot, QStringLiteral("/api/a")).toStdString(), {{"s", 201}}},
                                 {requestId(*db, *bot, QStringLiteral("/api/b")).toStdString(), {{"s", 202}}},

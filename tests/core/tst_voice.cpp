@@ -1,5 +1,6 @@
 #include "fake_identity.h"
 #include "fake_voice.h"
+#include "waits.h"
 #include "manual_clock.h"
 #include "temp_env.h"
 #include "test_registry.h"
@@ -16,6 +17,7 @@
 #include <QWebSocketServer>
 #include <qcorotask.h>
 
+#include <algorithm>
 #include <mutex>
 
 using vek::Json;
@@ -115,12 +117,15 @@ private Q_SLOTS:
     // held audio at once.
     void stopWhileFetchingToken()
     {
-        m_rig->engine->setDelay(200);
+        const auto token = m_rig->engine->hold();
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
         m_rig->mic->feed("AAAA");
         auto stopping = voice.stop();
         QVERIFY(!m_rig->mic->running);
+        QVERIFY(token->waitReached()); // the token is on its way while the dictation stops
+        QVERIFY(m_rig->service->clients.isEmpty());
+        token->open();
         QTRY_COMPARE(m_rig->service->received(0), 3);
         const auto &got = m_rig->service->clients[0].got;
         QCOMPARE(got[1].data, QByteArray("AAAA"));
@@ -147,32 +152,51 @@ private Q_SLOTS:
 
     void cancelWhileFetchingToken()
     {
-        m_rig->engine->setDelay(100);
+        const auto token = m_rig->engine->hold();
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
         m_rig->mic->feed("AAAA");
         voice.cancel();
         QVERIFY(!voice.listening());
-        QTRY_COMPARE(m_rig->engine->calls(), 1);
-        QTest::qWait(250); // the token arrives meanwhile
-        QVERIFY(m_rig->service->clients.isEmpty());
+        QVERIFY(token->waitReached());
+        token->open();
+        // A dictation started now opens its socket once the token has come (sharing the
+        // request or from the cache); by then the cancelled one has heard it too.
+        Voice later;
+        QVERIFY(QCoro::waitFor(later.start()));
+        QTRY_VERIFY(m_rig->service->received(0) >= 1);
+        QCOMPARE(m_rig->service->clients.size(), 1);
+        QVERIFY(voice.findChildren<QWebSocket *>().isEmpty());
         QVERIFY(!voice.error());
+        QCOMPARE(m_rig->engine->calls(), 1);
+        later.cancel();
     }
 
     void cancelWhileSocketOpens()
     {
         {
-            Voice warmUp; // gets a token into the cache, so the next start goes straight to the socket
+            // A dictation that reached the service has put a token into the cache, so the
+            // next start goes straight to the socket.
+            Voice warmUp;
+            QVERIFY(QCoro::waitFor(warmUp.start()));
+            QTRY_VERIFY(m_rig->service->received(0) >= 1);
+            warmUp.cancel();
         }
-        QTRY_COMPARE(m_rig->engine->calls(), 1);
         Voice voice;
         QVERIFY(QCoro::waitFor(voice.start()));
+        QCOMPARE(voice.findChildren<QWebSocket *>().size(), 1); // opening
         m_rig->mic->feed("AAAA");
         voice.cancel();
-        // The socket may or may not have reached the service; nothing may go over it.
-        QTest::qWait(100);
-        QVERIFY(m_rig->service->received(0) <= 0);
         QVERIFY(!voice.listening());
+        // The socket is let go (once it is up, as it may be); what reached the service of it
+        // has all come in once the service saw it close: nothing went over it.
+        QTRY_VERIFY(voice.findChildren<QWebSocket *>().isEmpty());
+        QTRY_VERIFY(std::all_of(m_rig->service->clients.cbegin() + 1, m_rig->service->clients.cend(),
+                                [](const vektest::FakeRecognizer::Client &c) {
+                                    return c.socket->state() == QAbstractSocket::UnconnectedState;
+                                }));
+        QVERIFY(m_rig->service->received(1) <= 0);
+        QCOMPARE(m_rig->engine->calls(), 1);
     }
 
     void tokenReuse()

@@ -28,6 +28,8 @@ inline bool pumpUntil(const std::function<bool()> &done, int timeoutMs = patienc
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The pace of the looks at done(), not a wait for anything: what other threads
+        // change (a fake server's log) posts no event to wake the loop.
         QThread::msleep(2);
     }
     return true;
@@ -67,7 +69,9 @@ T settle(QCoro::Task<T> task, int timeoutMs = patienceMs)
         return std::move(*outcome->value);
 }
 
-// Processes events for a while (for "nothing else arrives" checks).
+// Processes events for a fixed real time. It proves nothing on a slow machine: a check that
+// nothing else arrives first makes sure the thing had its chance (the server saw the
+// request, the clock passed the moment, a request's time limit is not on the clock).
 inline void idle(int ms)
 {
     QDeadlineTimer deadline(ms);

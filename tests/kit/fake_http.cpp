@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -45,8 +46,20 @@ void ReplyGate::open()
     m_cv.notify_all();
 }
 
+bool ReplyGate::waitReached(int n, int timeoutMs) const
+{
+    return pumpUntil([&] { return reached() >= n; }, timeoutMs);
+}
+
+bool ReplyGate::isOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_open;
+}
+
 bool ReplyGate::pass(const std::atomic<bool> &stop)
 {
+    ++m_reached;
     std::unique_lock lock(m_mutex);
     while (!m_open && !stop)
         m_cv.wait_for(lock, std::chrono::milliseconds(20));
@@ -116,6 +129,9 @@ struct FakeHttpServer::Impl {
     std::thread thread;
     int port = 0;
     std::atomic<bool> stopping{false};
+    // Requests whose reply is not handed over yet, and those of them held at a gate.
+    std::atomic<int> owing{0};
+    std::atomic<int> atGate{0};
 
     mutable std::mutex mutex;
     std::map<std::pair<QByteArray, QByteArray>, Route> routes;
@@ -123,6 +139,45 @@ struct FakeHttpServer::Impl {
     std::condition_variable stopCv;
     std::mutex stopMutex;
     QList<std::shared_ptr<StreamImpl>> allStreams;
+
+    // A request held on purpose, for held(): while it waits at a gate, or streams.
+    struct Holding {
+        QByteArray path;
+        std::function<bool()> stillHeld; // false as soon as the test let it go
+    };
+    std::list<Holding> holding; // guarded by mutex
+
+    // Counts a request as held for as long as it lives and stillHeld() says so.
+    class Hold {
+    public:
+        Hold(Impl &impl, QByteArray path, std::function<bool()> stillHeld)
+            : m_impl(impl)
+        {
+            std::lock_guard lock(m_impl.mutex);
+            m_it = m_impl.holding.insert(m_impl.holding.end(), Holding{std::move(path), std::move(stillHeld)});
+        }
+        ~Hold()
+        {
+            std::lock_guard lock(m_impl.mutex);
+            m_impl.holding.erase(m_it);
+        }
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        Impl &m_impl;
+        std::list<Holding>::iterator m_it;
+    };
+
+    // Passes a gate, the request held while it waits. False when the server stopped first.
+    bool passGate(const std::shared_ptr<ReplyGate> &gate, const QByteArray &path)
+    {
+        const Hold hold(*this, path, [gate] { return !gate->isOpen(); });
+        ++atGate;
+        const bool passed = gate->pass(stopping);
+        --atGate;
+        return passed;
+    }
 
     // Sleeps, waking early when the server stops. False when stopped.
     bool nap(int ms)
@@ -151,6 +206,10 @@ struct FakeHttpServer::Impl {
 
     void serve(const httplib::Request &req, httplib::Response &res)
     {
+        // Owed until the reply is handed over: at the end of this call, or once its body
+        // has been written when a content provider writes it later.
+        ++owing;
+        const std::shared_ptr<void> owed(nullptr, [this](void *) { --owing; });
         const Recorded rec = record(req);
         Route route;
         bool found = false;
@@ -169,15 +228,16 @@ struct FakeHttpServer::Impl {
             return;
         }
         if (route.stream) {
-            serveStream(*route.stream, res);
+            serveStream(*route.stream, res, rec.path);
             return;
         }
-        serveReply(route.handler(rec), res);
+        serveReply(route.handler(rec), res, rec.path, owed);
     }
 
-    void serveReply(const Reply &reply, httplib::Response &res)
+    void serveReply(const Reply &reply, httplib::Response &res, const QByteArray &path,
+                    const std::shared_ptr<void> &owed)
     {
-        if (reply.gate && !reply.gate->pass(stopping))
+        if (reply.gate && !passGate(reply.gate, path))
             return;
         if (!nap(reply.delayHeadMs))
             return;
@@ -189,8 +249,8 @@ struct FakeHttpServer::Impl {
         const int delayBody = reply.delayBodyMs;
         const bool drop = reply.dropAfterHead;
         const std::shared_ptr<ReplyGate> bodyGate = reply.bodyGate;
-        auto writeBody = [this, body, delayBody, drop, bodyGate](httplib::DataSink &sink) {
-            if (drop || !nap(delayBody) || (bodyGate && !bodyGate->pass(stopping)))
+        auto writeBody = [this, body, delayBody, drop, bodyGate, path, owed](httplib::DataSink &sink) {
+            if (drop || !nap(delayBody) || (bodyGate && !passGate(bodyGate, path)))
                 return false;
             if (!body.empty() && !sink.write(body.data(), body.size()))
                 return false;
@@ -230,8 +290,9 @@ struct FakeHttpServer::Impl {
         }
     }
 
-    void serveStream(StreamRoute &route, httplib::Response &res)
+    void serveStream(StreamRoute &route, httplib::Response &res, const QByteArray &path)
     {
+        std::shared_ptr<Hold> hold; // the pump holds it: it goes with the response
         std::shared_ptr<StreamImpl> stream;
         {
             std::lock_guard lock(mutex);
@@ -243,8 +304,12 @@ struct FakeHttpServer::Impl {
                 allStreams.append(stream);
             }
         }
+        hold = std::make_shared<Hold>(*this, path, [this, stream] {
+            std::lock_guard lock(stream->mutex);
+            return stream->ending == StreamImpl::End::none && !stopping;
+        });
         res.status = route.status;
-        auto pump = [this, stream](size_t, httplib::DataSink &sink) {
+        auto pump = [this, stream, hold](size_t, httplib::DataSink &sink) {
             stream->connected = true;
             struct Over {
                 StreamImpl &stream;
@@ -289,6 +354,14 @@ struct FakeHttpServer::Impl {
     }
 };
 
+namespace {
+
+// The servers of this process, for heldAt().
+std::mutex serversMutex;
+QList<FakeHttpServer *> servers;
+
+} // namespace
+
 FakeHttpServer::FakeHttpServer()
     : d(std::make_unique<Impl>())
 {
@@ -307,11 +380,17 @@ FakeHttpServer::FakeHttpServer()
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     // stop() only takes effect once the accept loop runs.
     while (!d->server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // a look each millisecond until it runs
+    std::lock_guard lock(serversMutex);
+    servers.append(this);
 }
 
 FakeHttpServer::~FakeHttpServer()
 {
+    {
+        std::lock_guard lock(serversMutex);
+        servers.removeOne(this);
+    }
     stop();
 }
 
@@ -396,6 +475,34 @@ void FakeHttpServer::clearLog()
 bool FakeHttpServer::waitForRequests(const QByteArray &path, int n, int timeoutMs) const
 {
     return pumpUntil([&] { return count(path) >= n; }, timeoutMs);
+}
+
+int FakeHttpServer::unanswered() const
+{
+    return d->owing.load() - d->atGate.load();
+}
+
+bool FakeHttpServer::waitAnswered(int timeoutMs) const
+{
+    return pumpUntil([&] { return unanswered() == 0; }, timeoutMs);
+}
+
+int FakeHttpServer::held(const QByteArray &path) const
+{
+    std::lock_guard lock(d->mutex);
+    return int(std::count_if(d->holding.cbegin(), d->holding.cend(),
+                             [&](const Impl::Holding &h) { return h.path == path && h.stillHeld(); }));
+}
+
+int heldAt(const QUrl &url)
+{
+    if (url.host() != QLatin1String("127.0.0.1"))
+        return 0;
+    std::lock_guard lock(serversMutex);
+    for (const FakeHttpServer *server : std::as_const(servers))
+        if (server->port() == url.port())
+            return server->held(url.path(QUrl::FullyEncoded).toUtf8());
+    return 0;
 }
 
 void FakeHttpServer::stop()

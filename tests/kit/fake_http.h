@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUrl>
 
 #include <atomic>
 #include <condition_variable>
@@ -37,13 +38,20 @@ struct Recorded {
 class ReplyGate {
 public:
     void open();
+    bool isOpen() const;
+    // How many replies have come to the gate so far (held there or let through). For a
+    // body gate this tells that the head of the reply has gone out.
+    int reached() const { return m_reached.load(); }
+    // Waits (processing the test's events) until n replies came to the gate.
+    bool waitReached(int n = 1, int timeoutMs = patienceMs) const;
     // Server side: waits until the gate opens; false when stop() came first.
     bool pass(const std::atomic<bool> &stop);
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_open = false;
+    std::atomic<int> m_reached{0};
 };
 
 // A scripted answer.
@@ -121,6 +129,15 @@ public:
     void clearLog();
     // Waits (processing the test's events) until at least n requests reached path.
     bool waitForRequests(const QByteArray &path, int n, int timeoutMs = patienceMs) const;
+    // The requests to path that the server holds on purpose now: waiting at a gate that is
+    // still closed, or open as a stream that the test has not ended yet.
+    int held(const QByteArray &path) const;
+    // Requests that arrived and whose reply has not been handed to the connection yet,
+    // leaving out those held at a gate and the open streams: what the server still owes
+    // of its own accord.
+    int unanswered() const;
+    // Waits (processing the test's events) until unanswered() is 0.
+    bool waitAnswered(int timeoutMs = patienceMs) const;
 
     // Stops listening and ends every open stream.
     void stop();
@@ -129,5 +146,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The requests to a fake server of this process at url (its port and path) that the server
+// holds on purpose now (see FakeHttpServer::held); 0 when no fake server listens there.
+int heldAt(const QUrl &url);
 
 } // namespace vektest

@@ -414,7 +414,7 @@ FakeRtdb::FakeRtdb()
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     while (!d->server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // a look each millisecond until it runs
 }
 
 FakeRtdb::~FakeRtdb()

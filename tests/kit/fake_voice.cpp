@@ -69,6 +69,7 @@ FakeVoiceEngine::FakeVoiceEngine(const QString &serviceUrl)
                 ? vek::Json{{"apiKey", "key" + std::to_string(++m_issued)}, {"url", m_url}, {"model", "stt-rt"}}.dump()
                 : m_answer.dump()));
         reply.delayHeadMs = m_delayMs;
+        reply.gate = m_gate;
         return reply;
     });
 }
@@ -89,6 +90,13 @@ void FakeVoiceEngine::setDelay(int ms)
 {
     std::lock_guard lock(m_mutex);
     m_delayMs = ms;
+}
+
+std::shared_ptr<ReplyGate> FakeVoiceEngine::hold()
+{
+    std::lock_guard lock(m_mutex);
+    m_gate = std::make_shared<ReplyGate>();
+    return m_gate;
 }
 
 VoiceRig::VoiceRig(ManualClock &clock, const QString &office)

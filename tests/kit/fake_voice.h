@@ -79,6 +79,8 @@ public:
     void setUrl(const QString &url);
     void setAnswer(const vek::Json &answer);
     void setDelay(int ms);
+    // Holds the token replies from now on until the gate opens (or the engine stops).
+    std::shared_ptr<ReplyGate> hold();
 
 private:
     FakeHttpServer m_server;
@@ -86,6 +88,7 @@ private:
     std::string m_url;
     vek::Json m_answer;
     int m_delayMs = 0;
+    std::shared_ptr<ReplyGate> m_gate;
     int m_issued = 0;
 };
 

@@ -38,14 +38,25 @@ void ManualClock::advance(qint64 ms)
 
 int ManualClock::pending() const
 {
-    return int(std::count_if(m_waiting.begin(), m_waiting.end(), [](const Waiting &w) { return heard(w); }));
+    return pendingSince(0);
 }
 
 qint64 ManualClock::nextIn() const
 {
+    return nextInSince(0);
+}
+
+int ManualClock::pendingSince(quint64 mark) const
+{
+    return int(std::count_if(m_waiting.begin(), m_waiting.end(),
+                             [mark](const Waiting &w) { return w.order >= mark && heard(w); }));
+}
+
+qint64 ManualClock::nextInSince(quint64 mark) const
+{
     qint64 best = -1;
     for (const Waiting &w : m_waiting)
-        if (heard(w) && (best < 0 || w.due - m_now < best))
+        if (w.order >= mark && heard(w) && (best < 0 || w.due - m_now < best))
             best = w.due - m_now;
     return best;
 }

@@ -25,6 +25,16 @@ public:
     // Milliseconds until the next alarm, or -1 when none waits.
     qint64 nextIn() const;
 
+    // A mark on the alarms made from now on. The clock outlives tests in some suites, and
+    // alarms of others (requests that outlived their test) come and go on it at any time:
+    // a count taken as a baseline then counts what the test did not start. Counts since a
+    // mark see only the alarms made after it.
+    quint64 mark() const { return m_order; }
+    // Alarms made since mark that still wait (as pending() counts them).
+    int pendingSince(quint64 mark) const;
+    // Milliseconds until the next of the alarms made since mark, or -1 when none waits.
+    qint64 nextInSince(quint64 mark) const;
+
 private:
     struct Waiting {
         qint64 due;

@@ -1,4 +1,5 @@
 #include "fake_http.h"
+#include "waits.h"
 #include "test_registry.h"
 
 #include <QElapsedTimer>
@@ -6,6 +7,8 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <future>
 
 using namespace vektest;
 
@@ -23,7 +26,7 @@ Answer send(QNetworkAccessManager &nam, const QByteArray &method, const QString 
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     QNetworkReply *reply = nam.sendCustomRequest(req, method, body);
     QSignalSpy done(reply, &QNetworkReply::finished);
-    if (!done.wait(10000))
+    if (!done.wait(patienceMs))
         return {};
     Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(), reply->error()};
     reply->deleteLater();
@@ -104,7 +107,7 @@ private Q_SLOTS:
         QTRY_COMPARE(got, whole);
         QSignalSpy finished(reply, &QNetworkReply::finished);
         stream->close();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(patienceMs));
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         reply->deleteLater();
     }
@@ -119,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(stream->waitOpened());
         stream->write("data: {}\n");
         stream->drop();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(patienceMs));
         QVERIFY(reply->error() != QNetworkReply::NoError);
         reply->deleteLater();
 
@@ -130,6 +133,59 @@ private Q_SLOTS:
         const Answer a = send(nam, "GET", server.baseUrl() + QStringLiteral("/cut"));
         QCOMPARE(a.status, 200);
         QVERIFY(a.body.isEmpty());
+    }
+
+    // What the server still owes: a reply being made is owed until it is handed over; one
+    // held at a gate and an open stream are not. A gate tells when a reply came to it (a
+    // body gate: once the head went out).
+    void owedAndHeldReplies()
+    {
+        FakeHttpServer server;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        server.route("GET", "/busy", [released](const Recorded &) {
+            released.wait();
+            return Reply::json("{}");
+        });
+        Reply held = Reply::json("{}");
+        held.gate = std::make_shared<ReplyGate>();
+        server.route("GET", "/held", held);
+        Reply body = Reply::json("{}");
+        body.bodyGate = std::make_shared<ReplyGate>();
+        server.route("GET", "/body", body);
+        auto stream = server.stream("GET", "/events");
+        QCOMPARE(server.unanswered(), 0);
+
+        QNetworkAccessManager nam;
+        const auto get = [&](const char *path) {
+            return nam.get(QNetworkRequest(QUrl(server.baseUrl() + QLatin1String(path))));
+        };
+        QNetworkReply *busy = get("/busy");
+        QNetworkReply *heldReply = get("/held");
+        QNetworkReply *bodyReply = get("/body");
+        QNetworkReply *events = get("/events");
+        QVERIFY(held.gate->waitReached());
+        QVERIFY(body.bodyGate->waitReached());
+        QTRY_VERIFY(bodyReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()); // the head came
+        QVERIFY(stream->waitOpened());
+        QVERIFY(server.waitForRequests("/busy", 1));
+        QCOMPARE(server.unanswered(), 1);
+        QVERIFY(!server.waitAnswered(0));
+        release.set_value();
+        QVERIFY(server.waitAnswered());
+        QTRY_VERIFY(busy->isFinished());
+        QVERIFY(!heldReply->isFinished() && !bodyReply->isFinished());
+        QCOMPARE(held.gate->reached(), 1);
+
+        held.gate->open();
+        body.bodyGate->open();
+        QTRY_VERIFY(heldReply->isFinished() && bodyReply->isFinished());
+        QCOMPARE(bodyReply->readAll(), QByteArray("{}"));
+        QVERIFY(server.waitAnswered());
+        stream->close();
+        QTRY_VERIFY(events->isFinished());
+        for (QNetworkReply *r : {busy, heldReply, bodyReply, events})
+            r->deleteLater();
     }
 
     void refusedWhenStopped()

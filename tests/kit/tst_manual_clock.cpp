@@ -59,6 +59,32 @@ private Q_SLOTS:
         clock.advance(6000);
         QCOMPARE(stage, 3);
     }
+
+    // A baseline taken as a mark counts only the alarms made after it: one of someone
+    // else's let go meanwhile does not lower the count below it.
+    void countsSinceAMarkSeeOnlyLaterAlarms()
+    {
+        ManualClock clock;
+        auto *before = clock.alarm(100);
+        connect(before, &vek::Alarm::rang, this, [] {});
+        const quint64 mark = clock.mark();
+        QCOMPARE(clock.pendingSince(mark), 0);
+        QCOMPARE(clock.nextInSince(mark), -1);
+        auto *mine = clock.alarm(500);
+        connect(mine, &vek::Alarm::rang, this, [] {});
+        before->letGo();
+        QCOMPARE(clock.pending(), 1);
+        QCOMPARE(clock.pendingSince(mark), 1);
+        QCOMPARE(clock.nextInSince(mark), 500);
+        auto *other = clock.alarm(50);
+        connect(other, &vek::Alarm::rang, this, [] {});
+        QCOMPARE(clock.nextIn(), 50);
+        QCOMPARE(clock.pendingSince(clock.mark()), 0);
+        mine->letGo();
+        QCOMPARE(clock.pendingSince(mark), 1); // the later one still waits
+        other->letGo();
+        QCOMPARE(clock.pendingSince(mark), 0);
+    }
 };
 
 VEK_TEST(ManualClockTest)

@@ -160,7 +160,7 @@ private Q_SLOTS:
             QVERIFY(vektest::pumpUntil([] { return Furn::ready().value() > 0; }));
             Furn::resetForTests();
             Furn::resetForTests();
-            vektest::idle(50);
+            QCoreApplication::processEvents();
             QVERIFY(kept.isReady());
         }
         auto last = Furn::load();
@@ -168,7 +168,7 @@ private Q_SLOTS:
         vektest::settle(std::move(last));
         QCOMPARE(Furn::ready().value(), 1);
         QCOMPARE(Furn::available().size(), 1);
-        vektest::idle(50);
+        QCoreApplication::processEvents();
         QCOMPARE(Furn::ready().value(), 1);
     }
 

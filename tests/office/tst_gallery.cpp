@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "async_wait.h"
+#include "manual_clock.h"
 #include "scene_kit.h"
 
 #include "vek_office/core/base/clock.h"
@@ -8,8 +9,10 @@
 #include "vek_office/core/store/store.h"
 #include "vek_office/office/cat.h"
 #include "vek_office/office/furniture.h"
+#include "vek_office/office/scene_state.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <QDir>
@@ -21,9 +24,36 @@ using vektest::SceneFake;
 
 namespace {
 
-// Pictures side by side with a caption over each, saved as gallery/<name>.png.
+// What would make a panel's picture wrong at a glance: nothing drawn, or one colour over
+// (almost) all of it. A scene shows many colours over much of its frame.
+void checkDrawn(const QString &what, const QImage &image)
+{
+    QVERIFY2(!image.isNull(), qPrintable(what + QStringLiteral(": no picture")));
+    const QRgb corner = image.pixel(0, 0);
+    QSet<QRgb> colours;
+    int seen = 0, drawn = 0;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3) {
+            const QRgb rgb = image.pixel(x, y);
+            ++seen;
+            drawn += rgb != corner;
+            if (colours.size() < 64)
+                colours.insert(rgb);
+        }
+    QVERIFY2(drawn * 20 > seen && colours.size() >= 16,
+             qPrintable(QStringLiteral("%1: blank (%2 of %3 points drawn, %4 colours)")
+                            .arg(what)
+                            .arg(drawn)
+                            .arg(seen)
+                            .arg(colours.size())));
+}
+
+// Pictures side by side with a caption over each, saved as gallery/<name>.png; each of them
+// must show a drawn scene.
 void saveRow(const QString &name, const QList<std::pair<QString, QImage>> &panels)
 {
+    for (const auto &[caption, image] : panels)
+        checkDrawn(name + QLatin1Char('/') + caption, image);
     int width = 0, height = 0;
     for (const auto &[caption, image] : panels) {
         width += int(image.width() / image.devicePixelRatio());
@@ -194,11 +224,30 @@ void deskRow(SceneFake &office)
 
 class GalleryTest : public QObject {
     Q_OBJECT
+    // The pictures are the same on every run: the scene times, the visitors' times and the
+    // dates read a clock that stands still.
+    vektest::ManualClock m_clock;
+    vektest::ClockScope m_clockScope{&m_clock};
+
 private Q_SLOTS:
+    void init()
+    {
+        // The cars drive on from where the pictures before left them: each picture starts
+        // from the same traffic, whichever ran before it.
+        sceneState().traffic = TrafficState();
+    }
+
     void initTestCase()
     {
         resetScene();
         vektest::settle(Furn::load());
+        // The pictures are there: the scenes show them, not the shapes drawn without them.
+        QVERIFY(Furn::ready().value() > 0);
+        QVERIFY(!Furn::available().isEmpty());
+        QVERIFY(!Furn::art().isEmpty());
+        QVERIFY(!Furn::decor().isEmpty());
+        QVERIFY(!Furn::rugs().isEmpty());
+        QVERIFY(!Furn::floors().isEmpty());
     }
 
     void frame()

@@ -3,10 +3,13 @@
 #include "async_wait.h"
 #include "scene_kit.h"
 
+#include "vek_office/office/cat.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/night.h"
 
 #include <QTest>
+
+#include <tuple>
 
 using namespace vek;
 using vektest::SceneFake;
@@ -198,6 +201,67 @@ private Q_SLOTS:
         // The cars came from their pictures: a few looks, each made once.
         const qsizetype looks = sceneState().still.moving.size();
         QVERIFY2(looks >= fewest && looks <= 12 * 8, qPrintable(QString::number(looks)));
+    }
+
+    // The pet comes from pictures of its looks (its heading, its stride's step, its resting
+    // tail's sway), put on its floor point: frame after frame of a still view, walking
+    // along and across the view, turning onto a leg and resting with its tail swaying and
+    // after a sound, the frame equals the one drawn live, by day and at night, cat and dog.
+    void petEqualsLive_data()
+    {
+        QTest::addColumn<bool>("dog");
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<double>("t");
+        QTest::addColumn<double>("meow");
+        const std::tuple<const char *, double, double> moments[] = {
+            {"turning onto a leg", 7.0, -99}, {"walking along x", 19.5, -99}, {"walking along z", 32.0, -99},
+            {"resting", 27.5, -99},           {"after a sound", 27.5, 27.4},  {"walking back", 60.0, -99},
+        };
+        for (const auto &[moment, t, meow] : moments) {
+            QTest::addRow("cat by day 1x, %s", moment) << false << false << 1.0 << t << meow;
+            QTest::addRow("cat at night 2x, %s", moment) << false << true << 2.0 << t << meow;
+            QTest::addRow("dog by day 2x, %s", moment) << true << false << 2.0 << t << meow;
+        }
+    }
+    void petEqualsLive()
+    {
+        QFETCH(bool, dog);
+        QFETCH(bool, night);
+        QFETCH(double, ratio);
+        QFETCH(double, t);
+        QFETCH(double, meow);
+        SceneFake office;
+        texturedOffice(office);
+        office.dog = dog;
+        office.nightOn = night;
+        office.meowAt = meow;
+        OfficePainter::overlays = false;
+        const QSize size(360, 240);
+        Cam cam;
+        cam.zoom = 40;
+        const CatPose start = Cat::at(t);
+        cam.focus = QPointF(start.x, start.z);
+        sceneState() = SceneState();
+        office.t = t;
+        OfficePainter::useCaches = true;
+        for (int i = 0; i < 2; ++i)
+            vektest::paintFrame(office, cam, size, false, ratio, std::nullopt, VekColors::light().bg);
+        for (int frame = 0; frame < 30; ++frame) {
+            office.t = t + 0.016 * frame;
+            OfficePainter::useCaches = true;
+            const QImage warm = vektest::paintFrame(office, cam, size, false, ratio, std::nullopt, VekColors::light().bg);
+            OfficePainter::useCaches = false;
+            const QImage cold = vektest::paintFrame(office, cam, size, false, ratio, std::nullopt, VekColors::light().bg);
+            const int diff = vektest::maxChannelDiff(warm, cold);
+            QVERIFY2(diff <= 2, qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(diff)));
+        }
+        // Half a second of it takes a new look every other frame or less (a turn, whose
+        // heading moves on as well, a few more), each a picture made once.
+        int looks = 0;
+        for (const QString &key : sceneState().still.moving.keys())
+            looks += key.startsWith(QLatin1String("pet:"));
+        QVERIFY2(looks >= 1 && looks <= (start.turn < 1 ? 22 : 15), qPrintable(QString::number(looks)));
     }
 
     // Visitors and their tags come from pictures that follow them (the rings and glows

@@ -6,10 +6,13 @@
 #include "vek_office/office/furniture.h"
 
 #include <QDir>
+#include <QLineF>
+#include <QPainterPath>
 #include <QRadialGradient>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vek;
@@ -129,19 +132,58 @@ private Q_SLOTS:
         QVERIFY2(std::abs(r.height() / r.width() - ratio) < 1e-4, qPrintable(QString::number(r.height() / r.width())));
     }
 
-    void floorCircleSegments()
+    // A floor circle is a polygon that looks round at any size: it closes, every corner
+    // lies on the circle as the camera shows it, and no side strays half a pixel from it.
+    // A ring is drawn with a round-capped line of its width.
+    void floorCircleLooksRound_data()
     {
+        QTest::addColumn<double>("r");
+        QTest::addColumn<bool>("ring");
+        QTest::newRow("small disc") << 0.4 << false;
+        QTest::newRow("60 px disc") << 3.0 << false;
+        QTest::newRow("just over 60 px, ring") << 3.01 << true;
+        QTest::newRow("large disc") << 14.0 << false;
+    }
+    void floorCircleLooksRound()
+    {
+        QFETCH(double, r);
+        QFETCH(bool, ring);
         Bench b(M_PI / 4, 0.6, 20);
-        b.painter._floorCircle(5, 5, Qt::blue, 3, 0); // 60 px: 28 segments
-        QCOMPARE(b.painter.scratch.elementCount(), 29);
-        QCOMPARE(QPointF(b.painter.scratch.elementAt(0)), QPointF(b.painter.scratch.elementAt(28)));
-        b.painter._floorCircle(5, 5, Qt::blue, 3.01, 0, 0.1); // over 60 px: 56, stroked
-        QCOMPARE(b.painter.scratch.elementCount(), 57);
-        const Stroke &ring = b.device.strokes.last();
-        QVERIFY(ring.stroked() && !ring.filled());
-        QCOMPARE(ring.penWidth, 2.0);
-        QCOMPARE(ring.cap, Qt::RoundCap);
-        QCOMPARE(ring.join, Qt::MiterJoin);
+        if (ring)
+            b.painter._floorCircle(5, 5, Qt::blue, r, 0, 0.1);
+        else
+            b.painter._floorCircle(5, 5, Qt::blue, r, 0);
+        const QPainterPath &path = b.painter.scratch;
+        const int n = path.elementCount() - 1;
+        QVERIFY(n >= 8);
+        QCOMPARE(QPointF(path.elementAt(0)), QPointF(path.elementAt(n)));
+        // The circle itself, finely: the distance of a point from it.
+        QList<QPointF> curve;
+        for (int i = 0; i < 20'000; ++i) {
+            const double th = 2 * M_PI * i / 20'000;
+            curve.append(b.cam.p(5 + r * std::cos(th), 0, 5 + r * std::sin(th)));
+        }
+        const auto away = [&curve](QPointF p) {
+            double best = 1e9;
+            for (const QPointF &q : curve)
+                best = std::min(best, QLineF(p, q).length());
+            return best;
+        };
+        double worst = 0;
+        for (int i = 0; i < n; ++i) {
+            const QPointF a = path.elementAt(i);
+            const QPointF c = path.elementAt(i + 1);
+            QVERIFY2(away(a) < 0.05, qPrintable(QStringLiteral("corner %1 is %2 px off").arg(i).arg(away(a))));
+            worst = std::max({worst, away((a + c) / 2), away((2 * a + c) / 3), away((a + 2 * c) / 3)});
+        }
+        QVERIFY2(worst < 0.5, qPrintable(QStringLiteral("a side strays %1 px from the circle").arg(worst)));
+        if (ring) {
+            const Stroke &drawn = b.device.strokes.last();
+            QVERIFY(drawn.stroked() && !drawn.filled());
+            QCOMPARE(drawn.penWidth, 0.1 * b.cam.zoom);
+            QCOMPARE(drawn.cap, Qt::RoundCap);
+            QCOMPARE(drawn.join, Qt::MiterJoin);
+        }
     }
 
     void softDot()
@@ -438,6 +480,8 @@ private Q_SLOTS:
         QVERIFY(b.device.strokes.isEmpty());
     }
 
+    // Laid-out texts are kept and reused, and the keeping stays bounded: however many
+    // different texts are laid out, the store of them stops at the same size.
     void textCache()
     {
         resetSceneTexts();
@@ -448,20 +492,53 @@ private Q_SLOTS:
         QCOMPARE(two.get(), one.get()); // the first layout is kept
         QCOMPARE(one->lineCount(), 1);
         QVERIFY(one->width() <= 60.5);
-        for (int i = sceneState().texts.size(); i < 501; ++i)
-            b.painter._tp(QStringLiteral("t%1").arg(i), style);
-        QCOMPARE(sceneState().texts.size(), 501);
-        b.painter._tp(QStringLiteral("one more"), style);
-        QCOMPARE(sceneState().texts.size(), 1);
+        const auto peakAfter = [&](int texts, const QString &prefix) {
+            qsizetype peak = 0;
+            for (int i = 0; i < texts; ++i) {
+                b.painter._tp(prefix + QString::number(i), style);
+                peak = std::max(peak, sceneState().texts.size());
+            }
+            return peak;
+        };
+        const qsizetype some = peakAfter(3'000, QStringLiteral("a"));
+        const qsizetype many = peakAfter(9'000, QStringLiteral("b"));
+        QVERIFY2(some < 3'000, qPrintable(QString::number(some)));
+        QCOMPARE(many, some);
+        // What is laid out after a clearing is laid out as before.
+        const auto again = b.painter._tp(QStringLiteral("Вера Павловна Кофейникова"), style, 1, 60);
+        QCOMPARE(again->lineCount(), one->lineCount());
+        QCOMPARE(again->width(), one->width());
     }
 
+    // In the dark palette the scene's colours sink toward the dark page: each comes out
+    // darker and nearer the page, yet keeps its own hue and stays apart from the others.
+    // At night the night tint darkens instead, so the palette leaves them as they are.
     void darkAndNightColours()
     {
         Bench b;
         const QColor c(200, 100, 50);
         QCOMPARE(b.painter.k(c), c);
         b.painter.colors = VekColors::night();
-        QCOMPARE(b.painter.k(c), lerp(c, QColor::fromRgba(0xFF13151Bu), 0.52));
+        const QColor page = VekColors::night().bg;
+        const auto apart = [](const QColor &a, const QColor &z) {
+            return std::hypot(a.redF() - z.redF(), a.greenF() - z.greenF(), a.blueF() - z.blueF());
+        };
+        const QList<QColor> colours{c, QColor(Qt::white), QColor(40, 120, 220), QColor(60, 170, 90), QColor(230, 200, 60)};
+        QList<QColor> reached;
+        for (const QColor &from : colours) {
+            const QColor to = b.painter.k(from);
+            reached.append(to);
+            QVERIFY(to.lightnessF() < from.lightnessF());
+            QVERIFY(apart(to, page) < apart(from, page));
+            QVERIFY(apart(to, page) > 0.1);
+            if (from.hsvSaturationF() > 0.3) {
+                const int turn = std::abs(to.hsvHue() - from.hsvHue());
+                QVERIFY2(std::min(turn, 360 - turn) <= 12, qPrintable(from.name() + QLatin1String(" → ") + to.name()));
+            }
+        }
+        for (int i = 0; i < reached.size(); ++i)
+            for (int j = i + 1; j < reached.size(); ++j)
+                QVERIFY(apart(reached[i], reached[j]) > 0.1);
         b.painter.night = true; // at night the tint darkens instead
         QCOMPARE(b.painter.k(c), c);
         QVERIFY(!b.painter.dark());

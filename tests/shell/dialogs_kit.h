@@ -8,6 +8,7 @@
 #include "manual_clock.h"
 #include "shell_kit.h"
 #include "async_wait.h"
+#include "at_rest.h"
 
 #include "vek_office/core/engine/api.h"
 #include "vek_office/widgets/alert_dialog.h"
@@ -70,10 +71,13 @@ struct Desk {
     vek::BottomSheet *sheet() { return vek::BottomSheet::topmost(&window); }
     vek::AlertDialog *alert() { return vek::AlertDialog::topmost(&window); }
 
-    // Processes events until done() holds (at most 5 s of real time).
+    // Processes events until done() holds, within the kit's patience.
     static bool waitFor(const std::function<bool()> &done) { return vektest::pumpUntil(done); }
-    // Lets queued results and replies arrive.
-    static void settleEvents() { vektest::idle(30); }
+    // Lets what the last step started come to rest: the window's entrances and exits play
+    // to their end, and the engine has answered what it was asked (but replies held at a
+    // gate). A request holds its time limit on the clock from the moment it is sent, so
+    // "nothing was sent" is told by the clock's alarms since a mark.
+    bool settleEvents() { return vektest::waitAtRest(&window) && engine.waitAnswered(); }
 };
 
 inline void click(QAbstractButton *button)

@@ -4,6 +4,7 @@
 #include "test_registry.h"
 
 #include "dialogs_kit.h"
+#include "at_rest.h"
 #include "waits.h"
 
 #include "vek_office/screens/navigator.h"
@@ -84,8 +85,7 @@ private Q_SLOTS:
         options.title = QStringLiteral("Заголовок");
         options.maxShare = 0.5;
         BottomSheet *sheet = BottomSheet::open(&desk.window, block(content), options);
-        QVERIFY(desk.waitFor([&] { return sheet->panel()->geometry().bottom() <= window.height(); }));
-        QTest::qWait(300); // the entrance
+        QVERIFY(vektest::waitAtRest(sheet)); // the entrance
         const QRect panel = sheet->panel()->geometry();
         QCOMPARE(panel.width(), width);
         QCOMPARE(panel.left() + panel.width() / 2, window.width() / 2);
@@ -119,7 +119,7 @@ private Q_SLOTS:
         focusBefore->setFocus();
         BottomSheet *sheet = BottomSheet::open(&desk.window, block(300));
         Outcome outcome(sheet);
-        QTest::qWait(300);
+        QVERIFY(vektest::waitAtRest(sheet));
         if (how == QLatin1String("outside"))
             QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(20, 20));
         else if (how == QLatin1String("esc"))
@@ -139,7 +139,7 @@ private Q_SLOTS:
     {
         Desk desk;
         BottomSheet *sheet = BottomSheet::open(&desk.window, block(300));
-        QTest::qWait(300);
+        QVERIFY(vektest::waitAtRest(sheet));
         const QRect rest = sheet->panel()->geometry();
         drag(sheet, sheet->closeDistance() / 2);
         QVERIFY(sheet->isOpen());

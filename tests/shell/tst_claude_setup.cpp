@@ -130,13 +130,20 @@ private Q_SLOTS:
                                              "printf '%s\\n' \"$@\" > '" + opened.toUtf8() + ".part'\nmv '" + opened.toUtf8()
                                                  + ".part' '" + opened.toUtf8() + "'\n"),
                                 QStringLiteral("-e")};
+        // Every start of a terminal is counted as it is made (the terminal itself is real).
+        int launches = 0;
+        bench.setup.runner.launch = [&launches, launch = bench.setup.runner.launch](QString program, QStringList args) {
+            ++launches;
+            return launch(std::move(program), std::move(args));
+        };
         QVERIFY(!vektest::settle(MacOffice::openClaudeLogin()));
-        vektest::idle(200);
+        QCOMPARE(launches, 0);
         QVERIFY(!QFile::exists(opened));
 
         const QString tool = placeOf(bench, QStringLiteral("local-bin"));
         EngineBench::writeFile(tool, "#!/bin/sh\n");
         QVERIFY(vektest::settle(MacOffice::openClaudeLogin()));
+        QCOMPARE(launches, 1);
         QVERIFY(vektest::pumpUntil([&] { return QFile::exists(opened); }));
         const QStringList args = QString::fromUtf8(EngineBench::readFile(opened)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(args.size(), 2);
@@ -225,7 +232,7 @@ private Q_SLOTS:
         auto running = MacOffice::installClaude();
         QVERIFY(vektest::pumpUntil([&] { return QFile::exists(started); }));
         clock.advance(599'999);
-        vektest::idle(20);
+        QVERIFY(!running.isReady()); // the script holds on until released; only the limit ends the wait
         QVERIFY(!QFile::exists(ended));
         clock.advance(1);
         QCOMPARE(vektest::settle(std::move(running)).value_or(QString()),

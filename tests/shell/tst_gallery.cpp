@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "fake_office.h"
+#include "clipping_kit.h"
 #include "dialogs_kit.h"
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/dialogs/context_bar.h"
@@ -36,6 +37,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -305,8 +308,29 @@ QWidget *dialogsPanel(bool dark, DialogsOffice &office, RecentPhoto &photo)
     return page;
 }
 
+// Whether w shows a drawn picture: more than a handful of colours in it.
+bool drawn(QWidget *w, int colours = 8)
+{
+    const QImage shot = w->grab().toImage();
+    QSet<QRgb> seen;
+    for (int y = 0; y < shot.height() && seen.size() < colours; y += 2)
+        for (int x = 0; x < shot.width() && seen.size() < colours; x += 2)
+            seen.insert(shot.pixel(x, y));
+    return seen.size() >= colours;
+}
+
+// What would make a gallery picture wrong at a glance: a window that shows (almost)
+// nothing, or a text with less room than it needs.
+void checkShown(QWidget &window, const QString &name)
+{
+    QVERIFY2(drawn(&window, 32), qPrintable(name + QStringLiteral(": blank")));
+    const QStringList cut = shellkit::clipped(&window);
+    QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(":\n") + cut.join(QLatin1Char('\n'))));
+}
+
 void save(QWidget &window, const QString &name)
 {
+    checkShown(window, name);
     const QString folder = QStringLiteral(VEK_BUILD_DIR "/gallery");
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
@@ -345,7 +369,8 @@ private Q_SLOTS:
         window.resize(1240, window.sizeHint().height());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(300); // the toast's entrance
+        QVERIFY(vektest::waitAtRest(&window)); // the toast's entrance
+        checkShown(window, QStringLiteral("shared-controls"));
 
         const QImage shot = window.grab().toImage();
         const QString folder = QStringLiteral(VEK_BUILD_DIR "/gallery");
@@ -375,7 +400,17 @@ private Q_SLOTS:
         window.resize(1040, window.sizeHint().height());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(200); // the strip's tiles are decoded off the UI thread
+        // The strips' tiles are decoded off the UI thread: each shows its picture.
+        const QList<PicStrip *> strips = window.findChildren<PicStrip *>();
+        QCOMPARE(strips.size(), 4);
+        for (PicStrip *strip : strips)
+            for (QAbstractButton *tile : strip->pictureButtons())
+                QVERIFY(dialogkit::Desk::waitFor([tile] { return drawn(tile); }));
+        QVERIFY(vektest::waitAtRest(&window));
+        QVERIFY(window.findChild<LimitsButton *>()->gauge()->isVisible()); // the reading is there
+        for (const LimitsCard *card : window.findChildren<LimitsCard *>())
+            QCOMPARE(card->rows().size(), 2);
+        QCOMPARE(photo.state(), QStringLiteral("ready"));
         save(window, QStringLiteral("dialogs"));
     }
 
@@ -405,8 +440,10 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             Toast::setHost(&window);
             fill(window);
+            if (QTest::currentTestFailed())
+                return;
             VekTheme::scope(&window, dark);
-            QTest::qWait(400); // entrances
+            QVERIFY(vektest::waitAtRest(&window)); // entrances
             save(window, name + QLatin1Char('-') + tag);
             Toast::hide();
         };
@@ -418,7 +455,18 @@ private Q_SLOTS:
             office.store().chatgpt = false;
             showModelPicker(&w, office.store(), QStringLiteral("bo"));
         });
-        screen(QStringLiteral("limits-sheet"), [&](QWidget &w) { showLimitsSheet(&w, office.store()); });
+        screen(QStringLiteral("limits-sheet"), [&](QWidget &w) {
+            // The sheet asks afresh; it shows once the answer has come.
+            QSignalSpy read(&Limits::changes(), &Notifier::changed);
+            showLimitsSheet(&w, office.store());
+            QVERIFY(dialogkit::Desk::waitFor([&] { return !read.isEmpty(); }));
+            const auto *card = w.findChild<LimitsCard *>();
+            QVERIFY(card);
+            QCOMPARE(card->message(), QString());
+            QCOMPARE(card->rows().size(), 2);
+            QVERIFY2(card->rows().at(0).contains(QStringLiteral("38%")), qPrintable(card->rows().join(u'|')));
+            QVERIFY2(card->rows().at(1).contains(QStringLiteral("81%")), qPrintable(card->rows().join(u'|')));
+        });
         screen(QStringLiteral("remove-dept"), [&](QWidget &w) {
             confirmRemoveDept(&w, office.store(), QStringLiteral("bar"), QStringLiteral("Бар"));
         });

@@ -113,15 +113,22 @@ private Q_SLOTS:
             desk.clock.advance(Limits::pollMs);
             QVERIFY(desk.engine.waitForRequests("/api/limits", 1 + minute));
         }
-        // A second button shares the reading and the rule.
+        // A second button shares the reading and the rule: it times its own poll and asks
+        // for nothing (a request would hold its time limit on the clock from the start).
+        QVERIFY(desk.settleEvents());
+        quint64 mark = desk.clock.mark();
         auto *other = new LimitsButton(desk.store(), {}, &desk.window);
-        desk.settleEvents();
+        QCOMPARE(desk.clock.pendingSince(mark), 1);
+        QCOMPARE(desk.clock.nextInSince(mark), Limits::pollMs);
+        QVERIFY(desk.settleEvents());
         QCOMPARE(desk.requests(), 3);
         QCOMPARE(other->gauge()->text(), QStringLiteral("75%"));
         delete button;
         delete other;
+        mark = desk.clock.mark();
         desk.clock.advance(Limits::pollMs);
-        desk.settleEvents();
+        QCOMPARE(desk.clock.pendingSince(mark), 0); // no poll is left to ask
+        QVERIFY(desk.settleEvents());
         QCOMPARE(desk.requests(), 3);
     }
 
@@ -193,11 +200,13 @@ private Q_SLOTS:
         LimitsDesk desk;
         desk.load();
         desk.clock.advance(10'000);
+        const quint64 mark = desk.clock.mark();
         BottomSheet *sheet = showLimitsSheet(&desk.window, desk.store());
         QCOMPARE(sheet->title(), QStringLiteral("Лимиты Claude"));
+        QCOMPARE(desk.clock.pendingSince(mark), 1); // one request went out: the card inside obeys the 50-s rule
         QVERIFY(desk.engine.waitForRequests("/api/limits", 2));
-        desk.settleEvents();
-        QCOMPARE(desk.requests(), 2); // the card inside obeys the 50-s rule
+        QVERIFY(desk.settleEvents());
+        QCOMPARE(desk.requests(), 2);
         QCOMPARE(desk.engine.requests("/api/limits").last().rawQuery, QByteArray("fresh=1"));
         QVERIFY(qobject_cast<LimitsCard *>(sheet->content()));
     }

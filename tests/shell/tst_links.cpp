@@ -151,9 +151,23 @@ private Q_SLOTS:
         (runningExpectsOther ? running : second).setPeerUser(uint(getuid()) + 1);
         QVERIFY(running.listen());
         QSignalSpy activated(&running, &SingleInstance::activated);
+        QSignalSpy links(&running, &SingleInstance::linkReceived);
         QCOMPARE(second.handOver(QStringLiteral("vekmora://partner?c=AB12CD")), runningExpectsOther);
-        QTest::qWait(50);
-        QCOMPARE(activated.size(), 0);
+        // A caller of this user after it: the running instance takes its callers in turn, so
+        // once it has dealt with this one (taken its link, or cut it off as a stranger), it
+        // has dealt with the refused one before it.
+        QLocalSocket probe;
+        probe.connectToServer(running.serverName());
+        QVERIFY(probe.waitForConnected(vektest::patienceMs));
+        probe.write("vekmora://partner?c=PR0BE1\n");
+        probe.flush();
+        QTRY_COMPARE(probe.state(), QLocalSocket::UnconnectedState);
+        // Only the probe may have got through, and only where this user is the expected one.
+        const int probes = runningExpectsOther ? 0 : 1;
+        QCOMPARE(activated.size(), probes);
+        QCOMPARE(links.size(), probes);
+        if (probes)
+            QCOMPARE(links.first().first().toUrl(), QUrl(QStringLiteral("vekmora://partner?c=PR0BE1")));
     }
 
     // A caller that sends more than one message's worth, or no line end at all, is cut

@@ -301,7 +301,8 @@ private Q_SLOTS:
         for (const CopyBox *box : md.copyBoxes())
             shown += box->text();
         const QString letters = QString(markdown).remove(QRegularExpression(QStringLiteral("[`*\\s-]")));
-        QCOMPARE(shown.remove(QRegularExpression(QStringLiteral("[`*\\s-]"))).size(), letters.size());
+        // The places where a line may break are zero-width spaces: they show nothing.
+        QCOMPARE(shown.remove(QRegularExpression(QStringLiteral("[`*\\s\\x{200B}-]"))).size(), letters.size());
 
         // Copying a selection from a box: the text as it was, without the places where the
         // box may break a line.

@@ -195,23 +195,27 @@ private Q_SLOTS:
         ModelPicker *picker = desk.open();
 
         // Cancelled: nothing is sent and the sheet stays.
+        const quint64 mark = desk.clock.mark();
         click(picker->chatgptRow());
         QVERIFY(desk.waitFor([&] { return desk.alert() != nullptr; }));
         AlertDialog *alert = desk.alert();
         QCOMPARE(alert->title(), QStringLiteral("Аня на ChatGPT?"));
         QVERIFY(alert->button(QStringLiteral("Да, на ChatGPT")));
         click(alert->button(QStringLiteral("Отмена")));
-        desk.settleEvents();
-        QVERIFY(!desk.alert());
+        QVERIFY(desk.waitFor([&] { return !desk.alert(); }));
+        QVERIFY(desk.settleEvents());
         QVERIFY(desk.sheet());
+        QCOMPARE(desk.clock.pendingSince(mark), 0); // no request went out
         QVERIFY(desk.engine.requests().isEmpty());
 
         // Dismissed with Esc: the same.
         click(picker->chatgptRow());
         QVERIFY(desk.waitFor([&] { return desk.alert() != nullptr; }));
         QTest::keyClick(desk.alert(), Qt::Key_Escape);
-        desk.settleEvents();
+        QVERIFY(desk.waitFor([&] { return !desk.alert(); }));
+        QVERIFY(desk.settleEvents());
         QVERIFY(desk.sheet());
+        QCOMPARE(desk.clock.pendingSince(mark), 0);
         QVERIFY(desk.engine.requests().isEmpty());
 
         click(picker->chatgptRow());
@@ -229,10 +233,12 @@ private Q_SLOTS:
         desk.store().agent(kAnn).provider = QStringLiteral("chatgpt");
         desk.changed();
         ModelPicker *picker = desk.open();
+        const quint64 mark = desk.clock.mark();
         click(picker->chatgptRow());
-        desk.settleEvents();
+        QVERIFY(desk.settleEvents());
         QVERIFY(!desk.alert());
         QVERIFY(desk.sheet());
+        QCOMPARE(desk.clock.pendingSince(mark), 0); // nothing was sent either
     }
 
     void unknownStaffIsAskedAboutAsSotrudnik()
@@ -259,7 +265,7 @@ private Q_SLOTS:
         slow.gate->open();
         QVERIFY(desk.engine.waitForRequests("/api/agent/model", 1));
         QVERIFY(desk.waitFor([&] { return desk.store().agent(kAnn).model == QLatin1String("sonnet"); }));
-        desk.settleEvents();
+        QVERIFY(desk.settleEvents());
         QCOMPARE(desk.toastText(), QString());
     }
 

@@ -6,6 +6,7 @@
 
 #include "vek_office/core/engine/local_office.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -138,11 +139,15 @@ private Q_SLOTS:
 
         vektest::ManualClock clock;
         vektest::ClockScope scope(&clock);
-        bench.setup.shell = bench.script(QStringLiteral("bin/login-shell"), "echo early\nexec sleep 30\n");
+        const QString said = bench.env.root() + QStringLiteral("/said");
+        bench.setup.shell = bench.script(QStringLiteral("bin/login-shell"),
+                                         "echo early\ntouch '" + said.toUtf8() + "'\nexec sleep 30\n");
         auto answer = MacOffice::_shell(QStringLiteral("command -v node"));
         QVERIFY(vektest::waitFor([&] { return clock.nextIn() == 8000; })); // the shell runs, timed
+        // It has said a line before its time runs out.
+        QVERIFY(vektest::waitFor([&] { return QFile::exists(said); }));
         clock.advance(7999);
-        vektest::idle(50);
+        QVERIFY(!answer.isReady());
         clock.advance(1);
         QCOMPARE(vektest::settle(std::move(answer)), QString());
     }

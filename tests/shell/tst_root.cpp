@@ -255,16 +255,19 @@ private Q_SLOTS:
         f.open();
 
         // The first activation (the window showing) is not a return.
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.nav));
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
-        QTest::qWait(50);
         // (The director's chat loads its log meanwhile; that is no reload.)
         QCOMPARE(engine.count("/api/state"), 0);
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-        // The state reload; an online store also refreshes the studio's videos.
+        // The state reload; an online store also refreshes the studio's videos. A reload the
+        // first activations had asked for would have gone out before this one: once the
+        // engine has answered everything, there is just the one.
         QTRY_COMPARE(engine.count("/api/state"), 1);
         QTRY_COMPARE(f.store->conn, Conn::online);
+        QVERIFY(engine.waitAnswered());
+        QCOMPARE(engine.count("/api/state"), 1);
     }
 
     void showNeedsHook()

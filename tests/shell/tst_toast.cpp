@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "at_rest.h"
 #include "manual_clock.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
@@ -54,10 +55,16 @@ private Q_SLOTS:
 
     void showsCleanedText()
     {
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
         toast(QStringLiteral("Exception: Нет связи"));
         QVERIFY(Toast::visible());
         QCOMPARE(Toast::visible()->text(), QStringLiteral("Нет связи"));
-        QVERIFY(Toast::visible()->isVisible() || !host->isVisible());
+        QVERIFY(Toast::visible()->isVisible());
+        QCOMPARE(Toast::visible()->parentWidget(), host.get());
+        // It comes in over the host's lower edge and ends inside it, whole.
+        QVERIFY(vektest::waitAtRest(host.get()));
+        QVERIFY(host->rect().contains(Toast::visible()->geometry()));
     }
 
     void blankTextIsIgnored()

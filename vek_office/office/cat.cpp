@@ -3,6 +3,7 @@
 // bubble.
 
 #include "vek_office/office/cat.h"
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/camera.h"
 #include "vek_office/office/painter.h"
 #include "vek_office/office/scene_office.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <tuple>
 
 namespace vek {
 
@@ -216,6 +218,36 @@ PetFigure petFigure(const CatPose &pose, double t, bool sound, bool dog, bool da
     return out;
 }
 
+PetLook petLook(const CatPose &pose, double t, bool dog)
+{
+    // The walk's swing repeats over its period (the cat's legs and tail together; the
+    // dog's paws and tail), the resting tail's sway over its own; a step of either lasts
+    // some 40 to 60 ms. The turn goes in eighths.
+    constexpr int kWalkSteps = 32, kTurnSteps = 8;
+    const double stride = 2 * M_PI / 4.5 / kWalkSteps; // units walked a step
+    const int walkLooks = dog ? int(std::lround(2 * M_PI / stride)) : kWalkSteps;
+    const double sway = 2 * M_PI / (dog ? 7 : 2.2); // seconds
+    const int restSteps = dog ? 18 : 48;
+    PetLook look;
+    look.pose = pose;
+    look.t = t;
+    const auto step = [](double v, double unit, int count) {
+        const qint64 n = std::isfinite(v / unit) ? std::llround(v / unit) : 0;
+        return int(((n % count) + count) % count);
+    };
+    if (pose.resting) {
+        look.step = step(t, sway / restSteps, restSteps);
+        look.t = look.step * sway / restSteps;
+        return look;
+    }
+    look.step = step(pose.phase, stride, walkLooks);
+    look.pose.phase = look.step * stride;
+    if (pose.leg >= 0 && pose.turn < 1)
+        std::tie(look.pose.dirX, look.pose.dirZ) =
+            Cat::heading(pose.leg, std::floor(pose.turn * kTurnSteps) / kTurnSteps);
+    return look;
+}
+
 double Cat::_dist(int i)
 {
     const Waypoint &a = kRoute[i], &b = kRoute[(i + 1) % kPoints];
@@ -229,6 +261,17 @@ std::pair<double, double> Cat::_dir(int i)
         return {0, 1};
     const Waypoint &a = kRoute[i], &b = kRoute[(i + 1) % kPoints];
     return {(b.x - a.x) / len, (b.z - a.z) / len};
+}
+
+std::pair<double, double> Cat::heading(int i, double turn)
+{
+    const auto [px, pz] = _dir((i + kPoints - 1) % kPoints);
+    const auto [cx, cz] = _dir(i);
+    const double bx = px + (cx - px) * turn, bz = pz + (cz - pz) * turn;
+    const double len = std::hypot(bx, bz);
+    if (len >= 0.2)
+        return {bx / len, bz / len};
+    return {cx, cz};
 }
 
 const QList<double> &Cat::_legTime()
@@ -282,18 +325,9 @@ CatPose Cat::at(double t)
         pose.x = a.x + (b.x - a.x) * f;
         pose.z = a.z + (b.z - a.z) * f;
         // Turning from the arriving leg onto this one during its first 0.45 s.
-        const auto [px, pz] = _dir((i + kPoints - 1) % kPoints);
-        const auto [cx, cz] = _dir(i);
-        const double k = std::clamp(u / kTurn, 0.0, 1.0);
-        const double bx = px + (cx - px) * k, bz = pz + (cz - pz) * k;
-        const double len = std::hypot(bx, bz);
-        if (len >= 0.2) {
-            pose.dirX = bx / len;
-            pose.dirZ = bz / len;
-        } else {
-            pose.dirX = cx;
-            pose.dirZ = cz;
-        }
+        pose.leg = i;
+        pose.turn = std::clamp(u / kTurn, 0.0, 1.0);
+        std::tie(pose.dirX, pose.dirZ) = heading(i, pose.turn);
         pose.resting = false;
         pose.phase = u * kSpeed;
         return pose;
@@ -307,19 +341,38 @@ void OfficePainter::_cat(const CatPose &pose, double t)
         _dog(pose, t);
         return;
     }
-    const bool sound = office.now() - office.lastMeowAt() < Cat::soundSeconds;
-    const PetFigure figure = petFigure(pose, t, sound, false, dark(), cam);
-    _pet(pose, figure, QColor::fromRgba(0x24000000u), 0.27);
+    _pet(pose, t, false);
 }
 
 void OfficePainter::_dog(const CatPose &pose, double t)
 {
-    const bool sound = office.now() - office.lastMeowAt() < Cat::soundSeconds;
-    const PetFigure figure = petFigure(pose, t, sound, true, dark(), cam);
-    _pet(pose, figure, QColor::fromRgba(0x26000000u), 0.24);
+    _pet(pose, t, true);
 }
 
-void OfficePainter::_pet(const CatPose &pose, const PetFigure &figure, const QColor &shadow, double shadowR)
+QRectF OfficePainter::_petFigureBox(const CatPose &pose) const
+{
+    // The figure reaches about 0.55 units from its floor point and 0.72 up, 1.5 times that
+    // drawn; its shadow 0.27.
+    return _screenBox(pose.x, pose.z, 1.8, 1.8, 0, 1.2);
+}
+
+void OfficePainter::_pet(const CatPose &pose, double t, bool dog)
+{
+    // Each look is a picture, kept while the view stays, put on its floor point.
+    const bool sound = office.now() - office.lastMeowAt() < Cat::soundSeconds;
+    const PetLook look = petLook(pose, t, dog);
+    const int flags = int(dog) | int(sound) << 1 | int(dark()) << 2 | int(pose.resting) << 3;
+    const QString key = (CacheKey(u"pet:", 32) << flags << look.pose.dirX << look.pose.dirZ << look.step).text();
+    _moving(key, P(pose.x, pose.z, 0), _petFigureBox(pose), [&] {
+        const PetFigure figure = petFigure(look.pose, look.t, sound, dog, dark(), cam);
+        if (dog)
+            _petFigure(pose, figure, QColor::fromRgba(0x26000000u), 0.24);
+        else
+            _petFigure(pose, figure, QColor::fromRgba(0x24000000u), 0.27);
+    });
+}
+
+void OfficePainter::_petFigure(const CatPose &pose, const PetFigure &figure, const QColor &shadow, double shadowR)
 {
     const QPointF F = P(pose.x, pose.z, 0);
     c->save();

@@ -24,6 +24,10 @@ struct CatPose {
     double phase = 0;
     // Resting: the seconds until it walks on.
     double restLeft = 0;
+    // Walking: the leg it walks (-1: none given) and how far it has turned onto it, from 0
+    // (the heading of the leg before) to 1 (its own).
+    int leg = -1;
+    double turn = 1;
 };
 
 class Cat {
@@ -39,6 +43,8 @@ public:
     // Length and unit direction of leg i (from waypoint i to the next, the last back to 0).
     static double _dist(int i);
     static std::pair<double, double> _dir(int i);
+    // The heading on leg i, turned that far (0 to 1) from the leg before onto it.
+    static std::pair<double, double> heading(int i, double turn);
     // Each leg's walking time, and one whole cycle with the pauses.
     static const QList<double> &_legTime();
     static double _cycle();
@@ -73,5 +79,16 @@ struct PetFigure {
 // The cat (or the dog) at pose for the camera, its parts sorted back to front; sound: the
 // pet made a sound less than 1.6 s ago; darkTheme: the painter's dark test.
 PetFigure petFigure(const CatPose &pose, double t, bool sound, bool dog, bool darkTheme, const Cam &cam);
+
+// The pet as its figure is drawn: the pose and time that the figure is made of, with the
+// walk's swing, the turn onto a new leg and the resting tail's sway in steps, so that the
+// figure has a few looks, each drawn once into a picture. step numbers the look of its
+// heading (swing or sway).
+struct PetLook {
+    CatPose pose;
+    double t = 0;
+    int step = 0;
+};
+PetLook petLook(const CatPose &pose, double t, bool dog);
 
 } // namespace vek

@@ -137,7 +137,7 @@ void OfficePainter::_nightLights(double w, double d)
     const double lift = cam.lift;
     for (const Headlight &light : std::as_const(headlights)) {
         cam.lift = light.lift;
-        _glow(light.at.x(), light.at.y(), QColor::fromRgba(0xFFFFF0C8u), headlightHeight, headlightRadius, 0.55);
+        _cachedGlow(light.at.x(), light.at.y(), QColor::fromRgba(0xFFFFF0C8u), headlightHeight, headlightRadius, 0.55);
     }
     cam.lift = lift;
 }

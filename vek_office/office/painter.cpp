@@ -99,28 +99,83 @@ void OfficePainter::endNight()
 
 void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<FramePart(qsizetype)> &part)
 {
-    SceneState &g = sceneState();
+    enterPart(part(0));
+    const FrameSetup frame = startFrame(size);
+    if (const PartnerOffice *viewed = office.viewedPartner()) {
+        paintPartnerFloor(*viewed, count, part, frame.t);
+        return;
+    }
+    ownOffice = true;
+    // The still items belong to a view (see StillCache).
+    _stillFrame();
+    // The background's key, and what the frame draws in it: made once for all the parts.
+    const QString key = backgroundKey(frame);
+    Items items;
+    QList<Label> labels;
+    QList<GuestTag> tags;
+    const CatPose pose = Cat::at(office, frame.t);
+    bool partial = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            enterPart(part(i));
+        partial = partial || m_area;
+        bareWalls = office.artMode();
+        // The ground colour under the scene, unless the background picture covers it.
+        if (ground && !_backCovers(size, key))
+            _fillGround();
+        beginNight(size);
+        paintBackground(size, key, frame, i == 0);
+        // The items are made once, the first part drawn; every part draws those in it.
+        if (i == 0)
+            makeItems(items, labels, tags, pose, frame);
+        // The labels and the visitors' tags come with the drawing of their items.
+        labels.clear();
+        tags.clear();
+        drawItems(items, i == 0);
+        if (i == count - 1)
+            _motion(pose, frame.t);
+        endNight();
+        paintOverlays(labels, tags, pose, frame);
+    }
+    m_area.reset();
+    m_mainFrame = false;
+    // A part of the frame uses only the still pictures in it: the others stay.
+    if (!partial)
+        dropUnusedStills();
+}
+
+void OfficePainter::enterPart(const FramePart &part)
+{
     // Each part starts on its own canvas; what its drawing leaves for taps is its own.
-    const auto enter = [&](qsizetype i) {
-        const FramePart p = part(i);
-        c = p.canvas;
-        m_area = p.area;
-        c->setRenderHint(QPainter::Antialiasing, true);
-        g.bubbleHits.clear();
-        g.guestHits.clear();
-    };
-    // 1. Start
-    enter(0);
+    SceneState &g = sceneState();
+    c = part.canvas;
+    m_area = part.area;
+    c->setRenderHint(QPainter::Antialiasing, true);
+    g.bubbleHits.clear();
+    g.guestHits.clear();
+}
+
+OfficePainter::FrameSetup OfficePainter::startFrame(QSizeF size)
+{
+    SceneState &g = sceneState();
     night = office.isNight();
     cam.viewport = size;
     cam.prep();
-    const double t = office.now();
-    m_t = t;
-    const QSizeF house = saneHouse(office.houseSize());
-    const double W = house.width(), D = house.height();
+    FrameSetup frame;
+    frame.t = office.now();
+    m_t = frame.t;
+    frame.house = saneHouse(office.houseSize());
+    frame.W = frame.house.width();
+    frame.D = frame.house.height();
     const double threshold = focus ? 11.5 : 16;
     m_lod = cam.zoom < threshold ? 0 : cam.zoom < 30 ? 1 : 2;
+    frame.lod = m_lod;
     compact = cam.zoom < 20;
+    // The own office stands one storey up on a larger partner's floor.
+    frame.floor = office.floorPartner();
+    if (frame.floor && frame.floor->upperThan(office.size()))
+        frame.floor = nullptr;
+    frame.lift = frame.floor ? -3.4 : 0;
     g.partnerHits.clear();
     g.artHits.clear();
     headlights.clear();
@@ -133,7 +188,6 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
     m_carFloors.clear();
     m_carLights.clear();
     m_mainFrame = true;
-    const int lod = m_lod;
     // The scene's pictures are found before anything is keyed by them (the pass only reads
     // their headers).
     if (Furn::available().isEmpty())
@@ -142,127 +196,98 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
     Furn::nextFrame();
     g.filtered.nextFrame();
     g.still.moving.nextFrame();
+    return frame;
+}
 
-    // 2. A viewed partner floor is the whole frame.
-    if (const PartnerOffice *viewed = office.viewedPartner()) {
-        m_mainFrame = false;
-        motion.moveAnywhere(); // the partner's floor is not followed part by part
-        for (qsizetype i = 0; i < count; ++i) {
-            if (i > 0)
-                enter(i);
-            if (ground)
-                _fillGround();
-            _partnerFloorScene(*viewed, t);
-        }
-        m_area.reset();
-        return;
-    }
-
-    ownOffice = true;
-
-    // 3. Lift: the own office stands one storey up on a larger partner's floor.
-    const PartnerOffice *floor = office.floorPartner();
-    if (floor && floor->upperThan(office.size()))
-        floor = nullptr;
-    const double lift = floor ? -3.4 : 0;
-
-    // The still items belong to a view (see StillCache).
-    _stillFrame();
-
-    // The background's key, and what the frame draws in it: made once for all the parts.
-    const QString key = (office.artMode() ? QStringLiteral("bare|") : QStringLiteral("all|"))
-                        + (focus ? *focus : QStringLiteral("null")) + QLatin1Char('|') + QString::number(lod)
-                        + QLatin1Char('|') + QString::number(colors.accent.rgba()) + QLatin1Char('|') + _deptsStamp()
-                        + QLatin1Char('|') + _partnersStamp(floor);
-    Items items;
-    QList<Label> labels;
-    QList<GuestTag> tags;
-    const CatPose pose = Cat::at(office, t);
-    bool partial = false;
+void OfficePainter::paintPartnerFloor(const PartnerOffice &viewed, qsizetype count,
+                                      const std::function<FramePart(qsizetype)> &part, double t)
+{
+    // A viewed partner floor is the whole frame.
+    m_mainFrame = false;
+    motion.moveAnywhere(); // the partner's floor is not followed part by part
     for (qsizetype i = 0; i < count; ++i) {
         if (i > 0)
-            enter(i);
-        partial = partial || m_area;
-        bareWalls = office.artMode();
-        // The ground colour under the scene, unless the background picture covers it.
-        if (ground && !_backCovers(size, key))
+            enterPart(part(i));
+        if (ground)
             _fillGround();
-
-        // 4. Night
-        beginNight(size);
-
-        // 5. Background
-        // The ground, the partner offices beside us and our building come from one
-        // picture; the partners' tap targets are made afresh every frame. With the picture
-        // tab open the building's picture leaves the pictures out and they are drawn over
-        // it (one may be dragged).
-        _cached(
-            size, key,
-            [this, lift, lod, house, W, D, floor, t] {
-                cam.lift = lift;
-                _outsideBack(W, D);
-                _sideOffices(t);
-                cam.lift = 0;
-                _base(lod, house, floor, W, D);
-            },
-            !bareWalls);
-        if (i == 0) {
-            g.partnerHits.clear();
-            hitsOnly = true;
-            cam.lift = lift;
-            _sideOffices(t);
-            cam.lift = 0;
-            hitsOnly = false;
-        }
-        if (bareWalls)
-            _wallArt(W, D);
-        bareWalls = false;
-
-        // 6. Item pass: the items are made once, the first part drawn; every part draws
-        // those in it.
-        if (i == 0) {
-            _decor(items, lod);
-            const qsizetype near = items.size();
-            _outsideNear(items, W, D, t);
-            _carsMove(lift);
-            _lifted(items, near, lift);
-            _deptItems(items, lod);
-            addStations(items, labels, &tags, lod, t);
-            items.append({cam.depth(pose.x, pose.z), QStringLiteral("cat"), [this, pose, t] { _cat(pose, t); },
-                          _petBox(pose)});
-            sortByDepth(items);
-        }
-        // The labels and the visitors' tags come with the drawing of their items.
-        labels.clear();
-        tags.clear();
-        drawItems(items, i == 0);
-        if (i == count - 1)
-            _motion(pose, t);
-
-        // 7. Overlays, in their own colours.
-        endNight();
-        if (overlays) {
-            if (night)
-                _nightLights(W, D);
-            _flights(t);
-            _catBubble(pose, t);
-            if (lod > 0) {
-                for (const Label &label : std::as_const(labels))
-                    if (!label.above)
-                        _label(label, lod);
-                _bubbles(labels, lod);
-            }
-            _guestTags(tags, lod);
-        }
+        _partnerFloorScene(viewed, t);
     }
-
-    // Still pictures that this frame did not use are dropped (a part of the frame uses
-    // only those in it).
     m_area.reset();
-    m_mainFrame = false;
-    if (partial)
+}
+
+QString OfficePainter::backgroundKey(const FrameSetup &frame) const
+{
+    return (office.artMode() ? QStringLiteral("bare|") : QStringLiteral("all|")) + (focus ? *focus : QStringLiteral("null"))
+           + QLatin1Char('|') + QString::number(frame.lod) + QLatin1Char('|') + QString::number(colors.accent.rgba())
+           + QLatin1Char('|') + _deptsStamp() + QLatin1Char('|') + _partnersStamp(frame.floor);
+}
+
+void OfficePainter::paintBackground(QSizeF size, const QString &key, const FrameSetup &frame, bool first)
+{
+    // The ground, the partner offices beside us and our building come from one picture;
+    // the partners' tap targets are made afresh every frame. With the picture tab open the
+    // building's picture leaves the pictures out and they are drawn over it (one may be
+    // dragged).
+    _cached(
+        size, key,
+        [this, frame] {
+            cam.lift = frame.lift;
+            _outsideBack(frame.W, frame.D);
+            _sideOffices(frame.t);
+            cam.lift = 0;
+            _base(frame.lod, frame.house, frame.floor, frame.W, frame.D);
+        },
+        !bareWalls);
+    if (first) {
+        sceneState().partnerHits.clear();
+        hitsOnly = true;
+        cam.lift = frame.lift;
+        _sideOffices(frame.t);
+        cam.lift = 0;
+        hitsOnly = false;
+    }
+    if (bareWalls)
+        _wallArt(frame.W, frame.D);
+    bareWalls = false;
+}
+
+void OfficePainter::makeItems(Items &items, QList<Label> &labels, QList<GuestTag> &tags, const CatPose &pose,
+                              const FrameSetup &frame)
+{
+    _decor(items, frame.lod);
+    const qsizetype near = items.size(), lights = headlights.size();
+    _outsideNear(items, frame.W, frame.D, frame.t);
+    _carsMove(frame.lift);
+    _lifted(items, near, frame.lift, lights);
+    _deptItems(items, frame.lod);
+    addStations(items, labels, &tags, frame.lod, frame.t);
+    const double t = frame.t;
+    items.append({cam.depth(pose.x, pose.z), QStringLiteral("cat"), [this, pose, t] { _cat(pose, t); }, _petBox(pose)});
+    sortByDepth(items);
+}
+
+void OfficePainter::paintOverlays(const QList<Label> &labels, const QList<GuestTag> &tags, const CatPose &pose,
+                                  const FrameSetup &frame)
+{
+    // In their own colours, over the night's tint.
+    if (!overlays)
         return;
-    StillCache &still = g.still;
+    if (night)
+        _nightLights(frame.W, frame.D);
+    _flights(frame.t);
+    _catBubble(pose, frame.t);
+    if (frame.lod > 0) {
+        for (const Label &label : labels)
+            if (!label.above)
+                _label(label, frame.lod);
+        _bubbles(labels, frame.lod);
+    }
+    _guestTags(tags, frame.lod);
+}
+
+void OfficePainter::dropUnusedStills()
+{
+    StillCache &still = sceneState().still;
     for (auto it = still.entries.begin(); it != still.entries.end();) {
         if (still.used.contains(it.key())) {
             ++it;

@@ -35,6 +35,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,8 @@ struct WallStyle;
 } // namespace Furn
 
 namespace vek {
+
+struct CarPicture;
 
 // A colour as the scene's tables write it, 0xAARRGGBB.
 inline QColor rgba(quint32 argb)
@@ -244,6 +247,9 @@ public:
     // while the view stands still: the raster engine shrinking a large picture on every frame
     // costs far more than turning a small one. While the view moves, the picture as it is.
     QImage pictureAt(const QImage &image, QSizeF size) const;
+    // A picture smoothly scaled to pixels (device pixels) and mirrored when flip, at the
+    // pixel ratio, made once and kept with the filtered copies.
+    QImage pictureSized(const QImage &image, QSize pixels, bool flip, double ratio) const;
 
     // -----------------------------------------------------------------------------------
     // Shapes (primitives.cpp)
@@ -284,6 +290,9 @@ public:
     void _onPlane(QPointF o, QPointF u, QPointF v, const std::function<void()> &draw, double s);
     bool _sprite(const QString &name, double x, double z, double w, double d, const SpriteOpts &opts = {});
     void _floorTex(const Json &id, std::optional<QColor> tint, double x0, double z0, double x1, double z1, double y);
+    // rect with its corners on whole device pixels of the canvas (halves up); none unless the
+    // canvas is a raster one that only moves and scales (the same both ways).
+    std::optional<QRectF> _onPixels(const QRectF &rect) const;
     // Where _sprite puts a picture of that size (before flipping); none when it would not draw.
     std::optional<QRectF> _spriteRect(QSizeF picture, double x, double z, double w, double d,
                                       const SpriteOpts &opts) const;
@@ -343,6 +352,9 @@ public:
                        std::optional<double> strokeWidth = std::nullopt);
     void _cachedDot(QPointF centre, const QColor &colour, double alpha, double r, double blur,
                     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver);
+    // _glow through _moving: a glow lying on the floor that moves (a headlight's).
+    void _cachedGlow(double x, double z, const QColor &colour, double height, double radius, double opacity,
+                     QPainter::CompositionMode mode = QPainter::CompositionMode_Screen);
     // The screen rectangle around a world box (x, z the floor centre, w, d, y0..y1).
     QRectF _screenBox(double x, double z, double w, double d, double y0, double y1) const;
 
@@ -357,7 +369,8 @@ public:
     // partner_scene.cpp: partner offices beside the building and on another storey.
     void _sideOffices(double t);
     void _partnerFloorScene(const PartnerOffice &partner, double t);
-    void _lifted(Items &items, qsizetype from, double lift);
+    // Items from from on (and the headlights from lightsFrom on) are drawn lift lower.
+    void _lifted(Items &items, qsizetype from, double lift, qsizetype lightsFrom = 0);
     bool _partnerRich(const PartnerOffice &partner, double x0, double t, std::optional<QSizeF> shell = std::nullopt);
     void _partnerPlan(const PartnerOffice &partner, double x0, double t, std::optional<QSizeF> shell = std::nullopt);
     void _partnerDesk(const PartnerOffice &partner, const PartnerStaff &member, double x, double z, double t);
@@ -437,12 +450,27 @@ public:
     static Lanes _traffic(int n, double W, double D, double t);
     // n cars per lane as items of the pass.
     void _cars(Items &items, int n, double W, double D, double t);
-    // One car at p along its lane, through a picture of its look (_moving); _carBody draws
-    // it without its shadow, the rims turned by spin.
+    // One car at p along its lane: its shadow, wheels and body each through pictures of
+    // their looks (_moving), on the car's point.
     void _car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p);
-    // The screen rectangle a car's picture is cut to.
+    // The screen rectangle a car's pictures are cut to.
     QRectF _carBox(bool alongX, double x, double z) const;
-    void _carBody(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double spin);
+    // A car's picture as the frame draws it: where it stands (rect, logical pixels, before
+    // it is mirrored), the decoded picture, its table of wheels.
+    struct CarArt {
+        const CarPicture *picture = nullptr;
+        QImage image;
+        QSize full; // the full picture's size
+        QRectF rect;
+        bool flip = false;
+        // From the table's pixels to the screen, the picture standing in on.
+        QTransform frame(const QRectF &on) const;
+        // Where wheel i draws, in the table's pixels.
+        QRectF wheelArea(int i) const;
+    };
+    std::optional<CarArt> _carArt(bool alongX, bool forward, int model, double x, double z) const;
+    // The flat car of boxes, where there is no picture.
+    void _carBody(bool alongX, const QColor &colour, double x, double z);
     // One wheel of a car picture, and its rim, in the picture's pixels (box: cx, cy, rx, ry).
     void _wheel(const double *box, bool model3, bool dark, double slope, double spin);
     void _wheelRim(const double *box, bool model3, bool dark, double slope, double spin);
@@ -481,8 +509,12 @@ public:
     // cat.cpp: the pet and its bubble.
     void _cat(const CatPose &pose, double t);
     void _dog(const CatPose &pose, double t);
+    // The pet in a look of its figure (petLook), from the picture of that look.
+    void _pet(const CatPose &pose, double t, bool dog);
+    // Where the pet's figure draws (its pictures are cut to it).
+    QRectF _petFigureBox(const CatPose &pose) const;
     // Draws a figure's parts in order, 1.5 times its size about the pet's floor point.
-    void _pet(const CatPose &pose, const PetFigure &figure, const QColor &shadow, double shadowR);
+    void _petFigure(const CatPose &pose, const PetFigure &figure, const QColor &shadow, double shadowR);
     void _catBubble(const CatPose &pose, double t);
     // overlays.cpp: night lights, hand-off flights, labels and speech bubbles.
     void _nightLights(double w, double d);
@@ -605,7 +637,44 @@ public:
     QList<QPointF> m_carLights; // at night: where the headlights light the road, now and after the step
 
 private:
+    // What a frame works with, settled at its start.
+    struct FrameSetup {
+        double t = 0; // the scene time
+        QSizeF house;
+        double W = 0, D = 0; // the house's width and depth
+        int lod = 0;
+        const PartnerOffice *floor = nullptr; // the larger partner whose storey we stand on
+        double lift = 0;                      // -3.4 on that storey
+    };
+    // One frame in parts. Its steps, in order: startFrame; a viewed partner's floor instead
+    // of everything else (paintPartnerFloor); then each part: the ground colour, the night
+    // begins, the background (paintBackground), the items (made once: makeItems; drawItems), the night
+    // ends, the overlays (paintOverlays); at the end the still pictures the frame did not
+    // use are dropped.
     void _paint(QSizeF size, qsizetype count, const std::function<FramePart(qsizetype)> &part);
+    // The part's canvas and area become the painter's.
+    void enterPart(const FramePart &part);
+    // The camera prepared, the time, the house, the level of detail and the lift; what the
+    // last frame left emptied.
+    FrameSetup startFrame(QSizeF size);
+    void paintPartnerFloor(const PartnerOffice &viewed, qsizetype count,
+                           const std::function<FramePart(qsizetype)> &part, double t);
+    // The background picture's content key.
+    QString backgroundKey(const FrameSetup &frame) const;
+    // The background (ground layer, partners beside us, the building) through its
+    // picture, the partners' tap targets (first part), the wall pictures over a bare
+    // building (bareWalls).
+    void paintBackground(QSizeF size, const QString &key, const FrameSetup &frame, bool first);
+    // The items of the pass, sorted: decorations, the near surroundings (lifted), the
+    // departments' furniture, the workstations with their visitors, the pet.
+    void makeItems(Items &items, QList<Label> &labels, QList<GuestTag> &tags, const CatPose &pose,
+                   const FrameSetup &frame);
+    // The overlays in their own colours: night lights, flights, the pet's bubble, labels
+    // and bubbles, visitor tags.
+    void paintOverlays(const QList<Label> &labels, const QList<GuestTag> &tags, const CatPose &pose,
+                       const FrameSetup &frame);
+    // Still pictures that the frame did not use are dropped.
+    void dropUnusedStills();
     // Sorts the items and draws them (after what lies flat on the floor).
     void itemPass(Items &items);
     // Draws sorted items in the part being painted, after the ground; record lists their

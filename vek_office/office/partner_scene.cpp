@@ -264,10 +264,12 @@ void OfficePainter::_partnerFloorScene(const PartnerOffice &partner, double t)
     itemPass(items);
 }
 
-void OfficePainter::_lifted(Items &items, qsizetype from, double lift)
+void OfficePainter::_lifted(Items &items, qsizetype from, double lift, qsizetype lightsFrom)
 {
     if (lift == 0)
         return;
+    for (qsizetype i = lightsFrom; i < headlights.size(); ++i)
+        headlights[i].lift = lift;
     // On the screen the lift moves things straight up or down.
     const QPointF shift = cam.p(0, lift, 0) - cam.p(0, 0, 0);
     for (qsizetype i = from; i < items.size(); ++i) {

@@ -156,6 +156,29 @@ QImage OfficePainter::pictureAt(const QImage &image, QSizeF size) const
     return filtered.insert(key, {source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)}).image;
 }
 
+QImage OfficePainter::pictureSized(const QImage &image, QSize pixels, bool flip, double ratio) const
+{
+    PictureCache<CachedPicture> &filtered = sceneState().filtered;
+    const QString key =
+        (CacheKey(u"sized") << image.cacheKey() << pixels.width() << pixels.height() << int(flip) << ratio).text();
+    if (const CachedPicture *found = filtered.find(key))
+        return found->image;
+    // Sampled as the painter samples a picture it scales (so it looks as it did drawn so).
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    {
+        QPainter painter(&out);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        if (flip) {
+            painter.translate(pixels.width(), 0);
+            painter.scale(-1, 1);
+        }
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), image);
+    }
+    out.setDevicePixelRatio(ratio);
+    return filtered.insert(key, {out}).image;
+}
+
 void OfficePainter::fill(const QColor &colour)
 {
     c->setPen(Qt::NoPen);
@@ -491,6 +514,21 @@ bool OfficePainter::_sprite(const QString &name, double x, double z, double w, d
     c->drawImage(*rect, image);
     c->restore();
     return true;
+}
+
+std::optional<QRectF> OfficePainter::_onPixels(const QRectF &rect) const
+{
+    const QPaintEngine *engine = c->paintEngine();
+    const QTransform device = c->deviceTransform();
+    if (!engine || engine->type() != QPaintEngine::Raster || device.type() > QTransform::TxScale || device.m11() <= 0
+        || device.m11() != device.m22())
+        return std::nullopt;
+    // Halves up: the same wherever the canvas starts.
+    const auto whole = [](double v) { return int(std::floor(v + 0.5)); };
+    const QRectF on = device.mapRect(rect);
+    const QRect pixels(QPoint(whole(on.left()), whole(on.top())),
+                       QSize(std::max(1, whole(on.width())), std::max(1, whole(on.height()))));
+    return device.inverted().mapRect(QRectF(pixels));
 }
 
 void OfficePainter::_floorTex(const Json &id, std::optional<QColor> tint, double x0, double z0, double x1, double z1,

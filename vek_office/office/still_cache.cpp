@@ -19,22 +19,31 @@ namespace vek {
 namespace {
 
 // A transparent picture of the frame's device pixels in pixels, drawn by draw through the
-// painter's canvas moved by shift (logical pixels).
+// painter's canvas moved by shift (logical pixels). With bands it is drawn a few rows at a
+// time, each band an image of its own over the picture's rows (draw runs once a band): the
+// raster engine hands a fill of more than about a hundred spans (an antialiased disc some
+// twenty rows tall) to its thread pool, and a band never holds that many. What is drawn is
+// the same, cut only by the band's edges.
 QImage record(OfficePainter &painter, const QRect &pixels, double ratio, QPointF shift,
-              const std::function<void()> &draw)
+              const std::function<void()> &draw, bool bands = false)
 {
+    constexpr int kBandRows = 8;
     QImage image(pixels.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter recorder(&image);
-    recorder.setRenderHints(painter.c->renderHints());
-    recorder.translate(-pixels.left(), -pixels.top());
-    recorder.scale(ratio, ratio);
-    recorder.translate(shift);
     QPainter *frame = painter.c;
-    painter.c = &recorder;
-    draw();
-    painter.c = frame;
-    recorder.end();
+    const int step = bands ? kBandRows : image.height();
+    for (int top = 0; top < image.height(); top += step) {
+        QImage band(image.scanLine(top), image.width(), std::min(step, image.height() - top), image.bytesPerLine(),
+                    QImage::Format_ARGB32_Premultiplied);
+        QPainter recorder(&band);
+        recorder.setRenderHints(frame->renderHints());
+        recorder.translate(-pixels.left(), -pixels.top() - top);
+        recorder.scale(ratio, ratio);
+        recorder.translate(shift);
+        painter.c = &recorder;
+        draw();
+        painter.c = frame;
+    }
     image.setDevicePixelRatio(ratio);
     return image;
 }
@@ -194,7 +203,8 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
     // Device pixels around the anchor, the anchor at their origin.
     const QRect around = devicePixels(bounds.translated(-anchor), ratio);
     const auto make = [&] {
-        return record(*this, around.translated(int(pixel.x()), int(pixel.y())), ratio, shift, [&draw] { draw(1); });
+        return record(*this, around.translated(int(pixel.x()), int(pixel.y())), ratio, shift, [&draw] { draw(1); },
+                      true);
     };
     const auto show = [&](const QImage &image, QPointF at) {
         blit(*c, (pixel + at) / ratio, alpha < 1 ? faded(image, alpha) : image);
@@ -203,10 +213,11 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
     const QRectF inside = bounds.translated(shift);
     const bool whole = inside.left() >= 0 && inside.top() >= 0 && inside.right() <= cam.viewport.width()
                        && inside.bottom() <= cam.viewport.height();
-    // A picture blended unscaled is cut exactly where the frame's edge cuts it; a sprite
-    // drawn live and cut there samples from another start than drawn whole. So a cut thing
-    // comes from a picture also when drawn live (on a raster frame at 1x or 2x); at other
-    // ratios it is drawn live.
+    // A picture blended unscaled is cut exactly where the frame's edge cuts it (a sprite
+    // drawn live and cut there samples from another start than drawn whole), and a thing of
+    // layers (a car over its wheels) blends among its layers in the picture before it meets
+    // the frame. So on a raster frame at 1x or 2x a moving thing always comes from a
+    // picture, made now when none is kept; at other ratios it is drawn live.
     const QPaintEngine *engine = c->paintEngine();
     const bool exact =
         m_mainFrame && bounds.isValid() && cutsExactly(ratio) && engine && engine->type() == QPaintEngine::Raster;
@@ -214,8 +225,10 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
                         && (whole || exact);
     if ((cached || exact) && !inside.intersects(QRectF(QPointF(0, 0), cam.viewport)))
         return; // nothing of it on the screen
+    if (!inArea(inside))
+        return; // nothing of it in the part of the frame being painted
     if (!cached) {
-        if (exact && !whole) {
+        if (exact) {
             show(make(), QPointF(around.topLeft()));
             return;
         }
@@ -251,6 +264,23 @@ void OfficePainter::_cachedCircle(double x, double z, const QColor &colour, doub
     const QString key = (CacheKey(u"circle:") << colour.rgba() << r << y << grow).text();
     _moving(key, P(x, z, y), _screenBox(x, z, 2 * r + grow, 2 * r + grow, y, y), alpha,
             [&](double a) { _floorCircle(x, z, withAlpha(colour, colour.alphaF() * a), r, y, strokeWidth); });
+}
+
+void OfficePainter::_cachedGlow(double x, double z, const QColor &colour, double height, double radius,
+                                double opacity, QPainter::CompositionMode mode)
+{
+    const double r = radius * cam.zoom;
+    if (!(r >= 2))
+        return;
+    // The disc flattened by the pitch (see _glow).
+    const QPointF centre = P(x, z, height);
+    const QPointF reach(r + 1, r * std::max(0.2, std::abs(cam.sinPitch)) + 1);
+    const QString key = (CacheKey(u"glow:", 24) << colour.rgba() << radius << opacity).text();
+    c->save();
+    c->setCompositionMode(mode);
+    _moving(key, centre, QRectF(centre - reach, centre + reach),
+            [&] { _glow(x, z, colour, height, radius, opacity, mode); });
+    c->restore();
 }
 
 void OfficePainter::_cachedDot(QPointF centre, const QColor &colour, double alpha, double r, double blur,

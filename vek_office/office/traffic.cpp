@@ -2,7 +2,9 @@
 // direction, cars that keep their distance, stop at the light and wrap round at the ends.
 // The lanes are process-wide: only the first painter at a new scene time moves them.
 
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/car_wheels.h"
+#include "vek_office/office/furniture.h"
 #include "vek_office/office/painter.h"
 
 #include <QRadialGradient>
@@ -108,19 +110,19 @@ void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
             const QSizeF floor = carFloor(i < 2);
             const QRectF body(QPointF(x - floor.width() / 2, z - floor.height() / 2), floor);
             m_carFloors.append(body.united(body.translated(reach)));
+            // At night every car, in view or not, leaves its headlight, which lights the road
+            // ahead of it (its lift is the one its item is drawn at, _lifted).
             if (night) {
                 const QPointF light = i < 2 ? QPointF(x + sign * headlightAhead, z) : QPointF(x, z + sign * headlightAhead);
                 m_carLights << light << light + reach;
+                headlights.append(Headlight(light, cam.lift));
             }
             const QColor colour = rgba(kCarColours[number % 6]);
             const int model = number % 3 + 1;
-            // A car comes from its picture, cut to its box; at night it also leaves its
-            // headlight, which lights the road ahead.
-            std::optional<QRectF> box;
-            if (!night)
-                box = _carBox(i < 2, x, z);
+            // A car comes from its pictures, cut to its box.
             items.append({cam.depth(x, z), QStringLiteral("car:%1:%2").arg(i).arg(j),
-                          [this, i, colour, model, x, z, p] { _car(i < 2, colour, i % 2 == 0, model, x, z, p); }, box});
+                          [this, i, colour, model, x, z, p] { _car(i < 2, colour, i % 2 == 0, model, x, z, p); },
+                          _carBox(i < 2, x, z)});
         }
 }
 
@@ -132,59 +134,123 @@ QRectF OfficePainter::_carBox(bool alongX, double x, double z) const
 
 void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p)
 {
-    if (night) {
-        // Every part of a frame draws the car; its light is left once.
-        const double ahead = forward ? headlightAhead : -headlightAhead;
-        const Headlight light(alongX ? QPointF(x + ahead, z) : QPointF(x, z + ahead), cam.lift);
-        if (!headlights.contains(light))
-            headlights.append(light);
-    }
     // The rims turn in steps of a twelfth of their pattern's period (six holes a turn on
-    // model 3, five openings on the others): so a car has a few looks, each a picture.
+    // model 3, five openings on the others): so a wheel has a few looks.
     const int holes = model == 3 ? 6 : 5;
     const double period = 2 * M_PI / holes;
     const double turned = (forward ? p : -p) / 0.33 / period * kSpinSteps;
     const int step = int(((std::llround(turned) % kSpinSteps) + kSpinSteps) % kSpinSteps);
     const double spin = step * period / kSpinSteps;
-    const QString key = QStringLiteral("car|%1|%2|%3|%4|%5")
-                            .arg(model)
-                            .arg(int(forward) + 2 * int(alongX))
-                            .arg(colour.rgba())
-                            .arg(step)
-                            .arg(cam.lift);
     const double a = carFloor(alongX).width(), b = carFloor(alongX).height();
-    _moving(key, P(x, z, 0), _carBox(alongX, x, z),
-            [this, alongX, colour, forward, model, x, z, a, b, spin] {
-                QColor shadow = Qt::black;
-                shadow.setAlphaF(0.18f);
-                _floorQuad(x - a / 2, z - b / 2, x + a / 2, z + b / 2, shadow, -0.47);
-                _carBody(alongX, colour, forward, model, x, z, spin);
-            });
+    const QPointF anchor = P(x, z, 0);
+    const QRectF box = _carBox(alongX, x, z);
+    // Its layers, each a picture of its own looks put on the car's point: the shadow, the
+    // wheels (a look a step of their turn) and the body (one look). The body is the car's
+    // own picture, copied at the size it is drawn.
+    _moving((CacheKey(u"car-shadow:", 16) << int(alongX) << cam.lift).text(), anchor,
+            _screenBox(x, z, a, b, -0.47, -0.47), [&] {
+        QColor shadow = Qt::black;
+        shadow.setAlphaF(0.18f);
+        _floorQuad(x - a / 2, z - b / 2, x + a / 2, z + b / 2, shadow, -0.47);
+    });
+    const std::optional<CarArt> art = _carArt(alongX, forward, model, x, z);
+    if (!art) {
+        _moving((CacheKey(u"car-flat:", 16) << int(alongX) << colour.rgba() << cam.lift).text(), anchor, box,
+                [&] { _carBody(alongX, colour, x, z); });
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QString key = (CacheKey(u"car-wheel:", 24) << model << (int(forward) | int(alongX) << 1) << i << step
+                             << cam.lift)
+                                .text();
+        const QRectF around = art->frame(art->rect).mapRect(QRectF(art->wheelArea(i))).adjusted(-2, -2, 2, 2);
+        _moving(key, anchor, around, [&] {
+            const QRectF rect = _onPixels(art->rect).value_or(art->rect);
+            c->save();
+            c->setTransform(art->frame(rect), true);
+            _wheel(art->picture->wheels[i], model == 3, dark(), art->picture->slope, spin);
+            c->restore();
+        });
+    }
+    _moving((CacheKey(u"car:", 24) << model << (int(forward) | int(alongX) << 1) << colour.rgba() << cam.lift).text(), anchor,
+            art->rect.adjusted(-2, -2, 2, 2), [&] {
+        // On whole device pixels the copy at the drawn size lands one to one.
+        if (const std::optional<QRectF> rect = _onPixels(art->rect)) {
+            const double ratio = c->deviceTransform().m11();
+            const QSize pixels = (rect->size() * ratio).toSize();
+            c->save();
+            c->setRenderHint(QPainter::SmoothPixmapTransform, false);
+            c->drawImage(rect->topLeft(), pictureSized(art->image, pixels, alongX, ratio));
+            c->restore();
+            return;
+        }
+        c->save();
+        c->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        c->setTransform(art->frame(art->rect), true);
+        c->scale(art->picture->refWidth / art->image.width(), art->picture->refWidth / art->image.width());
+        c->drawImage(QPointF(0, 0), art->image);
+        c->restore();
+    });
 }
 
-void OfficePainter::_carBody(bool alongX, const QColor &colour, bool forward, int model, double x, double z,
-                             double spin)
+QTransform OfficePainter::CarArt::frame(const QRectF &on) const
 {
-    const double a = carFloor(alongX).width(), b = carFloor(alongX).height();
+    // Mirrored about the rectangle's middle when the car drives along x; the table's pixels
+    // are those of a picture picture->refWidth wide.
+    QTransform t;
+    if (flip) {
+        t.translate(on.center().x(), 0);
+        t.scale(-1, 1);
+        t.translate(-on.center().x(), 0);
+    }
+    t.translate(on.left(), on.top());
+    t.scale(on.width() / picture->refWidth, on.height() / (picture->refWidth * full.height() / full.width()));
+    return t;
+}
+
+QRectF OfficePainter::CarArt::wheelArea(int i) const
+{
+    // The tread's faces reach 2.62 radii back along the road, the face 1.62 radii round.
+    const double *w = picture->wheels[i];
+    const double cx = w[0], cy = w[1], rx = w[2], ry = w[3];
+    const double across = 1.62 * std::hypot(picture->slope * rx, ry);
+    return QRectF(QPointF(cx - 2.62 * rx, cy - picture->slope * rx - across), QPointF(cx + 1.62 * rx, cy + across));
+}
+
+std::optional<OfficePainter::CarArt> OfficePainter::_carArt(bool alongX, bool forward, int model, double x,
+                                                           double z) const
+{
+    CarArt art;
     const QString name = QStringLiteral("out_car%1_%2").arg(model).arg(forward ? QLatin1Char('f') : QLatin1Char('b'));
+    art.picture = carPicture(name);
+    art.full = Furn::fullSize(name);
+    if (!art.picture || art.full.isEmpty() || !_art())
+        return std::nullopt;
     const QPointF o = cam.p(x, -0.5, z), along = alongX ? cam.p(x + 1, -0.5, z) : cam.p(x, -0.5, z + 1);
     const double dx = along.x() - o.x(), dy = along.y() - o.y();
     const double slope = std::abs(dx) < 0.001 ? 0 : std::abs(dy / dx);
-    const CarPicture *picture = carPicture(name);
-    double squash = 1;
-    if (slope > 0 && picture)
-        squash = std::clamp(slope / picture->slope, 0.6, 1.0);
-    const auto rims = [this, picture, model, spin](bool dk, double width) {
-        if (!picture)
-            return;
-        c->save();
-        c->scale(width / picture->refWidth, width / picture->refWidth);
-        for (const auto &box : picture->wheels)
-            _wheel(box, model == 3, dk, picture->slope, spin);
-        c->restore();
-    };
-    if (_outArt(name, x, z, a, b, alongX, squash, rims))
-        return;
+    SpriteOpts opts;
+    opts.flip = alongX;
+    opts.squash = slope > 0 ? std::clamp(slope / art.picture->slope, 0.6, 1.0) : 1;
+    opts.y0 = -0.5;
+    const std::optional<QRectF> rect =
+        _spriteRect(QSizeF(art.full), x, z, carFloor(alongX).width(), carFloor(alongX).height(), opts);
+    if (!rect)
+        return std::nullopt;
+    // Decoded at about the size it is drawn.
+    const QImage found = Furn::picture(name, c->deviceTransform().mapRect(*rect).width());
+    if (found.isNull())
+        return std::nullopt;
+    art.image = pictureFor(found, dark() ? std::optional<QColor>(QColor::fromRgba(0x55000000u)) : std::nullopt);
+    art.rect = *rect;
+    art.flip = alongX;
+    return art;
+}
+
+void OfficePainter::_carBody(bool alongX, const QColor &colour, double x, double z)
+{
+    // The flat car, where there is no picture.
+    const double a = carFloor(alongX).width(), b = carFloor(alongX).height();
     _box(k(colour), x, z, a, 0.8, b, 0.15);
     const double A = alongX ? 2.3 : 1.634, B = alongX ? 1.634 : 2.3;
     _box(k(rgba(0xFF9FC6E0u)), x, z, A, 0.6, B, 0.85);

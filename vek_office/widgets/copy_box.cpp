@@ -2,6 +2,7 @@
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/gui/icons.h"
+#include "vek_office/widgets/long_words.h"
 #include "vek_office/widgets/theme.h"
 
 #include <QBoxLayout>
@@ -14,6 +15,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <array>
+#include <optional>
 
 namespace vek {
 
@@ -80,39 +84,50 @@ QString shownPart(const QString &text)
     return text.left(cut) + QStringLiteral("\n… ещё %1 знаков: «Скопировать» копирует весь текст").arg(text.size() - cut);
 }
 
-// A label wraps only where a line may break, and a word longer than the box (a hash, a
-// minified line, a long address) would widen the box and the page around it. Such a word
-// gets a zero-width space every so many characters, where the line may then break.
-constexpr qsizetype kLongWord = 20;
-constexpr QChar kBreak(0x200B);
-
-QString breakable(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / kLongWord);
-    qsizetype run = 0;
-    for (const QChar ch : text) {
-        if (ch.isSpace() || ch == kBreak) {
-            run = 0;
-        } else if (run >= kLongWord && !ch.isLowSurrogate() && !ch.isMark()) {
-            out += kBreak;
-            run = 0;
-        }
-        out += ch;
-        ++run;
-    }
-    return out;
-}
-
 // The box's text: selectable, wrapped even inside long words, and copied without the
 // breaks that the wrapping put in (by keys, by its menu, into the selection clipboard).
+// Its text is set once. A label lays its text out again for every size asked of it, and
+// layouts ask for the same few while they settle: the answers are kept until the font or
+// the style changes.
 class BoxLabel final : public QLabel {
 public:
     using QLabel::QLabel;
 
+    int heightForWidth(int width) const override
+    {
+        for (const auto &[w, h] : m_heights)
+            if (w == width)
+                return h;
+        const int height = QLabel::heightForWidth(width);
+        m_heights[m_nextHeight] = {width, height};
+        m_nextHeight = (m_nextHeight + 1) % m_heights.size();
+        return height;
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!m_sizeHint)
+            m_sizeHint = QLabel::sizeHint();
+        return *m_sizeHint;
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        if (!m_minimumSizeHint)
+            m_minimumSizeHint = QLabel::minimumSizeHint();
+        return *m_minimumSizeHint;
+    }
+
 protected:
     bool event(QEvent *event) override
     {
+        // What the sizes depend on: the font and the room inside the margins (a style sheet
+        // that sets either sends these too; one that only colours the text changes nothing).
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange) {
+            m_heights.fill({-1, 0});
+            m_sizeHint.reset();
+            m_minimumSizeHint.reset();
+        }
         if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->matches(QKeySequence::Copy) && hasSelectedText()) {
@@ -142,7 +157,12 @@ protected:
     }
 
 private:
-    static QString shown(QString text) { return text.remove(kBreak); }
+    static QString shown(const QString &text) { return withoutWordBreaks(text); }
+
+    mutable std::array<std::pair<int, int>, 4> m_heights{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}}; // width, height
+    mutable std::size_t m_nextHeight = 0;
+    mutable std::optional<QSize> m_sizeHint;
+    mutable std::optional<QSize> m_minimumSizeHint;
 };
 
 } // namespace
@@ -151,7 +171,7 @@ CopyBox::CopyBox(const QString &text, QWidget *parent)
     : QWidget(parent), m_text(text), m_label(new BoxLabel(this)), m_button(new IconLabelButton(this))
 {
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setText(breakable(shownPart(text)));
+    m_label->setText(breakLongWords(shownPart(text)));
     m_label->setWordWrap(true);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_label->setCursor(Qt::IBeamCursor);

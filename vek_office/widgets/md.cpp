@@ -4,6 +4,7 @@
 #include "vek_office/core/platform/browser.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/copy_box.h"
+#include "vek_office/widgets/long_words.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
@@ -15,6 +16,7 @@
 #include <md4c.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vek {
@@ -113,6 +115,7 @@ private:
 
     int enterBlock(MD_BLOCKTYPE type, void *detail)
     {
+        wordRun = 0;
         switch (type) {
         case MD_BLOCK_DOC:
             break;
@@ -203,6 +206,7 @@ private:
 
     int leaveBlock(MD_BLOCKTYPE type, void *)
     {
+        wordRun = 0;
         switch (type) {
         case MD_BLOCK_P:
         case MD_BLOCK_H:
@@ -341,9 +345,12 @@ private:
             html += text;
             break;
         default:
-            html += text.toHtmlEscaped();
-            break;
+            // Long words get places where a line may break: the view is never wider than
+            // its room, and lays out in time linear in the text.
+            html += breakLongWords(text, &wordRun).toHtmlEscaped();
+            return 0;
         }
+        wordRun = 0;
         return 0;
     }
 
@@ -420,6 +427,7 @@ private:
     int quoteTables = 0; // quote frames opened so far
     int spanLevel = 0;
     int column = 0; // the table cell being written, from 1
+    qsizetype wordRun = 0; // letters since the last place a line may break
 };
 
 // One rich-text segment: as wide as the view, as tall as its text, links followed on a tap.
@@ -446,29 +454,41 @@ public:
 
     int heightForWidth(int width) const override
     {
-        m_doc.setTextWidth(width);
-        return int(std::ceil(m_doc.size().height()));
+        // Layouts ask for a few widths over and over while they settle; each new width
+        // lays the whole text out again, so the answers are kept.
+        for (const auto &[w, h] : m_heights)
+            if (w == width)
+                return h;
+        layOut(width);
+        const int height = int(std::ceil(m_doc.size().height()));
+        m_heights[m_nextHeight] = {width, height};
+        m_nextHeight = (m_nextHeight + 1) % m_heights.size();
+        return height;
     }
 
+    // Neither asks for a layout of its own: before the first width the view has no wish,
+    // after it the text as laid out then (as wide as its widest line, as tall as it is).
     QSize sizeHint() const override
     {
-        const int width = int(std::ceil(m_doc.idealWidth()));
-        return {width, heightForWidth(std::max(width, 1))};
+        if (m_doc.textWidth() < 0)
+            return {};
+        return {std::max(int(std::ceil(m_doc.idealWidth())), 1), heightForWidth(int(m_doc.textWidth()))};
     }
 
-    QSize minimumSizeHint() const override { return {40, heightForWidth(std::max(width(), 40))}; }
+    QSize minimumSizeHint() const override
+    {
+        return {40, m_doc.textWidth() < 0 ? 0 : heightForWidth(int(m_doc.textWidth()))};
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        m_doc.setTextWidth(width());
+        layOut(width());
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, m_ink);
         m_doc.documentLayout()->draw(&painter, context);
     }
-
-    void resizeEvent(QResizeEvent *) override { m_doc.setTextWidth(width()); }
 
     void mouseMoveEvent(QMouseEvent *event) override
     {
@@ -487,13 +507,23 @@ protected:
     }
 
 private:
+    // Lays the text out for a width, unless it already is: the document itself lays it
+    // out again on every change of its width, the same width too.
+    void layOut(int width) const
+    {
+        if (m_doc.textWidth() != width)
+            m_doc.setTextWidth(width);
+    }
+
     QString anchorAt(QPointF pos) const
     {
-        m_doc.setTextWidth(width());
+        layOut(width());
         return m_doc.documentLayout()->anchorAt(pos);
     }
 
     mutable QTextDocument m_doc;
+    mutable std::array<std::pair<int, int>, 4> m_heights{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}}; // width, height
+    mutable std::size_t m_nextHeight = 0;
     QColor m_ink;
     QString m_pressed;
 };

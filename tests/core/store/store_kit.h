@@ -3,9 +3,11 @@
 // What the store tests share: fixtures, a fake engine with the routes a connection
 // needs, and a fresh environment (preferences, secret store, manual clock) per test.
 
+#include "async_wait.h"
 #include "fake_http.h"
 #include "manual_clock.h"
 #include "temp_env.h"
+#include "waits.h"
 #include "test_registry.h"
 #include "vek_office/core/platform/secret_store.h"
 #include "vek_office/core/store/prefs.h"
@@ -62,7 +64,10 @@ struct FakeEngine {
         http.route("GET", "/api/setup", vektest::Reply::json(R"({"requests":[],"guides":[]})"));
         http.route("GET", "/api/appstats", vektest::Reply::json(R"({"mtime":5})"));
         http.route("GET", "/api/connect", vektest::Reply::json(R"({"token":"","urls":[]})"));
+        http.route("GET", kTurnPath, vektest::Reply::json(R"({"ok":true})"));
     }
+    // A path of the tests' own: one more turn of the client (see answered()).
+    static constexpr const char *kTurnPath = "/kit/turn";
     void setDocuments(const vek::Json &meta, const vek::Json &state)
     {
         http.route("GET", "/api/meta", vektest::Reply::json(dump(meta)));
@@ -100,20 +105,49 @@ struct World {
     }
 };
 
-// Moves the manual clock forward in small steps, letting network replies arrive between
-// them, as real time would.
-inline void passTime(vektest::ManualClock &clock, qint64 ms, qint64 stepMs = 500)
-{
-    for (qint64 passed = 0; passed < ms; passed += stepMs) {
-        clock.advance(qMin(stepMs, ms - passed));
-        QTest::qWait(2);
-    }
-}
-
 // Runs the event loop until done() holds; false after timeoutMs of real time.
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = vektest::patienceMs)
 {
     return vektest::waitFor(done, timeoutMs);
+}
+
+// Lets what the engine was asked come back to the store: waits until the engine has
+// answered every request it got (but those held at a gate on purpose), then for one more
+// exchange on the store's own client, which comes back after the answers sent before it.
+inline bool answered(FakeEngine &engine, vek::VekStore &store)
+{
+    if (!engine.http.waitAnswered())
+        return false;
+    // A store that moves to another route (relay to direct) lets go of the exchanges on the
+    // old one: the turn is then taken again on the new route.
+    for (;;) {
+        const QString route = store.api.base();
+        try {
+            vektest::settle(store.api.get(QString::fromLatin1(FakeEngine::kTurnPath)));
+            return true;
+        } catch (...) {
+            if (store.api.base() == route)
+                return false;
+        }
+    }
+}
+
+// Moves the manual clock ms forward as real time would: alarm by alarm, letting what each
+// one started come back (see answered()) before the next rings, so that no time limit runs
+// out over a reply that is on its way. False when the engine does not answer in time.
+inline bool passTime(vektest::ManualClock &clock, qint64 ms, FakeEngine &engine, vek::VekStore &store)
+{
+    const qint64 end = clock.nowMs() + ms;
+    for (;;) {
+        if (!answered(engine, store))
+            return false;
+        const qint64 next = clock.nextIn();
+        if (next < 0 || clock.nowMs() + next > end)
+            break;
+        clock.advance(next);
+    }
+    clock.advance(end - clock.nowMs());
+    return answered(engine, store);
 }
 
 } // namespace storetest

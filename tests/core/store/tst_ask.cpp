@@ -311,7 +311,9 @@ private Q_SLOTS:
         other.http.route("POST", "/api/ask", vektest::Reply::json(R"({"ok":true})"));
         QCoro::waitFor(store.saveServer(other.base(), QStringLiteral("tok-b")));
         QCOMPARE(store.conn, Conn::online);
-        QVERIFY(!waitUntil([&] { return other.http.count("/api/ask") > 0; }, 300));
+        // The connection flushed the outbox as it came online; what that sent has come back.
+        QVERIFY(answered(other, store));
+        QCOMPARE(other.http.count("/api/ask"), 0);
         QCOMPARE(store.outboxCount(), 0);
         QVERIFY(queuedTexts(store, QStringLiteral("dev1")).isEmpty());
         QCOMPARE(QCoro::waitFor(store.ask(QStringLiteral("dev1"), QStringLiteral("для офиса Б"))), std::nullopt);

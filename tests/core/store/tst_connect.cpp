@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(direct.http.count("/api/meta"), 0);
 
         direct.http.route("GET", "/api/ping", vektest::Reply::json(R"({"ok":true})"));
-        passTime(world.clock, 45'000);
+        QVERIFY(passTime(world.clock, 45'000, engine, *store));
         QVERIFY(waitUntil([&] { return !store->viaRelay() && store->conn == Conn::online; }));
         QCOMPARE(store->api.base(), direct.base());
         QCOMPARE(direct.http.count("/api/meta"), 1);
@@ -104,6 +104,8 @@ private Q_SLOTS:
     // 3, 6, 9 ... seconds, at most 30.
     void retriesGrowUpToThirtySeconds()
     {
+        // The clock is shared with what earlier tests left behind: only this store's alarms count.
+        const quint64 mark = sharedClock().mark();
         UnreachableOffice office;
         World &world = office.world;
         const auto &store = office.store;
@@ -111,15 +113,15 @@ private Q_SLOTS:
             // The attempt's own time limits are let go with deleteLater: on a loaded machine
             // they can still be pending when the count moves, so the wait is for both.
             const qint64 pause = qMin(3 * attempt, 30) * 1000;
-            QVERIFY2(waitUntil([&] { return store->retries == attempt && world.clock.nextIn() == pause; }),
+            QVERIFY2(waitUntil([&] { return store->retries == attempt && world.clock.nextInSince(mark) == pause; }),
                      qPrintable(QStringLiteral("attempt %1: %2 retries, next alarm in %3 ms")
                                     .arg(attempt)
                                     .arg(store->retries)
-                                    .arg(world.clock.nextIn())));
+                                    .arg(world.clock.nextInSince(mark))));
             QCOMPARE(store->conn, attempt <= 2 ? Conn::connecting : Conn::offline);
             QCOMPARE(store->connError.value_or(QString()), QString::fromUtf8(kNoLinkText));
             QCOMPARE(store->staff.size(), 2); // a failed attempt clears nothing
-            world.clock.advance(world.clock.nextIn());
+            world.clock.advance(world.clock.nextInSince(mark));
         }
     }
 
@@ -164,7 +166,10 @@ private Q_SLOTS:
         engine.http.route("GET", "/api/ping", ping);
         auto next = store->connect();
         engine.events->write(sse(statusEvent("tavo", "working")));
-        QTest::qWait(200);
+        // The new connection let the old stream go at once: once the engine sees it gone,
+        // nothing more can come of it.
+        QVERIFY(engine.events->waitLetGo());
+        QCoreApplication::processEvents();
         QCOMPARE(store->agent(QStringLiteral("tavo")).status, QStringLiteral("idle"));
         ping.gate->open();
         QCoro::waitFor(std::move(next));

@@ -346,6 +346,7 @@ private Q_SLOTS:
         QObject::connect(&o.store->furnishSaving(), &FurnishSaving::ended,
                          [&](const QString &key, quint64, const QString &error) { events << "end " + key + error; });
         const FurnishMap dev = FurnishMap::dept(QStringLiteral("dev"));
+        const quint64 mark = o.world.clock.mark();
         auto first = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "tile"}});
         auto second = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "stone"}});
         auto third = o.store->furnishDept(QStringLiteral("dev"), Json{{"floor", "slate"}});
@@ -356,7 +357,8 @@ private Q_SLOTS:
         QVERIFY(save && save->pendingKey("floor") && !save->pendingKey("desk"));
         QVERIFY(save->confirmed && (*save->confirmed)["floor"] == "oak");
         QVERIFY(o.engine.waitForRequests("/api/furnish", 2));
-        QTest::qWait(50);
+        // Each write holds its time limit from the moment it is sent: two are out.
+        QCOMPARE(o.world.clock.pendingSince(mark), 2);
         QCOMPARE(o.posts().size(), 2); // dev's first write and the office's
         slow.gate->open();
         QCOMPARE(shown(QCoro::waitFor(std::move(first))), QStringLiteral("-"));

@@ -1,6 +1,9 @@
 #include "store_kit.h"
 
+#include "vek_office/core/account/img_cache.h"
 #include "vek_office/core/store/partner_mirror.h"
+
+#include <atomic>
 
 using vek::Json;
 using namespace storetest;
@@ -258,14 +261,27 @@ private Q_SLOTS:
 
         // A picture that does not decode is not fetched again on every change of the records
         // (nor on every frame).
-        o.engine.route("GET", "/avatars/junk.png", vektest::Reply{200, "image/png", {}, ""});
+        std::atomic<int> junkDecodes{0};
+        vek::installPictureDecoder([&junkDecodes](const QByteArray &bytes, int) {
+            if (bytes == "JUNK") {
+                ++junkDecodes;
+                return vek::Picture();
+            }
+            return vek::Picture(bytes);
+        });
+        o.engine.route("GET", "/avatars/junk.png", vektest::Reply{200, "image/png", {}, "JUNK"});
         const Json junk{{"list", {richPartner(1, "Пекарня", Json{{"ann", avatar("junk")}})}}};
         o.store->_putPartners(junk);
         QVERIFY(o.engine.waitForRequests("/avatars/junk.png", 1));
-        QTest::qWait(50);
+        // The bytes were kept before their decoding; a picture that did not decode takes
+        // its kept copy away.
+        const QString kept = QStringLiteral("avatar-lib:junk:") + vek::textFormOf(avatar("junk")["v"]);
+        QVERIFY(waitUntil([&] { return junkDecodes == 1 && !vek::ImgCache::read(kept); }));
+        const quint64 mark = o.world.clock.mark();
         o.store->_putPartners(junk);
         o.store->mirrorOf(o.store->partners.first());
-        QTest::qWait(50);
+        // A fetch would hold its time limit from the moment it is sent: none is.
+        QCOMPARE(o.world.clock.pendingSince(mark), 0);
         QCOMPARE(o.engine.requests("/avatars/junk.png").size(), 1);
         QVERIFY(o.store->mirrorLoading.contains("junk"));
     }

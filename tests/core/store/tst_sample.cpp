@@ -60,7 +60,7 @@ private Q_SLOTS:
         QCoro::waitFor(store->saveServer(engine.base(), QStringLiteral("tok")));
         QVERIFY(!store->isDemo());
         QCOMPARE(store->conn, Conn::online);
-        passTime(world.clock, 5'000); // past the sample office's timed steps
+        QVERIFY(passTime(world.clock, 5'000, engine, *store)); // past the sample office's timed steps
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
 

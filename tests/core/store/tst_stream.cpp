@@ -8,7 +8,6 @@
 #include <atomic>
 #include <mutex>
 #include <set>
-#include <thread>
 
 using namespace vek;
 using namespace storetest;
@@ -20,20 +19,34 @@ QString statusOf(VekStore &store, const char *agent)
     return store.agent(QString::fromLatin1(agent)).status;
 }
 
-// An engine whose state answer waits while held (on the server's thread, as a busy engine).
+// An engine whose state answers wait at a gate while it is held (as a busy engine).
 struct HeldStateEngine : FakeEngine {
-    std::atomic<bool> held{false};
+    std::mutex mutex;
+    std::shared_ptr<vektest::ReplyGate> gate;
 
     HeldStateEngine()
     {
         const QByteArray state = dump(fixture(QStringLiteral("state.json")));
         http.route("GET", "/api/state", [this, state](const vektest::Recorded &) {
-            while (held)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return vektest::Reply::json(state);
+            vektest::Reply reply = vektest::Reply::json(state);
+            std::lock_guard lock(mutex);
+            reply.gate = gate;
+            return reply;
         });
     }
-    ~HeldStateEngine() { held = false; }
+    // State requests from now on wait until release().
+    void hold()
+    {
+        std::lock_guard lock(mutex);
+        gate = std::make_shared<vektest::ReplyGate>();
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        if (gate)
+            gate->open();
+        gate.reset();
+    }
 };
 
 // The engine stops answering its ping: each one stays unanswered past the check's time limit.
@@ -58,26 +71,28 @@ private Q_SLOTS:
         auto second = engine.http.stream("GET", "/api/events");
         auto store = world.storeAt(engine.base());
 
-        engine.held = true;
+        engine.hold();
         QCoro::Task<> connecting = store->connect();
         QVERIFY(engine.events->waitOpened());
         QVERIFY(engine.http.waitForRequests("/api/state", 1));
         engine.events->write(sse(statusEvent("dev1", "error")));
-        QTest::qWait(150); // it arrives while the state is still on its way
-        engine.held = false;
+        QVERIFY(waitUntil([&] { return store->heldEvents() == 1; })); // it came while the state is on its way
+        QVERIFY(statusOf(*store, "dev1") != QLatin1String("error"));
+        engine.release();
         QCoro::waitFor(std::move(connecting));
         QCOMPARE(store->conn, Conn::online);
         QCOMPARE(statusOf(*store, "dev1"), QStringLiteral("error"));
 
-        engine.held = true;
+        engine.hold();
         engine.events->close();
         QVERIFY(waitUntil([&] { return store->conn == Conn::connecting; }));
         world.clock.advance(2000);
         QVERIFY(second->waitOpened());
         QVERIFY(engine.http.waitForRequests("/api/state", 2));
         second->write(sse(statusEvent("dev1", "needs")));
-        QTest::qWait(150);
-        engine.held = false;
+        QVERIFY(waitUntil([&] { return store->heldEvents() == 1; }));
+        QCOMPARE(statusOf(*store, "dev1"), QStringLiteral("error"));
+        engine.release();
         QVERIFY(waitUntil([&] { return store->conn == Conn::online; }));
         QCOMPARE(statusOf(*store, "dev1"), QStringLiteral("needs"));
         second->write(sse(statusEvent("dev1", "working"))); // and later ones as they come
@@ -110,24 +125,28 @@ private Q_SLOTS:
         FakeEngine engine;
         auto store = world.storeAt(engine.base());
         store->limits.quietMs = 20'000;
+        // Only this store's alarms count: the clock is shared with requests of other tests.
+        const quint64 mark = world.clock.mark();
         QCoro::waitFor(store->connect());
         QVERIFY(engine.events->waitOpened());
         const int pings = engine.http.count("/api/ping");
         const int states = engine.http.count("/api/state");
+        // What the connection asked for has come back: the quiet spell is what waits next.
+        QVERIFY(waitUntil([&] { return world.clock.nextInSince(mark) == 20'000; }));
 
         for (int round = 1; round <= 3; ++round) {
             world.clock.advance(19'000);
-            QTest::qWait(20);
+            // No ping yet: the quiet spell still has a second to run.
+            QCOMPARE(world.clock.nextInSince(mark), 1'000);
             QCOMPARE(engine.http.count("/api/ping"), pings + round - 1);
             world.clock.advance(1'000);
             QVERIFY(engine.http.waitForRequests("/api/ping", pings + round));
-            // The answer has come back once the next quiet spell is timed. (Seen once on a
-            // loaded machine: this wait ran out; the message says what was due instead.)
-            QVERIFY2(waitUntil([&] { return world.clock.nextIn() == 20'000; }),
+            // The answer has come back once the next quiet spell is timed.
+            QVERIFY2(waitUntil([&] { return world.clock.nextInSince(mark) == 20'000; }),
                      qPrintable(QStringLiteral("round %1: next alarm in %2 ms of %3 pending; %4 pings; connection %5")
                                     .arg(round)
-                                    .arg(world.clock.nextIn())
-                                    .arg(world.clock.pending())
+                                    .arg(world.clock.nextInSince(mark))
+                                    .arg(world.clock.pendingSince(mark))
                                     .arg(engine.http.count("/api/ping"))
                                     .arg(int(store->conn))));
         }
@@ -158,14 +177,14 @@ private Q_SLOTS:
         const int states = engine.http.count("/api/state");
 
         freezePing(engine);
-        passTime(world.clock, 30'000);
+        QVERIFY(passTime(world.clock, 30'000, engine, *store));
         QCOMPARE(store->conn, Conn::online); // the ping is out, within its limit
-        passTime(world.clock, 3'000);
+        QVERIFY(passTime(world.clock, 3'000, engine, *store));
         QVERIFY(waitUntil([&] { return store->conn == Conn::connecting; }));
         QVERIFY(engine.events->waitLetGo());
 
         engine.http.route("GET", "/api/ping", vektest::Reply::json(R"({"ok":true})"));
-        passTime(world.clock, 2'000);
+        QVERIFY(passTime(world.clock, 2'000, engine, *store));
         QVERIFY(waitUntil([&] { return store->conn == Conn::online; }));
         QCOMPARE(engine.http.count("/api/state"), states + 1);
         QCOMPARE(engine.http.count("/api/events"), 2);
@@ -209,9 +228,8 @@ private Q_SLOTS:
         QCOMPARE(store->conn, Conn::online);
         QVERIFY(engine.http.waitForRequests("/api/ping", pings + 1)); // checked at once
 
-        world.clock.advance(2'900);
-        QTest::qWait(50);
-        QCOMPARE(posts.load(), 1);
+        QVERIFY(passTime(world.clock, 2'900, engine, *store));
+        QCOMPARE(posts.load(), 1); // the back-off's first wait still runs
         world.clock.advance(100);
         QVERIFY(waitUntil([&] { return store->outboxCount() == 0; }));
         QCOMPARE(posts.load(), 2);
@@ -223,7 +241,7 @@ private Q_SLOTS:
         const QList<LogEntry> chat = store->logs.value(QStringLiteral("dev1"));
         QVERIFY(std::none_of(chat.cbegin(), chat.cend(), [](const LogEntry &l) { return l.pending || l.queued; }));
 
-        passTime(world.clock, 60'000); // the back-off has stopped: nothing more is sent
+        QVERIFY(passTime(world.clock, 60'000, engine, *store)); // the back-off has stopped: nothing more is sent
         QCOMPARE(posts.load(), 2);
     }
 
@@ -252,11 +270,9 @@ private Q_SLOTS:
         late->open();
         engine.events->close();
         QVERIFY(waitUntil([&] { return store->conn == Conn::connecting; }));
-        world.clock.advance(1'000);
-        QTest::qWait(50);
-        world.clock.advance(1'000); // the stream's pause ends before the back-off's first wait
+        QVERIFY(passTime(world.clock, 2'000, engine, *store)); // the stream's pause ends before the back-off's first wait
         QVERIFY(waitUntil([&] { return store->conn == Conn::online && store->outboxCount() == 0; }));
-        passTime(world.clock, 10'000);
+        QVERIFY(passTime(world.clock, 10'000, engine, *store));
         QCOMPARE(posts.load(), 2);
     }
 };

@@ -6,6 +6,7 @@
 
 #include "fake_http.h"
 #include "manual_clock.h"
+#include "quiet.h"
 #include "temp_env.h"
 
 #include "vek_office/core/base/json_read.h"
@@ -95,6 +96,7 @@ struct Office {
 
     Office()
     {
+        vektest::RepliesWatch::start();
         vek::SecretStore::install(&secrets);
         prefs = std::make_unique<vek::Prefs>();
         store = std::make_unique<vek::VekStore>(*prefs);
@@ -130,8 +132,20 @@ struct Office {
         vek::ToastView *view = vek::Toast::visible();
         return view ? view->text() : QString();
     }
-    // Lets the replies of the fake engine arrive and the store's coalesced signal go out.
-    static void settle(int ms = 50) { QTest::qWait(ms); }
+    // Waits until every request sent so far is answered and handled (see quiet.h),
+    // and the store's coalesced change went out; false when patience runs out first.
+    [[nodiscard]] bool settle()
+    {
+        for (int round = 0; round < 20; ++round) {
+            if (!vektest::waitQuiet())
+                return false;
+            const quint64 told = store->changeCount();
+            store->flushChanges();
+            if (store->changeCount() == told)
+                return true;
+        }
+        return false;
+    }
 };
 
 } // namespace inboxkit

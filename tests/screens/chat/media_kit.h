@@ -4,6 +4,7 @@
 // with a navigator for pages and the toast, and the text of the toast on screen.
 
 #include "fake_http.h"
+#include "quiet.h"
 #include "temp_env.h"
 
 #include "vek_office/core/engine/api.h"
@@ -32,6 +33,7 @@ struct MediaWorld {
 
     MediaWorld()
     {
+        vektest::RepliesWatch::start();
         store->api = vek::VekApi(engine.baseUrl(), kToken);
         window->resize(420, 760);
         nav->resize(window->size());

@@ -188,15 +188,28 @@ private Q_SLOTS:
         App app(800);
         Office &o = app.office;
         o.engine.route("GET", "/api/duty", vektest::Reply::json(R"({"duty":"Варит кофе","full":"Варит кофе"})"));
+        // Each member on a model of its own, so the chip and the picker can only be right for one.
+        o.store->models = {ModelOption{QStringLiteral("claude-opus-4"), QStringLiteral("Opus 4"), {}},
+                           ModelOption{QStringLiteral("claude-sonnet-4"), QStringLiteral("Sonnet 4"), {}}};
+        o.store->agent(QStringLiteral("ann")).model = QStringLiteral("claude-sonnet-4");
+        o.store->agent(QStringLiteral("bo")).model = QStringLiteral("claude-opus-4");
+        o.changed();
         AgentSheet *sheet = openAgentSheet(app.root, *o.store, QStringLiteral("ann"));
         QVERIFY(sheet->showsModel());
         QVERIFY(sheet->modelChip());
         QCOMPARE(sheet->modelChip()->agentId(), QStringLiteral("ann"));
-        QVERIFY(!sheet->modelChip()->shownText().isEmpty());
+        QCOMPARE(sheet->modelChip()->shownText(), QStringLiteral("Sonnet 4"));
         sheet->modelChip()->click();
         BottomSheet *picker = BottomSheet::topmost(app.root);
         QVERIFY(picker);
-        QVERIFY(qobject_cast<ModelPicker *>(picker->content()));
+        auto *models = qobject_cast<ModelPicker *>(picker->content());
+        QVERIFY(models);
+        QCOMPARE(models->heading(), QStringLiteral("Модель — Аня"));
+        QStringList ticked;
+        for (const ModelRow *row : models->claudeRows())
+            if (row->ticked())
+                ticked << row->title();
+        QCOMPARE(ticked, QStringList{QStringLiteral("Sonnet 4")});
         picker->dismiss();
 
         QPointer<AgentSheet> alive(sheet);
@@ -208,7 +221,7 @@ private Q_SLOTS:
         auto *duty = qobject_cast<DutyPage *>(app.nav->top());
         QVERIFY(duty);
         QCOMPARE(duty->agentId(), QStringLiteral("ann"));
-        QVERIFY(QTest::qWaitFor([&] { return !duty->loading(); }));
+        QVERIFY(vektest::waitFor([&] { return !duty->loading(); }));
         QCOMPARE(duty->savedDuty(), QStringLiteral("Варит кофе"));
     }
 

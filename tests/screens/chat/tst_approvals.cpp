@@ -104,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(o.engine.waitForRequests(path, 1));
         permOk.gate->open();
         QVERIFY(vektest::waitFor([&] { return deletion ? o.store->trashDeciding.isEmpty() : o.store->permsDeciding.isEmpty(); }));
-        Office::settle(400);
+        QVERIFY(o.settle());
         QCOMPARE(o.engine.count(path), 1);
         QVERIFY(deletion ? o.store->trashPending().isEmpty() : o.store->permPending().isEmpty());
         n.changed();
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!n.permCard());
         late.gate->open(); // the answer comes after all
-        Office::settle(1600);
+        QVERIFY(o.settle());
         QCOMPARE(o.engine.count("/api/perms/decide"), 1);
 
         // Still listed after the time-out: the card is usable again and says why.
@@ -154,7 +154,7 @@ private Q_SLOTS:
         n.changed();
         QVERIFY(card->alwaysButton()->isEnabled());
         later.gate->open();
-        Office::settle(1600);
+        QVERIFY(o.settle());
     }
 
     // The engine refuses: the card shows the engine's text and offers the choices again;

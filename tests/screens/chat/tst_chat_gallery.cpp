@@ -1,5 +1,8 @@
 #include "chat_kit.h"
+#include "picture_checks.h"
+#include "quiet.h"
 #include "test_registry.h"
+#include "waits.h"
 
 #include "vek_office/screens/chat/chat_view.h"
 #include "vek_office/screens/dialogs/recent_photo.h"
@@ -24,19 +27,35 @@ class TestChatGallery : public QObject {
     {
         ChatView *view = f.open(QStringLiteral("ann"), size);
         VekTheme::scope(&f.host, dark);
-        vektest::pumpUntil([view] { return view->photo()->state() == QLatin1String("ready"); }, 5000);
+        const bool offered = vektest::pumpUntil([view] { return view->photo()->state() == QLatin1String("ready"); });
         view->composer()->setPlainText(QStringLiteral("Добавь в меню сырники"));
         view->addPictures({chatkit::picture(QColor(0xE8, 0xB0, 0x7A)), chatkit::picture(QColor(0x8F, 0xC3, 0xE8))});
-        QCoreApplication::processEvents();
+        const auto still = [&] {
+            return vektest::waitQuiet() && vektest::waitFor([&] { return vektest::animationsEnded(&f.host); }) && vektest::waitQuiet();
+        };
+        bool settled = still();
         view->log()->scrollToBottom();
-        QCoreApplication::processEvents();
+        settled = settled && still();
+        vektest::holdEndless(&f.host);
         const QImage image = f.host.grab(QRect(QPoint(0, 0), size)).toImage();
+        const QStringList cut = vektest::clippedLabels(view);
         delete view;
+        // A picture that would show the chat otherwise than the owner sees it is none.
+        if (!offered || !settled || vektest::blank(image) || !cut.isEmpty()) {
+            qWarning("chat picture: %s%s%s%s", offered ? "" : "the newest photo was not offered; ",
+                     settled ? "" : "the chat did not settle; ", vektest::blank(image) ? "blank; " : "",
+                     qPrintable(cut.join(QStringLiteral("; "))));
+            return {};
+        }
         return image;
     }
 
 private Q_SLOTS:
-    void init() { m_scope = std::make_unique<vektest::ClockScope>(&m_clock); }
+    void init()
+    {
+        vektest::RepliesWatch::start();
+        m_scope = std::make_unique<vektest::ClockScope>(&m_clock);
+    }
     void cleanup() { m_scope.reset(); }
 
     // The chat in both palettes, wide and narrow: build/dev/gallery/chat.png.
@@ -99,6 +118,7 @@ private Q_SLOTS:
         QPainter painter(&sheet);
         int x = 0;
         for (const QImage &image : shots) {
+            QVERIFY(!image.isNull());
             painter.drawImage(x, 0, image);
             x += image.width() / int(image.devicePixelRatio()) + 10;
         }

@@ -7,6 +7,7 @@
 #include "vek_office/screens/media/image_zoom_page.h"
 #include "vek_office/screens/media/media_chrome.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/studio/browser_page.h"
 #include "vek_office/widgets/empty_state.h"
 #include "vek_office/widgets/theme.h"
 
@@ -402,6 +403,9 @@ private Q_SLOTS:
         nav.push(view);
         view->runMenuItem(QStringLiteral("Офисный браузер"));
         QCOMPARE(nav.depth(), 2);
+        auto *page = qobject_cast<BrowserPage *>(nav.top());
+        QVERIFY(page);
+        QCOMPARE(page->subtitle(), QStringLiteral("Смотришь, что делает Аня"));
     }
 
     // The quick chips sit whole inside their 52-pixel row: 36 pixels high, 8 above and below.

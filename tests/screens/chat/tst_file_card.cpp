@@ -305,7 +305,7 @@ private Q_SLOTS:
         card.cancelDownload();
         QVERIFY(!card.downloading());
         body->open();
-        vektest::idle(900);
+        QVERIFY(vektest::waitQuiet()); // what the card started is over
         QVERIFY(!asked);
         QCOMPARE(filesUnder(VekApi::privateTempDir() + QStringLiteral("/vek-files")), QStringList());
 
@@ -369,7 +369,7 @@ private Q_SLOTS:
         FileCard script(*world.store, QStringLiteral("/tmp/x/install.sh"));
         script.reveal(true);
         QCOMPARE(asked, QStringList{QStringLiteral("/tmp/x/install.sh")});
-        vektest::idle(100);
+        QVERIFY(vektest::waitQuiet()); // a request sent would be answered by now
         QCOMPARE(world.engine.count("/api/file/reveal"), 0);
         script.reveal(false); // showing it in its folder starts nothing
         QVERIFY(world.engine.waitForRequests("/api/file/reveal", 1));

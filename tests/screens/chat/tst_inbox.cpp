@@ -48,15 +48,8 @@ struct Tab {
         filter.set(key);
     }
     QStringList keys() const { return tab->list()->keys(); }
-    // Lets a shown list make the cards of its first screens.
-    void settle()
-    {
-        quint64 made = 0;
-        do {
-            made = tab->list()->made();
-            QTest::qWait(20);
-        } while (tab->list()->made() != made);
-    }
+    // Lets a shown list make the cards of its first screens (it makes them from the event loop).
+    [[nodiscard]] bool settle() { return office.settle(); }
     template <typename Card>
     Card *card(const QString &key) const
     {
@@ -69,7 +62,7 @@ struct Tab {
         QScrollBar *bar = tab->scroller()->verticalScrollBar();
         for (int step = 0; step < 100 && !tab->list()->card(key); ++step) {
             bar->setValue(bar->maximum());
-            QTest::qWait(10);
+            vektest::drainEvents();
         }
         return card<Card>(key);
     }
@@ -372,9 +365,12 @@ private Q_SLOTS:
             o.store->trash.append(trash(QStringLiteral("k%1").arg(i), QStringLiteral("bo")));
         InboxTab &tab = t.open();
         tab.show();
+        tab.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tab));
         auto *card = t.scrollTo<NeedCard>(QStringLiteral("n/ann"));
         QVERIFY(card);
         card->comment()->setFocus();
+        QVERIFY(card->comment()->hasFocus());
         card->comment()->insertPlainText(QStringLiteral("почти дописал"));
         QTextCursor caret = card->comment()->textCursor();
         caret.setPosition(5);
@@ -391,7 +387,7 @@ private Q_SLOTS:
         QCOMPARE(t.card<NeedCard>(QStringLiteral("n/ann")), card);
         QCOMPARE(card->comment()->toPlainText(), QStringLiteral("почти дописал"));
         QCOMPARE(card->comment()->textCursor().position(), 5);
-        QVERIFY(card->comment()->hasFocus() || !QApplication::focusWidget());
+        QVERIFY(card->comment()->hasFocus());
         QCOMPARE(tab.scroller()->verticalScrollBar()->value(), scrolled);
         // Only the new requests and "Закрыть все" are made (fewer while new items wait below
         // the made part of the list).
@@ -413,7 +409,7 @@ private Q_SLOTS:
         }
         InboxTab &tab = t.open();
         tab.show();
-        t.settle();
+        QVERIFY(t.settle());
         KeyedList *list = tab.list();
         QCOMPARE(list->size(), 200);
         QVERIFY2(list->shown() < 60, qPrintable(QString::number(list->shown())));

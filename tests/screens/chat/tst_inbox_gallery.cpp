@@ -2,7 +2,9 @@
 // palettes, narrow and wide, saved under the build folder's gallery/ to be looked at.
 
 #include "inbox_kit.h"
+#include "picture_checks.h"
 #include "test_registry.h"
+#include "waits.h"
 
 #include "vek_office/screens/chat/agent_sheet.h"
 #include "vek_office/screens/chat/open_chat.h"
@@ -61,6 +63,20 @@ QWidget *column(Office &o, TextNotifier &filter, bool dark, int width, const QSt
     return page;
 }
 
+// What is wrong with the window's picture once its requests are answered and its motions
+// ended (a blank window, a cut label), or nothing.
+QString faultOf(Office &o, QWidget &window)
+{
+    if (!o.settle() || !vektest::waitFor([&] { return vektest::animationsEnded(&window); }) || !o.settle())
+        return QStringLiteral("the window did not settle");
+    vektest::holdEndless(&window);
+    if (vektest::blank(window.grab().toImage()))
+        return QStringLiteral("the window is blank");
+    if (const QStringList cut = vektest::clippedLabels(&window); !cut.isEmpty())
+        return QStringLiteral("cut labels: ") + cut.join(QStringLiteral("; "));
+    return {};
+}
+
 QString saveInbox(QWidget &window, const QString &name)
 {
     const QImage shot = window.grab().toImage();
@@ -97,7 +113,8 @@ private Q_SLOTS:
             row->addWidget(column(o, narrowNight, true, 380, key));
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QTest::qWait(50);
+            const QString fault = faultOf(o, window);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
             QVERIFY(QFile::exists(saveInbox(window, name)));
         }
     }
@@ -128,7 +145,8 @@ private Q_SLOTS:
         }
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
+        const QString fault = faultOf(o, window);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(QFile::exists(saveInbox(window, QStringLiteral("inbox-chat-cards.png"))));
     }
 
@@ -157,7 +175,8 @@ private Q_SLOTS:
                 host.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&host));
                 QVERIFY(openAgentSheet(&host, *o.store, id));
-                QTest::qWait(50);
+                const QString fault = faultOf(o, host);
+                QVERIFY2(fault.isEmpty(), qPrintable(fault));
                 painter.drawImage(x, 0, host.grab().toImage());
                 x += 460;
             }

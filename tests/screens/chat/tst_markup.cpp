@@ -91,7 +91,7 @@ private Q_SLOTS:
         QFETCH(int, h);
         MediaWorld world;
         auto *page = opened(world, new MarkupPage(vektest::blankPng(w, h)));
-        QTRY_VERIFY_WITH_TIMEOUT(!page->canvas()->image().isNull() || page->failed(), 20000);
+        QTRY_VERIFY(!page->canvas()->image().isNull() || page->failed());
         const QImage image = page->canvas()->image();
         QVERIFY(!page->failed());
         QVERIFY(image.width() <= 2048 && image.height() <= picture::maxShownSide);
@@ -100,7 +100,7 @@ private Q_SLOTS:
             QVERIFY(std::abs(double(image.height()) / image.width() - double(h) / w) < 0.02 * h / w);
         page->canvas()->repaint();
         page->done();
-        QTRY_COMPARE_WITH_TIMEOUT(world.nav->depth(), 0, 20000);
+        QTRY_COMPARE(world.nav->depth(), 0);
     }
 
     // A stroke drawn at zoom 4 with the middle width keeps its on-screen thickness: 0.002

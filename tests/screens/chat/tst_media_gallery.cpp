@@ -1,7 +1,10 @@
 #include "async_wait.h"
 #include "fake_media_player.h"
 #include "media_kit.h"
+#include "picture_checks.h"
+#include "quiet.h"
 #include "test_registry.h"
+#include "waits.h"
 
 #include "vek_office/screens/media/chat_audio.h"
 #include "vek_office/screens/media/chat_video_page.h"
@@ -46,11 +49,19 @@ void save(QWidget &window, const QString &name)
 {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(150);
+    // Every file asked for has come and been drawn, and nothing moves any more.
+    QVERIFY(vektest::waitQuiet());
+    QVERIFY(vektest::waitFor([&] { return vektest::animationsEnded(&window); }));
+    QVERIFY(vektest::waitQuiet());
+    vektest::holdEndless(&window);
+    const QImage shot = window.grab().toImage();
+    QVERIFY(!vektest::blank(shot));
+    const QStringList cut = vektest::clippedLabels(&window);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     const QString folder = QStringLiteral(VEK_BUILD_DIR "/gallery");
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name;
-    QVERIFY(window.grab().save(path));
+    QVERIFY(shot.save(path));
     qInfo("gallery: %s", qPrintable(path));
 }
 
@@ -122,7 +133,7 @@ private Q_SLOTS:
             window.resize(window.sizeHint().width(), 1100);
             window.show();
             QTRY_VERIFY(world.engine.count("/api/file") >= 2);
-            vektest::idle(300);
+            QVERIFY(vektest::waitQuiet());
             // The audio card of the light column plays.
             QList<FileCard *> all = window.findChildren<FileCard *>();
             for (FileCard *card : all) {

@@ -156,6 +156,8 @@ private Q_SLOTS:
         QVERIFY(player.waitForConnected());
         player.write("GET " + relay.url().path().toLatin1() + " HTTP/1.1\r\nhost: 127.0.0.1\r\n\r\n");
         QTRY_VERIFY(player.bytesAvailable() > 0);
+        // The relay's stall limit is a timer of real time on the relay's side: the player
+        // takes nothing for five of its periods, and the relay must keep the answer anyway.
         vektest::idle(5 * limits.stallMs);
         player.setReadBufferSize(0); // going on: it takes all there is
         QByteArray got;

@@ -12,7 +12,6 @@
 #include "vek_office/widgets/theme.h"
 
 #include <QFile>
-#include <QTest>
 
 using namespace vek;
 using namespace moneykit;
@@ -45,10 +44,9 @@ Json sample()
 // frame's palette again (the app's own palette is the light one here).
 void loaded(QWidget *screen)
 {
-    QTest::qWait(1200);
+    QVERIFY(vektest::waitQuiet());
     QWidget *frame = screen->parentWidget();
     VekTheme::scope(frame, VekTheme::vek(frame).dark);
-    QTest::qWait(30);
 }
 
 } // namespace
@@ -79,11 +77,15 @@ private Q_SLOTS:
         };
         for (const auto &[name, page] : pages)
             QVERIFY(QFileInfo::exists(setupkit::galleryPicture(QString::fromLatin1(name), page.first, page.second, loaded)));
+        // Each of the four screens of each page had its figures.
+        for (const char *path : {"/api/money", "/api/pay", "/api/appstats"})
+            QVERIFY2(desk.office.engine.count(path) >= 4, path);
         // The empty and failed states.
         Desk empty;
         empty.office.engine.route("GET", "/api/money", vektest::Reply::json(R"({"error":"Офис не ответил"})", 500));
         const Make failed = [&](bool) { return new MoneyPage(empty.store()); };
         QVERIFY(QFileInfo::exists(setupkit::galleryPicture(QStringLiteral("money-page-error.png"), 600, failed, loaded)));
+        QVERIFY(empty.office.engine.count("/api/money") >= 4);
     }
 };
 

@@ -229,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(button->text(), QStringLiteral("Собираю свежие цифры…"));
         Office &o = p.desk.office;
         o.clock.advance(5900);
-        Office::settle();
+        QVERIFY(p.desk.settle());
         QCOMPARE(p.loads(), 1);
         o.clock.advance(100);
         QVERIFY(p.desk.waitFor([&] { return p.loads() == 2; }));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(p.page->state(), MoneyPage::State::figures);
         QVERIFY(!p.page->rerunPending());
         o.clock.advance(12000);
-        Office::settle();
+        QVERIFY(p.desk.settle());
         QCOMPARE(p.loads(), 3);
 
         // Refresh asks with refresh=1; closing the page stops the re-runs.
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const int before = p.loads();
         o.clock.advance(20000);
-        Office::settle();
+        QVERIFY(p.desk.settle());
         QCOMPARE(p.loads(), before);
     }
 

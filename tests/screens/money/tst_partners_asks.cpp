@@ -25,7 +25,7 @@ struct Card {
         const PartnerOffice record = PartnerOffice::fromJson(partner);
         card = new AskApproval(desk.store(), record, PartnerAsk::fromJson(theAsk));
         desk.nav->push(card);
-        Desk::settle(30);
+        QVERIFY(desk.settle());
     }
 };
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
         // Cancelled: nothing is sent.
         c.card->alwaysButton()->click();
         QVERIFY(press(c.desk, QStringLiteral("Отмена")));
-        Desk::settle(100);
+        QVERIFY(c.desk.settle());
         QVERIFY(posts(c.desk).isEmpty());
         // A refused decision lends nothing.
         answer(c.desk, QStringLiteral("decide"), Json{{"error", "Партнёр отключён"}}, 400);
@@ -160,7 +160,7 @@ private Q_SLOTS:
         putPartners(desk, {office(QStringLiteral("p1"), {{"name", "Колос"}, {"asks", {ask("r7", "bo"), ask("r8", "ann", {{"status", "done"}})}}})});
         auto *tab = new InboxTab(desk.store(), filter);
         desk.nav->push(tab);
-        Desk::settle(50);
+        QVERIFY(desk.settle());
         auto *card = qobject_cast<AskApproval *>(tab->list()->card(QStringLiteral("pa/r7")));
         QVERIFY(card);
         QCOMPARE(card->titleText(), QStringLiteral("«Колос» (Анна) просит: Бо"));

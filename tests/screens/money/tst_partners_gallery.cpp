@@ -39,12 +39,13 @@ Json kolosOffice()
                      ask("r3", "bo", {{"status", "work"}, {"who", "Лев"}, {"text", "Расскажите гостям о скидке на багеты."}})}}});
 }
 
+// What a load built takes the frame's palette again (the app's own palette is the light one
+// here); the picture is taken once what this started is over.
 void settled(QWidget *screen)
 {
-    QTest::qWait(150);
+    QVERIFY(vektest::waitQuiet());
     QWidget *frame = screen->parentWidget();
     VekTheme::scope(frame, VekTheme::vek(frame).dark);
-    QTest::qWait(30);
 }
 
 } // namespace
@@ -66,7 +67,6 @@ private Q_SLOTS:
 
         const auto withCode = [](QWidget *screen) {
             static_cast<PartnersPage *>(screen)->_showCode(QStringLiteral("ABC123"), QStringLiteral("https://x/p/ABC123"));
-            QTest::qWait(400);
             settled(screen);
         };
         QVERIFY(QFileInfo::exists(setupkit::galleryPicture(QStringLiteral("partners-code.png"), 800, partners, withCode)));
@@ -79,7 +79,6 @@ private Q_SLOTS:
         const Make blank = [&](bool) { return new QWidget; };
         const auto withGuest = [&](QWidget *screen) {
             showGuestSheet(screen, desk.store(), guest);
-            QTest::qWait(400);
             settled(screen);
         };
         QVERIFY(QFileInfo::exists(setupkit::galleryPicture(QStringLiteral("partners-guest.png"), 800, blank, withGuest)));

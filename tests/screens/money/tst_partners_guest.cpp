@@ -45,7 +45,7 @@ struct Sheet {
     {
         sheet = showGuestSheet(&desk.office.window, desk.store(), v);
         content = static_cast<GuestSheet *>(sheet->content());
-        Desk::settle(30);
+        QVERIFY(desk.settle());
     }
     bool shown(const char *name) const
     {
@@ -181,7 +181,7 @@ private Q_SLOTS:
         Sheet s(visitor(QStringLiteral("new")));
         s.content->field()->setText(QStringLiteral("   "));
         s.content->button(QStringLiteral("pass"))->click();
-        Desk::settle(100);
+        QVERIFY(s.desk.settle());
         QVERIFY(s.asked().isEmpty());
         QVERIFY(s.sheet->isOpen());
     }

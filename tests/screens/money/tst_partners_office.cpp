@@ -55,7 +55,7 @@ struct PartnerPageRig {
         putPartners(desk, {record});
         page = new PartnerOfficePage(desk.store(), QStringLiteral("p1"));
         desk.nav->push(page);
-        Desk::settle(30);
+        QVERIFY(desk.settle());
     }
 };
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(p.desk.alert()->title(), QStringLiteral("Напрямую?"));
         QCOMPARE(p.page->routeControl()->value(), QStringLiteral("reception"));
         QVERIFY(press(p.desk, QStringLiteral("Отмена")));
-        Desk::settle(100);
+        QVERIFY(p.desk.settle());
         QCOMPARE(p.desk.office.engine.count("/api/partner/settings"), 1);
 
         p.page->approveSwitch()->flip();
@@ -243,7 +243,7 @@ private Q_SLOTS:
         // An empty text sends nothing.
         p.page->tapStaff(QStringLiteral("x"));
         QVERIFY(press(p.desk, QStringLiteral("Отправить")));
-        Desk::settle(100);
+        QVERIFY(p.desk.settle());
         QCOMPARE(p.desk.office.engine.count("/api/partner/ask"), 1);
 
         const int depth = p.desk.nav->depth();

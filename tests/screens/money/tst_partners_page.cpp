@@ -48,7 +48,7 @@ private Q_SLOTS:
         answer(desk, QStringLiteral("accept"), Json{{"ok", true}, {"name", "Колос"}});
         desk.office.engine.route("GET", "/api/partner", vektest::Reply::json(dump(block({}))));
         auto *page = new PartnersPage(desk.store(), QStringLiteral("AB12CD"));
-        Desk::settle(100);
+        QVERIFY(desk.settle());
         QVERIFY(!desk.alert());
         desk.nav->push(page);
         QVERIFY(desk.waitFor([&] { return codeField(desk) != nullptr; }));
@@ -62,7 +62,7 @@ private Q_SLOTS:
         // Shown again, the page does not ask again.
         page->hide();
         page->show();
-        Desk::settle(100);
+        QVERIFY(desk.settle());
         QVERIFY(!desk.alert());
     }
 
@@ -103,12 +103,12 @@ private Q_SLOTS:
         QVERIFY(desk.waitFor([&] { return codeField(desk) != nullptr; }));
         QCOMPARE(codeField(desk)->text(), QString());
         QVERIFY(press(desk, QStringLiteral("Объединить")));
-        Desk::settle(100);
+        QVERIFY(desk.settle());
         page->enterButton()->click();
         QVERIFY(desk.waitFor([&] { return codeField(desk) != nullptr; }));
         codeField(desk)->setText(QStringLiteral("AB12CD"));
         QVERIFY(press(desk, QStringLiteral("Отмена")));
-        Desk::settle(200);
+        QVERIFY(desk.settle());
         QCOMPARE(desk.office.engine.count("/api/partner/accept"), 0);
         QVERIFY(desk.toastText().isEmpty());
         QVERIFY(!page->busy());
@@ -188,7 +188,7 @@ private Q_SLOTS:
         Desk desk;
         PartnersPage *page = open(desk);
         QVERIFY(desk.waitFor([&] { return desk.office.engine.count("/api/partner") == 1; }));
-        Desk::settle(100);
+        QVERIFY(desk.settle());
         QVERIFY(page->emptyShown());
         QVERIFY(!page->cloudWarningShown());
         QVERIFY(page->waitingCards()->isHidden());

@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(c.desk.waitFor([&] { return c.desk.alert(); }));
         QCOMPARE(c.desk.alert()->title(), QStringLiteral("Разрешить оплату?"));
         QVERIFY(press(c.desk, QStringLiteral("Отмена")));
-        Desk::settle(200);
+        QVERIFY(c.desk.settle());
         QCOMPARE(c.decides(), 0);
 
         c.inbox()->approveButton()->click();
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(!c.chat->alreadyButton()->isEnabled());
         QVERIFY(o.engine.waitForRequests("/api/pay/decide", 1));
         if (how == QLatin1String("timeout")) {
-            Desk::settle(100);
+            QVERIFY(c.desk.settle());
             QVERIFY(c.inbox()->busy()); // still waiting for the answer
             o.clock.advance(VekApi::postTimeoutMs);
         }
@@ -179,12 +179,12 @@ private Q_SLOTS:
         c.changed();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!c.inbox());
-        Desk::settle(1600);
+        QVERIFY(c.desk.settle());
         QCOMPARE(c.decides(), 1);
         // The decision that is no longer offered cannot be sent again from a stale card.
         if (c.chat) {
             c.chat->_go(PayAction::decline);
-            Desk::settle(100);
+            QVERIFY(c.desk.settle());
         }
     }
 
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(c.desk.waitFor([&] { return c.desk.alert(); }));
         QCOMPARE(c.desk.alert()->title(), QStringLiteral("Уже оплачено?"));
         QVERIFY(press(c.desk, QStringLiteral("Ещё нет")));
-        Desk::settle(200);
+        QVERIFY(c.desk.settle());
         QCOMPARE(c.decides(), 0);
         c.inbox()->payButton()->click();
         c.inbox()->paidButton()->click();

@@ -73,11 +73,11 @@ private Q_SLOTS:
     void reloadsBySignature()
     {
         Page p(Items{payItem(QStringLiteral("a1"), QStringLiteral("pending")), payItem(QStringLiteral("b"), QStringLiteral("paid"))});
-        Desk::settle(100);
+        QVERIFY(p.desk.settle());
         QCOMPARE(p.loads(), 1);
         p.desk.store().pay.first().what = QStringLiteral("Другое");
         p.desk.office.changed();
-        Desk::settle(100);
+        QVERIFY(p.desk.settle());
         QCOMPARE(p.loads(), 1);
 
         // The engine's list after the change.
@@ -86,7 +86,7 @@ private Q_SLOTS:
         p.answer(document(after));
         putPay(p.desk, after);
         QVERIFY(p.desk.waitFor([&] { return p.loads() == 2; }));
-        Desk::settle(200);
+        QVERIFY(p.desk.settle());
         QCOMPARE(p.loads(), 2);
         QVERIFY(p.page->cards()->keys().isEmpty());
         QVERIFY(p.row(QStringLiteral("a1")));
@@ -146,7 +146,7 @@ private Q_SLOTS:
         p.answerPost("remove", dump(document({}, Json{{"card", "Kaspi"}})));
         p.row(QStringLiteral("m1"))->removeButton()->click();
         QVERIFY(press(p.desk, QStringLiteral("Отмена")));
-        Desk::settle(100);
+        QVERIFY(p.desk.settle());
         QCOMPARE(p.desk.office.engine.count("/api/pay/remove"), 0);
         p.row(QStringLiteral("m1"))->removeButton()->click();
         QVERIFY(press(p.desk, QStringLiteral("Убрать")));
@@ -246,7 +246,7 @@ private Q_SLOTS:
         p.field(QStringLiteral("USD.month"))->setText(QStringLiteral("12,5.1"));
         p.answerPost("settings", R"({"error":"Не сохранилось"})", 500);
         p.desk.alert()->button(QStringLiteral("Сохранить"))->click();
-        Desk::settle(150);
+        QVERIFY(p.desk.settle());
         QCOMPARE(p.desk.office.engine.count("/api/pay/settings"), 0);
         QVERIFY(!p.desk.alert()->findChild<QLabel *>(QStringLiteral("USD.month.error"))->isHidden());
 
@@ -295,7 +295,7 @@ private Q_SLOTS:
         ledger->button(QStringLiteral("subPaid"))->click();
         QCOMPARE(p.desk.alert()->title(), QStringLiteral("Записать платёж?"));
         QVERIFY(press(p.desk, QStringLiteral("Назад")));
-        Desk::settle(100);
+        QVERIFY(p.desk.settle());
         QCOMPARE(p.desk.office.engine.count("/api/pay/sub"), 0);
 
         ledger->button(QStringLiteral("subPaid"))->click();

@@ -63,7 +63,7 @@ private Q_SLOTS:
 
         // The tiles as laid out: each as wide as the rule gives for the box's width.
         desk.office.window.resize(760, 900);
-        Desk::settle();
+        QVERIFY(desk.settle());
         WrapRow *box = page->tiles();
         const QList<QWidget *> tiles = box->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(tiles.size(), 2);
@@ -96,8 +96,18 @@ private Q_SLOTS:
         desk.office.engine.route("GET", "/api/appstats", vektest::Reply::json(R"({"error":"нет"})", 500));
         auto *page = new StatsPage(desk.store());
         desk.nav->push(page);
-        Desk::settle(200);
+        QVERIFY(desk.office.engine.waitForRequests("/api/appstats", 1));
+        QVERIFY(desk.settle()); // the refusal is read
         QVERIFY(!page->showsStats());
+        // Statistics the store held before are still shown after a refusal.
+        desk.store().appstats = Json{{"updated", "вчера"}};
+        desk.office.changed();
+        auto *again = new StatsPage(desk.store());
+        desk.nav->push(again);
+        QVERIFY(desk.office.engine.waitForRequests("/api/appstats", 2));
+        QVERIFY(desk.settle());
+        QVERIFY(again->showsStats());
+        QVERIFY(again->texts().contains(QStringLiteral("Обновлено: вчера")));
         QCOMPARE(page->chatButton()->text(), QStringLiteral("Написать директору"));
         QCOMPARE(StatsPage::chatAgent(desk.store()), QStringLiteral("tavo"));
         desk.store().appstatsAgent = QStringLiteral("bo");

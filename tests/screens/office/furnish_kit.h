@@ -4,6 +4,7 @@
 // window with the app's page stack to open sheets over, and ways to reach into a sheet.
 
 #include "view_kit.h"
+#include "waits.h"
 
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/office/furnish_sheet.h"
@@ -41,14 +42,16 @@ struct Rig {
     FurnishSheet *open(FurnishScope scope, FurnishSheet::Focus focus = {})
     {
         FurnishSheet *sheet = FurnishSheet::open(home, store(), std::move(scope), std::move(focus));
-        QTest::qWait(10);
+        if (!settle())
+            QTest::qFail("the office did not settle after the sheet opened", __FILE__, __LINE__);
         return sheet;
     }
-    // Every store notification sent and the sheets refreshed.
-    void settle(int ms = 20)
+    // Every request answered, every store notification sent and the sheets refreshed.
+    [[nodiscard]] bool settle() { return office.settle(); }
+    // As settle(), and the sheets' motions (rising, sliding away) have ended.
+    [[nodiscard]] bool still()
     {
-        QTest::qWait(ms);
-        store().flushChanges();
+        return settle() && vektest::waitFor([&] { return vektest::animationsEnded(&window); }) && settle();
     }
 };
 

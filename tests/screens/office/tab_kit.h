@@ -48,7 +48,8 @@ struct Tab {
         tab = new vek::OfficeTab(
             desk.store(), [this](const QString &f) { inbox << f; }, [this](int s) { studio << s; });
         desk.nav->push(tab);
-        QTest::qWait(20);
+        if (!desk.settle())
+            QTest::qFail("the office did not settle after the tab opened", __FILE__, __LINE__);
     }
     vek::VekStore &store() { return desk.store(); }
     vektest::ManualClock &clock() { return desk.office.clock; }

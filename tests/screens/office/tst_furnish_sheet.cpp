@@ -62,7 +62,7 @@ private Q_SLOTS:
         Rig rig;
         QList<std::optional<QString>> focused;
         showStyleSheet(rig.home, rig.store(), std::nullopt, [&](std::optional<QString> id) { focused << id; });
-        QTest::qWait(10);
+        QVERIFY(rig.settle());
         auto *sheet = rig.window.findChild<FurnishSheet *>();
         QVERIFY(sheet);
         QCOMPARE(sheet->tab(), text("Стены"));
@@ -95,17 +95,17 @@ private Q_SLOTS:
         chip(sheet, "tabChips", text("Картины"))->click();
         QVERIFY(rig.store().artMode);
         sheet->host()->dismiss();
-        QTest::qWait(10);
+        QVERIFY(rig.settle());
 
         // Without the focus callback: no scope chips; a department shows its level bar.
         showFurnishDept(rig.home, rig.store(), QStringLiteral("bar"));
-        QTest::qWait(10);
+        QVERIFY(rig.settle());
         sheet = rig.window.findChildren<FurnishSheet *>().last();
         QVERIFY(!sheet->findChild<QWidget *>(QStringLiteral("scopeChips"))->isVisibleTo(sheet));
         QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("levelBar"))->isVisibleTo(sheet));
         QCOMPARE(sheet->tab(), text("Вещи"));
         showFurnishStaff(rig.home, rig.store(), QStringLiteral("ann"));
-        QTest::qWait(10);
+        QVERIFY(rig.settle());
         sheet = rig.window.findChildren<FurnishSheet *>().last();
         QCOMPARE(sheet->title(), text("Обставить место"));
         QCOMPARE(sheet->subtitle(), text("Аня"));
@@ -119,9 +119,9 @@ private Q_SLOTS:
         Rig rig;
         auto *tab = new OfficeTab(rig.store(), {}, {});
         rig.nav->push(tab);
-        QTest::qWait(20);
+        QVERIFY(rig.settle());
         tab->paletteButton()->click();
-        QTest::qWait(10);
+        QVERIFY(rig.settle());
         auto *sheet = rig.window.findChild<FurnishSheet *>();
         QVERIFY(sheet && sheet->isOpen());
         QCOMPARE(sheet->scope(), FurnishScope::office());
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QFETCH(bool, capped);
         Rig rig(QSize(700, windowHeight));
         FurnishSheet *sheet = rig.open(scopeOf(kind));
-        rig.settle(30);
+        QVERIFY(rig.settle());
         const int panel = sheet->host()->panel()->height();
         QVERIFY(panel <= int(0.9 * windowHeight) + 1);
         if (kind == u"staff") {
@@ -170,10 +170,10 @@ private Q_SLOTS:
         Rig rig;
         FurnishSheet *office = rig.open(FurnishScope::office());
         office->setTab(text("Картины"));
-        rig.settle(30);
+        QVERIFY(rig.settle());
         QVERIFY(rig.store().artMode && rig.store().closeFurnish && rig.store().sheetInset > 0);
         office->findChild<QPushButton *>(QStringLiteral("close"))->click();
-        rig.settle(30);
+        QVERIFY(rig.settle());
         QVERIFY(!rig.store().artMode && !rig.store().closeFurnish && !rig.store().furnishingDept);
         QCOMPARE(rig.store().sheetInset, 0.0);
 
@@ -181,12 +181,12 @@ private Q_SLOTS:
         FurnishSheet *first = rig.open(FurnishScope::dept(QStringLiteral("bar")));
         FurnishSheet *second = rig.open(FurnishScope::dept(QStringLiteral("tumo")));
         first->host()->dismiss();
-        rig.settle();
+        QVERIFY(rig.settle());
         QCOMPARE(rig.store().furnishingDept, QStringLiteral("tumo"));
         QVERIFY(rig.store().closeFurnish);
         rig.store().setFurnishHidden(true);
         rig.store().closeFurnish(); // as the office view does after a drag from the sheet
-        rig.settle();
+        QVERIFY(rig.settle());
         QVERIFY(!second->isOpen());
         QVERIFY(!rig.store().furnishHidden && !rig.store().furnishingDept);
 
@@ -195,14 +195,14 @@ private Q_SLOTS:
         plan->findChild<QPushButton *>(QStringLiteral("floorPlan"))->click();
         QCOMPARE(rig.nav->depth(), 1);
         rig.store().closeFurnish();
-        rig.settle();
+        QVERIFY(rig.settle());
         QVERIFY(plan->isOpen());
         QCOMPARE(rig.nav->depth(), 1);
         rig.nav->pop();
-        rig.settle();
+        QVERIFY(rig.settle());
         QVERIFY(plan->host()->isVisible());
         rig.store().closeFurnish();
-        rig.settle();
+        QVERIFY(rig.settle());
         QVERIFY(!plan->isOpen());
     }
 
@@ -211,16 +211,14 @@ private Q_SLOTS:
     {
         Rig rig;
         FurnishSheet *sheet = rig.open(FurnishScope::dept(QStringLiteral("bar")));
-        QTest::qWait(300);
+        QVERIFY(rig.still());
         const int top = sheet->host()->panel()->y();
         rig.store().setFurnishHidden(true);
-        rig.settle();
-        QTest::qWait(FurnishSheet::slideMs + 80);
+        QVERIFY(rig.still());
         QVERIFY(sheet->host()->panel()->y() >= top + sheet->host()->panel()->height());
         QVERIFY(sheet->host()->panel()->testAttribute(Qt::WA_TransparentForMouseEvents));
         rig.store().setFurnishHidden(false);
-        rig.settle();
-        QTest::qWait(FurnishSheet::slideMs + 80);
+        QVERIFY(rig.still());
         QCOMPARE(sheet->host()->panel()->y(), top);
         QVERIFY(sheet->isOpen());
     }
@@ -307,14 +305,14 @@ private Q_SLOTS:
         rig.office.engine.route("POST", "/api/furnish", vektest::Reply::json(R"({"ok":true})"));
         FurnishSheet *sheet = rig.open(scopeOf(kind));
         sheet->setTab(tab);
-        QTest::qWait(10); // a lazy tab fills its pictures in
+        QVERIFY(rig.settle()); // a lazy tab fills its pictures in
         FurnishCard *target = cardOf(sheet, card);
         QVERIFY(target);
         QVERIFY(!target->isLocked());
         target->click();
         QVERIFY(rig.office.engine.waitForRequests("/api/furnish", 1));
         QCOMPARE(rig.office.engine.requests("/api/furnish").first().body, body);
-        rig.settle(30);
+        QVERIFY(rig.settle());
         QVERIFY(!sheet->errorText());
     }
 
@@ -351,7 +349,7 @@ private Q_SLOTS:
         FurnishSheet *sheet = rig.open(FurnishScope::dept(QStringLiteral("bar")));
         sheet->setTab(text("Столы"));
         cardOf(sheet, "wood")->click();
-        rig.settle();
+        QVERIFY(rig.settle());
         QVERIFY(cardOf(sheet, "wood")->isSelected());
         QVERIFY(cardOf(sheet, "wood")->isPending());
         QVERIFY(cardOf(sheet, "wood")->findChild<Spinner *>()->isVisibleTo(cardOf(sheet, "wood")));
@@ -362,7 +360,7 @@ private Q_SLOTS:
         chip(sheet, "tabChips", text("Столы"))->click();
         refusal.gate->open();
         QVERIFY(vektest::waitFor([&] { return sheet->errorText().has_value(); }));
-        rig.settle();
+        QVERIFY(rig.settle());
         QCOMPARE(furnishkit::errorLine(sheet), text("Мебель на складе"));
         QVERIFY(cardOf(sheet, "basic")->isSelected());
         QVERIFY(!cardOf(sheet, "wood")->isSelected() && !cardOf(sheet, "wood")->isPending());
@@ -390,14 +388,13 @@ private Q_SLOTS:
         FurnishSheet *sheet = rig.open(FurnishScope::dept(QStringLiteral("bar")));
         sheet->setTab(text("Пол"));
         cardOf(sheet, "planks")->click();
-        rig.settle(5);
+        QVERIFY(rig.settle());
         cardOf(sheet, "oak")->click();
-        rig.settle(5);
+        QVERIFY(rig.settle());
         QVERIFY(cardOf(sheet, "oak")->isSelected());
         refusal->open();
         QVERIFY(vektest::waitFor([&] { return sheet->errorText().has_value(); }));
-        QTest::qWait(100);
-        rig.settle();
+        QVERIFY(rig.settle());
         const QMutexLocker hold(lock.get());
         QCOMPARE(QByteArray::fromStdString(rig.store().depts.find("bar")->style.dump()), *stored);
         QVERIFY(cardOf(sheet, "plain")->isSelected());
@@ -420,12 +417,12 @@ private Q_SLOTS:
         QVERIFY(rig.office.engine.waitForRequests("/api/furnish", 1));
         rig.store()._handle(Json{{"type", "meta"}}); // as the event stream hands it over
         QVERIFY(vektest::waitFor([&] { return rig.store().shortName == u"Зерно 2"; }));
-        rig.settle();
+        QVERIFY(rig.settle());
         QVERIFY(cardOf(sheet, "stripe")->isSelected() && cardOf(sheet, "stripe")->isPending());
         QVERIFY(rig.store().staffById("ann")->furniture["rug"] == "stripe");
         slow.gate->open();
         QVERIFY(vektest::waitFor([&] { return !rig.store().furnishSaving().busy(FurnishMap::staff("ann")); }));
-        rig.settle();
+        QVERIFY(rig.settle());
         QVERIFY(cardOf(sheet, "stripe")->isSelected() && !cardOf(sheet, "stripe")->isPending());
     }
 
@@ -480,7 +477,7 @@ private Q_SLOTS:
         sheet->setFloorGroup(text("Ковролин"));
         QCOMPARE(row(sheet)->card(0)->spec().id, QStringLiteral("plain")); // the plain floor first, always
         QCOMPARE(row(sheet)->card(1)->spec().id, QStringLiteral("carpet"));
-        QTest::qWait(30);
+        QVERIFY(rig.settle());
         QCOMPARE(rig.office.engine.count("/api/furnish"), 0);
     }
 
@@ -490,12 +487,12 @@ private Q_SLOTS:
         Rig rig;
         FurnishSheet *sheet = rig.open(FurnishScope::office());
         sheet->setTab(text("Пол офиса"));
-        QTest::qWait(400); // the sheet has risen: nothing moves any more
+        QVERIFY(rig.still()); // the sheet has risen: nothing moves any more
         FurnishCard *card = row(sheet)->card(1);
         QVERIFY(card->paints() > 0);
         const int before = card->paints();
         rig.store().notify();
-        rig.settle(30);
+        QVERIFY(rig.settle());
         QCOMPARE(card->paints(), before);
     }
 
@@ -539,7 +536,7 @@ private Q_SLOTS:
         for (const auto &[kind, tab, file] : scopes) {
             Rig rig(QSize(900, 700), furnished(R"({"floor":"oak"})", R"({"desk":"wood"})", R"({"rug":"round"})",
                                                R"({"bar":{"level":2,"done":40,"next":80}})"));
-            QCoro::waitFor(Furn::load()); // the scene's pictures (the rig starts a fresh scene)
+            vektest::settle(Furn::load()); // the scene's pictures (the rig starts a fresh scene)
             const QString name = QString::fromLatin1(kind);
             const QString shownTab = tab;
             // A plain page under the sheet, which opens over it once the page is shown.
@@ -548,7 +545,6 @@ private Q_SLOTS:
                 const FurnishSheet::Focus focus = name == u"office" ? FurnishSheet::Focus([](std::optional<QString>) {})
                                                                     : FurnishSheet::Focus();
                 FurnishSheet::open(under, rig.store(), scopeOf(name), focus)->setTab(shownTab);
-                QTest::qWait(350);
             };
             QVERIFY(QFile::exists(setupkit::galleryPicture(QStringLiteral("furnish-%1.png").arg(QLatin1String(file)), 620, page, openSheet)));
         }

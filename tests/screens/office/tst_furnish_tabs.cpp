@@ -74,7 +74,8 @@ struct Tabs : Rig {
     {
         FurnishSheet *sheet = open(FurnishScope::staff(id));
         sheet->setTab(QStringLiteral("Экран"));
-        settle();
+        if (!settle())
+            QTest::qFail("the office did not settle after the tab changed", __FILE__, __LINE__);
         return sheet;
     }
     bool waitFor(const std::function<bool()> &done, int ms = vektest::patienceMs) { return vektest::pumpUntil(done, ms); }
@@ -209,7 +210,7 @@ private Q_SLOTS:
         tap(itemsTab(sheet)->row(), QStringLiteral("lamp"));
         if (status) {
             QVERIFY(t.engine().waitForRequests("/api/furnish", 1));
-            t.settle(150);
+            QVERIFY(t.settle());
         }
         QCOMPARE(t.engine().count("/api/furnish"), status ? 1 : 0);
         QVERIFY(sheet->isOpen());
@@ -227,7 +228,7 @@ private Q_SLOTS:
         t.store()._applyMeta(meta);
         FurnishSheet *sheet = t.dept(QStringLiteral("bar"));
         tap(itemsTab(sheet)->row(), QStringLiteral("reception"));
-        t.settle();
+        QVERIFY(t.settle());
         QCOMPARE(errorLine(sheet), QStringLiteral("В комнате нет свободного места для этой вещи"));
         QCOMPARE(t.engine().count("/api/furnish"), 0);
     }
@@ -246,7 +247,7 @@ private Q_SLOTS:
         putItems(t.store(), QStringLiteral("bar"),
                  Json::array({{{"k", "plant"}, {"x", 1}, {"z", 1}}, "junk", {{"k", "rug_stripe"}},
                               {{"k", 5}, {"x", "left"}}, {{"k", "plant"}}}));
-        t.settle();
+        QVERIFY(t.settle());
         QCOMPARE(tab->placedCount(), 4);
         QVERIFY(!tab->emptyBox()->isVisibleTo(tab));
         QStringList names;
@@ -266,7 +267,7 @@ private Q_SLOTS:
         // Tiles stay the same widgets across notifications; a tap hands that item over.
         PlacedTile *third = tab->tile(2);
         t.store().notify();
-        t.settle();
+        QVERIFY(t.settle());
         QCOMPARE(tab->tile(2), third);
         third->click();
         QCOMPARE(t.store().arrangeItem, std::optional(2));
@@ -284,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(row->cardOf(QStringLiteral("monstera"))->isLocked());
         QVERIFY(!row->cardOf(QStringLiteral("plant"))->isLocked());
         tap(row, QStringLiteral("monstera"));
-        t.settle();
+        QVERIFY(t.settle());
         QCOMPARE(errorLine(sheet), QStringLiteral("Откроется на 2-м уровне: отдел растёт за выполненные задачи"));
         QCOMPARE(t.engine().count("/api/furnish"), 0);
     }
@@ -306,11 +307,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, scope);
         QFETCH(QString, tab);
-        vektest::settle(Furn::load(), 20000);
+        vektest::settle(Furn::load());
         Tabs t;
         FurnishSheet *sheet = scope == u"dept" ? t.dept(QStringLiteral("bar")) : t.open(FurnishScope::staff(QStringLiteral("ann")));
         sheet->setTab(tab);
-        t.settle(30);
+        QVERIFY(t.settle());
         FurnishRow *cards = tab == u"Вещи" ? itemsTab(sheet)->row() : row(sheet);
         QVERIFY(cards && cards->count() > 1);
         for (int i = 0; i < cards->count(); ++i) {
@@ -368,7 +369,8 @@ private Q_SLOTS:
             putStaff(t.store(), QStringLiteral("ann"), {{"furniture", {{"screen", screen}}}});
             t.store().iconFiles = offered;
             t.store().notify();
-            t.settle();
+            if (!t.settle())
+                QTest::qFail("the office did not settle", __FILE__, __LINE__);
             return selectedIds(row);
         };
         QCOMPARE(selectedWith("moon"), QStringList{QStringLiteral("moon")});
@@ -450,7 +452,7 @@ private Q_SLOTS:
 
         // "Загружаю…" while it runs, and a second tap does nothing.
         QVERIFY(t.waitFor([&] { return sheet->uploading(); }));
-        t.settle();
+        QVERIFY(t.settle());
         QCOMPARE(row->cardOf(furnish::uploadCardId)->spec().label, QStringLiteral("Загружаю…"));
         tap(row, furnish::uploadCardId);
         QCOMPARE(t.pickers.asked.size(), 1);
@@ -463,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(QImage::fromData(sent.body, "PNG").size(), QSize(256, 256));
         QCOMPARE(t.furnishBodies().value(0), QByteArray(R"({"staff":"ann","furniture":{"screen":"own-1"}})"));
         QVERIFY(t.store().icons.contains(QStringLiteral("own-1")));
-        t.settle();
+        QVERIFY(t.settle());
         QCOMPARE(row->cardOf(furnish::uploadCardId)->spec().label, QStringLiteral("Загрузить"));
         QCOMPARE(errorLine(sheet), QString());
     }
@@ -548,13 +550,13 @@ private Q_SLOTS:
         FurnishRow *row = screenTab(sheet)->row();
         // A cancelled pick.
         tap(row, furnish::uploadCardId);
-        t.settle();
+        QVERIFY(t.settle());
         QCOMPARE(t.nav->depth(), 0);
         // A crop page left without a result.
         t.pickers.nextPictures = {chatkit::picture()};
         tap(row, furnish::uploadCardId);
         t.cropPage()->cancelButton()->click();
-        t.settle(100);
+        QVERIFY(t.settle());
         QVERIFY(!sheet->uploading());
         QCOMPARE(t.engine().count("/api/icon"), 0);
         QCOMPARE(errorLine(sheet), QString());
@@ -575,7 +577,7 @@ private Q_SLOTS:
         QVERIFY(t.waitFor([&] { return !errorLine(sheet).isEmpty(); }));
         QCOMPARE(errorLine(sheet), QStringLiteral("Не получилось загрузить картинку: В примере офиса это недоступно. "
                                                   "Подключи свой офис."));
-        t.settle();
+        QVERIFY(t.settle());
         QCOMPARE(row->count(), cards);
         QCOMPARE(t.store().iconFiles, before);
     }
@@ -632,11 +634,17 @@ private Q_SLOTS:
                     FurnishSheet *sheet = FurnishSheet::open(&frame, t.store(), scope);
                     if (scope.kind == FurnishScope::Kind::staff)
                         sheet->setTab(QStringLiteral("Экран"));
-                    QTest::qWait(350);
-                    painter.drawImage(x, 10, frame.grab().toImage());
+                    const auto still = [&] { return vektest::animationsEnded(&frame); };
+                    QVERIFY(t.settle() && t.waitFor(still) && t.settle()); // risen, its pictures in
+                    vektest::holdEndless(&frame);
+                    const QImage shot = frame.grab().toImage();
+                    QVERIFY(!vektest::blank(shot));
+                    const QStringList cut = vektest::clippedLabels(&frame);
+                    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+                    painter.drawImage(x, 10, shot);
                     x += width + 10;
                     sheet->host()->dismiss();
-                    QTest::qWait(200);
+                    QVERIFY(t.waitFor(still) && t.settle()); // gone, its hold on the office let go
                 }
                 painter.end();
                 const QString file = QStringLiteral("furnish-%1-%2.png").arg(QLatin1String(name), QLatin1String(size));

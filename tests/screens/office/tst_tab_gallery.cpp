@@ -81,13 +81,13 @@ private Q_SLOTS:
         };
         // The card, the toast and the switch come in over a few hundred milliseconds.
         const auto settle = [&](QWidget *) { office.clock.advance(1000); };
-        setupkit::galleryPicture(QStringLiteral("office-tab.png"), 760, make, settle);
+        QVERIFY(QFile::exists(setupkit::galleryPicture(QStringLiteral("office-tab.png"), 760, make, settle)));
         const auto list = [&](bool) {
             auto *tab = new OfficeTab(*office.store, {}, {});
             tab->state().setMode(OfficeMode::list);
             return tab;
         };
-        setupkit::galleryPicture(QStringLiteral("office-tab-list.png"), 760, list, settle);
+        QVERIFY(QFile::exists(setupkit::galleryPicture(QStringLiteral("office-tab-list.png"), 760, list, settle)));
     }
 
     void pages()

@@ -3,6 +3,7 @@
 // the view switch's fill; each read at its start, half-way and at its end.
 
 #include "tab_kit.h"
+#include "thread_wakes.h"
 #include "test_registry.h"
 
 #include "vek_office/screens/office/dept_card.h"
@@ -132,6 +133,21 @@ private Q_SLOTS:
         QCOMPARE(modes->fill(1), 0.0);
         QCOMPARE(modes->fill(2), 1.0);
         QVERIFY(modes->segments().at(2)->isChecked() && !modes->segments().at(1)->isChecked());
+    }
+
+    // The chosen segment is repainted with the frosting behind it whenever the scene under
+    // the header changes: its fill comes from a picture, so painting it wakes none of the
+    // threads the raster engine hands a large antialiased fill to.
+    void chosenSegmentWakesNoOtherThread()
+    {
+        Tab t;
+        QAbstractButton *chosen = t.tab->modeSwitch()->segments().at(0);
+        QVERIFY(chosen->isChecked());
+        chosen->grab(); // its picture is made
+        const vektest::PoolThreads pool;
+        for (int i = 0; i < 10; ++i)
+            chosen->grab();
+        QCOMPARE(pool.wakeupsSince(), 0);
     }
 };
 

@@ -75,7 +75,7 @@ private Q_SLOTS:
         page->_drop(*desk.store().depts.find(dept), 10);
         QVERIFY(!page->picked);
         if (body.isEmpty()) {
-            QTest::qWait(100);
+            QVERIFY(desk.settle());
             QVERIFY(bodies(desk, "/api/office").isEmpty());
         } else {
             QVERIFY(desk.office.engine.waitForRequests("/api/office", 1));
@@ -94,7 +94,7 @@ private Q_SLOTS:
         page->_take(QStringLiteral("bar"), true);
         page->moveBy({3, 2});
         page->_drop(*desk.store().depts.find(QStringLiteral("bar")), 10);
-        QTest::qWait(100);
+        QVERIFY(desk.settle());
         QVERIFY(bodies(desk, "/api/office").isEmpty());
     }
 

@@ -1,7 +1,9 @@
 // The office tab's department parts and actions on a fake engine: the card's subtitle, its
 // "Ещё" entries and swipes, the chip row (toggle, floor order), the list mode's status
-// lines and in-place updates, the ring items and where floor tiles and partner paths lead.
+// lines and in-place updates, the ring items and where floor tiles and partner paths lead;
+// the banner of an office that shows fewer staff than its engine lists.
 
+#include "crowd_engine.h"
 #include "tab_kit.h"
 #include "test_registry.h"
 
@@ -282,7 +284,7 @@ private Q_SLOTS:
 
         // The owner leaves the tab before the answer: nothing is shown.
         vek::Toast::hide();
-        QTest::qWait(400);
+        QVERIFY(t.desk.settle());
         t.desk.office.engine.route("POST", "/api/ask",
                                    [] {
                                        vektest::Reply r = vektest::Reply::json(R"({"error":"Поздно"})", 400);
@@ -294,7 +296,7 @@ private Q_SLOTS:
         items.last().action();
         delete t.tab;
         QVERIFY(t.desk.office.engine.waitForRequests("/api/ask", 2));
-        QTest::qWait(400);
+        QVERIFY(t.desk.settle());
         QVERIFY(Office::toastText().isEmpty());
     }
 
@@ -362,7 +364,7 @@ private Q_SLOTS:
         t.store().setNight(night);
         t.tab->state().setMode(list ? OfficeMode::list : OfficeMode::iso);
         t.desk.office.changed();
-        QTest::qWait(20);
+        QVERIFY(t.desk.settle());
         QLabel *name = nullptr;
         for (QLabel *label : t.tab->findChildren<QLabel *>())
             if (!label->text().isEmpty() && label->text() == t.store().shortName.toUpper())
@@ -390,7 +392,7 @@ private Q_SLOTS:
         t.store().shortName = shortName;
         t.desk.office.window.resize(width, 800);
         t.desk.office.changed();
-        QTest::qWait(20);
+        QVERIFY(t.desk.settle());
         auto *name = t.tab->findChild<QLabel *>(QStringLiteral("officeName"));
         auto *dot = t.tab->findChild<QWidget *>(QStringLiteral("connDot"));
         QVERIFY(name && dot);
@@ -405,6 +407,59 @@ private Q_SLOTS:
             QVERIFY(name->text().endsWith(QStringLiteral("…")));
         else
             QCOMPARE_GE(switchBox.left() - dotBox.right(), 100);
+    }
+
+    // An engine that lists 2,000 or 20,000 staff: the office keeps the first 2,000 and
+    // the banner says what it leaves out. A department of 285: the card's strip holds the
+    // first of them and a tile that counts the others and opens the list, which makes its
+    // rows a batch per turn.
+    void crowdedCardAndList_data()
+    {
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("2,000 members") << 2000 << "На схеме 141 из 2000 чел.";
+        QTest::newRow("20,000 members") << 20000 << "В офисе 20000 чел., здесь показаны первые 2000";
+    }
+    void crowdedCardAndList()
+    {
+        QFETCH(int, listed);
+        QFETCH(QString, banner);
+        Tab t;
+        QVERIFY(t.tab->bannerWidget()->isHidden());
+        vektest::serveCrowd(t.desk.office.engine, listed);
+        vektest::settle(t.store()._reloadMeta());
+        t.desk.office.changed();
+        QCOMPARE(t.store().staff.size(), 2000);
+        QVERIFY(t.tab->bannerWidget()->isVisible());
+        QVERIFY(t.tab->shownBanner());
+        QVERIFY2(t.tab->shownBanner()->text.startsWith(banner), qPrintable(t.tab->shownBanner()->text));
+
+        t.chip(QStringLiteral("Отдел dev"))->click();
+        DeptCard *card = t.tab->card();
+        QCOMPARE(card->tiles().size(), DeptCard::stripTiles);
+        QCOMPARE(card->moreTileCount(), 285 - DeptCard::stripTiles);
+        QCOMPARE(card->tiles().first().first, QStringLiteral("agent7"));
+
+        StaffList *list = t.tab->staffList();
+        const int builds = list->builds();
+        QTest::mouseClick(card->moreTile(), Qt::LeftButton);
+        QCOMPARE(t.tab->state().mode, OfficeMode::list);
+        QCOMPARE(list->deptIds(), QStringList{"dev"});
+        QCOMPARE(list->builds(), builds + 1);
+        // The build makes the first rows; the others follow, the list in order at the end.
+        QCOMPARE(list->rowIds().size(), StaffList::firstRows);
+        QVERIFY(list->filling());
+        QVERIFY(vektest::waitFor([&] { return !list->filling(); }));
+        const QStringList rows = list->rowIds();
+        QCOMPARE(rows.size(), 285);
+        QCOMPARE(rows.last(), QStringLiteral("agent1995"));
+        QCOMPARE(list->builds(), builds + 1);
+
+        // The whole office: 2,000 rows, the first at once.
+        t.tab->state()._setFocus(std::nullopt);
+        QCOMPARE(list->rowIds().size(), StaffList::firstRows);
+        QVERIFY(vektest::waitFor([&] { return !list->filling(); }));
+        QCOMPARE(list->rowIds().size(), 2000);
     }
 
     void countersOpenTheInbox()

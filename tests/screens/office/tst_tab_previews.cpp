@@ -392,7 +392,7 @@ private Q_SLOTS:
         QVERIFY(!scene->ticking());
         const int hidden = scene->paints();
         d.office.clock.advance(1000);
-        QTest::qWait(50);
+        QVERIFY(d.settle());
         QCOMPARE(scene->paints(), hidden);
         delete scene;
     }

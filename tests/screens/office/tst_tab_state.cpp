@@ -2,6 +2,7 @@
 // department step, the counters and the banner read from the store, and the feed toast's
 // timing on the manual clock.
 
+#include "crowd_office.h"
 #include "tab_kit.h"
 #include "test_registry.h"
 
@@ -159,6 +160,34 @@ private Q_SLOTS:
         QCOMPARE(litLabel, lit);
         const std::optional<OfficeBanner> b = officeBanner(s);
         QCOMPARE(b ? b->text : QString(), banner);
+    }
+
+    // An engine that lists more staff than the office shows: the banner says what is left out.
+    void staffLeftOutBanner_data()
+    {
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("2,000: not all have a desk")
+            << 2000 << "На схеме 141 из 2000 чел.: остальным не хватило мест в отделах. Все есть в «Списке».";
+        QTest::newRow("20,000: not all are kept")
+            << 20000 << "В офисе 20000 чел., здесь показаны первые 2000: на схеме 141, остальные — в «Списке».";
+    }
+    void staffLeftOutBanner()
+    {
+        QFETCH(int, listed);
+        QFETCH(QString, banner);
+        Office office;
+        VekStore &s = *office.store;
+        QVERIFY(!officeBanner(s)); // the usual office: everyone has a desk
+        s._applyMeta(vektest::crowdMeta(listed));
+        s._applyState(vektest::crowdState(listed));
+        std::optional<OfficeBanner> b = officeBanner(s);
+        QVERIFY(b && b->staffNote);
+        QCOMPARE(b->text, banner);
+        // The connection's banners come first.
+        s.conn = Conn::connecting;
+        b = officeBanner(s);
+        QVERIFY(b && !b->staffNote);
     }
 
     void sampleBannerFirst()

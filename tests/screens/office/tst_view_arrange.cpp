@@ -3,6 +3,7 @@
 
 #include "test_registry.h"
 #include "view_kit.h"
+#include "waits.h"
 
 #include "vek_office/core/records/furn_art.h"
 #include "vek_office/widgets/bottom_sheet.h"
@@ -203,7 +204,7 @@ private slots:
         rig.store()._applyMeta(meta);
         QTRY_VERIFY(engine == 0 || rig.office.engine.count("/api/furnish") == 1);
         if (toast.isEmpty()) {
-            inboxkit::Office::settle(100);
+            QVERIFY(rig.office.settle());
             QCOMPARE(rig.itemAt(1).x(), 4.0);
         } else {
             QTRY_COMPARE(inboxkit::Office::toastText(), toast);
@@ -220,7 +221,7 @@ private slots:
         auto *content = new QLabel("Обстановка");
         content->setMinimumHeight(200);
         vek::BottomSheet *sheet = vek::BottomSheet::open(&rig.window, content, {.title = {}, .maxShare = 0.62});
-        QTest::qWait(400);
+        QVERIFY(vektest::waitFor([&] { return vektest::animationsEnded(sheet); })); // risen
         bool closed = false;
         rig.store().furnishingDept = QStringLiteral("tumo");
         rig.store().closeFurnish = [&] { closed = true; };

@@ -8,6 +8,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <optional>
+
 using viewkit::ViewRig;
 using vek::TapHit;
 
@@ -133,12 +136,29 @@ private slots:
         rig.settle();
         Heard h;
         h.hook(*rig.view);
-        const QPointF at = screenOf(*rig.view, floor.x(), 0, floor.y());
-        const TapHit hit = vek::tapHit(rig.view->camera(), rig.store(), vek::StoreOffice(rig.store()),
-                                       vek::sceneState(), at, false, rig.view->focusDept());
-        if (hit.kind == TapHit::pet || hit.kind == TapHit::staff)
-            QSKIP("the pet or a desk stands there");
-        rig.view->tapAt(at, false);
+        // The point nearest the given one, in the same room (or outside them all), that the
+        // pet and the desks leave free: they stand where the clock and the seats put them.
+        const auto roomOf = [&](QPointF p) {
+            for (const auto &[id, d] : rig.store().depts)
+                if (d.contains(p))
+                    return d.id;
+            return QString();
+        };
+        std::optional<QPointF> at;
+        for (int ring = 0; ring <= 4 && !at; ++ring)
+            for (int dx = -ring; dx <= ring && !at; ++dx)
+                for (int dz = -ring; dz <= ring && !at; ++dz) {
+                    const QPointF p = floor + QPointF(dx, dz) * 0.5;
+                    if (std::max(std::abs(dx), std::abs(dz)) != ring || roomOf(p) != roomOf(floor))
+                        continue;
+                    const QPointF screen = screenOf(*rig.view, p.x(), 0, p.y());
+                    const TapHit hit = vek::tapHit(rig.view->camera(), rig.store(), vek::StoreOffice(rig.store()),
+                                                   vek::sceneState(), screen, false, rig.view->focusDept());
+                    if (hit.kind != TapHit::pet && hit.kind != TapHit::staff)
+                        at = screen;
+                }
+        QVERIFY2(at, "no free point near the one given");
+        rig.view->tapAt(*at, false);
         QCOMPARE(h.calls.value(0), heard);
     }
 

@@ -29,7 +29,7 @@ struct Pushed {
         box->addWidget(nav);
         nav->push(page);
         o.window.show();
-        Office::settle(20);
+        QVERIFY(o.settle());
     }
 };
 
@@ -42,7 +42,8 @@ inline vek::AlertDialog *dialogOn(Office &o)
     return dialog;
 }
 
-// Presses the button with that label on the dialog on top; false when there is none.
+// Presses the button with that label on the dialog on top and waits for what it set going;
+// false when there is no such button or the office does not settle.
 inline bool answer(Office &o, const QString &label)
 {
     vek::AlertDialog *dialog = dialogOn(o);
@@ -50,8 +51,7 @@ inline bool answer(Office &o, const QString &label)
     if (!button)
         return false;
     button->click();
-    Office::settle(20);
-    return true;
+    return o.settle();
 }
 
 // Deletes what was let go with deleteLater (pages rebuild parts of themselves that way).

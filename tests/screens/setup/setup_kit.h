@@ -7,6 +7,7 @@
 #include "async_wait.h"
 #include "fake_http.h"
 #include "manual_clock.h"
+#include "quiet.h"
 #include "temp_env.h"
 
 #include "vek_office/core/base/json_read.h"
@@ -158,6 +159,7 @@ struct Office {
 
     explicit Office(bool starter = false)
     {
+        vektest::RepliesWatch::start();
         vek::SecretStore::install(&secrets);
         prefs = std::make_unique<vek::Prefs>();
         store = std::make_unique<vek::VekStore>(*prefs);
@@ -202,7 +204,20 @@ struct Office {
         vek::ToastView *view = vek::Toast::visible();
         return view ? view->text() : QString();
     }
-    static void settle(int ms = 50) { QTest::qWait(ms); }
+    // Waits until every request sent so far is answered and handled (see quiet.h),
+    // and the store's coalesced change went out; false when patience runs out first.
+    [[nodiscard]] bool settle()
+    {
+        for (int round = 0; round < 20; ++round) {
+            if (!vektest::waitQuiet())
+                return false;
+            const quint64 told = store->changeCount();
+            store->flushChanges();
+            if (store->changeCount() == told)
+                return true;
+        }
+        return false;
+    }
 };
 
 inline QString saveShot(const QImage &shot, const QString &name)

@@ -54,7 +54,7 @@ struct Engine {
 
 bool settled(OnboardingPage &page)
 {
-    return vektest::waitFor([&] { return page.aiReady().has_value(); });
+    return vektest::waitFor([&] { return page.aiReady().has_value(); }) && vektest::waitQuiet();
 }
 
 QByteArray provider(bool installed, bool claude, bool signedIn = false)
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(vektest::waitFor([&] { return page.phase() == Phase::review; }));
         const int polls = *e.polls;
         e.o.clock.advance(20000);
-        Office::settle(100);
+        QVERIFY(e.o.settle());
         QCOMPARE(*e.polls, polls);
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(e.waitPolls(3));
         QVERIFY(vektest::waitFor([&] { return e.o.clock.nextIn() == 4000; })); // second failure: 4 s
         e.o.clock.advance(3999);
-        Office::settle();
+        QVERIFY(e.o.settle());
         QCOMPARE(*e.polls, 3);
         QCOMPARE(page.phase(), Phase::thinking);
         e.setOnboard("{\"status\":\"ready\",\"proposal\":{\"company\":\"Зерно\",\"director\":{\"name\":\"Таво\"},\"depts\":[]}}");
@@ -182,7 +182,10 @@ private Q_SLOTS:
         auto page = std::make_unique<OnboardingPage>(*e.o.store);
         QVERIFY(settled(*page));
         QCOMPARE(page->phase(), Phase::intro);
-        QCOMPARE(e.o.clock.pending(), 0);
+        const int checks = e.o.engine.count("/api/providers");
+        e.o.clock.advance(60000);
+        QVERIFY(e.o.settle());
+        QCOMPARE(e.o.engine.count("/api/providers"), checks);
         // A failure while the AI step shows keeps checking every 3 s.
         e.setProviders(provider(true, true));
         vektest::settle(page->checkAi());
@@ -195,7 +198,7 @@ private Q_SLOTS:
         page.reset();
         const int requests = e.o.engine.requests().size();
         e.o.clock.advance(60000);
-        Office::settle(100);
+        QVERIFY(e.o.settle());
         QCOMPARE(e.o.engine.requests().size(), requests);
     }
 
@@ -207,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(vektest::waitFor([&] { return page->phase() == Phase::thinking; }));
         page.reset();
         e.o.clock.advance(60000);
-        Office::settle(100);
+        QVERIFY(e.o.settle());
         QCOMPARE(*e.polls, 1);
     }
 
@@ -295,6 +298,27 @@ private Q_SLOTS:
         QTest::newRow("19") << QStringLiteral("  ") + QString(19, QChar(0x0436)) + QStringLiteral("  ") << false;
         QTest::newRow("20") << QStringLiteral(" ") + QString(20, QChar(0x0436)) + QStringLiteral("\n") << true;
     }
+    // A poll that left before the owner asked for a proposal answers "idle" after it: the
+    // page keeps thinking.
+    void olderPollKeepsThinking()
+    {
+        Engine e("{\"status\":\"idle\"}");
+        OnboardingPage page(*e.o.store);
+        QVERIFY(settled(page));
+        auto gate = std::make_shared<vektest::ReplyGate>();
+        vektest::Reply idle = vektest::Reply::json("{\"status\":\"idle\"}");
+        idle.gate = gate;
+        e.o.engine.route("GET", "/api/onboard", idle);
+        auto polling = page.refresh();
+        QVERIFY(e.o.engine.waitForRequests("/api/onboard", 2));
+        page.about()->setText(QString(20, QChar(0x0436)));
+        vektest::settle(page.propose());
+        QCOMPARE(page.phase(), Phase::thinking);
+        gate->open();
+        vektest::settle(std::move(polling));
+        QCOMPARE(page.phase(), Phase::thinking);
+    }
+
     void proposalNeedsTwentyCharacters()
     {
         QFETCH(QString, typed);

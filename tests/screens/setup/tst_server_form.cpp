@@ -89,7 +89,7 @@ private Q_SLOTS:
         ServerForm form(*o.store);
         form.urlField()->setText(QStringLiteral("http://127.0.0.1:4777@evil.example"));
         const int gen = o.store->gen;
-        vektest::settle(form.save(), 10000);
+        vektest::settle(form.save());
         QVERIFY(form.errorBox()->isVisibleTo(&form));
         QCOMPARE(form.errorText(), QStringLiteral("Адрес сервера: в адресе не должно быть имени и пароля перед «@»."));
         QCOMPARE(o.prefs->get(pref::server), QStringLiteral("http://mini.local:4777"));
@@ -100,7 +100,7 @@ private Q_SLOTS:
 
         form.urlField()->setText(QStringLiteral("mini.local"));
         form.url2Field()->setText(QStringLiteral("file:///etc/passwd"));
-        vektest::settle(form.save(), 10000);
+        vektest::settle(form.save());
         QCOMPARE(form.errorText(), QStringLiteral("Адрес вне дома: можно только адрес http:// или https://."));
         QTest::keyClick(form.url2Field(), Qt::Key_Backspace);
         QVERIFY(!form.errorBox()->isVisibleTo(&form));

@@ -31,10 +31,12 @@ namespace {
 
 // The settings page pushed on a navigator inside the office's window (the dialogs' host).
 struct Shown {
+    Office &office;
     Navigator *nav;
     SettingsPage *page;
 
     explicit Shown(Office &o)
+        : office(o)
     {
         auto *box = new QVBoxLayout(&o.window);
         box->setContentsMargins(0, 0, 0, 0);
@@ -43,14 +45,14 @@ struct Shown {
         page = new SettingsPage(*o.store);
         nav->push(page);
         o.window.show();
-        Office::settle(20);
+        QVERIFY(o.settle());
     }
 
     // A click on a widget of the page, scrolled into view first.
     void click(QWidget *widget) const
     {
         page->findChild<QScrollArea *>(QStringLiteral("scroll"))->ensureWidgetVisible(widget);
-        Office::settle(20);
+        QVERIFY(office.settle());
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 };
@@ -63,7 +65,7 @@ void mustAnswer(Office &o, const QString &label)
     QPushButton *button = dialog->button(label);
     QVERIFY2(button, qPrintable(label));
     button->click();
-    Office::settle(20);
+    QVERIFY(o.settle());
 }
 
 Json twoStaffMeta()
@@ -233,7 +235,7 @@ private Q_SLOTS:
         // Cancelling sends nothing.
         shown.page->clearChats();
         mustAnswer(o, QStringLiteral("Отмена"));
-        vektest::idle(50);
+        QVERIFY(o.settle());
         QCOMPARE(o.engine.count("/api/reset-all"), 0);
 
         shown.page->clearChats();
@@ -268,7 +270,7 @@ private Q_SLOTS:
         // The question comes first; "Отмена" sends nothing and the switch stays off.
         shown.click(sw);
         mustAnswer(o, QStringLiteral("Отмена"));
-        vektest::idle(50);
+        QVERIFY(o.settle());
         QCOMPARE(o.engine.count("/api/perms/auto"), 0);
         QVERIFY(!sw->isOn());
 

@@ -43,8 +43,6 @@ void staffed(Office &o)
     o.store->_applyMeta(meta);
 }
 
-const auto waitLoad = [](QWidget *) { QTest::qWait(400); };
-
 } // namespace
 
 class TestSettingsGallery : public QObject {
@@ -65,7 +63,8 @@ private Q_SLOTS:
                            {"runs", true}, {"note", "вход устарел"}, {"install", "https://example.com/codex"}}})}};
         o.engine.route("GET", "/api/providers", vektest::Reply::json(QByteArray::fromStdString(reply.dump())));
         QVERIFY(QFile::exists(galleryPicture(QStringLiteral("settings-providers.png"), 700,
-                                             [&](bool) { return new ConnectionsPage(*o.store); }, waitLoad)));
+                                             [&](bool) { return new ConnectionsPage(*o.store); })));
+        QVERIFY(o.engine.count("/api/providers") >= 4); // each of the four screens had its answer
         const Json claude{{"id", "claude"}, {"name", "Claude"}, {"app", "Claude Code"}, {"installed", false},
                           {"runs", true}, {"install", "https://example.com/claude"}};
         galleryPicture(QStringLiteral("settings-connect-sheet.png"), 800,
@@ -79,14 +78,14 @@ private Q_SLOTS:
         o.engine.route("GET", "/api/keys",
                        vektest::Reply::json("{\"keys\":[{\"id\":\"gemini\",\"name\":\"Gemini\",\"set\":true,\"tail\":\"x9Q2\"},"
                                             "{\"id\":\"suno\",\"name\":\"Suno\",\"set\":false,\"note\":\"Музыка для роликов\"}]}"));
-        galleryPicture(QStringLiteral("settings-keys.png"), 600, [&](bool) { return new KeysPage(*o.store); }, waitLoad);
+        galleryPicture(QStringLiteral("settings-keys.png"), 600, [&](bool) { return new KeysPage(*o.store); });
         const Json entry{{"id", "gemini"}, {"name", "Gemini"}, {"url", "https://aistudio.example/key"}};
         galleryPicture(QStringLiteral("settings-key-dialog.png"), 600, [&](bool) { return new KeysPage(*o.store); },
                        [&](QWidget *w) {
-                           QTest::qWait(300);
                            KeyForm::ask(w, *o.store, entry);
-                           QTest::qWait(300);
+                           QVERIFY(vektest::waitFor([w] { return w->window()->findChild<KeyForm *>(); }));
                        });
+        QVERIFY(o.engine.count("/api/keys") >= 8); // each of the eight screens had its keys
     }
 
     void perms()
@@ -105,7 +104,8 @@ private Q_SLOTS:
                      {"staff", {"Bash(ls:*)"}},
                      {"deny", {"rm -rf", "Bash(sudo:*)"}}}
                     .dump())));
-        galleryPicture(QStringLiteral("settings-perms.png"), 1100, [&](bool) { return new PermsPage(*o.store); }, waitLoad);
+        galleryPicture(QStringLiteral("settings-perms.png"), 1100, [&](bool) { return new PermsPage(*o.store); });
+        QVERIFY(o.engine.count("/api/perms") >= 4); // each of the four screens had its answer
     }
 
     void kits()
@@ -125,7 +125,8 @@ private Q_SLOTS:
             {"hired", Json::array({{{"id", "law"}, {"dept", "d"}, {"name", "Юристы"}, {"staff", {"x"}}}})},
             {"jobs", Json::array({{{"id", "ads"}, {"status", "running"}, {"step", 3}, {"total", 4}, {"text", "инструменты"}}})}};
         o.engine.route("GET", "/api/kits", vektest::Reply::json(QByteArray::fromStdString(reply.dump())));
-        galleryPicture(QStringLiteral("settings-kits.png"), 1000, [&](bool) { return new KitsPage(*o.store); }, waitLoad);
+        galleryPicture(QStringLiteral("settings-kits.png"), 1000, [&](bool) { return new KitsPage(*o.store); });
+        QVERIFY(o.engine.count("/api/kits") >= 4); // each of the four screens had its answer
     }
 
     void services()
@@ -144,7 +145,8 @@ private Q_SLOTS:
                            {"why", "Нужно отправить счёт клиенту до вечера"}, {"status", "pending"}};
         const Json doc{{"guides", guides}, {"requests", Json::array({request})}, {"checking", true}, {"error", "таймаут"}};
         o.engine.route("GET", "/api/setup", vektest::Reply::json(QByteArray::fromStdString(doc.dump())));
-        galleryPicture(QStringLiteral("settings-services.png"), 900, [&](bool) { return new SetupPage(*o.store); }, waitLoad);
+        galleryPicture(QStringLiteral("settings-services.png"), 900, [&](bool) { return new SetupPage(*o.store); });
+        QVERIFY(o.engine.count("/api/setup") >= 4); // each of the four screens had its answer
         galleryPicture(QStringLiteral("settings-guide-sheet.png"), 900, [&](bool) {
             auto *box = new QWidget;
             auto *column = new QVBoxLayout(box);

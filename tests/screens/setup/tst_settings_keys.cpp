@@ -167,7 +167,7 @@ private Q_SLOTS:
         } else if (!allowed) {
             // Even a save forced past the button sends nothing anywhere.
             settle(form->save());
-            Office::settle(100);
+            QVERIFY(o.settle());
             QVERIFY(!form->error().isEmpty());
             QVERIFY(!form->error().contains(QStringLiteral("sk-live")));
             QCOMPARE(o.engine.count("/api/keys"), 0);

@@ -157,7 +157,7 @@ private Q_SLOTS:
         QTRY_COMPARE(calls->load(), 3);
         QTRY_VERIFY(!page->repolling());
         o.clock.advance(KitsPage::repollMs * 3);
-        Office::settle(50);
+        QVERIFY(o.settle());
         QCOMPARE(calls->load(), 3);
     }
 

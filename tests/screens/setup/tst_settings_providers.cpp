@@ -267,7 +267,7 @@ private Q_SLOTS:
         QPointer<ConnectSheet> alive(sheet);
         o.engine.clearLog();
         // No check at opening; the owner's check names the login button.
-        Office::settle(50);
+        QVERIFY(o.settle());
         QCOMPARE(o.engine.count("/api/providers"), 0);
         sheet->findChild<QPushButton *>(QStringLiteral("check"))->click();
         QTRY_VERIFY(sheet->message().startsWith(QStringLiteral("Пока не вижу входа в Claude Code")));
@@ -275,7 +275,7 @@ private Q_SLOTS:
         // A quiet poll that finds nothing new keeps the message.
         o.clock.advance(ConnectSheet::pollMs);
         QTRY_COMPARE(o.engine.count("/api/providers"), 2);
-        Office::settle(30);
+        QVERIFY(o.settle());
         QVERIFY(sheet->message().startsWith(QStringLiteral("Пока не вижу")));
         // Signed in: the next poll clears it, says ready and closes 900 ms later.
         o.engine.route("GET", "/api/providers",
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(sheet->message().isEmpty());
         QVERIFY(!sheet->polling());
         o.clock.advance(ConnectSheet::closeMs - 1);
-        Office::settle(30);
+        QVERIFY(o.settle());
         QVERIFY(BottomSheet::topmost(&o.window));
         const int before = o.engine.count("/api/providers");
         o.clock.advance(1);
@@ -307,7 +307,7 @@ private Q_SLOTS:
         // A quiet poll keeps its failure to itself; the owner's check shows it.
         o.clock.advance(ConnectSheet::pollMs);
         QTRY_COMPARE(o.engine.count("/api/providers"), 1);
-        Office::settle(30);
+        QVERIFY(o.settle());
         QVERIFY(sheet.message().isEmpty());
         settle(sheet.check(false));
         QCOMPARE(sheet.message(), QStringLiteral("Не получилось спросить офис: сломался"));
@@ -341,7 +341,7 @@ private Q_SLOTS:
         QVERIFY(sheet.body()->findChild<BusyButton *>(QStringLiteral("install"))->busy());
         // The poll waits while the installation runs.
         o.clock.advance(ConnectSheet::pollMs);
-        Office::settle(30);
+        QVERIFY(o.settle());
         QCOMPARE(o.engine.count("/api/providers"), 0);
         o.clock.advance(2000);
         QVERIFY(vektest::waitFor([&] { return running.isReady(); }));

@@ -17,6 +17,7 @@
 
 #include <QBoxLayout>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QTest>
@@ -25,6 +26,15 @@ using namespace vek;
 using namespace setupkit;
 
 namespace {
+
+// Whether a label shown under root holds the text.
+bool shows(const QWidget *root, const QString &text)
+{
+    for (const QLabel *label : root->findChildren<QLabel *>())
+        if (label->isVisibleTo(root) && label->text().contains(text))
+            return true;
+    return false;
+}
 
 // The page background behind a card.
 class SetupBackdrop final : public QWidget {
@@ -49,10 +59,11 @@ private Q_SLOTS:
         }, [](QWidget *w) {
             auto *start = static_cast<ConnectPage *>(w)->start();
             start->install();
+            QVERIFY(vektest::waitFor([w] { return shows(w, QStringLiteral("Скачиваю Node.js")); }));
         });
         QVERIFY(QFile::exists(path));
         o.clock.advance(60'000);
-        QTest::qWait(50);
+        QVERIFY(o.settle());
     }
 
     void connectFailedWithForm()
@@ -133,7 +144,10 @@ private Q_SLOTS:
         galleryPicture(QStringLiteral("setup-onboarding-ai.png"), 760, [&](bool) { return new OnboardingPage(*o.store); }, ready);
         o.engine.route("GET", "/api/onboard", vektest::Reply::json("{\"status\":\"thinking\"}"));
         galleryPicture(QStringLiteral("setup-onboarding-thinking.png"), 500, [&](bool) { return new OnboardingPage(*o.store); },
-                       [](QWidget *) { QTest::qWait(50); });
+                       [](QWidget *w) {
+                           auto *page = static_cast<OnboardingPage *>(w);
+                           QVERIFY(vektest::waitFor([page] { return page->phase() == OnboardingPage::Phase::thinking; }));
+                       });
         const QByteArray offer =
             "{\"status\":\"ready\",\"history\":{\"chats\":12,\"folders\":3},\"proposal\":{\"company\":\"Кофейня «Зерно»\","
             "\"summary\":\"Утренние гости, Instagram и учёт закупок.\",\"director\":{\"name\":\"Таво\"},\"depts\":["
@@ -177,7 +191,7 @@ private Q_SLOTS:
         galleryPicture(QStringLiteral("settings-allow-all.png"), 700, [&](bool) { return new SettingsPage(*o.store); },
                        [](QWidget *w) {
                            static_cast<SettingsPage *>(w)->setAutoAllow(true);
-                           QTest::qWait(300);
+                           QVERIFY(vektest::waitFor([w] { return shows(w->window(), QStringLiteral("Разрешать всё без вопросов?")); }));
                        });
     }
 

@@ -126,7 +126,7 @@ private Q_SLOTS:
                                                 "\"installed\":true,\"signedIn\":true}]}"));
             o.engine.stream("POST", "/api/onboard/propose", vektest::Reply::Framing::chunked, 200, "application/json");
             OnboardingPage shown(*o.store);
-            QVERIFY(QTest::qWaitFor([&] { return shown.aiReady().has_value(); }, 3000));
+            QVERIFY(vektest::waitFor([&] { return shown.aiReady().has_value(); }));
             shown.about()->setText(QStringLiteral("Кофейня у дома: хочу больше постоянных гостей по утрам"));
             shown.propose();
             timeOut(o, "/api/onboard/propose");
@@ -139,7 +139,7 @@ private Q_SLOTS:
             ops.timesOut = true;
             ConnectPage shown(*o.store);
             ConnectStart *start = shown.start();
-            QVERIFY(QTest::qWaitFor([&] { return start->state().probed; }));
+            QVERIFY(vektest::waitFor([&] { return start->state().probed; }));
             vektest::settle(start->install());
             QVERIFY(start->state().error);
             QCOMPARE(*start->state().error, timeout);

@@ -3,9 +3,14 @@
 // Gallery pictures of this suite: a screen in both palettes side by side at a width,
 // saved under the build folder's gallery/.
 
+#include "picture_checks.h"
+#include "quiet.h"
+#include "waits.h"
+
 #include "vek_office/widgets/theme.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QTest>
@@ -16,8 +21,10 @@
 
 namespace gallerykit {
 
-// One screen per palette side by side at a width, after waitMs for loads to settle.
-inline QImage shoot(const std::function<QWidget *()> &make, int width, int height, int waitMs = 30)
+// One screen per palette side by side at a width, once its requests are answered and its
+// motions ended; a null picture (the reason told) when that does not come, or when the
+// picture is blank or cuts a label.
+inline QImage shoot(const std::function<QWidget *()> &make, int width, int height)
 {
     QWidget row;
     auto *box = new QHBoxLayout(&row);
@@ -35,8 +42,21 @@ inline QImage shoot(const std::function<QWidget *()> &make, int width, int heigh
     }
     row.resize(width * 2, height);
     row.show();
-    QTest::qWait(waitMs);
-    return row.grab().toImage();
+    if (!vektest::waitQuiet() || !vektest::waitFor([&] { return vektest::animationsEnded(&row); }) || !vektest::waitQuiet()) {
+        qWarning("gallery: the screen did not settle");
+        return {};
+    }
+    vektest::holdEndless(&row);
+    const QImage shot = row.grab().toImage();
+    if (vektest::blank(shot)) {
+        qWarning("gallery: the screen is blank");
+        return {};
+    }
+    if (const QStringList cut = vektest::clippedLabels(&row); !cut.isEmpty()) {
+        qWarning("gallery: cut labels: %s", qPrintable(cut.join(QStringLiteral("; "))));
+        return {};
+    }
+    return shot;
 }
 
 // Saves the picture as gallery/<name>; its path.
@@ -45,6 +65,9 @@ inline QString save(const QImage &shot, const QString &name)
     const QString folder = QStringLiteral(VEK_BUILD_DIR "/gallery");
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name;
+    QFile::remove(path); // a picture of an earlier run never stands for this one
+    if (shot.isNull())
+        return path;
     shot.save(path);
     qInfo("gallery: %s", qPrintable(path));
     return path;

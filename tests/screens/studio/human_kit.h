@@ -85,7 +85,7 @@ struct Desk {
     }
     vek::AlertDialog *alert() { return vek::AlertDialog::topmost(&office.window); }
     vek::BottomSheet *sheet() { return vek::BottomSheet::topmost(&office.window); }
-    static void settle(int ms = 50) { Office::settle(ms); }
+    [[nodiscard]] bool settle() { return office.settle(); }
     bool waitFor(const std::function<bool()> &done, int ms = vektest::patienceMs) { return vektest::pumpUntil(done, ms); }
     QString toastText() const { return Office::toastText(); }
 };

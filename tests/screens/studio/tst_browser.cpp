@@ -217,7 +217,7 @@ private Q_SLOTS:
         b.page->chooseTab(QStringLiteral("b"));
         slowFrame->open();
         QTRY_COMPARE(engine.count("/api/browser/frame"), 4); // b, after a's reply
-        b.desk.settle(100);
+        QVERIFY(b.desk.settle());
         QCOMPARE(b.page->framesTaken(), taken);
         QCOMPARE(b.page->shown(), QStringLiteral("spinner"));
         engine.route("GET", "/api/browser/frame", oneFrame("b", 0, frameReply(png(60, 20), 9)));
@@ -238,7 +238,7 @@ private Q_SLOTS:
         engine.route("GET", "/api/browser/frame", Reply::json(R"({"error":"gone"})", 410));
         b.desk.office.clock.advance(500);
         QTRY_COMPARE(engine.count("/api/browser/tabs"), tabLoads + 1);
-        b.desk.settle(200);
+        QVERIFY(b.desk.settle());
         QCOMPARE(engine.count("/api/browser/frame"), 9);
         b.desk.office.clock.advance(1'000);
         QTRY_COMPARE(engine.count("/api/browser/frame"), 10);
@@ -260,7 +260,7 @@ private Q_SLOTS:
     {
         Browsing b(tabsJson({{"a", ""}}));
         QTRY_COMPARE(b.desk.office.engine.count("/api/browser/frame"), 1);
-        b.desk.settle(300);
+        QVERIFY(b.desk.settle());
         QCOMPARE(b.desk.office.engine.count("/api/browser/frame"), 1);
         b.desk.office.clock.advance(500);
         QTRY_COMPARE(b.desk.office.engine.count("/api/browser/frame"), 2);
@@ -277,7 +277,7 @@ private Q_SLOTS:
         b.page->dragStart(QPointF(100, 50));
         b.page->dragBy(-10);
         b.page->dragBy(-20);
-        b.desk.settle();
+        QVERIFY(b.desk.settle());
         QCOMPARE(b.inputs().size(), 0);
         b.page->dragStart(QPointF(100, 50));
         b.page->dragBy(31);
@@ -354,7 +354,7 @@ private Q_SLOTS:
         b.page->addressField()->setText(typed);
         b.page->submitAddress();
         if (sent.isEmpty()) {
-            b.desk.settle();
+            QVERIFY(b.desk.settle());
             QCOMPARE(b.inputs().size(), 0);
             QCOMPARE(b.desk.toastText(), QStringLiteral("Офисный браузер открывает только адреса http:// и https://"));
             return;
@@ -394,7 +394,7 @@ private Q_SLOTS:
         vektest::FakeHttpServer &engine = b.desk.office.engine;
         QTRY_COMPARE(b.page->shown(), QStringLiteral("frame"));
         QTRY_COMPARE(engine.count("/api/browser/frame"), 2);
-        b.desk.settle(50);
+        QVERIFY(b.desk.settle());
         // Both answer only when the engine stops.
         const auto slow = std::make_shared<vektest::ReplyGate>();
         engine.route("GET", "/api/browser/frame", frameReply(png(40, 30), 2, slow));
@@ -404,7 +404,7 @@ private Q_SLOTS:
         const int tabsBefore = engine.count("/api/browser/tabs");
         for (int i = 0; i < 3; ++i) {
             b.desk.office.clock.advance(3'000);
-            b.desk.settle(50);
+            QVERIFY(b.desk.settle());
         }
         QCOMPARE(engine.count("/api/browser/tabs"), tabsBefore + 1);
         QCOMPARE(engine.count("/api/browser/frame"), 3);
@@ -426,7 +426,7 @@ private Q_SLOTS:
             // The reply was taken: the loop waits on the clock now.
             QTRY_COMPARE(b.page->framesTaken(), n);
             b.desk.office.clock.advance(899);
-            b.desk.settle(100);
+            QVERIFY(b.desk.settle());
             QCOMPARE(r.asked(frames).size(), n);
             b.desk.office.clock.advance(1);
             QTRY_COMPARE(r.asked(frames).size(), n + 1);
@@ -453,7 +453,7 @@ private Q_SLOTS:
         QTRY_COMPARE(r.asked(tabs).size(), tabLoads + 1);
         for (int i = 0; i < 2; ++i) {
             b.desk.office.clock.advance(3'000);
-            b.desk.settle(100);
+            QVERIFY(b.desk.settle());
         }
         QCOMPARE(r.asked(tabs).size(), tabLoads + 1);
         QCOMPARE(r.asked(frames).size(), 2);

@@ -196,7 +196,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->createButton(), Qt::LeftButton);
         HumanListPage::create(page, desk.store());
         QVERIFY(desk.waitFor([&] { return desk.nav->depth() == 2; }));
-        desk.settle(300);
+        QVERIFY(desk.settle());
         QCOMPARE(desk.office.engine.count("/api/human/draft"), 1);
         QVERIFY(page->createButton()->isEnabled());
     }

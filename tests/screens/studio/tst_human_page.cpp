@@ -144,7 +144,7 @@ private Q_SLOTS:
         p.page->button(QStringLiteral("Собрать пакет"))->click();
         QVERIFY(p.office.engine.waitForRequests("/api/human/update", 1));
         QVERIFY(p.waitFor([&] { return !p.page->busy(); }));
-        p.settle(100);
+        QVERIFY(p.settle());
         QCOMPARE(p.office.engine.count("/api/human/pack"), 0);
         QCOMPARE(p.toastText(), QStringLiteral("диск полон"));
         QCOMPARE(p.page->titleField()->text(), QStringLiteral("Другое"));
@@ -335,7 +335,7 @@ private Q_SLOTS:
         QVERIFY(p.office.engine.waitForRequests("/api/human/read", 1));
         for (int i = 0; i < 20; ++i)
             p.flush();
-        p.settle(300);
+        QVERIFY(p.settle());
         QCOMPARE(p.bodies(QStringLiteral("read")), QList<QByteArray>{"{\"id\":\"r1\"}"});
         QCOMPARE(p.page->readMarked(), 3);
         p.put({request(QStringLiteral("r1"), QStringLiteral("sent"), {{"unread", 0}})});
@@ -348,7 +348,7 @@ private Q_SLOTS:
         cancelled.put({request(QStringLiteral("c1"), QStringLiteral("cancelled"), {{"unread", 2}})});
         cancelled.open(QStringLiteral("c1"));
         cancelled.flush();
-        cancelled.settle(300);
+        QVERIFY(cancelled.settle());
         QCOMPARE(cancelled.office.engine.count("/api/human/read"), 0);
     }
 
@@ -446,7 +446,7 @@ private Q_SLOTS:
         p.page->button(QStringLiteral("Отменить заявку"))->click();
         QVERIFY(p.alert());
         p.alert()->button(QStringLiteral("Нет"))->click();
-        p.settle(100);
+        QVERIFY(p.settle());
         QCOMPARE(p.office.engine.count("/api/human/cancel"), 0);
         QCOMPARE(p.nav->depth(), 1);
         p.page->button(QStringLiteral("Отменить заявку"))->click();
@@ -461,7 +461,7 @@ private Q_SLOTS:
         paid.answer(QStringLiteral("paid"), Json{{"item", request(QStringLiteral("r2"), QStringLiteral("paid"))}});
         paid.page->button(QStringLiteral("Оплатил"))->click();
         paid.alert()->button(QStringLiteral("Нет"))->click();
-        paid.settle(100);
+        QVERIFY(paid.settle());
         QCOMPARE(paid.office.engine.count("/api/human/paid"), 0);
         paid.page->button(QStringLiteral("Оплатил"))->click();
         paid.alert()->button(QStringLiteral("Оплатил"))->click();
@@ -482,7 +482,7 @@ private Q_SLOTS:
         p.page->button(QStringLiteral("Вернуть"))->click();
         QVERIFY(p.office.engine.waitForRequests("/api/human/rework", 1));
         QVERIFY(p.waitFor([&] { return !p.page->busy(); }));
-        p.settle(50);
+        QVERIFY(p.settle());
         QCOMPARE(p.page->reworkField()->text(), QStringLiteral("Убрать логотип"));
         p.answer(QStringLiteral("rework"), Json{{"item", request(QStringLiteral("r1"), QStringLiteral("rework"))}});
         p.page->button(QStringLiteral("Вернуть"))->click();
@@ -504,7 +504,7 @@ private Q_SLOTS:
         // An unchanged page sends nothing.
         p.open();
         p.nav->pop();
-        p.settle(150);
+        QVERIFY(p.settle());
         QCOMPARE(p.office.engine.count("/api/human/update"), 1);
     }
 

@@ -154,7 +154,7 @@ private Q_SLOTS:
         p.card(QStringLiteral("p1"))->removeButton()->click();
         QVERIFY(p.alert());
         p.alert()->button(QStringLiteral("Отмена"))->click();
-        p.settle(100);
+        QVERIFY(p.settle());
         QCOMPARE(p.office.engine.count("/api/people/remove"), 0);
         p.card(QStringLiteral("p1"))->removeButton()->click();
         p.alert()->button(QStringLiteral("Убрать"))->click();

@@ -97,18 +97,18 @@ private Q_SLOTS:
         for (const auto &[width, tag] : {std::pair{390, "narrow"}, std::pair{820, "wide"}}) {
             for (int i = 0; i < 3; ++i) {
                 section.set(i);
-                QVERIFY(save(shoot([&] { return new StudioTab(desk.store(), section); }, width, 900, 300),
+                QVERIFY(save(shoot([&] { return new StudioTab(desk.store(), section); }, width, 900),
                              QStringLiteral("studio-tab%1-%2.png").arg(i).arg(QLatin1String(tag))));
             }
-            QVERIFY(save(shoot([&] { return new VideoPage(desk.store(), desk.store().videos[2]); }, width, 900, 300),
+            QVERIFY(save(shoot([&] { return new VideoPage(desk.store(), desk.store().videos[2]); }, width, 900),
                          QStringLiteral("studio-room-slides-%1.png").arg(QLatin1String(tag))));
             QVERIFY(save(shoot([&] {
                              auto *page = new VideoPage(desk.store(), desk.store().videos[0]);
                              page->addFrame(thumb(Qt::darkYellow));
                              return page;
-                         }, width, 900, 300),
+                         }, width, 900),
                          QStringLiteral("studio-room-video-%1.png").arg(QLatin1String(tag))));
-            QVERIFY(save(shoot([&] { return new HookSetPage(desk.store(), desk.store().hookSets().first().key); }, width, 700, 300),
+            QVERIFY(save(shoot([&] { return new HookSetPage(desk.store(), desk.store().hookSets().first().key); }, width, 700),
                          QStringLiteral("studio-hookset-%1.png").arg(QLatin1String(tag))));
         }
     }
@@ -173,7 +173,7 @@ private Q_SLOTS:
                                  auto *page = new BrowserPage(desk.store(), QStringLiteral("Аня"));
                                  page->setControlMode(control);
                                  return page;
-                             }, width, 760, 300),
+                             }, width, 760),
                              QStringLiteral("browser-%1-%2.png").arg(control ? "control" : "watch", tag)));
             }
         }

@@ -131,7 +131,7 @@ private Q_SLOTS:
                 == Json::parse(R"({"f":"a.mp4","status":"approved","note":"утверждено без публикации"})"));
         QCOMPARE(desk.store().videos.first().status, QStringLiteral("approved"));
         QCOMPARE(desk.office.engine.count("/api/ask"), 0);
-        desk.settle();
+        QVERIFY(desk.settle());
         quick = grid->tiles().first()->approval();
         QCOMPARE(quick->toolTip(), QStringLiteral("Утверждён · снять отметку"));
         QCOMPARE(quick->accessibleName(), QStringLiteral("Утверждён. Снять отметку"));
@@ -159,7 +159,7 @@ private Q_SLOTS:
         auto *grid = new VideoGrid(desk.store());
         desk.nav->push(grid);
         desk.office.window.resize(360, 700);
-        desk.settle();
+        QVERIFY(desk.settle());
         QVERIFY2(grid->minimumSizeHint().width() <= 360, qPrintable(QString::number(grid->minimumSizeHint().width())));
         QCOMPARE(grid->width(), 360);
         for (const ChoiceChip *chip : grid->findChildren<ChoiceChip *>())
@@ -176,16 +176,8 @@ private Q_SLOTS:
         for (int i = 0; i < 300; ++i)
             items.append(video(QStringLiteral("v%1.mp4").arg(i), QStringLiteral("Ролик %1").arg(i), {}, 100 * 60 + i));
         putVideos(desk, items);
-        // Every thumbnail request holds its time limit on the clock until it is answered:
-        // the counts below are read once the grid has none on its way.
-        const int alarms = desk.office.clock.pending();
-        const auto answered = [&] {
-            const bool done = vektest::waitFor([&] { return desk.office.clock.pending() == alarms; });
-            if (!done)
-                qWarning("still waiting: %d alarms of %d, next in %lld ms, %d thumbnails asked", desk.office.clock.pending(), alarms,
-                         desk.office.clock.nextIn(), desk.office.engine.count("/api/thumb"));
-            return done;
-        };
+        // The counts below are read once the grid has no thumbnail on its way.
+        const auto answered = [&] { return desk.settle(); };
         auto *grid = new VideoGrid(desk.store());
         desk.office.window.resize(820, 700);
         desk.nav->push(grid);
@@ -200,7 +192,6 @@ private Q_SLOTS:
         QVERIFY(answered());
         const int afterBottom = desk.office.engine.count("/api/thumb");
         scroll->verticalScrollBar()->setValue(0);
-        desk.settle(100);
         QVERIFY(answered());
         QCOMPARE(desk.office.engine.count("/api/thumb"), afterBottom);
 

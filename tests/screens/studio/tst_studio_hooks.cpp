@@ -58,7 +58,6 @@ private Q_SLOTS:
         QCOMPARE(list->rows()[1], QStringLiteral("Архив · 1 ▼"));
 
         const HookSet set = desk.store().hookSets().first();
-        const int alarms = desk.office.clock.pending();
         list->close(set);
         desk.office.changed();
         QCOMPARE(list->snackText(), QStringLiteral("«Кофе утром» — в архиве"));
@@ -66,9 +65,9 @@ private Q_SLOTS:
         // The closing is answered before the clock moves on: its time limit lives on the
         // same clock and would cut a request still on its way.
         QTRY_COMPARE(desk.office.engine.count("/api/hooks/done"), 1);
-        QTRY_COMPARE(desk.office.clock.pending(), alarms);
+        QVERIFY(desk.settle());
         desk.office.clock.advance(60'000);
-        desk.settle();
+        QVERIFY(desk.settle());
         QCOMPARE(list->snackText(), QStringLiteral("«Кофе утром» — в архиве")); // stays until dismissed
         list->setArchiveOpen(true);
         QCOMPARE(list->rows().size(), 4);

@@ -12,12 +12,12 @@
 #include "vek_office/core/engine/relay.h"
 #include "vek_office/screens/human/human_page.h"
 #include "vek_office/screens/media/markup_page.h"
+#include "vek_office/screens/studio/full_video_page.h"
 #include "vek_office/screens/studio/video_page.h"
 #include "vek_office/widgets/platform/qt_media_player.h"
 #include "vek_office/widgets/voice_text_field.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -78,6 +78,22 @@ struct RelayDesk {
         Relay::setDatabaseUrl(db.baseUrl());
         relay = std::make_shared<Relay>(kToken);
         desk.store().api = VekApi(VekApi::relayBase(), kToken, relay);
+    }
+    // Waits until every call sent over the relay is answered and its answer taken: the
+    // database holds no request for the engine and no answer for the app, and what the
+    // answers set going is over.
+    [[nodiscard]] bool settle()
+    {
+        const auto emptied = [&] { return !db.has(bot->path(QStringLiteral("req"))) && !db.has(bot->path(QStringLiteral("res"))); };
+        for (int round = 0; round < 50; ++round) {
+            if (!desk.settle())
+                return false;
+            if (emptied())
+                return true;
+            if (!vektest::waitFor(emptied))
+                return false;
+        }
+        return false;
     }
     ~RelayDesk()
     {
@@ -204,7 +220,7 @@ private Q_SLOTS:
         const int made = int(players.made.size());
         desk.office.clock.advance(15'000);
         QTRY_COMPARE(desk.office.engine.count("/api/videos"), 1);
-        desk.settle();
+        QVERIFY(desk.settle());
         QCOMPARE(built->media(), VideoPage::Media::building);
         desk.office.engine.route("GET", "/api/videos",
                                  Reply::json(QByteArray::fromStdString(Json::array({video("ready/b.mp4", "B")}).dump())));
@@ -212,7 +228,7 @@ private Q_SLOTS:
         QTRY_COMPARE(built->media(), VideoPage::Media::playing);
         QCOMPARE(int(players.made.size()), made + 1);
         desk.office.clock.advance(15'000);
-        desk.settle();
+        QVERIFY(desk.settle());
         QCOMPARE(desk.office.engine.count("/api/videos"), 2); // the timer stopped
     }
 
@@ -363,33 +379,24 @@ private Q_SLOTS:
         QCOMPARE(page->statusLine(), QStringLiteral("Готовлю ролик для просмотра…"));
         const QString longWait = QStringLiteral("Готовлю ролик для просмотра. Длинный выпуск занимает пару минут…");
         // Each poll waits 3 s on the clock before the next: the clock moves once a poll
-        // has been answered and nothing more comes.
-        int seen = 0;
-        QElapsedTimer quiet;
-        quiet.start();
-        QVERIFY(vektest::pumpUntil(
-            [&] {
-                if (page->statusLine() == longWait)
-                    return true;
-                if (const int polls = r.desk.office.engine.count("/api/lite"); polls != seen) {
-                    seen = polls;
-                    quiet.restart();
-                } else if (quiet.elapsed() > 150) {
-                    r.desk.office.clock.advance(3'000);
-                    quiet.restart();
-                }
-                return false;
-            }));
+        // has been answered and taken.
+        for (int poll = 0; poll < 20; ++poll) {
+            QVERIFY(r.settle());
+            if (page->statusLine() == longWait)
+                break;
+            r.desk.office.clock.advance(3'000);
+        }
+        QCOMPARE(page->statusLine(), longWait);
         QCOMPARE(r.desk.office.engine.count("/api/lite"), 6);
         QVERIFY(page->relayNote().contains(QStringLiteral("лёгком качестве")));
         r.desk.nav->pop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const int polls = r.desk.office.engine.count("/api/lite");
         r.desk.office.clock.advance(3'000);
-        r.desk.settle(200);
+        QVERIFY(r.settle());
         QVERIFY(r.desk.office.engine.count("/api/lite") <= polls + 1);
         r.desk.office.clock.advance(3'000);
-        r.desk.settle(200);
+        QVERIFY(r.settle());
         QVERIFY(r.desk.office.engine.count("/api/lite") <= polls + 1);
         QCOMPARE(r.desk.toastText(), QString());
         QVERIFY(players.made.isEmpty());
@@ -468,7 +475,7 @@ private Q_SLOTS:
         }
         QPointer<VideoPage> alive(page);
         QCoro::waitFor(page->set(status));
-        desk.settle();
+        QVERIFY(desk.settle());
 
         const QList<Json> reviews = bodies(desk, "/api/videos/review");
         if (sentNote == QLatin1String("-")) {
@@ -537,7 +544,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!markup->canvas()->image().isNull());
         QCOMPARE(markup->canvas()->image().pixelColor(0, 0), QColor(Qt::green));
         static_cast<ResultPage *>(desk.nav->top())->cancel();
-        desk.settle();
+        QVERIFY(desk.settle());
         QCOMPARE(slides->frames().size(), 0);
         QCOMPARE(slides->saveTooltip(), QStringLiteral("Скачать все 3 слайда в Фото"));
 

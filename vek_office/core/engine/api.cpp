@@ -2,6 +2,7 @@
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/base/json_parse.h"
+#include "vek_office/core/base/worker.h"
 #include "vek_office/core/engine/demo.h"
 #include "vek_office/core/engine/event_stream.h"
 #include "vek_office/core/engine/relay.h"
@@ -280,6 +281,10 @@ QString VekApi::thumbUrl(const QString &file) const
 // One HTTP exchange
 
 namespace {
+
+// Replies at least this large are decoded on a worker thread (half a megabyte takes a few
+// milliseconds).
+constexpr qsizetype kDecodeOnWorker = 512 * 1024;
 
 QString transportText(QNetworkReply::NetworkError error)
 {
@@ -653,12 +658,18 @@ struct VekApi::Ops {
     }
     static QNetworkAccessManager &http(const VekApi &api) { return *api.d->http; }
 
-    // Waits for the whole reply and decodes it.
+    // Waits for the whole reply and decodes it; a large one (an office of thousands of
+    // staff sends megabytes) off the UI thread, so the window keeps answering meanwhile.
     static QCoro::Task<Json> decoded(Exchange &ex)
     {
         co_await ex.until(Exchange::Until::finished);
         ex.checkTransport();
-        co_return decodeBody(ex.status(), ex.reply()->readAll());
+        const int status = ex.status();
+        QByteArray body = ex.reply()->readAll();
+        if (body.size() < kDecodeOnWorker)
+            co_return decodeBody(status, body);
+        auto decode = [status, body = std::move(body)] { return decodeBody(status, body); };
+        co_return co_await onWorker(std::move(decode));
     }
 
     static QCoro::Task<Json> viaRelay(VekApi api, QString method, QUrl url, qint64 timeoutMs, RelayPayload payload)

@@ -57,6 +57,9 @@ public:
     QString device() const { return m_device; }
     // The largest time stamp seen in a response record, 0 before the first.
     qint64 serverTime() const { return m_serverTime; }
+    // Whether this device's response stream is open or opening; false once it ended
+    // (the next call opens another).
+    bool listening() const { return m_resReady != nullptr; }
 
     // True when the engine's heartbeat is younger than three minutes. Never fails.
     QCoro::Task<bool> alive();

@@ -16,6 +16,8 @@ constexpr double kHeadStrip = 2.9;
 constexpr double kHeadX = 0.8;
 // The departments whose left wall carries a decor piece around z 4.5.
 constexpr WallRange kDecorWall{3.0, 6.0};
+// Rows of desks that never overlap: a desk is 2.15 deep, and seatsOk keeps 0.3 between two.
+constexpr double kApartRowPitch = 2.45;
 
 int ceilDiv(int a, int b)
 {
@@ -171,6 +173,45 @@ bool seatsOk(const QList<Seat> &list, const Zone &zone, double hw)
     return true;
 }
 
+namespace {
+
+// A count of desks along a side, from 1 to a bound that no floor reaches (a zone of any
+// size, also an absurd one, gives a product that fits an int).
+int countAlong(double v)
+{
+    return v >= 1 ? int(std::min(std::floor(v), 10000.0)) : 1;
+}
+
+// Rows that fit at the usual pitch, or squeezed no closer than pitch when that gives more.
+int rowsAtPitch(double d, double pitch)
+{
+    return std::max(countAlong((d - 5) / kRowPitch + 1), countAlong((d - 2.85) / pitch + 1));
+}
+
+int columnsSideBySide(double w, double hw)
+{
+    return countAlong(w / (2 * hw + 0.3));
+}
+
+} // namespace
+
+int seatCapacity(const Zone &zone, double hw)
+{
+    return columnsSideBySide(zone.w, hw) * rowsAtPitch(zone.d, kLeastRowPitch);
+}
+
+QList<Seat> seatsApart(int n, const Zone &zone, double hw, std::optional<WallRange> wall)
+{
+    // Rows no closer than kApartRowPitch give no overlap; a short head desk or a narrow zone
+    // may still fail the check, so fewer are tried until one passes.
+    for (int m = std::min(n, columnsSideBySide(zone.w, hw) * rowsAtPitch(zone.d, kApartRowPitch)); m > 1; --m) {
+        QList<Seat> list = seats(m, zone, hw, true, wall);
+        if (seatsOk(list, zone, hw))
+            return list;
+    }
+    return seats(std::min(n, 1), zone, hw, true, wall);
+}
+
 SeatPlan layoutOffice(const OrderedMap<Dept> &depts, const QList<Staff> &staff, const QSet<QString> &fired)
 {
     SeatPlan plan;
@@ -179,13 +220,17 @@ SeatPlan layoutOffice(const OrderedMap<Dept> &depts, const QList<Staff> &staff, 
         if (!fired.contains(s.id))
             members[s.dept].append(&s);
 
+    int left = kMostSeats;
     for (const auto &[id, dept] : depts) {
         const QList<const Staff *> people = members.value(id);
         if (people.isEmpty())
             continue;
         if (id == QLatin1String("dir")) {
-            for (const Staff *s : people)
-                plan.seats.insert(s->id, QPointF(dept.x + 4.6, dept.y + 3.4));
+            const int n = std::min({int(people.size()), kDirSeats, left});
+            for (int i = 0; i < n; ++i)
+                plan.seats.insert(people.at(i)->id, QPointF(dept.x + 4.6, dept.y + 3.4));
+            plan.unseated += int(people.size()) - n;
+            left -= n;
             continue;
         }
         bool boss = false;
@@ -201,15 +246,24 @@ SeatPlan layoutOffice(const OrderedMap<Dept> &depts, const QList<Staff> &staff, 
 
         const int n = int(people.size());
         const Zone work{dept.x, dept.y, dept.w - dept.stage, dept.h};
-        QList<Seat> list = seats(n, work, hw, true, wall);
-        if (dept.stage > 0 && !seatsOk(list, work, hw)) {
-            // The stage may be used when the staff do not fit beside it.
-            const Zone full = zoneOf(dept);
-            QList<Seat> wide = seats(n, full, hw, true, wall);
-            if (seatsOk(wide, full, hw))
-                list = std::move(wide);
+        QList<Seat> list;
+        if (n <= left) {
+            if (n <= seatCapacity(work, hw))
+                list = seats(n, work, hw, true, wall);
+            if (dept.stage > 0 && (list.isEmpty() || !seatsOk(list, work, hw))) {
+                // The stage may be used when the staff do not fit beside it.
+                const Zone full = zoneOf(dept);
+                QList<Seat> wide = seats(n, full, hw, true, wall);
+                if (seatsOk(wide, full, hw))
+                    list = std::move(wide);
+            }
         }
-        for (int i = 0; i < n; ++i) {
+        // More than the zone seats even squeezed: the first take desks that stand apart.
+        if (list.isEmpty())
+            list = seatsApart(std::min(n, left), work, hw, wall);
+        plan.unseated += n - int(list.size());
+        left -= int(list.size());
+        for (qsizetype i = 0; i < list.size(); ++i) {
             plan.seats.insert(people.at(i)->id, list.at(i).at);
             if (list.at(i).turned)
                 plan.turned.insert(people.at(i)->id);

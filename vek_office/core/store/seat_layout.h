@@ -25,6 +25,15 @@ namespace vek {
 inline constexpr double kDeskHw = 1.25;
 inline constexpr double kBossDeskHw = 1.6;
 
+// How many desks the floor takes. Rows squeezed into a zone too small for its staff keep at
+// least kLeastRowPitch apart: the chairs of a row then stay clear of the desks before them
+// (a desk reaches 1.3 in front of its seat, a chair 0.4 behind). The director's room seats
+// its first kDirSeats members at its one desk, and the whole floor at most kMostSeats: a
+// frame draws every seated member, and beyond that it no longer keeps up.
+inline constexpr double kLeastRowPitch = 1.7;
+inline constexpr int kDirSeats = 3;
+inline constexpr int kMostSeats = 300;
+
 struct Seat {
     QPointF at; // where the staff member sits
     bool turned = false;
@@ -56,15 +65,29 @@ QList<Seat> seats(int n, const Zone &zone, double hw, bool turn = true,
 // rows, and no two desks come closer than 0.3 (touching at that distance passes).
 bool seatsOk(const QList<Seat> &seats, const Zone &zone, double hw);
 
-// The seat of every seated staff member and the ids of the turned desks.
+// The most members seats() places in the zone: as many columns as desks fit side by side,
+// times the rows that fit when squeezed no closer than kLeastRowPitch.
+int seatCapacity(const Zone &zone, double hw);
+
+// Seats for at most n members of a zone that cannot seat them all: the most that seats()
+// places with no two desks overlapping (seatsOk holds), and one desk where none fits. Rows
+// are then never squeezed.
+QList<Seat> seatsApart(int n, const Zone &zone, double hw, std::optional<WallRange> wall = std::nullopt);
+
+// The seat of every seated staff member, the ids of the turned desks, and how many
+// unfired members of listed departments got no desk.
 struct SeatPlan {
     QHash<QString, QPointF> seats;
     QSet<QString> turned;
+    int unseated = 0;
 };
 
 // The whole office: each department's unfired staff in staff-list order take the seats of
 // its zone; manual seats stored in a member's furniture ("seat": {"x", "z", "t"}, relative
 // to the zone) then override the automatic ones. Staff of unknown departments get none.
+// A department whose zone cannot seat all its staff even squeezed (seatCapacity) seats the
+// first of them with their desks apart (seatsApart) and the rest get none; so do members
+// past the director's room's kDirSeats and past the floor's kMostSeats.
 SeatPlan layoutOffice(const OrderedMap<Dept> &depts, const QList<Staff> &staff, const QSet<QString> &fired);
 
 // The desk half-width of a staff member: boss size for the director, or when the member's

@@ -185,13 +185,21 @@ private:
     qint64 m_startMs = 0;
 };
 
+// The most staff members the store keeps: an engine may list any number, and every screen
+// that shows the staff (the list, the department card, the names page) and every frame of
+// the scene walks them all.
+inline constexpr int kStaffKept = 2000;
+
 // The meta document read in full, before any of it reaches the store.
 struct MetaDoc {
     Json style = Json::object();
     QStringList iconFiles;
     OrderedMap<DeptLevel> levels;
     OrderedMap<Dept> depts;
-    QList<Staff> staff; // only staff of listed departments
+    // Only staff of listed departments: the first kStaffKept in list order, and the
+    // director wherever it stands. The entries past them are not read.
+    QList<Staff> staff;
+    int staffLeftOut = 0; // members of listed departments past the kept ones
     QHash<QString, QList<QuickAction>> actions;
     QList<QuickAction> defaultActions;
     QString officeName;
@@ -205,6 +213,9 @@ struct MetaDoc {
 
     // Throws RecordError on a meta without "depts", "staff" or "actions" or with a bad record.
     static MetaDoc read(const Json &meta);
+    // The meta as the store keeps it: without the entries (staff, actions, avatars) of the
+    // members left out; the document itself when none was.
+    Json keptOf(const Json &meta) const;
 };
 
 // One agent's entry of the state document.
@@ -247,7 +258,9 @@ struct StateDoc {
     bool chatgpt = false;
     QList<AgentUpdate> agents;
 
-    static StateDoc read(const Json &state);
+    // keepAgent, when given, picks the entries of "agents" that are read; the others are
+    // passed over unread.
+    static StateDoc read(const Json &state, const std::function<bool(const QString &)> &keepAgent = {});
     // The visitor list of a value, or none when it is not a list; non-objects are skipped.
     static std::optional<QList<Visitor>> readVisitors(const Json *value);
     // A partner block, or none when it is not an object.
@@ -382,6 +395,11 @@ public:
     QSizeF size{41, 29};
     QHash<QString, QPointF> deskSeats;
     QSet<QString> turned;
+    // What the office leaves out of what the engine lists: members of listed departments
+    // past kStaffKept (not kept at all, nor their entries in the meta and their agent
+    // states), and unfired kept members who got no desk (in the lists, not in the scene).
+    int staffLeftOut = 0;
+    int unseated = 0;
     OrderedMap<AgentState> agents;
     QSet<QString> fired;
     QList<VekTask> tasks; // newest first
@@ -432,6 +450,8 @@ public:
     std::optional<Json> lastState;
     bool flushing = false;
     int retries = 0;
+    // Events of the current stream held until the state they follow is applied.
+    int heldEvents() const;
     // The last office meta applied, and its version (raised by every apply and edit).
     const Json &meta() const { return m_meta; }
     quint64 metaVersion() const { return m_metaVersion; }
@@ -926,6 +946,8 @@ private:
     // Documents
     void commitMeta(MetaDoc doc, Json meta);
     void commitState(StateDoc doc);
+    // The state without the agents that were not kept (while staff were left out).
+    Json keptState(const Json &state) const;
     void updateLimitNote();
     QCoro::Task<> _refreshIcons(QStringList names);
     QCoro::Task<bool> loadSticker(QString agentId, qint64 v);

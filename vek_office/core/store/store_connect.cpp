@@ -8,6 +8,7 @@
 #include "vek_office/core/base/latch.h"
 #include "vek_office/core/engine/demo.h"
 #include "vek_office/core/account/office_link.h"
+#include "vek_office/core/platform/heap.h"
 #include "vek_office/core/platform/secret_store.h"
 #include "vek_office/core/engine/relay.h"
 #include "vek_office/core/account/voice.h"
@@ -324,14 +325,14 @@ QCoro::Task<> VekStore::connect()
         if (stale(self, g))
             co_return;
         const VekApi client = api;
-        const Json meta = co_await client.get(QStringLiteral("/api/meta"), {}, kMetaMs);
+        Json shown = co_await client.get(QStringLiteral("/api/meta"), {}, kMetaMs);
         if (stale(self, g))
             co_return;
-        if (!meta.is_object())
+        if (!shown.is_object())
             throw NetError(QStringLiteral("описание офиса не объект"));
-        Json shown = meta;
         _keepSaving(shown);
         _applyMeta(shown);
+        shown = Json(); // the store keeps its own copy
         _outboxToChats();
         _loadIcons();
         _loadStickers();
@@ -343,6 +344,7 @@ QCoro::Task<> VekStore::connect()
         co_await loadState();
         if (stale(self, g))
             co_return;
+        returnFreeMemory(); // both documents read and dropped
         _releaseEvents(*stream);
         loadPerms();
         loadSetup();
@@ -476,6 +478,11 @@ void VekStore::newGeneration()
 {
     ++gen;
     endStream();
+}
+
+int VekStore::heldEvents() const
+{
+    return m_feed ? int(m_feed->held.size()) : 0;
 }
 
 void VekStore::endStream()

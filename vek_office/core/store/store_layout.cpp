@@ -16,6 +16,7 @@ void VekStore::_layout()
     SeatPlan plan = layoutOffice(depts, staff, fired);
     deskSeats = std::move(plan.seats);
     turned = std::move(plan.turned);
+    unseated = plan.unseated;
 }
 
 double VekStore::deskHw(const QString &staffId) const

@@ -6,6 +6,7 @@
 #include "vek_office/core/base/log.h"
 #include "vek_office/core/account/img_cache.h"
 #include "vek_office/core/account/office_cache.h"
+#include "vek_office/core/platform/heap.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -60,6 +61,13 @@ const QStringList &studioFeatures()
     static const QStringList features{QStringLiteral("studio"), QStringLiteral("trends"), QStringLiteral("feed"),
                                       QStringLiteral("appstats")};
     return features;
+}
+
+// Adds a member whose key the object does not hold yet, without looking for it (an
+// object's own search is linear: thousands of keys would take quadratic time).
+void addNewMember(Json &object, const std::string &key, Json value)
+{
+    object.get_ref<Json::object_t &>().Container::emplace_back(key, std::move(value));
 }
 
 // Decoded no larger than drawn: an icon fills a tile of a few dozen points.
@@ -128,18 +136,43 @@ MetaDoc MetaDoc::read(const Json &meta)
     const Json *staff = r.find("staff");
     if (!staff || !staff->is_array())
         r.fail("staff", "список сотрудников");
-    doc.staff.reserve(qsizetype(staff->size()));
+    // Past the kept members only the director is read; the others are counted by their
+    // department's text as it stands.
+    const QString directorId = r.has("director") ? r.textForm("director") : QStringLiteral("tavo");
+    const std::string directorText = toStd(directorId);
+    bool directorKept = false;
+    doc.staff.reserve(qsizetype(std::min(staff->size(), size_t(kStaffKept))));
     for (const Json &entry : *staff) {
+        if (doc.staff.size() >= kStaffKept) {
+            const Json *id = member(entry, "id");
+            if (directorKept || !id || *id != directorText) {
+                const Json *dept = member(entry, "dept");
+                if (!dept ? doc.depts.contains(QStringLiteral("dir"))
+                          : dept->is_string() && doc.depts.contains(toQString(dept->get_ref<const std::string &>())))
+                    ++doc.staffLeftOut;
+                continue;
+            }
+        }
         Staff member = Staff::fromJson(entry);
-        if (doc.depts.contains(member.dept))
-            doc.staff.append(std::move(member));
+        if (!doc.depts.contains(member.dept))
+            continue;
+        directorKept = directorKept || member.id == directorId;
+        doc.staff.append(std::move(member));
     }
+    // The ids of the members kept, while some were left out: records keyed by agent id
+    // are then kept for them only.
+    QSet<QString> kept;
+    if (doc.staffLeftOut > 0)
+        for (const Staff &member : std::as_const(doc.staff))
+            kept.insert(member.id);
+    const auto keeps = [&](const QString &id) { return doc.staffLeftOut == 0 || kept.contains(id); };
 
     const Json *actions = r.find("actions");
     if (!actions || !actions->is_object())
         r.fail("actions", "объект быстрых действий");
     for (auto it = actions->begin(); it != actions->end(); ++it)
-        doc.actions.insert(toQString(it.key()), actionList(it.value(), "Meta", "actions", QStringLiteral("action")));
+        if (const QString id = toQString(it.key()); keeps(id))
+            doc.actions.insert(id, actionList(it.value(), "Meta", "actions", QStringLiteral("action")));
     if (const Json *defaults = r.find("defaultActions"))
         doc.defaultActions = actionList(*defaults, "Meta", "defaultActions", QStringLiteral("action"));
 
@@ -165,9 +198,43 @@ MetaDoc MetaDoc::read(const Json &meta)
 
     if (const Json *avatars = r.find("avatars"); avatars && avatars->is_object()) {
         for (auto it = avatars->begin(); it != avatars->end(); ++it)
-            doc.stickers.insert(toQString(it.key()), Sticker::fromJson(it.value()));
+            if (const QString id = toQString(it.key()); keeps(id))
+                doc.stickers.insert(id, Sticker::fromJson(it.value()));
     }
     return doc;
+}
+
+Json MetaDoc::keptOf(const Json &meta) const
+{
+    if (staffLeftOut == 0)
+        return meta;
+    QSet<std::string> ids;
+    for (const Staff &member : staff)
+        ids.insert(toStd(member.id));
+    const auto keptEntries = [&](const Json &object) {
+        Json out = Json::object();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (ids.contains(it.key()))
+                addNewMember(out, it.key(), it.value());
+        return out;
+    };
+    // Key by key, so the document keeps its order.
+    Json out = Json::object();
+    for (auto it = meta.begin(); it != meta.end(); ++it) {
+        if (it.key() == "staff" && it.value().is_array()) {
+            Json list = Json::array();
+            for (const Json &entry : it.value())
+                if (const Json *id = member(entry, "id");
+                    id && id->is_string() && ids.contains(id->get_ref<const std::string &>()))
+                    list.push_back(entry);
+            addNewMember(out, it.key(), std::move(list));
+        } else if ((it.key() == "actions" || it.key() == "avatars") && it.value().is_object()) {
+            addNewMember(out, it.key(), keptEntries(it.value()));
+        } else {
+            addNewMember(out, it.key(), it.value());
+        }
+    }
+    return out;
 }
 
 std::optional<QList<Visitor>> StateDoc::readVisitors(const Json *value)
@@ -193,7 +260,7 @@ std::optional<StateDoc::Partners> StateDoc::readPartners(const Json &block)
     return partners;
 }
 
-StateDoc StateDoc::read(const Json &state)
+StateDoc StateDoc::read(const Json &state, const std::function<bool(const QString &)> &keepAgent)
 {
     const JsonReader r(state, "State");
     StateDoc doc;
@@ -222,11 +289,14 @@ StateDoc StateDoc::read(const Json &state)
 
     if (const auto agents = r.object("agents")) {
         const Json &all = agents->json();
-        doc.agents.reserve(qsizetype(all.size()));
+        if (!keepAgent)
+            doc.agents.reserve(qsizetype(all.size()));
         for (auto it = all.begin(); it != all.end(); ++it) {
-            const JsonReader a(it.value(), "AgentState");
             AgentUpdate u;
             u.id = toQString(it.key());
+            if (keepAgent && !keepAgent(u.id))
+                continue;
+            const JsonReader a(it.value(), "AgentState");
             u.status = a.text("status", QStringLiteral("idle"));
             if (const Json *activity = a.find("activity")) {
                 const QString text = textFormOf(*activity);
@@ -263,7 +333,8 @@ StateDoc StateDoc::read(const Json &state)
 void VekStore::_applyMeta(const Json &meta)
 {
     MetaDoc doc = MetaDoc::read(meta);
-    commitMeta(std::move(doc), meta);
+    Json kept = doc.keptOf(meta);
+    commitMeta(std::move(doc), std::move(kept));
 }
 
 void VekStore::commitMeta(MetaDoc doc, Json meta)
@@ -287,6 +358,7 @@ void VekStore::commitMeta(MetaDoc doc, Json meta)
     starter = doc.starter;
     if (doc.size)
         size = *doc.size;
+    staffLeftOut = doc.staffLeftOut;
 
     for (const Staff &member : std::as_const(staff))
         agent(member.id);
@@ -307,7 +379,9 @@ void VekStore::commitMeta(MetaDoc doc, Json meta)
 
 void VekStore::_applyState(const Json &state)
 {
-    commitState(StateDoc::read(state));
+    // An office that lists more staff than are kept: the others' states are not read.
+    const auto kept = [this](const QString &id) { return staffById(id) || agents.contains(id); };
+    commitState(StateDoc::read(state, staffLeftOut > 0 ? std::function<bool(const QString &)>(kept) : nullptr));
 }
 
 void VekStore::commitState(StateDoc doc)
@@ -339,6 +413,9 @@ void VekStore::commitState(StateDoc doc)
     chatgpt = doc.chatgpt;
 
     for (AgentUpdate &u : doc.agents) {
+        // An office that lists more staff than are kept: the others' states are not kept.
+        if (staffLeftOut > 0 && !staffById(u.id) && !agents.contains(u.id))
+            continue;
         AgentState &s = agent(u.id);
         if (s.status != u.status)
             s.activity.clear();
@@ -356,6 +433,23 @@ void VekStore::commitState(StateDoc doc)
     }
     hookSetCache.reset();
     updateLimitNote();
+}
+
+Json VekStore::keptState(const Json &state) const
+{
+    Json out = Json::object();
+    for (auto it = state.begin(); it != state.end(); ++it) {
+        if (it.key() != "agents" || !it.value().is_object()) {
+            addNewMember(out, it.key(), it.value());
+            continue;
+        }
+        Json kept = Json::object();
+        for (auto agent = it.value().begin(); agent != it.value().end(); ++agent)
+            if (agents.contains(toQString(agent.key())))
+                addNewMember(kept, agent.key(), agent.value());
+        addNewMember(out, it.key(), std::move(kept));
+    }
+    return out;
 }
 
 void VekStore::updateLimitNote()
@@ -466,9 +560,9 @@ QCoro::Task<> VekStore::loadState()
         throw NetError(QStringLiteral("состояние офиса не объект"));
     _applyState(state);
     if (!isDemo()) {
-        lastState = state;
+        lastState = staffLeftOut > 0 ? keptState(state) : state;
         if (!m_meta.empty())
-            _saveCache(m_meta, state);
+            _saveCache(m_meta, lastState);
     }
 }
 
@@ -478,17 +572,18 @@ QCoro::Task<> VekStore::_reloadMeta()
     const int g = gen;
     try {
         const VekApi client = api;
-        const Json meta = co_await client.get(QStringLiteral("/api/meta"), {}, 6000);
+        Json shown = co_await client.get(QStringLiteral("/api/meta"), {}, 6000);
         if (stale(self, g))
             co_return;
-        if (!meta.is_object())
+        if (!shown.is_object())
             co_return;
-        Json shown = meta;
         _keepSaving(shown);
         _applyMeta(shown);
+        shown = Json(); // the store keeps its own copy
         co_await loadState();
         if (!self)
             co_return;
+        returnFreeMemory(); // both documents read and dropped
         notify();
         _loadIcons();
         _loadStickers();
@@ -552,7 +647,8 @@ QCoro::Task<> VekStore::_loadCache()
         std::optional<StateDoc> state;
         if (const auto stateIt = entry->find("state"); stateIt != entry->end() && stateIt->is_object())
             state = StateDoc::read(*stateIt);
-        commitMeta(std::move(meta), *metaIt);
+        Json kept = meta.keptOf(*metaIt);
+        commitMeta(std::move(meta), std::move(kept));
         if (state)
             commitState(std::move(*state));
     } catch (const RecordError &) {
@@ -695,8 +791,10 @@ QCoro::Task<> VekStore::_loadStickers()
 {
     QPointer<VekStore> self(this);
     std::vector<QCoro::Task<bool>> loads;
+    // While some members have no desk, only the seated ones' pictures are loaded: the
+    // scene draws no other, and a picture takes up to a megabyte.
     for (const auto &[id, sticker] : stickers)
-        if (!stickerImages.contains(id))
+        if (!stickerImages.contains(id) && (unseated == 0 || deskSeats.contains(id)))
             loads.push_back(loadSticker(id, sticker.v));
     if (loads.empty())
         co_return;

@@ -11,6 +11,9 @@
 // are laid out first, the rest are measured in small slices while the app is idle, and a
 // change of height above the view never moves what is shown. Pictures and file cards are
 // child widgets, made only for rows that come into view and kept with their row's key.
+//
+// ChatRowBuilder (chat_row_builder.h) lays a row out; chat_log_pointer.cpp holds what the
+// pointer and the keys do: clicks, the long press that copies, selecting and copying text.
 
 #include "vek_office/core/records/models.h"
 #include "vek_office/screens/chat/chat_rows.h"
@@ -208,10 +211,8 @@ private:
     bool dark() const;
     QString layoutKey(int row) const;
     bool volatileRow(int row) const;
+    // Lays the row out (chat_row_builder.h).
     std::shared_ptr<RowLayout> build(int row) const;
-    void buildSteps(RowLayout &out, int forward, bool running, int width) const;
-    void buildOwner(RowLayout &out, const ChatRow &row, const LogEntry &line, int width) const;
-    void buildAgent(RowLayout &out, const LogEntry &line, int width) const;
     int estimate(int row) const;
     void ensureLayout(int row);
     void relayoutAll();

@@ -292,4 +292,28 @@ bool CardShelf::eventFilter(QObject *watched, QEvent *event)
     return QScrollArea::eventFilter(watched, event);
 }
 
+void ChatStrip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), VekTheme::vek(this).surface2);
+}
+
+QToolButton *chatIconButton(IconData icon, const QString &tip, QWidget *parent, int size)
+{
+    auto *button = new QToolButton(parent);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setIconSize(QSize(22, 22));
+    button->setFixedSize(size, size);
+    button->setAutoRaise(true);
+    VekTheme::follow(button, [button, icon] {
+        // A disabled button (while a send uploads) shows its icon faint, not in ink.
+        const VekColors &c = VekTheme::vek(button);
+        QIcon shown(AppIcon::pixmap(icon, 22, c.ink));
+        shown.addPixmap(AppIcon::pixmap(icon, 22, lerp(c.muted, c.surface, 0.35)), QIcon::Disabled);
+        button->setIcon(shown);
+    });
+    return button;
+}
+
 } // namespace vek

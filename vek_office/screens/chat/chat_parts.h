@@ -1,7 +1,10 @@
 #pragma once
 
 // The chat's small parts: the composer's growing text field, the spinner, the dictation
-// bar and the shelf of cards above the composer.
+// bar, the shelf of cards above the composer, the strip on the raised surface and the
+// chat's icon buttons.
+
+#include "vek_office/gui/icons.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -116,5 +119,18 @@ private:
     QWidget *m_page;
     double m_share;
 };
+
+// A strip on the raised surface.
+class ChatStrip final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A square icon button of the chat (header, composer): the icon in ink, faint while the
+// button is disabled.
+QToolButton *chatIconButton(IconData icon, const QString &tip, QWidget *parent, int size = 40);
 
 } // namespace vek

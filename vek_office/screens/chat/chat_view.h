@@ -4,13 +4,17 @@
 // requests that wait for the owner, the agent's status strips and the composer, with
 // pictures, a file and dictation. A view is bound to one agent for its whole life:
 // another agent gets a fresh view (a new load, an empty composer, nothing unfolded).
+//
+// The view holds what the owner is composing and does the work; its parts show it: the
+// header (chat_header.h), the log (chat_log.h), the quick chips (chat_chip_row.h) and the
+// composer (chat_composer.h).
 
 #include "vek_office/core/records/models.h"
+#include "vek_office/screens/chat/chat_composer.h"
 #include "vek_office/screens/chat/open_chat.h"
 #include "vek_office/screens/store_view.h"
 #include "vek_office/widgets/platform/pickers.h"
 
-#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
@@ -23,35 +27,21 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
 class QStackedWidget;
-class QToolButton;
 class QVBoxLayout;
-class QHBoxLayout;
-class QScrollArea;
 
 namespace vek {
 
+class CardShelf;
+class ChatChipRow;
+class ChatHeader;
 class ChatLog;
+class ComposerField;
 class ContextBar;
-class StaffAvatar;
-class TextNotifier;
-class Voice;
-class VoiceBar;
-class PicStrip;
 class RecentPhoto;
 class RecentPhotoChip;
-class ComposerField;
-class CardShelf;
-
-// The attached file: its name, its path on this computer and its size in bytes.
-struct AttachedFile {
-    QString name;
-    QString path;
-    qint64 size = 0;
-    friend bool operator==(const AttachedFile &, const AttachedFile &) = default;
-};
+class Voice;
+class VoiceBar;
 
 class ChatView final : public QWidget, public StoreView {
     Q_OBJECT
@@ -112,7 +102,7 @@ public:
     // Takes the offered newest picture into the message and opens it for marks.
     QCoro::Task<> addRecent();
     RecentPhoto *photo() const { return m_photo; }
-    RecentPhotoChip *photoChip() const { return m_photoChip; }
+    RecentPhotoChip *photoChip() const;
     QCoro::Task<> markPicture(int index);
     void removePicture(int index);
     void zoomPicture(const QString &markerPath);
@@ -135,8 +125,17 @@ private:
     // runs or the view went away meanwhile.
     QCoro::Task<std::optional<QString>> stopListening();
 
+    // The builders of the constructor, top to bottom.
     QWidget *buildHeader(bool asPage);
-    QWidget *buildComposer();
+    QWidget *buildLog(QWidget *page);
+    QWidget *buildWorkingStrip(QWidget *page);
+    QWidget *buildCardShelf(QWidget *page);
+    QWidget *buildErrorStrip(QWidget *page);
+    QWidget *buildChipRow(QWidget *page);
+    // The fired note, the dictation bar and the composer.
+    void buildBottom(QWidget *page, QVBoxLayout *column);
+    void followVoice();
+
     void refreshHeader(const Staff &member, const AgentState &state, bool fired);
     void refreshLog(bool fired);
     void refreshEmpty(const Staff &member);
@@ -172,21 +171,13 @@ private:
     bool m_seenRunning = false;
     bool m_seenUnsaved = false;
     QString m_emptySignature;
-    QString m_shownStaff;
-    QColor m_statusTone;
-    QString m_chipSignature;
     QStringList m_cardOrder;
     QHash<QString, QPointer<QWidget>> m_cards;
     Voice *m_voice;
 
     // widgets
     QStackedWidget *m_pages;
-    QWidget *m_headerBack = nullptr;
-    StaffAvatar *m_avatar = nullptr;
-    QLabel *m_name;
-    QLabel *m_status;
-    QWidget *m_modelChip = nullptr;
-    QToolButton *m_menuButton;
+    ChatHeader *m_header;
     ContextBar *m_context;
     QWidget *m_rule;
     QStackedWidget *m_logArea;
@@ -199,25 +190,14 @@ private:
     QWidget *m_cardsBox;
     CardShelf *m_cardShelf;
     QWidget *m_errorStrip;
-    QScrollArea *m_chipScroll;
-    QHBoxLayout *m_chipRow;
+    ChatChipRow *m_chipRow;
     RecentPhoto *m_photo;
-    RecentPhotoChip *m_photoChip;
     bool m_chipsWanted = false;
     bool m_fired = false;
     QLabel *m_firedNote;
     VoiceBar *m_voiceBar;
-    QWidget *m_composerBox;
-    PicStrip *m_picStrip;
-    QWidget *m_fileChip;
-    QLabel *m_fileName;
-    QLabel *m_fileSize;
-    QProgressBar *m_fileProgress;
-    QToolButton *m_fileRemove;
-    QToolButton *m_attachButton;
-    ComposerField *m_input;
-    QToolButton *m_micButton;
-    QToolButton *m_sendButton;
+    ChatComposer *m_composer;
+    ComposerField *m_input; // the composer's field
 };
 
 } // namespace vek

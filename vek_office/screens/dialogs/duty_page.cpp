@@ -68,13 +68,38 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     m_title = frame.title;
     frame.layout->addWidget(m_stack, 1);
 
-    // Loading.
+    m_stack->addWidget(buildLoading());
+    m_stack->addWidget(buildError());
+    m_stack->addWidget(buildEditor());
+
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        limitLength();
+        fitEditor();
+        applyState();
+    });
+    // Wrapped lines count too: the field is measured again whenever its layout changes.
+    connect(m_editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { fitEditor(); });
+    connect(m_revert, &QPushButton::clicked, this, &DutyPage::revert);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+
+    followStore(this);
+    applyState();
+    fitEditor();
+    load();
+}
+
+QWidget *DutyPage::buildLoading()
+{
     auto *loading = new QWidget;
     auto *loadingBox = new QVBoxLayout(loading);
     loadingBox->addWidget(new Spinner(36, 3), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
+    return loading;
+}
 
-    // A failed load: the failure alone.
+// A failed load: the failure alone.
+QWidget *DutyPage::buildError()
+{
     m_errorLabel->setObjectName(QStringLiteral("error"));
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
@@ -82,9 +107,12 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     m_errorLabel->setContentsMargins(24, 24, 24, 24);
     m_errorLabel->setFont(nunito(15, 600));
     VekTheme::follow(m_errorLabel, [this] { VekTheme::setTextColor(m_errorLabel, VekTheme::vek(this).muted); });
-    m_stack->addWidget(m_errorLabel);
+    return m_errorLabel;
+}
 
-    // The editor.
+// The explanation, the field with its counter, the buttons and the complete text.
+QWidget *DutyPage::buildEditor()
+{
     auto *editor = new QWidget;
     QVBoxLayout *list =
         buildPageFrame(editor, QString(), {FrameLook::Bar::none, FrameLook::Column::centred, columnWidth}).column;
@@ -110,6 +138,15 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     VekTheme::follow(m_counter, [this] { VekTheme::setTextColor(m_counter, VekTheme::vek(this).muted); });
     list->addWidget(m_counter, 0, Qt::AlignRight);
 
+    list->addLayout(buildButtons());
+    list->addWidget(new VekCard(buildFullCard()));
+    list->addStretch(1);
+    return editor;
+}
+
+// "Вернуть как было", the saving spinner and "Сохранить".
+QHBoxLayout *DutyPage::buildButtons()
+{
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_revert->setObjectName(QStringLiteral("revert"));
@@ -132,9 +169,12 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
     m_saveSpinner->setObjectName(QStringLiteral("saving"));
     buttons->addWidget(m_saveSpinner, 0, Qt::AlignVCenter);
     buttons->addWidget(m_save);
-    list->addLayout(buttons);
+    return buttons;
+}
 
-    // The complete text, folded at first.
+// The complete text under a header that folds and unfolds it, folded at first.
+QWidget *DutyPage::buildFullCard()
+{
     auto *cardBody = new QWidget;
     auto *cardColumn = new QVBoxLayout(cardBody);
     cardColumn->setContentsMargins(0, 0, 0, 0);
@@ -167,26 +207,7 @@ DutyPage::DutyPage(VekStore &store, const QString &agentId, QWidget *parent)
         VekTheme::setTextColor(m_card, m_showFull ? c.ink : c.muted);
     });
     cardColumn->addWidget(m_card);
-    list->addWidget(new VekCard(cardBody));
-    list->addStretch(1);
-
-    m_stack->addWidget(editor);
-
-    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
-        limitLength();
-        fitEditor();
-        applyState();
-    });
-    // Wrapped lines count too: the field is measured again whenever its layout changes.
-    connect(m_editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { fitEditor(); });
-    connect(m_revert, &QPushButton::clicked, this, &DutyPage::revert);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-
-    followStore(this);
-    applyState();
-    fitEditor();
-    load();
+    return cardBody;
 }
 
 bool DutyPage::changed() const

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <qcorotask.h>
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -65,6 +66,12 @@ protected:
     void refresh() override;
 
 private:
+    // The builders of the constructor: the stack's pages, the editor's buttons and card.
+    QWidget *buildLoading();
+    QWidget *buildError();
+    QWidget *buildEditor();
+    QHBoxLayout *buildButtons();
+    QWidget *buildFullCard();
     QCoro::Task<> load();
     void applyState();
     void fitEditor();

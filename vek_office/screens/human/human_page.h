@@ -12,6 +12,11 @@
 // nine editors are made once and filled once from the first version of the request it
 // sees; later versions change the texts, ticks and sections around them, never what the
 // owner typed.
+//
+// The page composes a section per stage, each a widget of its own that places the page's
+// editors and asks the page to act: the form (human_form.h), waiting for the executor
+// (human_waiting.h), the review (human_review.h), the closed request (human_closed.h) and
+// the conversation (human_chat.h).
 
 #include "vek_office/core/base/json_read.h"
 #include "vek_office/core/records/human_texts.h"
@@ -28,32 +33,21 @@
 
 class QAbstractButton;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 
 namespace vek {
 
-class ClampText;
 class ElidedLabel;
 class EmptyState;
-class HumanPill;
-class Md;
-class Spinner;
-class TintCard;
-class VoiceTextField;
-class WrapRow;
-struct PageFrame;
-
-// A section label in bold muted type with an optional smaller second line.
-class HumanSectionLabel;
-// A label over a selectable text; hidden while the text is blank.
-class HumanReadBlock;
-// The message for the executor with its copy, folder and archive buttons.
+class HumanChatSection;
+class HumanClosedSection;
+class HumanFormSection;
 class HumanMessageCard;
-// The owner's and the executor's messages.
-class HumanChatList;
+class HumanPill;
+class HumanReviewSection;
+class HumanWaitingSection;
+class VoiceTextField;
 
 class HumanRequestPage final : public QWidget, public StoreView {
     Q_OBJECT
@@ -74,7 +68,7 @@ public:
     bool dirty() const;
     bool busy() const { return m_busy; }
     bool filled() const { return m_filled; }
-    int readMarked() const { return m_readMarked; }
+    int readMarked() const;
     const QList<HumanFile> &files() const { return m_files; }
     const QString &personId() const { return m_personId; }
 
@@ -122,37 +116,33 @@ public:
     // Chooses a person as a tap on their chip does.
     void choosePerson(const QString &personId);
 
+    // What the sections ask of the page.
+    // The message card of the form and of the waiting section.
+    HumanMessageCard *messageCard();
+    // A button of a section that is disabled while an operation runs.
+    void holdWhileBusy(QPushButton *button);
+    void copyMessage(const QString &text);
+    // Asks, then cancels the request; the form closes the page after it.
+    void confirmCancel(bool closeAfter);
+    // Asks, then marks the request paid.
+    void confirmPaid();
+
 protected:
     void refresh() override;
 
 private:
     void build();
-    QWidget *buildForm();
-    QWidget *buildWaiting();
-    QWidget *buildReview();
-    QWidget *buildClosed();
-    QWidget *buildChat();
-    // The message card of the form and of the waiting section.
-    HumanMessageCard *messageCard();
 
     void fill(const HumanRequest &request);
     // Takes the files of a reply, with the ticks changed since the request left (tick
     // number since) put back on top.
     void takeFiles(const HumanRequest &request, int since);
+    // The owner ticked a file of the package on or off.
+    void tickFile(const QString &path, bool on);
     void setBusy(bool busy);
     void say(const QString &text);
-    void copyMessage(const QString &text);
-    void confirmCancel(bool closeAfter);
-    void confirmPaid();
 
     void refreshHead(const HumanRequest &request);
-    void refreshForm(const HumanRequest &request);
-    void refreshPeople();
-    void refreshFiles();
-    void refreshWaiting(const HumanRequest &request);
-    void refreshReview(const HumanRequest &request);
-    void refreshClosed(const HumanRequest &request);
-    void refreshChat(const HumanRequest &request);
 
     QString m_id;
     // The typing.
@@ -178,8 +168,6 @@ private:
     int m_updates = 0; // updates and packs on their way
     bool m_busy = false;
     bool m_filled = false;
-    int m_readMarked = 0;
-    bool m_readQueued = false;
     QString m_shownStatus;
 
     // The frame.
@@ -190,64 +178,13 @@ private:
     ElidedLabel *m_head = nullptr;
     QList<QPushButton *> m_sending; // disabled while busy
 
-    // The form.
-    QWidget *m_form = nullptr;
-    QLabel *m_askedLine = nullptr;
-    WrapRow *m_chips = nullptr;
-    QList<QAbstractButton *> m_chipButtons;
-    QAbstractButton *m_addPerson = nullptr;
-    QLabel *m_noPeople = nullptr;
-    QVBoxLayout *m_fileRows = nullptr;
-    QList<QCheckBox *> m_ticks;
-    QList<ClampText *> m_fileSubs;
-    QStringList m_rowPaths;
-    QPushButton *m_pack = nullptr;
-    Spinner *m_packRing = nullptr;
-    QWidget *m_ready = nullptr;
-    HumanMessageCard *m_formMessage = nullptr;
-    QLabel *m_skipped = nullptr;
-
-    // Waiting.
-    QWidget *m_waiting = nullptr;
-    TintCard *m_statusCard = nullptr;
-    QLabel *m_statusText = nullptr;
-    HumanReadBlock *m_waitWhat = nullptr;
-    HumanReadBlock *m_waitFix = nullptr;
-    HumanMessageCard *m_waitMessage = nullptr;
-    QLabel *m_whenTitle = nullptr;
-    QLabel *m_whenText = nullptr;
-    QLabel *m_inboxPath = nullptr;
+    // The sections.
+    HumanFormSection *m_form = nullptr;
+    HumanWaitingSection *m_waiting = nullptr;
+    HumanReviewSection *m_review = nullptr;
+    HumanClosedSection *m_closed = nullptr;
+    HumanChatSection *m_chat = nullptr;
     QWidget *m_waitCancel = nullptr;
-
-    // Review.
-    QWidget *m_review = nullptr;
-    HumanReadBlock *m_askedWhat = nullptr;
-    HumanReadBlock *m_askedDone = nullptr;
-    HumanSectionLabel *m_deliveredLabel = nullptr;
-    QLabel *m_results = nullptr;
-    QPushButton *m_watch = nullptr;
-    HumanSectionLabel *m_checkLabel = nullptr;
-    TintCard *m_checkCard = nullptr;
-    Md *m_check = nullptr;
-    QLabel *m_checking = nullptr;
-    QPushButton *m_takeNotes = nullptr;
-    QLabel *m_videoNote = nullptr;
-
-    // Closed.
-    QWidget *m_closed = nullptr;
-    TintCard *m_payCard = nullptr;
-    QLabel *m_payTitle = nullptr;
-    QLabel *m_payPerson = nullptr;
-    HumanReadBlock *m_closedWhat = nullptr;
-    HumanReadBlock *m_closedDone = nullptr;
-    HumanReadBlock *m_closedResult = nullptr;
-    QLabel *m_acceptedLine = nullptr;
-
-    // The conversation.
-    QWidget *m_chat = nullptr;
-    HumanSectionLabel *m_chatLabel = nullptr;
-    QLabel *m_chatEmpty = nullptr;
-    HumanChatList *m_messages = nullptr;
 };
 
 } // namespace vek

@@ -437,10 +437,15 @@ TaskPage::TaskPage(VekStore &store, const VekTask &task, QWidget *parent)
     });
     connect(chat, &QToolButton::clicked, this, [this] { openChat(this, this->store(), m_task.agentId); });
 
+    // The body is in its scroll area, and the area on the page, before the body is filled:
+    // the area lays out what it holds at once whenever it is given a body or a parent, and
+    // the result's text is then laid out only for the width it is shown at.
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget;
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
     auto *inner = new QVBoxLayout(body);
     inner->setContentsMargins(18, 8, 18, 24);
     inner->setSpacing(10);
@@ -460,8 +465,6 @@ TaskPage::TaskPage(VekStore &store, const VekTask &task, QWidget *parent)
     m_result = new Md(task.result ? *task.result : QStringLiteral("—"));
     inner->addWidget(new Panel(m_result, false));
     inner->addStretch();
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
     followStore(this);
 }
 

@@ -12,6 +12,7 @@
 #include <qcorotask.h>
 
 class QLabel;
+class QPushButton;
 
 namespace vek {
 

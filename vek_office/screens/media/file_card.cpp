@@ -8,6 +8,7 @@
 #include "vek_office/screens/media/chat_video_page.h"
 #include "vek_office/screens/media/image_zoom_page.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/platform/save_picker.h"
 #include "vek_office/widgets/theme.h"
@@ -419,8 +420,7 @@ FileCard::FileCard(VekStore &store, QString path, bool dark, QWidget *parent)
     auto *nameText = new NameText(m_box);
     nameText->setText(name());
     middle->addWidget(nameText);
-    m_size = new QLabel(m_box);
-    m_size->setTextFormat(Qt::PlainText);
+    m_size = new ElidedLabel(m_box); // a narrow card cuts the line rather than its buttons
     middle->addWidget(m_size);
 
     m_timeline = new QWidget(m_box);
@@ -635,9 +635,9 @@ void FileCard::refreshAudio()
             m_slider->setValue(int(std::clamp<qint64>(audio.position, 0, audio.duration)));
         m_time->setText(clockText(audio.position) + QStringLiteral(" / ") + clockText(audio.duration));
     } else if (audioRow && !m_downloading) {
-        m_size->setText(QStringLiteral("Нажми, чтобы послушать · ") + sizeText());
+        m_size->setFullText(QStringLiteral("Нажми, чтобы послушать · ") + sizeText());
     } else {
-        m_size->setText(sizeText());
+        m_size->setFullText(sizeText());
     }
 }
 

@@ -20,6 +20,7 @@ class QToolButton;
 namespace vek {
 
 class AppIcon;
+class ElidedLabel;
 class VekStore;
 
 // The file markers of a message ("[Файл: <path>]" with the line breaks before it): the
@@ -112,7 +113,7 @@ private:
     PlayButton *m_play;
     QWidget *m_videoCircle;
     NameText *m_nameText;
-    QLabel *m_size;
+    ElidedLabel *m_size;
     QWidget *m_timeline;
     QSlider *m_slider;
     QLabel *m_time;

@@ -143,6 +143,55 @@ private:
     std::function<void()> m_onTap;
 };
 
+// The tile after the first members of a crowded department: how many more, and a tap
+// opens the list.
+class MoreTile final : public QWidget {
+public:
+    MoreTile(int more, std::function<void()> onTap)
+        : m_more(more)
+        , m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("moreTile"));
+        setFixedWidth(62);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(QStringLiteral("Ещё %1 — в «Списке»").arg(more));
+        setToolTip(accessibleName());
+        auto *box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 2, 0, 0);
+        box->setSpacing(2);
+        box->addSpacing(40);
+        auto *name = new QLabel(QStringLiteral("в «Списке»"));
+        name->setFont(nunito(11.5, 700));
+        name->setAlignment(Qt::AlignHCenter);
+        box->addWidget(name);
+        setProperty("more", more);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const VekColors &c = VekTheme::vek(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc((width() - 40) / 2.0, 2, 40, 40);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.line);
+        p.drawEllipse(disc);
+        p.setPen(c.ink);
+        p.setFont(nunito(m_more < 1000 ? 12 : 10, 800));
+        p.drawText(disc, Qt::AlignCenter, QStringLiteral("+%1").arg(m_more));
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    int m_more;
+    std::function<void()> m_onTap;
+};
+
 } // namespace
 
 DeptCard::DeptCard(VekStore &store, Actions actions, QWidget *parent)
@@ -176,6 +225,7 @@ DeptCard::DeptCard(VekStore &store, Actions actions, QWidget *parent)
     m_subtitle->setTextFormat(Qt::RichText);
     m_subtitle->setFont(nunito(12.5, 700));
     m_subtitle->setMinimumWidth(40);
+    m_subtitle->setWordWrap(true); // a narrow card takes a second line rather than cut the counts
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
@@ -258,10 +308,22 @@ void DeptCard::fillStrip()
     m_stripRow = new QHBoxLayout(strip);
     m_stripRow->setContentsMargins(0, 0, 0, 0);
     m_stripRow->setSpacing(4);
+    int shown = 0;
+    int more = 0;
     for (const Staff &s : m_store.deptStaff(m_deptId)) {
+        if (shown == stripTiles) {
+            ++more;
+            continue;
+        }
         const QString id = s.id;
         m_stripRow->addWidget(new StaffTile(m_store, s, m_store.isFired(id), [this, id] { m_actions.openStaff(id); }));
+        ++shown;
     }
+    if (more > 0)
+        m_stripRow->addWidget(new MoreTile(more, [this] {
+            if (m_actions.openList)
+                m_actions.openList();
+        }));
     m_stripRow->addStretch(1);
     if (QWidget *old = m_strip->takeWidget())
         old->deleteLater();
@@ -287,6 +349,17 @@ QList<std::pair<QString, bool>> DeptCard::tiles() const
         if (tile->property("staffId").isValid())
             out.append({tile->property("staffId").toString(), tile->property("fired").toBool()});
     return out;
+}
+
+QWidget *DeptCard::moreTile() const
+{
+    return m_strip->widget() ? m_strip->widget()->findChild<QWidget *>(QStringLiteral("moreTile")) : nullptr;
+}
+
+int DeptCard::moreTileCount() const
+{
+    const QWidget *tile = moreTile();
+    return tile ? tile->property("more").toInt() : 0;
 }
 
 QList<std::pair<QString, QString>> DeptCard::moreEntries() const

@@ -47,6 +47,9 @@ class DeptCard final : public QWidget {
     Q_OBJECT
 public:
     static constexpr qreal swipeSpeed = 200;
+    // The strip shows the first members; a tile after them tells how many more there are
+    // and opens the list, where every member is.
+    static constexpr int stripTiles = 40;
 
     struct Actions {
         std::function<void()> previous;
@@ -54,6 +57,7 @@ public:
         std::function<void()> hide;
         std::function<void(const QString &value)> more; // "furnish", "arrange", "remove"
         std::function<void(const QString &staffId)> openStaff;
+        std::function<void()> openList; // the list mode, this department's staff in it
     };
 
     DeptCard(VekStore &store, Actions actions, QWidget *parent = nullptr);
@@ -65,8 +69,11 @@ public:
     QString titleText() const;
     QString subtitleText() const;
     QString tileText() const { return m_tileText; }
-    // The staff tiles: (staff id, faded).
+    // The staff tiles: (staff id, faded); and the number the tile after them tells of (0:
+    // no such tile).
     QList<std::pair<QString, bool>> tiles() const;
+    int moreTileCount() const;
+    QWidget *moreTile() const;
     CardBtn *furnishButton() const { return m_furnish; }
     CardBtn *moreButton() const { return m_more; }
     CardBtn *hideButton() const { return m_hide; }

@@ -945,18 +945,44 @@ protected:
         const qreal f = m_fill.value();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (f > 0) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(c.ink, 0.88 * f));
-            const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-            p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        if (f >= 1) {
+            // The chosen segment, repainted with the frosting behind it, copies its fill from
+            // a picture: filled afresh, its rounded edge's spans go through the raster
+            // engine's threads.
+            p.drawImage(QPointF(0, 0), chosenFill(withAlpha(c.ink, 0.88), devicePixelRatioF()));
+        } else if (f > 0) {
+            fillShape(p, withAlpha(c.ink, 0.88 * f));
         }
         paintIcon(p, m_icon, QRectF(width() / 2.0 - 9, height() / 2.0 - 9, 18, 18), lerp(c.muted, c.surface, f));
     }
 
 private:
+    void fillShape(QPainter &p, const QColor &colour) const
+    {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    }
+    const QImage &chosenFill(const QColor &colour, qreal ratio)
+    {
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (m_chosen.size() != pixels || m_chosen.devicePixelRatio() != ratio || m_chosenColour != colour) {
+            m_chosen = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_chosen.setDevicePixelRatio(ratio);
+            m_chosen.fill(Qt::transparent);
+            QPainter p(&m_chosen);
+            p.setRenderHint(QPainter::Antialiasing);
+            fillShape(p, colour);
+            m_chosenColour = colour;
+        }
+        return m_chosen;
+    }
+
     IconData m_icon;
     ClockTween m_fill;
+    QImage m_chosen;
+    QColor m_chosenColour;
 };
 
 } // namespace

@@ -167,6 +167,7 @@ protected:
             p.setBrush(c.surface);
             p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
             const IconData icon = m_banner.leavesDemo             ? icons::building
+                                  : m_banner.staffNote            ? icons::people
                                   : m_banner.colour == u"muted"   ? icons::refresh
                                   : m_banner.colour == u"needs"   ? icons::pauseCircle
                                                                   : icons::netLost;
@@ -356,6 +357,7 @@ OfficeTab::OfficeTab(VekStore &store, OpenInbox openInbox, OpenStudio openStudio
     actions.next = [this] { m_state->_step(+1); };
     actions.hide = [this] { m_state->_toggleCard(false); };
     actions.openStaff = [this](const QString &id) { openAgentSheet(this, this->store(), id); };
+    actions.openList = [this] { m_state->setMode(OfficeMode::list); };
     actions.more = [this](const QString &value) {
         const Dept *dept = m_state->focusedDept();
         if (!dept)

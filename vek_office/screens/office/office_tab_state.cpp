@@ -33,6 +33,21 @@ QList<OfficeCounter> officeCounters(const VekStore &store)
     return out;
 }
 
+std::optional<QString> staffLeftOutText(const VekStore &store)
+{
+    if (store.staffLeftOut <= 0 && store.unseated <= 0)
+        return std::nullopt;
+    const QString seated = QString::number(store.deskSeats.size());
+    if (store.staffLeftOut > 0)
+        return QStringLiteral("В офисе %1 чел., здесь показаны первые %2: на схеме %3, остальные — в «Списке».")
+            .arg(store.staff.size() + store.staffLeftOut)
+            .arg(store.staff.size())
+            .arg(seated);
+    return QStringLiteral("На схеме %1 из %2 чел.: остальным не хватило мест в отделах. Все есть в «Списке».")
+        .arg(seated)
+        .arg(store.deskSeats.size() + store.unseated);
+}
+
 std::optional<OfficeBanner> officeBanner(const VekStore &store)
 {
     if (store.isDemo())
@@ -48,6 +63,8 @@ std::optional<OfficeBanner> officeBanner(const VekStore &store)
             return OfficeBanner{QStringLiteral("needs"), QStringLiteral("Сотрудники на паузе: кончился лимит Claude. "
                                                                         "Сброс: ") +
                                                              *store.limitResets + QLatin1Char('.')};
+        if (const std::optional<QString> note = staffLeftOutText(store))
+            return OfficeBanner{QStringLiteral("muted"), *note, false, true};
         return std::nullopt;
     default:
         break;

@@ -39,10 +39,15 @@ struct OfficeBanner {
     QString colour;
     QString text;
     bool leavesDemo = false; // a tap leaves the sample office
+    bool staffNote = false;  // the office shows fewer staff than the engine lists
     friend bool operator==(const OfficeBanner &, const OfficeBanner &) = default;
 };
 
 std::optional<OfficeBanner> officeBanner(const VekStore &store);
+
+// What the office leaves out of the staff the engine lists (members past what the app
+// keeps, members without a desk in the scene), or none when it shows them all.
+std::optional<QString> staffLeftOutText(const VekStore &store);
 
 // The connection dot's colour name ("done", "muted", "error") and tooltip.
 std::pair<QString, QString> connectionDot(Conn conn);

@@ -189,6 +189,12 @@ void StaffList::set(const std::optional<QString> &focus, int topInset, int botto
 
 void StaffList::refresh()
 {
+    // A hidden list (the scene is shown) waits: it is brought up to date when it shows.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     QString key;
     for (const auto &[id, dept] : m_store.depts) {
         if (m_focus && id != *m_focus)
@@ -211,6 +217,8 @@ void StaffList::build()
     ++m_builds;
     m_rows.clear();
     m_deptIds.clear();
+    m_listed.clear();
+    m_made = 0;
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("staffListContent"));
     // The cards' corners take the colour behind them from here: the tab's backdrop.
@@ -241,26 +249,83 @@ void StaffList::build()
         rowBox->setSpacing(0);
         bool first = true;
         for (const Staff &s : m_store.deptStaff(id)) {
-            const QString staffId = s.id;
-            auto *row = new StaffRow(m_store, s, !first, [this, staffId] {
-                if (m_onOpen)
-                    m_onOpen(staffId);
-            });
+            m_listed.append({s.id, rowBox, first});
             first = false;
-            m_rows.insert(staffId, row);
-            rowBox->addWidget(row);
         }
         if (first)
             rows->setMinimumHeight(12);
         column->addWidget(new VekCard(rows, QMargins()));
     }
     column->addStretch(1);
+    makeRows(firstRows);
     const int scroll = verticalScrollBar() ? verticalScrollBar()->value() : 0;
     setWidget(content);
     content->setAutoFillBackground(false); // the tab's backdrop shows through
     column->activate();
     verticalScrollBar()->setValue(scroll);
     dressSoon();
+}
+
+QList<QBoxLayout *> StaffList::makeRows(int count)
+{
+    // The rows of one department go into a box of their own, added to the department's
+    // card whole: in a shown list it is shown once (a row shown alone would lay out every
+    // row of its card again), and at once, so that the layout places it now.
+    QList<QBoxLayout *> columns;
+    QWidget *box = nullptr;
+    const auto place = [&] {
+        if (!box)
+            return;
+        columns.last()->addWidget(box);
+        if (columns.last()->parentWidget()->isVisible())
+            box->show();
+        box = nullptr;
+    };
+    for (int n = 0; n < count && m_made < m_listed.size(); ++n, ++m_made) {
+        const Listed &item = m_listed.at(m_made);
+        const Staff *s = m_store.staffById(item.staffId);
+        if (!s)
+            continue; // gone since the build: the next refresh builds the list again
+        if (columns.isEmpty() || columns.last() != item.column) {
+            place();
+            columns.append(item.column);
+        }
+        if (!box) {
+            box = new QWidget;
+            auto *rows = new QVBoxLayout(box);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(0);
+        }
+        const QString staffId = item.staffId;
+        auto *row = new StaffRow(m_store, *s, !item.first, [this, staffId] {
+            if (m_onOpen)
+                m_onOpen(staffId);
+        });
+        m_rows.insert(staffId, row);
+        box->layout()->addWidget(row);
+    }
+    place();
+    if (!filling())
+        return columns;
+    // The next batch in a later turn, unless a new build has come first. Its rows take
+    // their places at once, the list growing to hold them (the build lays out its own), so
+    // no row is drawn, or dressed, where it does not stand.
+    QMetaObject::invokeMethod(
+        this,
+        [this, build = m_builds] {
+            if (build != m_builds)
+                return;
+            for (QBoxLayout *column : makeRows(rowsPerBatch)) {
+                column->activate();
+                if (QWidget *card = column->parentWidget()->parentWidget(); card && card->layout())
+                    card->layout()->activate();
+            }
+            QEvent grown(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(widget(), &grown);
+            dressSoon();
+        },
+        Qt::QueuedConnection);
+    return columns;
 }
 
 void StaffList::dressSoon()
@@ -290,6 +355,15 @@ void StaffList::resizeEvent(QResizeEvent *event)
 void StaffList::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);
+    // After whatever shows it: the office tab sets the list's focus right after.
+    if (m_stale)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_stale)
+                    refresh();
+            },
+            Qt::QueuedConnection);
     dressSoon();
 }
 

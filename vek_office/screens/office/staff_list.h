@@ -4,6 +4,8 @@
 // header and a card of its staff rows; a row opens the member's agent sheet. The list is
 // built once per set of departments and members; a store change updates the rows in place.
 // Rows have one height; a row's pictures are made once it comes near the visible part.
+// A long list makes its first rows at once and the rest a batch per turn of the event loop,
+// so thousands of members never hold the window for long.
 
 #include "vek_office/core/store/store.h"
 
@@ -12,6 +14,8 @@
 
 #include <functional>
 
+
+class QBoxLayout;
 
 namespace vek {
 
@@ -22,10 +26,14 @@ class StaffRow;
 class StaffList final : public QScrollArea {
     Q_OBJECT
 public:
+    // Rows made by the build itself (more than two screens), and by each later batch.
+    static constexpr int firstRows = 60;
+    static constexpr int rowsPerBatch = 200;
+
     StaffList(VekStore &store, std::function<void(const QString &staffId)> onOpen, QWidget *parent = nullptr);
 
     // The focus, the top inset and the bottom reserve; rebuilds only when what is listed
-    // changes, else updates the rows.
+    // changes, else updates the rows. A hidden list does either once it shows.
     void set(const std::optional<QString> &focus, int topInset, int bottomReserve);
     void refresh();
 
@@ -39,6 +47,8 @@ public:
     StaffRow *row(const QString &staffId) const { return m_rows.value(staffId); }
     // How many times the list was built (tests: a status change does not rebuild).
     int builds() const { return m_builds; }
+    // Whether rows are still to be made (a batch is on its way).
+    bool filling() const { return m_made < m_listed.size(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -47,6 +57,9 @@ protected:
 
 private:
     void build();
+    // Makes up to count more rows, in list order, and gives the columns they went into;
+    // asks for the next batch while any remain.
+    QList<QBoxLayout *> makeRows(int count);
     // Gives the rows within a screen of the visible part their pictures, now or once
     // the rows are laid out.
     void dressVisible();
@@ -61,6 +74,16 @@ private:
     QStringList m_deptIds;
     QHash<QString, StaffRow *> m_rows;
     int m_builds = 0;
+    // The rows of this build in list order: the member and the department card's column
+    // it goes into (the first of a department has no divider above it).
+    struct Listed {
+        QString staffId;
+        QBoxLayout *column = nullptr;
+        bool first = false;
+    };
+    QList<Listed> m_listed;
+    qsizetype m_made = 0;
+    bool m_stale = false; // changed while hidden
 };
 
 // One member's row: avatar, product tile, name over the status line, chevron. The texts,

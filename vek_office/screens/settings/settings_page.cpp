@@ -115,13 +115,63 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
 {
     setObjectName(QStringLiteral("SettingsPage"));
     QVBoxLayout *column = buildPageFrame(this, QStringLiteral("Настройки"), FrameLook::form(680)).column;
-    const auto section = [this, column](const QString &text) {
-        QLabel *header = sectionHeader(text);
-        m_sections << header;
-        column->addWidget(header);
-    };
 
     // 1. How the app reaches the office.
+    column->addWidget(buildConnection());
+
+    // 2. The cloud account, while its service runs.
+    if (VekAuth::ready()) {
+        addSection(column, QStringLiteral("Аккаунт"));
+        m_account = new AccountCard;
+        column->addWidget(m_account);
+    }
+
+    // 3. The usage limits.
+    addSection(column, QStringLiteral("Лимиты Claude"));
+    column->addWidget(new VekCard(new LimitsCard(store)));
+
+    // 4. The office's management pages.
+    addSection(column, QStringLiteral("Офис"));
+    column->addWidget(buildOfficeRows());
+
+    // 5. Rights and the office-wide actions, one card each.
+    addSection(column, QStringLiteral("Права"));
+    buildRights(column);
+
+    // 6, 7. This device's look and the office's night.
+    addSection(column, QStringLiteral("Оформление"));
+    buildLook(column);
+
+    // 8, 9. The pet and the engine's address.
+    addSection(column, QStringLiteral("Питомец офиса"));
+    column->addWidget(m_pet);
+    column->addSpacing(8);
+    column->addWidget(m_server);
+
+    // 10. The fired, with a way back.
+    column->addWidget(buildFired());
+
+    // 11. The build.
+    QLabel *build = textLabel(QStringLiteral("Сборка: без отметки"), 12, 600, Tone::muted);
+    build->setObjectName(QStringLiteral("build"));
+    build->setAlignment(Qt::AlignCenter);
+    column->addSpacing(8);
+    column->addWidget(build);
+    column->addStretch(1);
+
+    followStore(this);
+}
+
+void SettingsPage::addSection(QVBoxLayout *column, const QString &text)
+{
+    QLabel *header = sectionHeader(text);
+    m_sections << header;
+    column->addWidget(header);
+}
+
+// The connection's icon, its state and the engine's mode.
+QWidget *SettingsPage::buildConnection()
+{
     auto *conn = new QWidget;
     auto *connRow = new QHBoxLayout(conn);
     connRow->setContentsMargins(0, 0, 0, 0);
@@ -135,21 +185,13 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     lines->addWidget(m_status);
     lines->addWidget(m_mode);
     connRow->addLayout(lines, 1);
-    column->addWidget(new VekCard(conn, QMargins(16, 16, 16, 16)));
+    return new VekCard(conn, QMargins(16, 16, 16, 16));
+}
 
-    // 2. The cloud account, while its service runs.
-    if (VekAuth::ready()) {
-        section(QStringLiteral("Аккаунт"));
-        m_account = new AccountCard;
-        column->addWidget(m_account);
-    }
-
-    // 3. The usage limits.
-    section(QStringLiteral("Лимиты Claude"));
-    column->addWidget(new VekCard(new LimitsCard(store)));
-
-    // 4. The office's management pages.
-    section(QStringLiteral("Офис"));
+// One row for each of the office's management pages.
+QWidget *SettingsPage::buildOfficeRows()
+{
+    VekStore &store = this->store();
     QList<QWidget *> office;
     addRow(office, icons::phone, QStringLiteral("Подключить телефон"), QStringLiteral("QR-код для приложения на телефоне"),
            [this, &store] { openPhonePairing(this, store); });
@@ -166,10 +208,13 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     addRow(office, icons::parcel, QStringLiteral("Готовые отделы"),
            QStringLiteral("Маркетинг, реклама, юристы и другие: роли, инструкции, инструменты"),
            [this, &store] { open(new KitsPage(store)); });
-    column->addWidget(rowsCard(office));
+    return rowsCard(office);
+}
 
-    // 5. Rights and the office-wide actions, one card each.
-    section(QStringLiteral("Права"));
+// Automatic permissions, the pages of rights and money, clearing the chats and leaving.
+void SettingsPage::buildRights(QVBoxLayout *column)
+{
+    VekStore &store = this->store();
     const auto card = [column](TitledRow *row) { column->addWidget(rowsCard({row})); };
     m_auto->setObjectName(QStringLiteral("autoAllow"));
     auto *autoRow = new TitledRow(icons::shieldCheck, QStringLiteral("Разрешать всё без вопросов"),
@@ -199,9 +244,12 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
                                     [this] { leave(); }, false);
     m_rows.insert(leaving->title(), leaving);
     card(leaving);
+}
 
-    // 6, 7. This device's look and the office's night.
-    section(QStringLiteral("Оформление"));
+// The theme of this device and the night in the office.
+void SettingsPage::buildLook(QVBoxLayout *column)
+{
+    VekStore &store = this->store();
     m_theme->setObjectName(QStringLiteral("theme"));
     column->addWidget(m_theme);
     ThemeNotifier &theme = store.theme();
@@ -209,7 +257,7 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     connect(&theme, &ThemeNotifier::changed, m_theme, [this, &theme] { m_theme->setValue(themeValue(theme.value)); });
     connect(m_theme, &SegmentedControl::picked, this, [this](const QString &value) { this->store().setTheme(themeMode(value)); });
 
-    section(QStringLiteral("Ночь в офисе"));
+    addSection(column, QStringLiteral("Ночь в офисе"));
     m_night->setObjectName(QStringLiteral("night"));
     column->addWidget(m_night);
     TextNotifier &night = store.night();
@@ -217,14 +265,11 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     connect(&night, &TextNotifier::changed, m_night, [this, &night] { m_night->setValue(night.value); });
     connect(m_night, &SegmentedControl::picked, this, [this](const QString &value) { this->store().setNight(value); });
     column->addWidget(textLabel(QStringLiteral("«По часам» — ночь с 20:00 до 7:00"), 13, 600, Tone::muted));
+}
 
-    // 8, 9. The pet and the engine's address.
-    section(QStringLiteral("Питомец офиса"));
-    column->addWidget(m_pet);
-    column->addSpacing(8);
-    column->addWidget(m_server);
-
-    // 10. The fired, with a way back.
+// The fired staff, hidden while nobody is fired.
+QWidget *SettingsPage::buildFired()
+{
     m_fired->setObjectName(QStringLiteral("fired"));
     auto *firedBox = new QVBoxLayout(m_fired);
     firedBox->setContentsMargins(0, 0, 0, 0);
@@ -237,17 +282,7 @@ SettingsPage::SettingsPage(VekStore &store, QWidget *parent)
     m_firedRows->setSpacing(10);
     firedList->setLayout(m_firedRows);
     firedBox->addWidget(new VekCard(firedList));
-    column->addWidget(m_fired);
-
-    // 11. The build.
-    QLabel *build = textLabel(QStringLiteral("Сборка: без отметки"), 12, 600, Tone::muted);
-    build->setObjectName(QStringLiteral("build"));
-    build->setAlignment(Qt::AlignCenter);
-    column->addSpacing(8);
-    column->addWidget(build);
-    column->addStretch(1);
-
-    followStore(this);
+    return m_fired;
 }
 
 TitledRow *SettingsPage::addRow(QList<QWidget *> &rows, IconData icon, const QString &title, const QString &subtitle,

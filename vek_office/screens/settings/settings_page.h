@@ -64,6 +64,13 @@ protected:
     void refresh() override;
 
 private:
+    // The builders of the constructor, top to bottom.
+    void addSection(QVBoxLayout *column, const QString &text);
+    QWidget *buildConnection();
+    QWidget *buildOfficeRows();
+    void buildRights(QVBoxLayout *column);
+    void buildLook(QVBoxLayout *column);
+    QWidget *buildFired();
     // A row of a card that runs open when tapped.
     TitledRow *addRow(QList<QWidget *> &rows, IconData icon, const QString &title, const QString &subtitle,
                         std::function<void()> open);

@@ -273,6 +273,7 @@ QCoro::Task<> OnboardingPage::refresh()
 {
     QPointer<OnboardingPage> self(this);
     const VekApi api = m_store.api;
+    const int turn = m_statusTurn;
     Json reply;
     bool failed = false;
     try {
@@ -280,7 +281,8 @@ QCoro::Task<> OnboardingPage::refresh()
     } catch (...) {
         failed = true;
     }
-    if (!self)
+    // The owner started something while the answer was on its way: it tells of before.
+    if (!self || turn != m_statusTurn)
         co_return;
     if (failed || !reply.is_object()) {
         // While the engine thinks, a lost poll must not leave the waiting screen up for
@@ -397,6 +399,7 @@ QCoro::Task<> OnboardingPage::propose(bool fromChats)
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     m_status = QStringLiteral("thinking");
+    ++m_statusTurn;
     m_fromChats = fromChats;
     m_error.reset();
     m_removed.clear();

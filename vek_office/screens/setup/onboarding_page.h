@@ -127,6 +127,7 @@ private:
     QPointer<Alarm> m_pollTimer;
     QPointer<Alarm> m_aiTimer;
     int m_pollFailures = 0;
+    int m_statusTurn = 0; // counts the statuses the page set itself; an older poll's answer is dropped
 
     QStackedWidget *m_phases;
     // Waiting

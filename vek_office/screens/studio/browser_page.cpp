@@ -173,7 +173,48 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    // Top row.
+    column->addLayout(buildTopRow());
+    column->addWidget(buildTabStrip());
+    column->addWidget(buildAddressRow());
+    column->addWidget(buildMiddle(), 1);
+    column->addWidget(buildTextBar());
+    VekTheme::follow(this, [this] { rebuild(); });
+
+    m_decoder = new FrameDecoder(this);
+    connect(m_decoder, &FrameDecoder::ready, this, [this](const DecodedFrame &frame) {
+        // A frame decoded for a tab that is no longer shown is dropped.
+        if (!m_tabId || frame.tag != qHash(*m_tabId))
+            return;
+        m_view->setFrame(frame);
+        m_hasFrame = true;
+        rebuild();
+    });
+
+    // F5 asks for the tab list again.
+    auto *refreshKey = new QAction(this);
+    refreshKey->setShortcut(QKeySequence::Refresh);
+    refreshKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(refreshKey, &QAction::triggered, this, [this] { loadTabs(true); });
+    addAction(refreshKey);
+
+    m_tabTimer = new Repeater(tabListMs, [this] {
+        // A timed load waits for the one that runs.
+        if (m_tabLoads == 0)
+            loadTabs();
+    }, this);
+    rebuild();
+    [](QPointer<BrowserPage> self) -> QCoro::Task<> {
+        co_await self->loadTabs(true);
+        if (!self)
+            co_return;
+        self->m_tabTimer->start();
+        co_await self->loop();
+    }(this);
+}
+
+// Back, the titles, importing the logins, reloading and taking control.
+QHBoxLayout *BrowserPage::buildTopRow()
+{
     auto *top = new QHBoxLayout;
     top->setContentsMargins(8, 6, 10, 0);
     QPushButton *back = barButton(icons::arrowLeft, QStringLiteral("Назад"), QStringLiteral("back"));
@@ -207,9 +248,12 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     m_control->setObjectName(QStringLiteral("control"));
     connect(m_control, &QPushButton::clicked, this, [this] { setControlMode(!m_controlMode); });
     top->addWidget(m_control);
-    column->addLayout(top);
+    return top;
+}
 
-    // Tab strip.
+// The open tabs as chips; shown with more than one tab or while in control.
+QWidget *BrowserPage::buildTabStrip()
+{
     auto *stripScroll = new QScrollArea;
     stripScroll->setFrameShape(QFrame::NoFrame);
     stripScroll->setWidgetResizable(true);
@@ -220,11 +264,14 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     m_stripBox->setContentsMargins(12, 4, 12, 4);
     m_stripBox->setSpacing(6);
     stripScroll->setWidget(m_strip);
-    column->addWidget(stripScroll);
     connect(this, &BrowserPage::changed, stripScroll,
             [this, stripScroll] { stripScroll->setVisible(m_tabList.size() > 1 || m_controlMode); });
+    return stripScroll;
+}
 
-    // Address row.
+// Back on the page and the address field.
+QWidget *BrowserPage::buildAddressRow()
+{
     m_addressRow = new QWidget;
     auto *addressBox = new QHBoxLayout(m_addressRow);
     addressBox->setContentsMargins(12, 0, 12, 0);
@@ -236,9 +283,12 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     m_address->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     connect(m_address, &QLineEdit::returnPressed, this, &BrowserPage::submitAddress);
     addressBox->addWidget(m_address, 1);
-    column->addWidget(m_addressRow);
+    return m_addressRow;
+}
 
-    // The middle.
+// The spinner, the note with its action, or the tab's picture.
+QWidget *BrowserPage::buildMiddle()
+{
     m_middle = new QStackedWidget;
     auto *spinnerBox = new QWidget;
     auto *spinnerLayout = new QVBoxLayout(spinnerBox);
@@ -270,12 +320,19 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
     m_middle->addWidget(m_noteBox);
     m_view = new FrameView;
     m_middle->addWidget(m_view);
-    column->addWidget(m_middle, 1);
     connect(m_view, &FrameView::tapped, this, &BrowserPage::tap);
     connect(m_view, &FrameView::dragStarted, this, &BrowserPage::dragStart);
     connect(m_view, &FrameView::dragged, this, &BrowserPage::dragBy);
+    VekTheme::follow(this, [this, globe] {
+        globe->setColor(VekTheme::vek(this).muted);
+        VekTheme::setTextColor(m_noteText, VekTheme::vek(this).muted);
+    });
+    return m_middle;
+}
 
-    // Text bar.
+// Typing into the page's field, pasting text and the keys the field has no way to send.
+QWidget *BrowserPage::buildTextBar()
+{
     m_textBar = new QWidget;
     auto *textBox = new QHBoxLayout(m_textBar);
     textBox->setContentsMargins(12, 0, 12, 10);
@@ -293,46 +350,10 @@ BrowserPage::BrowserPage(VekStore &store, QString agentName, QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, name] { send(Json{{"type", "key"}, {"key", name}}); });
         textBox->addWidget(button);
     }
-    column->addWidget(m_textBar);
-
-    VekTheme::follow(this, [this, globe, insert] {
-        const VekColors &c = VekTheme::vek(this);
-        globe->setColor(c.muted);
-        VekTheme::setTextColor(m_noteText, c.muted);
-        insert->setIcon(QIcon(AppIcon::pixmap(icons::arrowUp, 16, c.accent)));
-        rebuild();
+    VekTheme::follow(this, [this, insert] {
+        insert->setIcon(QIcon(AppIcon::pixmap(icons::arrowUp, 16, VekTheme::vek(this).accent)));
     });
-
-    m_decoder = new FrameDecoder(this);
-    connect(m_decoder, &FrameDecoder::ready, this, [this](const DecodedFrame &frame) {
-        // A frame decoded for a tab that is no longer shown is dropped.
-        if (!m_tabId || frame.tag != qHash(*m_tabId))
-            return;
-        m_view->setFrame(frame);
-        m_hasFrame = true;
-        rebuild();
-    });
-
-    // F5 asks for the tab list again.
-    auto *refreshKey = new QAction(this);
-    refreshKey->setShortcut(QKeySequence::Refresh);
-    refreshKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QAction::triggered, this, [this] { loadTabs(true); });
-    addAction(refreshKey);
-
-    m_tabTimer = new Repeater(tabListMs, [this] {
-        // A timed load waits for the one that runs.
-        if (m_tabLoads == 0)
-            loadTabs();
-    }, this);
-    rebuild();
-    [](QPointer<BrowserPage> self) -> QCoro::Task<> {
-        co_await self->loadTabs(true);
-        if (!self)
-            co_return;
-        self->m_tabTimer->start();
-        co_await self->loop();
-    }(this);
+    return m_textBar;
 }
 
 BrowserPage::~BrowserPage()

@@ -131,6 +131,12 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The builders of the constructor, top to bottom.
+    QHBoxLayout *buildTopRow();
+    QWidget *buildTabStrip();
+    QWidget *buildAddressRow();
+    QWidget *buildMiddle();
+    QWidget *buildTextBar();
     QCoro::Task<> loop();
     void rebuild();
     void note(const QString &heading, const QString &text, const QString &button, std::function<void()> action);

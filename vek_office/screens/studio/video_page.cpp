@@ -2,15 +2,14 @@
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/base/times.h"
-#include "vek_office/core/engine/demo.h"
-#include "vek_office/core/engine/loopback_relay.h"
 #include "vek_office/core/store/store.h"
-#include "vek_office/gui/api_image.h"
 #include "vek_office/screens/human/open_human.h"
 #include "vek_office/screens/media/markup_page.h"
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/studio/open_studio.h"
+#include "vek_office/screens/studio/player_surface.h"
+#include "vek_office/screens/studio/room_media.h"
 #include "vek_office/screens/studio/studio_parts.h"
 #include "vek_office/widgets/app_icon.h"
 #include "vek_office/widgets/platform/media_player.h"
@@ -22,17 +21,12 @@
 
 #include <QFile>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QSet>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -42,8 +36,6 @@ namespace vek {
 namespace {
 
 const QString failedDefault = QStringLiteral("Не получилось открыть ролик");
-const QString cutText = QStringLiteral("Связь оборвалась на загрузке");
-const QString tooLongText = QStringLiteral("Компьютер с офисом не успел подготовить ролик");
 
 QLabel *whiteText(const QString &text, int size, int weight = 600)
 {
@@ -56,299 +48,7 @@ QLabel *whiteText(const QString &text, int size, int weight = 600)
     return label;
 }
 
-QPushButton *iconButton(IconData icon, const QString &tooltip, const QString &name, const QColor &color = Qt::white)
-{
-    auto *button = new QPushButton;
-    button->setObjectName(name);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setIcon(QIcon(AppIcon::pixmap(icon, 20, color)));
-    button->setFixedSize(40, 40);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: rgba(0,0,0,150); border-radius: 20px; border: none; }"));
-    return button;
-}
-
-// The video at its aspect ratio on black with the play mark while it does not play, a
-// seek bar along the bottom, and a tap that plays or pauses. The room and the full screen
-// both show one.
-class PlayerSurface final : public QWidget {
-public:
-    PlayerSurface(MediaPlayer *player, qreal badge, QWidget *parent)
-        : QWidget(parent)
-        , m_player(player)
-        , m_badge(badge)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        m_view = player->makeVideoView(this);
-        m_view->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_overlay = new Overlay(this);
-        const auto follow = [this] {
-            m_overlay->update();
-        };
-        connect(player, &MediaPlayer::stateChanged, this, follow);
-        connect(player, &MediaPlayer::positionChanged, this, follow);
-        connect(player, &MediaPlayer::bufferChanged, this, follow);
-        connect(player, &MediaPlayer::durationChanged, this, follow);
-    }
-    std::function<void()> onTap;
-    // A press that travelled before its release is a swipe, never a tap: how far, in how long.
-    std::function<void(QPointF moved, qint64 ms)> onSwipe;
-    bool barShown = true;
-    void setBarShown(bool shown)
-    {
-        barShown = shown;
-        m_overlay->update();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        QSize video = m_player ? m_player->videoSize() : QSize();
-        if (video.isEmpty())
-            video = size();
-        const QSize fitted = video.scaled(size(), Qt::KeepAspectRatio);
-        m_view->setGeometry(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted));
-        m_overlay->setGeometry(rect());
-        m_overlay->raise();
-    }
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::black); }
-
-private:
-    class Overlay final : public QWidget {
-    public:
-        explicit Overlay(PlayerSurface *surface)
-            : QWidget(surface)
-            , m_surface(surface)
-        {
-            setMouseTracking(false);
-        }
-
-    protected:
-        QRectF bar() const { return QRectF(0, height() - 18, width(), 18); }
-        void paintEvent(QPaintEvent *) override
-        {
-            MediaPlayer *player = m_surface->m_player;
-            if (!player)
-                return;
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            if (player->state() != MediaPlayer::State::playing)
-                paintPlayBadge(p, QRectF(rect()).center(), m_surface->m_badge);
-            if (!m_surface->barShown)
-                return;
-            const QRectF line(0, height() - 4, width(), 4);
-            p.fillRect(line, QColor(255, 255, 255, 31));
-            const qreal length = std::max<qint64>(1, player->duration());
-            p.fillRect(QRectF(line.topLeft(), QSizeF(line.width() * std::clamp(player->buffered(), 0.0, 1.0), 4)),
-                       QColor(255, 255, 255, 77));
-            const qreal played = std::clamp(player->position() / length, 0.0, 1.0);
-            p.fillRect(QRectF(line.topLeft(), QSizeF(line.width() * played, 4)), VekTheme::vek(this).accent);
-        }
-        void mousePressEvent(QMouseEvent *event) override
-        {
-            m_pressAt = event->position();
-            m_pressMs = Clock::get()->nowMs();
-            m_seeking = m_surface->barShown && bar().contains(event->position());
-            if (m_seeking)
-                seekTo(event->position().x());
-        }
-        void mouseMoveEvent(QMouseEvent *event) override
-        {
-            if (m_seeking)
-                seekTo(event->position().x());
-        }
-        void mouseReleaseEvent(QMouseEvent *event) override
-        {
-            const QPointF moved = event->position() - m_pressAt;
-            const bool seeking = std::exchange(m_seeking, false);
-            if (seeking)
-                return;
-            if (moved.manhattanLength() > tapSlop) {
-                if (m_surface->onSwipe)
-                    m_surface->onSwipe(moved, Clock::get()->nowMs() - m_pressMs);
-            } else if (rect().contains(event->position().toPoint()) && m_surface->onTap) {
-                m_surface->onTap();
-            }
-        }
-
-    private:
-        void seekTo(qreal x)
-        {
-            if (MediaPlayer *player = m_surface->m_player)
-                player->seek(qint64(std::clamp(x / std::max(1, width()), 0.0, 1.0) * player->duration()));
-        }
-        static constexpr qreal tapSlop = 12;
-        PlayerSurface *m_surface;
-        bool m_seeking = false;
-        QPointF m_pressAt;
-        qint64 m_pressMs = 0;
-    };
-
-    QPointer<MediaPlayer> m_player;
-    qreal m_badge;
-    QWidget *m_view;
-    Overlay *m_overlay;
-};
-
-void togglePlay(MediaPlayer *player)
-{
-    if (!player)
-        return;
-    if (player->state() == MediaPlayer::State::playing)
-        player->pause();
-    else
-        player->play();
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-// The media area of a video once it plays.
-
-class VideoPage::Screen final : public QWidget {
-public:
-    explicit Screen(VideoPage *page)
-        : QWidget(page)
-        , m_page(page)
-    {
-        m_full = iconButton(icons::move, QStringLiteral("На весь экран"), QStringLiteral("full"));
-        m_full->setParent(this);
-        connect(m_full, &QPushButton::clicked, page, &VideoPage::openFullScreen);
-    }
-    void setPlayer(MediaPlayer *player)
-    {
-        delete m_surface;
-        m_surface = new PlayerSurface(player, 56, this);
-        m_surface->onTap = [player = QPointer<MediaPlayer>(player)] { togglePlay(player); };
-        m_surface->setGeometry(rect());
-        m_surface->show();
-        m_full->raise();
-    }
-    void resizeEvent(QResizeEvent *) override
-    {
-        if (m_surface)
-            m_surface->setGeometry(rect());
-        m_full->move(width() - m_full->width() - 10, 10);
-    }
-
-private:
-    VideoPage *m_page;
-    QPointer<PlayerSurface> m_surface;
-    QPushButton *m_full;
-};
-
-// ---------------------------------------------------------------------------------------
-// Slides: one picture at a time, fitted; Ctrl+wheel zooms up to four times.
-
-class VideoPage::Slides final : public QWidget {
-public:
-    Slides(VideoPage *page, VekStore &store, QStringList files)
-        : QWidget(page)
-        , m_page(page)
-        , m_store(store)
-        , m_files(std::move(files))
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        m_prev = iconButton(icons::chevronLeft, QStringLiteral("Предыдущий слайд"), QStringLiteral("slide-prev"));
-        m_next = iconButton(icons::chevronRight, QStringLiteral("Следующий слайд"), QStringLiteral("slide-next"));
-        for (QPushButton *b : {m_prev, m_next})
-            b->setParent(this);
-        connect(m_prev, &QPushButton::clicked, this, [this] { m_page->showSlide(m_page->slide() - 1); });
-        connect(m_next, &QPushButton::clicked, this, [this] { m_page->showSlide(m_page->slide() + 1); });
-        m_spinner = new Spinner(32, 3, Qt::white, this);
-        updateArrows();
-    }
-    double zoom() const { return m_zoom; }
-    void shown(int index)
-    {
-        m_zoom = 1;
-        updateArrows();
-        load(index);
-        update();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        m_prev->move(10, (height() - m_prev->height()) / 2);
-        m_next->move(width() - m_next->width() - 10, (height() - m_next->height()) / 2);
-        m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::black);
-        const int index = m_page->slide();
-        const QImage image = m_images.value(index);
-        m_spinner->setVisible(image.isNull() && !m_failed.contains(index));
-        if (!image.isNull()) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            const QSizeF fitted = QSizeF(image.size()).scaled(QSizeF(size()) * m_zoom, Qt::KeepAspectRatio);
-            p.drawImage(QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), image);
-        } else if (m_failed.contains(index)) {
-            p.setPen(Qt::white);
-            p.setFont(nunito(14, 700));
-            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Не получилось открыть"));
-        }
-        if (const QString counter = m_page->counter(); !counter.isEmpty()) {
-            p.setRenderHint(QPainter::Antialiasing);
-            paintBadge(p, QPointF(width() - 70, 12), counter, QColor(0, 0, 0, 138), Qt::white);
-        }
-    }
-    void wheelEvent(QWheelEvent *event) override
-    {
-        if (!(event->modifiers() & Qt::ControlModifier))
-            return QWidget::wheelEvent(event);
-        m_zoom = std::clamp(m_zoom * (event->angleDelta().y() > 0 ? 1.25 : 0.8), 1.0, 4.0);
-        update();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Left)
-            m_page->showSlide(m_page->slide() - 1);
-        else if (event->key() == Qt::Key_Right)
-            m_page->showSlide(m_page->slide() + 1);
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-private:
-    void updateArrows()
-    {
-        m_prev->setVisible(m_files.size() > 1 && m_page->slide() > 0);
-        m_next->setVisible(m_files.size() > 1 && m_page->slide() < m_files.size() - 1);
-    }
-    void load(int index)
-    {
-        if (index < 0 || index >= m_files.size() || m_images.contains(index) || m_failed.contains(index)
-            || m_loading.contains(index))
-            return;
-        m_loading.insert(index);
-        [](QPointer<Slides> self, EngineImage source, int index) -> QCoro::Task<> {
-            // A slide that does not come shows as failed.
-            const QImage image = co_await source.loadOrNull();
-            if (!self)
-                co_return;
-            self->m_loading.remove(index);
-            if (image.isNull())
-                self->m_failed.insert(index);
-            else
-                self->m_images.insert(index, image);
-            self->update();
-        }(this, EngineImage(m_store.api, m_store.api.mediaUrl(m_files[index])), index);
-    }
-
-    VideoPage *m_page;
-    VekStore &m_store;
-    QStringList m_files;
-    QHash<int, QImage> m_images;
-    QSet<int> m_failed;
-    QSet<int> m_loading;
-    double m_zoom = 1;
-    QPushButton *m_prev;
-    QPushButton *m_next;
-    Spinner *m_spinner;
-};
 
 // ---------------------------------------------------------------------------------------
 
@@ -363,6 +63,34 @@ VideoPage::VideoPage(VekStore &store, VideoItem item, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    column->addLayout(buildBar());
+    column->addWidget(buildMedia(), 1);
+    auto *panel = new QWidget;
+    buildPanel(panel);
+    column->addWidget(panel);
+
+    m_building = m_item.building;
+    if (!m_item.isVideo()) {
+        m_slides->shown(0);
+    } else if (m_store.viaRelay() && !m_building) {
+        openLite();
+    } else if (m_building) {
+        m_reload = new Repeater(15'000, [this] { checkBuilt(); }, this);
+        m_reload->start();
+    } else {
+        openDirect();
+    }
+    rebuild();
+}
+
+VideoPage::~VideoPage()
+{
+    m_closed = true;
+    releasePlayer();
+}
+
+QHBoxLayout *VideoPage::buildBar()
+{
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 6, 12, 6);
     QPushButton *back = barButton(icons::arrowLeft, QStringLiteral("Назад"), QStringLiteral("back"));
@@ -383,8 +111,11 @@ VideoPage::VideoPage(VekStore &store, VideoItem item, QWidget *parent)
     m_saveSpin = new Spinner(20);
     m_saveSpin->hide();
     bar->addWidget(m_saveSpin);
-    column->addLayout(bar);
+    return bar;
+}
 
+QWidget *VideoPage::buildMedia()
+{
     m_stack = new QStackedWidget;
     m_stack->setAutoFillBackground(true);
     m_stack->setStyleSheet(QStringLiteral("QStackedWidget { background: black; }"));
@@ -425,7 +156,7 @@ VideoPage::VideoPage(VekStore &store, VideoItem item, QWidget *parent)
     failedBox->addStretch(1);
     m_stack->addWidget(failed);
     // playing
-    m_screen = new Screen(this);
+    m_screen = new RoomScreen(this);
     m_stack->addWidget(m_screen);
     // loading
     auto *loading = new QWidget;
@@ -433,32 +164,9 @@ VideoPage::VideoPage(VekStore &store, VideoItem item, QWidget *parent)
     loadingBox->addWidget(new Spinner(32, 3, Qt::white), 0, Qt::AlignCenter);
     m_stack->addWidget(loading);
     // slides
-    m_slides = new Slides(this, store, m_item.files());
+    m_slides = new RoomSlides(this, m_store, m_item.files());
     m_stack->addWidget(m_slides);
-    column->addWidget(m_stack, 1);
-
-    auto *panel = new QWidget;
-    buildPanel(panel);
-    column->addWidget(panel);
-
-    m_building = m_item.building;
-    if (!m_item.isVideo()) {
-        m_slides->shown(0);
-    } else if (m_store.viaRelay() && !m_building) {
-        openLite();
-    } else if (m_building) {
-        m_reload = new Repeater(15'000, [this] { checkBuilt(); }, this);
-        m_reload->start();
-    } else {
-        openDirect();
-    }
-    rebuild();
-}
-
-VideoPage::~VideoPage()
-{
-    m_closed = true;
-    releasePlayer();
+    return m_stack;
 }
 
 QString VideoPage::relayNote()
@@ -693,7 +401,7 @@ void VideoPage::rebuildFrames()
         picture.loadFromData(m_frames[i]);
         frame->setPixmap(picture.scaledToHeight(74, Qt::SmoothTransformation));
         frame->setFixedHeight(74);
-        auto *remove = iconButton(icons::close, QStringLiteral("Убрать кадр"), QStringLiteral("frame-remove"));
+        auto *remove = roomButton(icons::close, QStringLiteral("Убрать кадр"), QStringLiteral("frame-remove"));
         remove->setParent(frame);
         remove->setFixedSize(24, 24);
         remove->setIconSize(QSize(14, 14));
@@ -716,183 +424,6 @@ void VideoPage::removeFrame(int index)
     if (index >= 0 && index < m_frames.size())
         m_frames.removeAt(index);
     rebuildFrames();
-}
-
-// ---------------------------------------------------------------------------------------
-// Opening the video
-
-void VideoPage::releasePlayer()
-{
-    m_ready = false;
-    if (m_player) {
-        m_player->pause();
-        m_player->deleteLater();
-    }
-    m_player = nullptr;
-    if (m_relay)
-        m_relay->deleteLater();
-    m_relay = nullptr;
-}
-
-void VideoPage::openVideo()
-{
-    if (m_store.viaRelay())
-        openLite();
-    else
-        openDirect();
-}
-
-void VideoPage::openDirect()
-{
-    const VekApi api = m_store.api;
-    if (api.isDemo()) {
-        // The sample office keeps no videos: it says so itself.
-        m_failed = true;
-        m_error = DemoUnavailable::text();
-        rebuild();
-        return;
-    }
-    // The player gets a loopback address; the relay behind it adds the engine's token.
-    m_relay = new LoopbackRelay(QUrl(api.mediaUrl(m_item.file)), api.headers(), this);
-    if (!m_relay->listening()) {
-        m_failed = true;
-        rebuild();
-        return;
-    }
-    // The player opens its source before it returns: it gets one only once the engine has
-    // answered, so an engine that is slow or gone never holds the window.
-    [](QPointer<VideoPage> self, QPointer<LoopbackRelay> relay) -> QCoro::Task<> {
-        const int status = co_await relay->probe();
-        if (!self || !relay || self->m_relay != relay)
-            co_return;
-        if (status < 200 || status > 299) {
-            self->m_failed = true;
-            self->rebuild();
-            co_return;
-        }
-        self->play(relay->url());
-    }(this, m_relay);
-}
-
-void VideoPage::play(const QUrl &source)
-{
-    MediaPlayer *player = MediaPlayer::make(this);
-    m_player = player;
-    m_ready = false;
-    const int attempt = m_attempt;
-    [](QPointer<VideoPage> self, QPointer<MediaPlayer> player, QUrl source, int attempt) -> QCoro::Task<> {
-        player->load(source, false);
-        const bool ok = co_await player->loaded();
-        if (!self || !player || self->m_attempt != attempt)
-            co_return;
-        self->m_status.reset();
-        self->m_progress.reset();
-        if (!ok) {
-            self->m_failed = true;
-            self->rebuild();
-            co_return;
-        }
-        self->m_ready = true;
-        self->m_screen->setPlayer(player);
-        const auto follow = [self, player] {
-            if (!self || !player)
-                return;
-            // The room loops its video.
-            if (player->state() == MediaPlayer::State::ended)
-                player->play();
-            self->rebuild();
-        };
-        connect(player.data(), &MediaPlayer::stateChanged, self.data(), follow);
-        self->rebuild();
-        player->play();
-    }(this, player, source, attempt);
-}
-
-void VideoPage::openLite()
-{
-    releasePlayer();
-    m_failed = false;
-    m_error.reset();
-    m_status = QStringLiteral("Готовлю ролик для просмотра…");
-    m_progress.reset();
-    const int attempt = ++m_attempt;
-    rebuild();
-    [](QPointer<VideoPage> self, VekApi api, QString file, int attempt) -> QCoro::Task<> {
-        const auto current = [self, attempt] { return self && self->m_attempt == attempt; };
-        const VekApi::StillWanted wanted = current;
-        const VekApi::LiteStatus report = [self, current](const QString &text, std::optional<double> fraction) {
-            if (!current())
-                return;
-            self->m_status = text;
-            self->m_progress = fraction;
-            self->rebuild();
-        };
-        LiteTexts texts;
-        texts.preparing = QStringLiteral("Готовлю ролик для просмотра…");
-        texts.longWait = QStringLiteral("Готовлю ролик для просмотра. Длинный выпуск занимает пару минут…");
-        texts.tooLong = tooLongText;
-        const Query query{{QStringLiteral("f"), file}};
-        std::optional<QString> failure;
-        QString local;
-        try {
-            local = co_await api.liteVideo(query, wanted, report, texts);
-        } catch (const VekApiError &error) {
-            failure = error.message();
-        } catch (...) {
-            failure = QString();
-        }
-        if (!current())
-            co_return; // closed or started again: silent
-        if (failure) {
-            self->m_status.reset();
-            self->m_progress.reset();
-            self->m_failed = true;
-            if (*failure == cutText || *failure == tooLongText)
-                self->m_error = *failure;
-            self->rebuild();
-            co_return;
-        }
-        self->play(QUrl::fromLocalFile(local));
-    }(this, m_store.api, m_item.file, attempt);
-}
-
-void VideoPage::retry()
-{
-    m_failed = false;
-    m_error.reset();
-    openLite();
-}
-
-void VideoPage::checkBuilt()
-{
-    [](QPointer<VideoPage> self, VekStore &store) -> QCoro::Task<> {
-        co_await store.loadVideos();
-        if (!self || !self->m_building)
-            co_return;
-        for (const VideoItem &item : store.videos) {
-            if (item.file != self->m_item.file || item.building)
-                continue;
-            if (self->m_reload)
-                self->m_reload->stop();
-            self->m_building = false;
-            self->rebuild();
-            self->openVideo();
-            co_return;
-        }
-    }(this, m_store);
-}
-
-void VideoPage::openFullScreen()
-{
-    if (!m_player || !m_ready)
-        return;
-    if (Navigator *nav = Navigator::of(this)) {
-        QPointer<VideoPage> self(this);
-        nav->push(new FullVideoPage(m_player), [self] {
-            if (self)
-                self->rebuild();
-        });
-    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1118,96 +649,6 @@ QCoro::Task<> VideoPage::download()
         toast(QStringLiteral("Сохранено в Фото: %1 %2, альбом «%3»")
                   .arg(saved)
                   .arg(saved == 1 ? QStringLiteral("картинка") : QStringLiteral("шт."), album));
-}
-
-// ---------------------------------------------------------------------------------------
-
-FullVideoPage::FullVideoPage(MediaPlayer *player, QWidget *parent)
-    : QWidget(parent)
-    , m_player(player)
-{
-    setObjectName(QStringLiteral("FullVideoPage"));
-    setFocusPolicy(Qt::StrongFocus);
-    auto *surface = new PlayerSurface(player, 80, this);
-    surface->onTap = [this] { tap(); };
-    surface->onSwipe = [this](QPointF moved, qint64 ms) {
-        // A quick swipe downwards closes.
-        if (moved.y() > 40 && moved.y() * 1000 / std::max<qint64>(1, ms) > 300)
-            leave();
-    };
-    m_view = surface;
-    m_layer = iconButton(icons::close, QStringLiteral("Свернуть"), QStringLiteral("collapse"));
-    m_layer->setParent(this);
-    connect(static_cast<QPushButton *>(m_layer), &QPushButton::clicked, this, &FullVideoPage::leave);
-    connect(player, &MediaPlayer::stateChanged, this, [this] { layoutChildren(); });
-}
-
-FullVideoPage::~FullVideoPage()
-{
-    if (QWidget *top = window(); top && top->isFullScreen() && !m_wasFull)
-        top->showNormal();
-}
-
-bool FullVideoPage::controlsVisible() const
-{
-    return m_controls || !m_player || m_player->state() != MediaPlayer::State::playing;
-}
-
-void FullVideoPage::tap()
-{
-    if (!m_player)
-        return;
-    togglePlay(m_player);
-    const bool playing = m_player->state() == MediaPlayer::State::playing;
-    m_controls = playing ? !m_controls : true;
-    layoutChildren();
-}
-
-void FullVideoPage::leave()
-{
-    if (Navigator *nav = Navigator::of(this); nav && nav->top() == this)
-        nav->pop();
-}
-
-void FullVideoPage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        leave();
-    else if (event->key() == Qt::Key_Space)
-        tap();
-    else
-        QWidget::keyPressEvent(event);
-}
-
-void FullVideoPage::showEvent(QShowEvent *)
-{
-    // The whole screen while it shows; the window goes back as it was when it closes.
-    if (QWidget *top = window(); top && top != this) {
-        m_wasFull = top->isFullScreen();
-        if (!m_wasFull)
-            top->showFullScreen();
-    }
-    setFocus();
-    layoutChildren();
-}
-
-void FullVideoPage::resizeEvent(QResizeEvent *)
-{
-    layoutChildren();
-}
-
-void FullVideoPage::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), Qt::black);
-}
-
-void FullVideoPage::layoutChildren()
-{
-    m_view->setGeometry(rect());
-    static_cast<PlayerSurface *>(m_view)->setBarShown(controlsVisible());
-    m_layer->move(width() - m_layer->width() - 16, 16);
-    m_layer->setVisible(controlsVisible());
-    m_layer->raise();
 }
 
 void openVideo(QWidget *context, VekStore &store, const VideoItem &item)

@@ -6,6 +6,9 @@
 // reload every 15 s. Slides show one at a time with zoom. Under the media the review
 // panel: the note, frames taken from the video and marked up, approve, rework, the
 // hand-off to a contractor; the bar saves the item's files to the photo library.
+//
+// The media once they show are room_media.h's, the player's surface player_surface.h's
+// and the full screen full_video_page.h's; video_page_open.cpp opens the video.
 
 #include "vek_office/core/records/video_item.h"
 #include "vek_office/widgets/platform/media_player.h"
@@ -28,6 +31,8 @@ namespace vek {
 
 class LoopbackRelay;
 class Repeater;
+class RoomScreen;
+class RoomSlides;
 class Spinner;
 class VekStore;
 class VoiceTextField;
@@ -85,9 +90,9 @@ Q_SIGNALS:
     void changed();
 
 private:
-    class Slides;
-    class Screen;
-
+    // The builders of the constructor, top to bottom.
+    QHBoxLayout *buildBar();
+    QWidget *buildMedia();
     void buildPanel(QWidget *panel);
     void rebuild();
     void openVideo();
@@ -127,8 +132,8 @@ private:
     Spinner *m_ring;
     QLabel *m_errorLabel;
     QPushButton *m_retry;
-    Screen *m_screen;
-    Slides *m_slides;
+    RoomScreen *m_screen;
+    RoomSlides *m_slides;
     QLabel *m_info;
     QLabel *m_chip;
     VoiceTextField *m_note;
@@ -139,35 +144,6 @@ private:
     QPushButton *m_rework;
     QPushButton *m_human;
     QPushButton *m_unmark;
-};
-
-// The player on the whole screen: a tap plays or pauses, the cross or Esc or a quick
-// drag downwards closes. It never owns the player.
-class FullVideoPage final : public QWidget {
-    Q_OBJECT
-public:
-    explicit FullVideoPage(MediaPlayer *player, QWidget *parent = nullptr);
-    ~FullVideoPage() override;
-    bool controlsShown() const { return m_controls; }
-    // Whether the controls layer is visible now (shown, or the video not playing).
-    bool controlsVisible() const;
-    void tap();
-    void leave();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void layoutChildren();
-
-    QPointer<MediaPlayer> m_player;
-    QWidget *m_view = nullptr;
-    QWidget *m_layer;
-    bool m_controls = true;
-    bool m_wasFull = false;
 };
 
 } // namespace vek
