@@ -44,6 +44,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMap>
+#include <QPainter>
 #include <QPair>
 #include <QtMath>
 #include <QMainWindow>
@@ -74,6 +75,8 @@ struct AppWindow : shellkit::StoreFixture {
         window->setCentralWidget(nav);
         window->menuBar()->addMenu(QStringLiteral("Vekmora"))->addAction(QStringLiteral("Выйти из Vekmora"));
         Navigator::setApp(nav);
+        // The app's window sets a least size of its own; the pages' do not hold it.
+        window->setMinimumSize(320, 400);
         resize(1280);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
@@ -170,12 +173,32 @@ const QList<Screen> &screens()
     return all;
 }
 
-// The window as drawn once it stops changing: two pictures in a row alike.
+// The painted scenes of the window, which live on (figures walk), as one region.
+QRegion sceneArea(const QWidget *window)
+{
+    QRegion scenes;
+    for (const QWidget *scene : window->findChildren<QWidget *>())
+        if (scene->isVisible() && (qobject_cast<const OfficeView *>(scene) || qobject_cast<const DeskScene *>(scene)))
+            scenes += QRect(scene->mapTo(window, QPoint(0, 0)), scene->size());
+    return scenes;
+}
+
+// The window as drawn, its living scenes blanked.
+QImage stillShot(QWidget *window)
+{
+    QImage shot = window->grab().toImage();
+    QPainter painter(&shot);
+    painter.setClipRegion(sceneArea(window));
+    painter.fillRect(QRect(QPoint(0, 0), window->size()), Qt::black);
+    return shot;
+}
+
+// The window as drawn once it stops changing, but for its scenes: two pictures in a row alike.
 QImage settledShot(QWidget *window)
 {
-    QImage last = window->grab().toImage();
+    QImage last = stillShot(window);
     vektest::waitFor([&] {
-        const QImage next = window->grab().toImage();
+        const QImage next = stillShot(window);
         const bool same = next == last;
         last = next;
         return same;
@@ -212,10 +235,7 @@ QStringList betweenPalettes(QWidget *window, const QImage &shot, const QImage &s
             return qAbs(qRed(pixel) - c.red()) + qAbs(qGreen(pixel) - c.green()) + qAbs(qBlue(pixel) - c.blue()) <= 3;
         });
     };
-    QRegion scenes;
-    for (const QWidget *scene : window->findChildren<QWidget *>())
-        if (scene->isVisible() && (qobject_cast<const OfficeView *>(scene) || qobject_cast<const DeskScene *>(scene)))
-            scenes += QRect(scene->mapTo(window, QPoint(0, 0)), scene->size());
+    const QRegion scenes = sceneArea(window);
     const VekColors &a = VekColors::light(), &b = VekColors::night();
     const QList<QPair<QColor, QColor>> pages{{a.bg, b.bg}, {a.surface, b.surface}, {a.surface2, b.surface2}};
     const qreal ratio = shot.devicePixelRatio();
