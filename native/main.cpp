@@ -10,6 +10,7 @@
 #include "vek_office/screens/root.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QLocale>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -99,6 +101,46 @@ void scheduleScreenshot(QWidget &window, const QStringList &arguments)
     }
 }
 
+// "--help" and "--version": what the program takes, or its version, printed before any
+// window is built. Returns the exit code when one of them was asked for.
+std::optional<int> answerHelpOrVersion(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("показать эту справку"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("показать версию"));
+    parser.addOption(help);
+    parser.addOption(version);
+    // Everything else is read where it is used; Qt's own options pass through.
+    parser.parse(arguments);
+    if (parser.isSet(version)) {
+        std::printf("vekmora %s\n", VEKMORA_VERSION);
+        return 0;
+    }
+    if (!parser.isSet(help))
+        return std::nullopt;
+    std::fputs("Использование: vekmora [параметры] [vekmora:ссылка]\n"
+               "\n"
+               "Vekmora показывает офис ИИ-сотрудников: подключается к сохранённому офису\n"
+               "или открывает страницу подключения.\n"
+               "\n"
+               "Параметры:\n"
+               "  --sample                   открыть пример офиса\n"
+               "  vekmora:ссылка             открыть ссылку (в уже запущенной Vekmora, если она есть)\n"
+               "  --size=ШxВ                 начать с окна этого размера (он же наименьший)\n"
+               "  --screenshot=ПУТЬ[,МС]     сохранить окно картинкой через МС миллисекунд\n"
+               "                             (по умолчанию 2000) и выйти\n"
+               "  --quit-after-first-frame   выйти, как только показан первый кадр\n"
+               "  --first-frame=ПУТЬ         с --quit-after-first-frame: сначала сохранить этот кадр\n"
+               "  --count-frames             по сигналу SIGUSR1 печатать кадры сцены офиса\n"
+               "  -h, --help                 показать эту справку\n"
+               "  -v, --version              показать версию\n",
+               stdout);
+    return 0;
+}
+
 // What the first frame shown held, for the start-up test: the office where the window as
 // laid out now has it (its picture alike but for what moves), and the docked chat drawn.
 void judgeFirstFrame(QWidget &window, const QImage &shown)
@@ -118,6 +160,8 @@ void judgeFirstFrame(QWidget &window, const QImage &shown)
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> code = answerHelpOrVersion(argc, argv))
+        return *code;
     if (!haveDisplay()) {
         std::fputs("vekmora: нет дисплея (не заданы DISPLAY и WAYLAND_DISPLAY).\n"
                    "Запусти под виртуальным дисплеем, например:\n"

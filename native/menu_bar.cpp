@@ -202,7 +202,13 @@ void VekMenuBar::attach(MainWindow *window)
         m_menu->setTitle(QStringLiteral("Vekmora"));
         window->menuBar()->addMenu(m_menu);
     }
+    // One quit entry, in the menu and on the window: its Ctrl+Q works wherever the menu
+    // lives, and the window keeps it while the menu is the tray's.
+    m_quit = new QAction(QStringLiteral("Выйти из Vekmora"), this);
+    m_quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    connect(m_quit, &QAction::triggered, this, [this] { pick(QStringLiteral("quit")); });
     if (window) {
+        window->addAction(m_quit);
         // Closing only hides while the tray can bring the window back.
         window->setCloseHides(m_tray != nullptr);
         window->setOnQuit(m_seams.quit);
@@ -249,7 +255,8 @@ void VekMenuBar::rebuild()
     // Old entries go later: one of them may be the sender of what led here.
     for (QAction *old : m_menu->actions()) {
         m_menu->removeAction(old);
-        old->deleteLater();
+        if (old != m_quit)
+            old->deleteLater();
     }
     const QList<MenuEntry> entries = MenuEntry::read(m_description);
     for (const MenuEntry &e : entries) {
@@ -296,9 +303,7 @@ void VekMenuBar::rebuild()
         connect(open, &QAction::triggered, this, [this] { pick(QStringLiteral("open")); });
     }
     m_menu->addSeparator();
-    QAction *quit = m_menu->addAction(QStringLiteral("Выйти из Vekmora"));
-    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-    connect(quit, &QAction::triggered, this, [this] { pick(QStringLiteral("quit")); });
+    m_menu->addAction(m_quit);
 }
 
 QString VekMenuBar::shortBadge(const QString &badge)

@@ -20,6 +20,7 @@
 #include <optional>
 
 
+class QAction;
 class QSystemTrayIcon;
 
 namespace vekmora {
@@ -107,6 +108,7 @@ private:
     QPointer<MainWindow> m_window;
     QSystemTrayIcon *m_tray = nullptr;
     QPointer<QMenu> m_menu;
+    QAction *m_quit = nullptr;
     vek::Json m_description = vek::Json::object();
     bool m_waiting = false; // a description waits for the open menu to close
     bool m_textOnly = false;

@@ -170,6 +170,27 @@ private Q_SLOTS:
         QCOMPARE(shell.sent("select").size(), 1);
     }
 
+    // Ctrl+Q in the window quits, whether the menu that shows it is the tray's or the
+    // window's own.
+    void ctrlQQuits_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("with a tray") << true;
+        QTest::newRow("without a tray") << false;
+    }
+    void ctrlQQuits()
+    {
+        QFETCH(bool, tray);
+        Shell shell(tray);
+        shell.send(QStringLiteral("setMenu"), Json{{"items", Json::array({plain("inbox", "Ждут тебя: 1")})}});
+        shell.window.show();
+        shell.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shell.window));
+        QTest::keyClick(&shell.window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(shell.seams.quits, 1);
+        QCOMPARE(shell.bar.menu()->actions().last()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    }
+
     // The badge: on the tray icon and its tooltip, and the dock's count; cleared again.
     void badge()
     {

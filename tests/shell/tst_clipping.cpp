@@ -7,6 +7,7 @@
 #include "clipping_kit.h"
 #include "shell_kit.h"
 #include "test_registry.h"
+#include "waits.h"
 
 #include "vek_office/core/store/store.h"
 #include "vek_office/screens/chat/open_chat.h"
@@ -18,9 +19,11 @@
 #include "vek_office/screens/human/people_page.h"
 #include "vek_office/screens/money/open_money.h"
 #include "vek_office/screens/navigator.h"
+#include "vek_office/screens/office/desk_scene_view.h"
 #include "vek_office/screens/office/floor_plan_page.h"
 #include "vek_office/screens/office/office_actions.h"
 #include "vek_office/screens/office/office_tab.h"
+#include "vek_office/screens/office/office_view.h"
 #include "vek_office/screens/office/open_office.h"
 #include "vek_office/screens/partners/open_partners.h"
 #include "vek_office/screens/root.h"
@@ -38,33 +41,49 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QLabel>
+#include <QMap>
+#include <QPainter>
+#include <QPair>
+#include <QtMath>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace vek;
 
 namespace {
 
-// The app's window: the root screen in its page stack, on the sample office.
+// The app's window: the root screen in its page stack, on the sample office, under the
+// window's menu bar.
 struct AppWindow : shellkit::StoreFixture {
     Root *root = nullptr;
-    std::unique_ptr<Navigator> nav;
+    std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
+    Navigator *nav = nullptr;
 
     AppWindow()
     {
         QCoro::waitFor(store->start(true));
         changed();
         root = new Root(*store);
-        nav = std::make_unique<Navigator>(root);
-        Navigator::setApp(nav.get());
-        nav->resize(1280, 800);
-        nav->show();
-        if (!QTest::qWaitForWindowExposed(nav.get()))
+        nav = new Navigator(root);
+        window->setCentralWidget(nav);
+        window->menuBar()->addMenu(QStringLiteral("Vekmora"))->addAction(QStringLiteral("Выйти из Vekmora"));
+        Navigator::setApp(nav);
+        // The app's window sets a least size of its own; the pages' do not hold it.
+        window->setMinimumSize(320, 400);
+        resize(1280);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
             qFatal("the app window was not shown");
     }
+    // Gives the pages that width, and the window the height for 800 px of them.
+    void resize(int width) { window->resize(width, 800 + window->menuBar()->sizeHint().height()); }
     ~AppWindow()
     {
         Navigator::setApp(nullptr);
@@ -154,6 +173,102 @@ const QList<Screen> &screens()
     return all;
 }
 
+// The painted scenes of the window, which live on (figures walk), as one region.
+QRegion sceneArea(const QWidget *window)
+{
+    QRegion scenes;
+    for (const QWidget *scene : window->findChildren<QWidget *>())
+        if (scene->isVisible() && (qobject_cast<const OfficeView *>(scene) || qobject_cast<const DeskScene *>(scene)))
+            scenes += QRect(scene->mapTo(window, QPoint(0, 0)), scene->size());
+    return scenes;
+}
+
+// The window as drawn, its living scenes blanked.
+QImage stillShot(QWidget *window)
+{
+    QImage shot = window->grab().toImage();
+    QPainter painter(&shot);
+    painter.setClipRegion(sceneArea(window));
+    painter.fillRect(QRect(QPoint(0, 0), window->size()), Qt::black);
+    return shot;
+}
+
+// The window as drawn once it stops changing, but for its scenes: two pictures in a row alike.
+QImage settledShot(QWidget *window)
+{
+    QImage last = stillShot(window);
+    vektest::waitFor([&] {
+        const QImage next = stillShot(window);
+        const bool same = next == last;
+        last = next;
+        return same;
+    });
+    return last;
+}
+
+// Whether a colour lies well inside the way from one palette's colour to the other's, as
+// Qt's colours do while a change of palette blends them.
+bool halfway(QRgb pixel, const QColor &from, const QColor &to)
+{
+    const double d[3] = {double(to.red() - from.red()), double(to.green() - from.green()), double(to.blue() - from.blue())};
+    const double p[3] = {double(qRed(pixel) - from.red()), double(qGreen(pixel) - from.green()),
+                         double(qBlue(pixel) - from.blue())};
+    const double t = (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (t < 0.15 || t > 0.85)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (qAbs(p[i] - t * d[i]) > 3)
+            return false;
+    return true;
+}
+
+// The widgets that fill areas of the window, where a start in the palette shown draws one
+// of its page colours, with a colour between the two palettes' instead, with how many
+// pixels: an area wider than text's strokes, all of one such colour. The painted scenes
+// live on and are left out, with what lies over them.
+QStringList betweenPalettes(QWidget *window, const QImage &shot, const QImage &started, bool dark)
+{
+    const VekColors &shown = VekColors::of(dark);
+    const QList<QColor> ownPages{shown.bg, shown.surface, shown.surface2};
+    const auto pageColour = [&ownPages](QRgb pixel) {
+        return std::any_of(ownPages.cbegin(), ownPages.cend(), [pixel](const QColor &c) {
+            return qAbs(qRed(pixel) - c.red()) + qAbs(qGreen(pixel) - c.green()) + qAbs(qBlue(pixel) - c.blue()) <= 3;
+        });
+    };
+    const QRegion scenes = sceneArea(window);
+    const VekColors &a = VekColors::light(), &b = VekColors::night();
+    const QList<QPair<QColor, QColor>> pages{{a.bg, b.bg}, {a.surface, b.surface}, {a.surface2, b.surface2}};
+    const qreal ratio = shot.devicePixelRatio();
+    QMap<QString, int> count;
+    for (int y = 1; y + 1 < shot.height(); ++y)
+        for (int x = 1; x + 1 < shot.width(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            const QPoint at(qFloor(x / ratio), qFloor(y / ratio));
+            if (pixel == started.pixel(x, y) || !pageColour(started.pixel(x, y)) || scenes.contains(at))
+                continue;
+            bool flat = true;
+            for (int dy = -1; dy <= 1 && flat; ++dy)
+                for (int dx = -1; dx <= 1 && flat; ++dx)
+                    flat = shot.pixel(x + dx, y + dy) == pixel;
+            if (!flat || std::none_of(pages.cbegin(), pages.cend(), [pixel](const QPair<QColor, QColor> &page) {
+                    return halfway(pixel, page.first, page.second);
+                }))
+                continue;
+            const QWidget *w = window->childAt(at);
+            if (!w)
+                w = window;
+            QString name = QString::fromLatin1(w->metaObject()->className());
+            if (!w->objectName().isEmpty())
+                name += QLatin1Char(' ') + w->objectName();
+            ++count[name];
+        }
+    QStringList found;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() >= 30)
+            found << QStringLiteral("%1: %2 px").arg(it.key()).arg(it.value());
+    return found;
+}
+
 } // namespace
 
 class TestClipping : public QObject {
@@ -170,22 +285,59 @@ private Q_SLOTS:
         QFETCH(int, screen);
         AppWindow w;
         screens()[screen].open(w);
-        QVERIFY(vektest::waitAtRest(w.nav.get())); // pages and sheets in place
+        QVERIFY(vektest::waitAtRest(w.window.get())); // pages and sheets in place
         QStringList found;
         for (const int width : {1280, 420})
             for (const bool dark : {false, true}) {
                 VekTheme::get()->apply(dark);
-                w.nav->resize(width, 800);
-                QVERIFY(vektest::waitAtRest(w.nav.get()));
+                w.resize(width);
+                QVERIFY(vektest::waitAtRest(w.window.get()));
                 // The pages behind the shown one do not hold the window wider.
                 QCOMPARE(w.nav->width(), width);
                 const QString where = QStringLiteral("%1 px, %2: ").arg(width).arg(dark ? "dark" : "light");
-                for (const QString &one : shellkit::clipped(w.nav.get()))
+                for (const QString &one : shellkit::clipped(w.nav))
                     found << where + one;
             }
         found.removeDuplicates();
         if (!found.isEmpty())
             QFAIL(qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // A palette chosen while the app runs draws every page as a start in that palette does:
+    // no widget keeps a colour of the blend the change went through, or of the palette before.
+    void livePaletteSwitch_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<bool>("dark");
+        for (int i = 0; i < screens().size(); ++i)
+            for (const bool dark : {true, false})
+                QTest::addRow("%s, to %s", screens()[i].name, dark ? "dark" : "light") << i << dark;
+    }
+    void livePaletteSwitch()
+    {
+        QFETCH(int, screen);
+        QFETCH(bool, dark);
+        VekTheme *theme = VekTheme::get();
+        theme->apply(dark);
+        AppWindow w;
+        screens()[screen].open(w);
+        settledShot(w.window.get());
+        // Once there and back at once, as a start does, for the picture to compare with.
+        theme->apply(!dark);
+        settledShot(w.window.get());
+        theme->apply(dark);
+        const QImage started = settledShot(w.window.get());
+        theme->apply(!dark);
+        settledShot(w.window.get());
+        theme->animateTo(dark);
+        QTRY_COMPARE(QApplication::palette().color(QPalette::Window), VekColors::of(dark).bg);
+        const QImage after = settledShot(w.window.get());
+        const QStringList found = betweenPalettes(w.window.get(), after, started, dark);
+        // The furnishing sheet's cards still show colours between the palettes after a
+        // live switch; known, not yet mended.
+        if (QByteArray(screens()[screen].name) == "furnishing")
+            QEXPECT_FAIL("", "furnishing cards after a live switch", Continue);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "vek_office/widgets/theme.h"
 
+#include "vek_office/widgets/enter_key.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -285,6 +287,8 @@ VekTheme *VekTheme::get()
     if (!theme) {
         Q_ASSERT_X(qApp, "VekTheme::get", "the theme needs the application object");
         theme = new VekTheme(qApp);
+        // The keys that go with the look: Return presses a focused button or sends a form.
+        installEnterKey();
     }
     return theme;
 }
@@ -382,10 +386,12 @@ void VekTheme::step(bool to, qreal t)
 {
     t = std::clamp(t, 0.0, 1.0);
     const VekColors &from = VekColors::of(m_fromDark);
-    QApplication::setPalette(blend(qtPalette(from), qtPalette(VekColors::of(to)), t));
     const bool shown = t < 0.5 ? m_fromDark : to;
-    if (shown != m_shownDark)
+    if (shown != m_shownDark) {
+        QApplication::setPalette(qtPalette(VekColors::of(shown)));
         show(shown);
+    }
+    QApplication::setPalette(blend(qtPalette(from), qtPalette(VekColors::of(to)), t));
 }
 
 void VekTheme::animateTo(bool dark)

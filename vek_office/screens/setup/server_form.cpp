@@ -4,6 +4,7 @@
 #include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/app_icon.h"
+#include "vek_office/widgets/enter_key.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
 
@@ -101,6 +102,7 @@ ServerForm::ServerForm(VekStore &store, QWidget *parent)
     m_save->setObjectName(QStringLiteral("save"));
     box->addWidget(m_save);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    setSubmitButton(this, m_save);
 
     for (QLineEdit *address : {m_url, m_url2})
         connect(address, &QLineEdit::textEdited, this, [this] {
