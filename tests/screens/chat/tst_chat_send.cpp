@@ -21,6 +21,26 @@ namespace {
 
 // The engine's uploads: each stored under a new name; the file (sent with ?name=) or the
 // n-th picture may be refused.
+// The Pictures folder of the test's home holding one picture, installed as the photo
+// library until the guard goes.
+struct OfferedPhoto {
+    DesktopPhotoLibrary library;
+    explicit OfferedPhoto(const QString &folder) : library(folder)
+    {
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/снимок.png"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(chatkit::picture(Qt::red, "PNG", {300, 200}));
+        RecentPhoto::forgetLastTaken();
+        PhotoLibrary::install(&library);
+    }
+    ~OfferedPhoto()
+    {
+        PhotoLibrary::install(nullptr);
+        RecentPhoto::forgetLastTaken();
+    }
+};
+
 struct Uploads {
     std::atomic<int> stored{0};
     std::atomic<int> failPicture{0}; // 1-based picture to refuse, 0 none
@@ -237,6 +257,38 @@ private Q_SLOTS:
             QVERIFY2(iconContrast(buttons[i]) - busyContrast[i] > 40,
                      qPrintable(buttons[i]->toolTip() + QStringLiteral(": %1 then %2").arg(busyContrast[i]).arg(iconContrast(buttons[i]))));
         }
+    }
+
+    // The newest-photo chip is disabled with attach, microphone and send while a message
+    // uploads, and offered again when the upload ends, whether it went up or not.
+    void photoChipWhileUploading_data()
+    {
+        QTest::addColumn<int>("failPicture");
+        QTest::newRow("sent") << 0;
+        QTest::newRow("refused") << 1;
+    }
+    void photoChipWhileUploading()
+    {
+        QFETCH(int, failPicture);
+        chatkit::ChatFixture f;
+        OfferedPhoto offered(f.env.root() + QStringLiteral("/Pictures"));
+        Uploads uploads;
+        uploads.failPicture = failPicture;
+        uploads.delayMs = 200;
+        uploads.install(f.engine);
+        ChatView *view = f.open(QStringLiteral("ann"));
+        QTRY_VERIFY(view->photoChip()->isVisible());
+        QVERIFY(view->photoChip()->isEnabled());
+        view->addPictures({chatkit::picture()});
+        auto sending = view->send();
+        QVERIFY(view->busy());
+        QVERIFY(!view->photoChip()->isEnabled());
+        view->photoChip()->click();
+        vektest::settle(std::move(sending));
+        QVERIFY(!view->busy());
+        QCOMPARE(view->pictures().size(), failPicture ? 1 : 0); // the tap took nothing
+        QVERIFY(view->photoChip()->isVisible());
+        QVERIFY(view->photoChip()->isEnabled());
     }
 
     // A second send while one runs is dropped; a chip sends only its prompt.

@@ -41,6 +41,11 @@ ChatChipRow::ChatChipRow(RecentPhoto *photo, std::function<void()> addRecent, QW
     m_chipRow->addWidget(m_photoChip);
 }
 
+void ChatChipRow::setUploading(bool uploading)
+{
+    m_photoChip->setHeld(uploading);
+}
+
 void ChatChipRow::setChips(const QList<QuickAction> &quick, bool browser)
 {
     QString signature = browser ? QStringLiteral("b|") : QStringLiteral("-|");

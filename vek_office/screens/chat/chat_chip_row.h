@@ -27,6 +27,8 @@ public:
 
     void setChips(const QList<QuickAction> &quick, bool browser);
     RecentPhotoChip *photoChip() const { return m_photoChip; }
+    // While a message uploads the newest-photo chip is held with the composer's buttons.
+    void setUploading(bool uploading);
     // The chips' labels, in order (the browser chip first when it shows).
     QStringList labels() const;
 
