@@ -133,6 +133,10 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
+        // The client's time limit stands still: on a loaded machine a megabyte answer may
+        // take longer than the limit of real time, and time is not what this checks.
+        vektest::ManualClock clock;
+        vektest::ClockScope scope(&clock);
         FakeHttpServer &server = *m_server;
         server.route("GET", "/api/x", Reply::json(body, status));
         QCoro::Task<Json> task = VekApi(server.baseUrl(), "t").get("/api/x");

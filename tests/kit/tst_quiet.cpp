@@ -89,7 +89,8 @@ private Q_SLOTS:
         bool read = false;
         QNetworkReply *reply = get(nam, server.baseUrl() + QStringLiteral("/api/events"), &read);
         QVERIFY(waitQuiet());
-        QVERIFY(stream->opened());
+        // The head the client saw goes out before the server's side marks the stream open.
+        QVERIFY(stream->waitOpened());
         QVERIFY(!reply->isFinished());
         stream->close();
     }

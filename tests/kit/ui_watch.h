@@ -1,20 +1,32 @@
 #pragma once
 
-// Watches the thread a test runs on (the UI thread) from a thread of its own: a timer on
-// the UI thread beats while its event loop turns, and the watcher notes the longest time
-// between two beats. A UI thread that stops beating for good would hang the test where it
-// stands, so after stuckMs without a beat the watcher ends the process with a message: the
-// suite fails instead of hanging.
+// Watches the thread that makes it (the UI thread) from a thread of its own: a timer on
+// the watched thread beats while its event loop turns, and the watcher notes the longest
+// time between two beats that the thread stood still for a cause of the process's own. A
+// thread blocked on a lock, a condition or a socket stands still so; time that the threads
+// of the process spent ready to run while others had the CPU does not count: on a machine
+// loaded past its cores a thread that waits its turn is slow, not stuck. Those waits are read
+// from /proc (Linux): schedstat's second field, nanoseconds spent on a run queue.
+//
+// A thread that stops beating for good would hang the test where it stands, so after
+// stuckMs without a beat the watcher ends the process with a message: the suite fails
+// instead of hanging.
 
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace vektest {
 
@@ -44,17 +56,45 @@ public:
     UiWatch(const UiWatch &) = delete;
     UiWatch &operator=(const UiWatch &) = delete;
 
-    // The longest time the UI thread went without a beat so far, in milliseconds.
+    // The longest time the watched thread went without a beat so far, less the time the
+    // process's threads waited for a CPU meanwhile, in milliseconds.
     qint64 longestStillMs() const
     {
         std::lock_guard lock(m_mutex);
         return m_longest;
     }
 
+    // The longest time without a beat, as the wall clock tells it.
+    qint64 longestWallMs() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_longestWall;
+    }
+
 private:
+    // Nanoseconds the threads of this process (but the watcher) have spent ready to run
+    // without a CPU, summed over the threads alive now.
+    static qint64 queuedNs(pid_t watcher)
+    {
+        qint64 sum = 0;
+        std::error_code error;
+        for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+            if (task.path().filename() == std::to_string(watcher))
+                continue;
+            std::ifstream in(task.path() / "schedstat");
+            long long running = 0;
+            long long queued = 0;
+            if (in >> running >> queued)
+                sum += queued;
+        }
+        return sum;
+    }
+
     void watch()
     {
         using Steady = std::chrono::steady_clock;
+        const pid_t self = gettid();
+        qint64 queuedAtLast = queuedNs(self);
         std::unique_lock lock(m_mutex);
         quint64 seen = m_beats;
         Steady::time_point last = Steady::now();
@@ -64,8 +104,15 @@ private:
             const qint64 still = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
             if (m_beats != seen) {
                 seen = m_beats;
-                m_longest = std::max(m_longest, still);
+                // The beat's handler takes the lock: it is not held while /proc is read.
+                lock.unlock();
+                const qint64 queued = queuedNs(self);
+                lock.lock();
+                const qint64 waitedMs = std::max<qint64>(0, queued - queuedAtLast) / 1'000'000;
+                m_longestWall = std::max(m_longestWall, still);
+                m_longest = std::max(m_longest, still - std::min(still, waitedMs));
                 last = now;
+                queuedAtLast = queued;
             } else if (still > m_stuck) {
                 std::fprintf(stderr, "FAIL: %s: the UI thread has not turned for %lld ms; it is stuck for good\n", m_what,
                              static_cast<long long>(still));
@@ -82,6 +129,7 @@ private:
     std::condition_variable m_wake;
     quint64 m_beats = 0;
     qint64 m_longest = 0;
+    qint64 m_longestWall = 0;
     bool m_stop = false;
     std::thread m_watcher;
 };

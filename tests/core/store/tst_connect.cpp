@@ -40,6 +40,23 @@ private Q_SLOTS:
     void initTestCase() { Relay::setDatabaseUrl(QStringLiteral("http://127.0.0.1:9")); }
     void cleanupTestCase() { Relay::setDatabaseUrl(QString()); }
 
+    // A store that closes ends the requests it still has running: nobody awaits their
+    // answers, and their time limits may never ring (a manual clock that stands).
+    void requestsEndWithTheStore()
+    {
+        World world;
+        FakeEngine engine;
+        vektest::Reply held = vektest::Reply::json(R"({"requests":[],"guides":[]})");
+        held.gate = std::make_shared<vektest::ReplyGate>();
+        engine.http.route("GET", "/api/setup", held);
+        auto store = world.store();
+        store->api = VekApi(engine.base(), QString());
+        QCoro::Task<> loading = store->loadSetup();
+        QVERIFY(held.gate->waitReached(1));
+        store.reset();
+        QVERIFY(waitUntil([&] { return loading.isReady(); }));
+    }
+
     // All addresses are pinged at once; the first in order that answers wins.
     void firstServerWinsOverFasterSecond()
     {

@@ -162,7 +162,8 @@ private Q_SLOTS:
         player.setReadBufferSize(0); // going on: it takes all there is
         QByteArray got;
         QTRY_VERIFY((got += player.readAll(), player.state() == QAbstractSocket::UnconnectedState && player.bytesAvailable() == 0));
-        QVERIFY(got.startsWith("HTTP/1.1 200 "));
+        QVERIFY2(got.startsWith("HTTP/1.1 200 "),
+                 qPrintable(QStringLiteral("%1 bytes came, starting %2").arg(got.size()).arg(QString::fromLatin1(got.left(40).toPercentEncoding()))));
         QCOMPARE(got.size() - (got.indexOf("\r\n\r\n") + 4), file.size());
     }
 

@@ -190,6 +190,20 @@ QString VekApi::officeKey() const
     return QStringLiteral("%1|%2|%3").arg(QLatin1String(names[int(mode())]), d->base, QLatin1String(digest));
 }
 
+void VekApi::abortRunning() const
+{
+    // Later, not now: a reply that ends resumes the task awaiting it, which must not run
+    // inside the teardown of its caller.
+    QNetworkAccessManager *http = d->http.get();
+    QMetaObject::invokeMethod(
+        http,
+        [http] {
+            for (QNetworkReply *reply : http->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
+                reply->abort();
+        },
+        Qt::QueuedConnection);
+}
+
 QList<std::pair<QByteArray, QByteArray>> VekApi::headers() const
 {
     if (d->token.isEmpty())

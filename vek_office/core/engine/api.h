@@ -144,6 +144,9 @@ public:
     // Tells offices apart (mode, base and a digest of the token) without revealing the
     // token: for cache keys of things fetched through this client.
     QString officeKey() const;
+    // Ends, soon after, every request this client (and its copies) still has running:
+    // for the owner of an office that is closing, whose answers nobody awaits any more.
+    void abortRunning() const;
 
     // {"authorization": "Bearer <token>"} when there is a token, else nothing.
     QList<std::pair<QByteArray, QByteArray>> headers() const;

@@ -79,6 +79,9 @@ VekStore::~VekStore()
 {
     // Generations that are still running see a dead store and stop at their next check.
     newGeneration();
+    // Their requests end too: an office that is gone waits for no answer (and a time limit
+    // on a clock that stands would keep one open for good).
+    api.abortRunning();
 }
 
 // ---------------------------------------------------------------------------------------
