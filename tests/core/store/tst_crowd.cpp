@@ -8,7 +8,9 @@
 #include "crowd_engine.h"
 #include "vek_office/core/store/seat_layout.h"
 
-#include <QElapsedTimer>
+#include <ctime>
+#include <limits>
+
 
 using namespace vek;
 using namespace storetest;
@@ -83,29 +85,34 @@ private Q_SLOTS:
     }
 
     // Applying the documents of 20,000 members costs about what 2,000 cost: the 20,000
-    // beyond those kept are only counted. Each measured as the best of three, the two
-    // compared with a wide margin (on a busy machine both slow down alike); it took some
-    // ten times as long when every member was read and laid out.
+    // beyond those kept are only counted. Each measured in this thread's own processor
+    // time (a busy machine that keeps the thread waiting does not count) as the best of
+    // three, the two compared with a wide margin; it took some ten times as long when
+    // every member was read and laid out.
     void applyIsBounded()
     {
         const auto applyMs = [](int listed) {
             World world;
             const Json meta = vektest::crowdMeta(listed);
             const Json state = vektest::crowdState(listed);
+            const auto threadMicroseconds = [] {
+                timespec t{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                return qint64(t.tv_sec) * 1'000'000 + t.tv_nsec / 1'000;
+            };
             qint64 best = std::numeric_limits<qint64>::max();
             for (int run = 0; run < 3; ++run) {
                 auto store = world.store();
-                QElapsedTimer timer;
-                timer.start();
+                const qint64 start = threadMicroseconds();
                 store->_applyMeta(meta);
                 store->_applyState(state);
-                best = std::min(best, timer.elapsed());
+                best = std::min(best, threadMicroseconds() - start);
             }
             return std::max<qint64>(best, 1);
         };
         const qint64 few = applyMs(2000);
         const qint64 many = applyMs(20000);
-        QVERIFY2(many < 5 * few, qPrintable(QStringLiteral("2,000: %1 ms, 20,000: %2 ms").arg(few).arg(many)));
+        QVERIFY2(many < 5 * few, qPrintable(QStringLiteral("2,000: %1 µs, 20,000: %2 µs").arg(few).arg(many)));
     }
 };
 
