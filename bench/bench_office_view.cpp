@@ -421,6 +421,24 @@ private:
     QList<std::pair<qint64, QPointer<vek::Alarm>>> m_waiting;
 };
 
+// Shows view at 1280 × 800 and drives its frames by hand, 16 ms apart, until the scene
+// settles; gives the ticker's time reached (µs).
+qint64 showSettled(vek::OfficeView &view, SteppedClock &clock, StillTicker *ticker)
+{
+    view.resize(1280, 800);
+    view.show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    view.setAnimating(true);
+    qint64 t = 0;
+    for (int i = 0; i < 300 && !view.rig().settled(); ++i) {
+        clock.advance(16);
+        ticker->fire(t += 16000);
+        QCoreApplication::processEvents();
+    }
+    return t;
+}
+
 // One pulse of the live sample office (cpuWindow/1) in an unfocused 1280 × 800 window: the
 // scene's time moves 100 ms, the view paints what moved and shows it. Process CPU a pulse.
 void pulseFrame(benchmark::State &state)
@@ -435,17 +453,7 @@ void pulseFrame(benchmark::State &state)
         vek::VekStore store(prefs);
         loadSample(store, false);
         vek::OfficeView view(store);
-        view.resize(1280, 800);
-        view.show();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
-        view.setAnimating(true);
-        qint64 t = 0;
-        for (int i = 0; i < 300 && !view.rig().settled(); ++i) {
-            clock.advance(16);
-            ticker->fire(t += 16000);
-            QCoreApplication::processEvents();
-        }
+        showSettled(view, clock, ticker);
         view.onLifecycle(Qt::ApplicationInactive);
         auto pulse = [&] {
             clock.advance(100); // the pulse's alarm starts the ticker
@@ -489,17 +497,7 @@ void steadyFrames(benchmark::State &state)
         loadSample(store, false);
         store.setNight(night ? QStringLiteral("on") : QStringLiteral("off"));
         vek::OfficeView view(store);
-        view.resize(1280, 800);
-        view.show();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
-        view.setAnimating(true);
-        qint64 t = 0;
-        for (int i = 0; i < 300 && !view.rig().settled(); ++i) {
-            clock.advance(16);
-            ticker->fire(t += 16000);
-            QCoreApplication::processEvents();
-        }
+        qint64 t = showSettled(view, clock, ticker);
         if (!focused)
             view.onLifecycle(Qt::ApplicationInactive);
         // One display frame ms later, or the next pulse.

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <memory>
+
 namespace vektest {
 
 // ms of a 400 Hz square wave, 8 kHz mono 16-bit.
@@ -85,6 +87,26 @@ inline void serveFile(FakeHttpServer &engine, const QByteArray &path, QByteArray
                                                                          + QByteArray::number(bytes.size())));
         reply.body = bytes.mid(from, to - from + 1);
         reply.framing = Reply::Framing::close; // the server would cut the range again from a body of known length
+        return reply;
+    });
+}
+
+// The engine answers GET path with a raw video, every answer held at gate until the test
+// opens it: the whole file, or its first byte for a one-byte probe.
+inline void serveHeldVideo(FakeHttpServer &engine, const QByteArray &path, QByteArray video,
+                           std::shared_ptr<ReplyGate> gate)
+{
+    engine.route("GET", path, [video, gate](const Recorded &request) {
+        Reply reply;
+        reply.contentType = "video/x-yuv4mpeg";
+        reply.gate = gate;
+        reply.body = video;
+        if (request.header("range") == "bytes=0-0") {
+            reply.status = 206;
+            reply.headers.append(qMakePair(QByteArray("content-range"), "bytes 0-0/" + QByteArray::number(video.size())));
+            reply.body = video.left(1);
+            reply.framing = Reply::Framing::close;
+        }
         return reply;
     });
 }

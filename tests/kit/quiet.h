@@ -120,6 +120,23 @@ inline bool waitQuiet(int timeoutMs = patienceMs)
     return false;
 }
 
+// Waits until every request sent so far is answered and handled and the store's coalesced
+// change went out (a change may send requests of its own: up to 20 rounds of both); false
+// when patience runs out first.
+template <typename Store>
+[[nodiscard]] bool settleStore(Store &store)
+{
+    for (int round = 0; round < 20; ++round) {
+        if (!waitQuiet())
+            return false;
+        const quint64 told = store.changeCount();
+        store.flushChanges();
+        if (store.changeCount() == told)
+            return true;
+    }
+    return false;
+}
+
 // Whether every animation under root that ends by itself has ended; those that turn for
 // ever (a spinner's) and paused ones are left.
 inline bool animationsEnded(const QObject *root)

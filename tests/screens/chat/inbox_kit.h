@@ -134,18 +134,7 @@ struct Office {
     }
     // Waits until every request sent so far is answered and handled (see quiet.h),
     // and the store's coalesced change went out; false when patience runs out first.
-    [[nodiscard]] bool settle()
-    {
-        for (int round = 0; round < 20; ++round) {
-            if (!vektest::waitQuiet())
-                return false;
-            const quint64 told = store->changeCount();
-            store->flushChanges();
-            if (store->changeCount() == told)
-                return true;
-        }
-        return false;
-    }
+    [[nodiscard]] bool settle() { return vektest::settleStore(*store); }
 };
 
 } // namespace inboxkit

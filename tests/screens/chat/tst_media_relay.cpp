@@ -193,19 +193,7 @@ private Q_SLOTS:
         MediaWorld world;
         auto gate = std::make_shared<ReplyGate>();
         const QByteArray video = vektest::y4mBytes();
-        world.engine.route("GET", "/api/file", [video, gate](const vektest::Recorded &request) {
-            Reply reply;
-            reply.contentType = "video/x-yuv4mpeg";
-            reply.gate = gate;
-            reply.body = video;
-            if (request.header("range") == "bytes=0-0") {
-                reply.status = 206;
-                reply.headers.append(qMakePair(QByteArray("content-range"), "bytes 0-0/" + QByteArray::number(video.size())));
-                reply.body = video.left(1);
-                reply.framing = Reply::Framing::close;
-            }
-            return reply;
-        });
+        vektest::serveHeldVideo(world.engine, "/api/file", video, gate);
         world.window->show();
         vektest::UiWatch watch("opening the chat's video page");
         auto *page = new ChatVideoPage(*world.store, QStringLiteral("/v/clip.mp4"), QStringLiteral("clip.mp4"));

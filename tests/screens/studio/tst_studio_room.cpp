@@ -136,19 +136,7 @@ private Q_SLOTS:
         Desk desk;
         auto gate = std::make_shared<vektest::ReplyGate>();
         const QByteArray clip = vektest::y4mBytes();
-        desk.office.engine.route("GET", "/media", [clip, gate](const Recorded &request) {
-            Reply reply;
-            reply.contentType = "video/x-yuv4mpeg";
-            reply.gate = gate;
-            reply.body = clip;
-            if (request.header("range") == "bytes=0-0") {
-                reply.status = 206;
-                reply.headers.append(qMakePair(QByteArray("content-range"), "bytes 0-0/" + QByteArray::number(clip.size())));
-                reply.body = clip.left(1);
-                reply.framing = Reply::Framing::close;
-            }
-            return reply;
-        });
+        vektest::serveHeldVideo(desk.office.engine, "/media", clip, gate);
         vektest::UiWatch watch("opening the screening room");
         VideoPage *page = open(desk, video("ready/утро.mp4", "Утро"));
         QVERIFY(desk.office.engine.waitForRequests("/media", 1));
