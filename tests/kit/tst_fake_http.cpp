@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <future>
@@ -112,24 +113,51 @@ private Q_SLOTS:
         reply->deleteLater();
     }
 
-    void droppedConnection()
+    // A chunked stream the server drops ends without its last chunk; one it closes ends
+    // with it. Read on the wire: Qt's reply ends a chunked body cleanly when it sees the
+    // close together with the last bytes, so it cannot tell the two apart every time.
+    void streamEnds_data()
     {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("closed") << false;
+        QTest::newRow("dropped") << true;
+    }
+    void streamEnds()
+    {
+        QFETCH(bool, drop);
         FakeHttpServer server;
         auto stream = server.stream("GET", "/api/events", Reply::Framing::chunked);
-        QNetworkAccessManager nam;
-        QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(server.baseUrl() + QStringLiteral("/api/events"))));
-        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QTcpSocket socket;
+        QByteArray wire;
+        connect(&socket, &QTcpSocket::readyRead, this, [&] { wire += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, quint16(QUrl(server.baseUrl()).port()));
+        QVERIFY(socket.waitForConnected(patienceMs));
+        socket.write("GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QVERIFY(stream->waitOpened());
         stream->write("data: {}\n");
-        stream->drop();
-        QVERIFY(finished.wait(patienceMs));
-        QVERIFY(reply->error() != QNetworkReply::NoError);
-        reply->deleteLater();
+        QTRY_VERIFY_WITH_TIMEOUT(wire.contains("data: {}\n"), patienceMs);
+        if (drop)
+            stream->drop();
+        else
+            stream->close();
+        if (drop)
+            QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, patienceMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(wire.endsWith("\r\n0\r\n\r\n"), patienceMs);
+        wire += socket.readAll();
+        QVERIFY(wire.startsWith("HTTP/1.1 200"));
+        QVERIFY(wire.toLower().contains("transfer-encoding: chunked"));
+        QCOMPARE(wire.endsWith("\r\n0\r\n\r\n"), !drop);
+    }
 
+    void cutAfterHead()
+    {
+        FakeHttpServer server;
         Reply cut = Reply::json("{}");
         cut.dropAfterHead = true;
         cut.framing = Reply::Framing::close;
         server.route("GET", "/cut", cut);
+        QNetworkAccessManager nam;
         const Answer a = send(nam, "GET", server.baseUrl() + QStringLiteral("/cut"));
         QCOMPARE(a.status, 200);
         QVERIFY(a.body.isEmpty());

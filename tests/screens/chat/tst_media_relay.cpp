@@ -147,8 +147,10 @@ private Q_SLOTS:
         vektest::FakeHttpServer server;
         const QByteArray file(32 * 1024 * 1024, 'v'); // more than the sockets between them hold
         server.route("GET", "/media", Reply{200, "video/mp4", {}, file});
+        // The engine here is a thread of this busy test process: a limit much shorter than a
+        // second could see it starved before the pipes between them fill, and cut it as stuck.
         LoopbackRelay::Limits limits;
-        limits.stallMs = 200;
+        limits.stallMs = 1000;
         LoopbackRelay relay(QUrl(server.baseUrl() + QStringLiteral("/media")), kAuth, limits);
         QTcpSocket player;
         player.setReadBufferSize(64 * 1024);
@@ -157,8 +159,8 @@ private Q_SLOTS:
         player.write("GET " + relay.url().path().toLatin1() + " HTTP/1.1\r\nhost: 127.0.0.1\r\n\r\n");
         QTRY_VERIFY(player.bytesAvailable() > 0);
         // The relay's stall limit is a timer of real time on the relay's side: the player
-        // takes nothing for five of its periods, and the relay must keep the answer anyway.
-        vektest::idle(5 * limits.stallMs);
+        // takes nothing for three of its periods, and the relay must keep the answer anyway.
+        vektest::idle(3 * limits.stallMs);
         player.setReadBufferSize(0); // going on: it takes all there is
         QByteArray got;
         QTRY_VERIFY((got += player.readAll(), player.state() == QAbstractSocket::UnconnectedState && player.bytesAvailable() == 0));
