@@ -200,7 +200,13 @@ void VekMenuBar::attach(MainWindow *window)
     } else if (window) {
         // No tray: the same menu in the window's own menu bar.
         m_menu->setTitle(QStringLiteral("Vekmora"));
-        window->menuBar()->addMenu(m_menu);
+        // The bar keeps the desktop's menu font. Made before the app sets its own font, it
+        // would otherwise take that font at the first restyle (a live theme switch) only.
+        QMenuBar *bar = window->menuBar();
+        QFont font = QApplication::font(bar);
+        font.setResolveMask(QFont::AllPropertiesResolved);
+        bar->setFont(font);
+        bar->addMenu(m_menu);
     }
     // One quit entry, in the menu and on the window: its Ctrl+Q works wherever the menu
     // lives, and the window keeps it while the menu is the tray's.

@@ -10,6 +10,8 @@
 #include "menu_bar.h"
 #include "provider_row.h"
 
+#include "vek_office/widgets/theme.h"
+
 #include <QAccessible>
 #include <QDir>
 #include <QPainter>
@@ -371,6 +373,31 @@ private Q_SLOTS:
         menuBar->actions().first()->menu()->actions().first()->trigger();
         nativekit::AppEnd::deliver();
         QCOMPARE(shell.sent("select"), QList<Json>{Json("inbox")});
+    }
+
+    // The window's menu bar looks the same after a live theme switch as after a start in
+    // that theme: the bar is made before the app sets its font and style.
+    void menuBarKeepsItsLookAcrossALiveSwitch_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("to dark") << true;
+        QTest::newRow("to light") << false;
+    }
+    void menuBarKeepsItsLookAcrossALiveSwitch()
+    {
+        QFETCH(bool, dark);
+        Shell shell(false);
+        QMenuBar *menuBar = shell.window.menuBar();
+        vek::VekTheme *theme = vek::VekTheme::get();
+        theme->apply(!dark);
+        shell.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell.window));
+        const QFont started = menuBar->font();
+        const int height = menuBar->sizeHint().height();
+        theme->animateTo(dark);
+        QTRY_COMPARE(QApplication::palette().color(QPalette::Window), vek::VekColors::of(dark).bg);
+        QCOMPARE(menuBar->font(), started);
+        QCOMPARE(menuBar->sizeHint().height(), height);
     }
 };
 
