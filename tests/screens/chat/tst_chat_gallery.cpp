@@ -89,6 +89,11 @@ private Q_SLOTS:
         f.store->agent(QStringLiteral("ann")).status = QStringLiteral("working");
         f.store->agent(QStringLiteral("ann")).activity = QStringLiteral("смотрит картинки");
         f.store->agent(QStringLiteral("ann")).ctx = 90'000;
+        // Next steps after the photo chip: more than the narrow row holds, so it scrolls.
+        f.store->agent(QStringLiteral("ann")).next = {
+            QuickAction(QStringLiteral("План закупок на месяц"), QStringLiteral("Составь план закупок"), QStringLiteral("next")),
+            QuickAction(QStringLiteral("Сверь остатки"), QStringLiteral("Сверь остатки"), QStringLiteral("next")),
+        };
         PermRequest perm;
         perm.id = QStringLiteral("p1");
         perm.agentId = QStringLiteral("ann");

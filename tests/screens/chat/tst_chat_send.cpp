@@ -6,12 +6,20 @@
 #include "vek_office/screens/chat/chat_view.h"
 #include "vek_office/screens/dialogs/recent_photo.h"
 #include "vek_office/widgets/platform/photo_library.h"
+#include "vek_office/widgets/theme.h"
+
+#include "app_style.h"
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <atomic>
 
@@ -87,6 +95,32 @@ int iconContrast(QWidget *button)
         for (int x = 0; x < image.width(); ++x)
             most = std::max(most, std::abs(qGray(image.pixel(x, y)) - background));
     return most;
+}
+
+// The scrolling row that holds widget.
+QScrollArea *rowOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w))
+            return area;
+    return nullptr;
+}
+
+// The row's chips as they stand, left to right.
+QList<QAbstractButton *> chipsOf(QScrollArea *row)
+{
+    QList<QAbstractButton *> chips;
+    for (QAbstractButton *chip : row->widget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+        if (chip->isVisible())
+            chips << chip;
+    std::sort(chips.begin(), chips.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    return chips;
+}
+
+// Whether chip stands whole in the row's visible part.
+bool inView(QScrollArea *row, QWidget *chip)
+{
+    return row->viewport()->rect().contains(QRect(chip->mapTo(row->viewport(), QPoint()), chip->size()));
 }
 
 } // namespace
@@ -289,6 +323,78 @@ private Q_SLOTS:
         QCOMPARE(view->pictures().size(), failPicture ? 1 : 0); // the tap took nothing
         QVERIFY(view->photoChip()->isVisible());
         QVERIFY(view->photoChip()->isEnabled());
+    }
+
+    // Beside the newest-photo chip every quick chip keeps its text's width, also after the
+    // app restyles its widgets or the palette changes while the chat shows, and the row
+    // scrolls sideways to its last chip: by a vertical wheel and by Tab.
+    void chipRowKeepsChipsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("plain") << 520 << QString();
+        QTest::newRow("after a restyle") << 520 << QStringLiteral("restyle");
+        QTest::newRow("after a live palette switch") << 520 << QStringLiteral("palette");
+        QTest::newRow("narrow docked") << 440 << QString();
+    }
+    void chipRowKeepsChipsWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, change);
+        const vektest::KeepAppStyle keep;
+        VekTheme::get()->apply(false);
+        const auto light = qScopeGuard([] { VekTheme::get()->apply(false); });
+        chatkit::ChatFixture f;
+        OfferedPhoto offered(f.env.root() + QStringLiteral("/Pictures"));
+        f.store->agent(QStringLiteral("ann")).next = {
+            QuickAction(QStringLiteral("План закупок на месяц"), QStringLiteral("Составь план закупок"), QStringLiteral("next")),
+            QuickAction(QStringLiteral("Сверь остатки на складе"), QStringLiteral("Сверь остатки"), QStringLiteral("next")),
+            QuickAction(QStringLiteral("Собери отзывы гостей"), QStringLiteral("Собери отзывы"), QStringLiteral("next")),
+        };
+        f.changed();
+        ChatView *view = f.open(QStringLiteral("ann"), {width, 700});
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+        QTRY_VERIFY(view->photoChip()->isVisible());
+        QScrollArea *row = rowOf(view->photoChip());
+        QVERIFY(row && row->isVisible());
+        if (change == u"restyle") {
+            VekTheme::get()->apply(false); // the app's sheet set again: every widget polished anew
+        } else if (change == u"palette") {
+            VekTheme::get()->animateTo(true);
+            QTRY_COMPARE(QApplication::palette().color(QPalette::Window), VekColors::night().bg);
+        }
+        QList<QAbstractButton *> chips;
+        QTRY_COMPARE((chips = chipsOf(row)).size(), 4);
+        QCOMPARE(chips.first(), view->photoChip());
+        // Laid out as they will be painted.
+        QCoreApplication::sendPostedEvents();
+        for (QAbstractButton *chip : chips)
+            QVERIFY2(chip->width() >= chip->sizeHint().width(),
+                     qPrintable(chip->text() + QStringLiteral(": %1 of %2").arg(chip->width()).arg(chip->sizeHint().width())));
+        QVERIFY(!inView(row, chips.last()));
+
+        // A vertical wheel turned down moves the row on until its last chip shows.
+        QScrollBar *bar = row->horizontalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        const QPointF at(chips.first()->mapTo(row->viewport(), chips.first()->rect().center()));
+        for (int turns = 0; turns < 20 && !inView(row, chips.last()); ++turns) {
+            QWheelEvent wheel(at, row->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(row->viewport(), &wheel);
+        }
+        QVERIFY(inView(row, chips.last()));
+
+        // Tab goes through the chips in the order they stand and brings each into view.
+        bar->setValue(0);
+        f.host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.host));
+        chips.first()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(chips.first()->hasFocus());
+        for (int i = 1; i < chips.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), chips[i]);
+            QVERIFY2(inView(row, chips[i]), qPrintable(chips[i]->text()));
+        }
     }
 
     // A second send while one runs is dropped; a chip sends only its prompt.

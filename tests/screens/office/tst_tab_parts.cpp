@@ -6,7 +6,9 @@
 #include "crowd_engine.h"
 #include "tab_kit.h"
 #include "test_registry.h"
+#include "view_kit.h"
 
+#include "vek_office/core/engine/demo.h"
 #include "vek_office/screens/chat/chat_view.h"
 #include "vek_office/screens/money/money_page.h"
 #include "vek_office/screens/money/stats_page.h"
@@ -405,6 +407,76 @@ private Q_SLOTS:
         QLabel probe;
         VekTheme::setTextColor(&probe, (light ? VekColors::night() : VekTheme::vek(name)).ink);
         QCOMPARE(name->styleSheet(), probe.styleSheet());
+    }
+
+    // Seen from above, the speech bubbles over the first row stand below the top overlay
+    // (header, counters and the banner, which wraps to more lines in a narrow tab), with
+    // the sample office's banner and the offline one. The narrow tab shows the bar, the
+    // whole office there being too small for bubbles; the bar's staff are its first row.
+    void planBubblesClearTheTopOverlay_data()
+    {
+        QTest::addColumn<bool>("sample");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList all{"tavo", "ann", "bo", "cy"}, bar{"ann", "bo", "cy"};
+        QTest::newRow("sample, wide") << true << QSize(840, 800) << QString() << all;
+        QTest::newRow("sample, narrow") << true << QSize(390, 760) << QStringLiteral("bar") << bar;
+        QTest::newRow("offline, wide") << false << QSize(840, 800) << QString() << all;
+        QTest::newRow("offline, narrow") << false << QSize(390, 760) << QStringLiteral("bar") << bar;
+    }
+    void planBubblesClearTheTopOverlay()
+    {
+        QFETCH(bool, sample);
+        QFETCH(QSize, size);
+        QFETCH(QString, focus);
+        QFETCH(QStringList, shown);
+        viewkit::TickerScope tickers;
+        resetScene();
+        Tab t;
+        t.store()._applyMeta(viewkit::viewMeta());
+        if (sample)
+            t.store().api = VekApi(QStringLiteral("http://sample.invalid"), QString(), {}, std::make_shared<DemoOffice>());
+        else
+            t.store().conn = Conn::offline;
+        for (const char *id : {"tavo", "ann", "bo", "cy"})
+            t.desk.office.status(QString::fromLatin1(id), QStringLiteral("working"),
+                                 QStringLiteral("Считаю заказы на неделю вперёд"));
+        t.desk.office.window.resize(size);
+        t.tab->state().setMode(OfficeMode::top);
+        if (!focus.isEmpty())
+            t.tab->state()._setFocus(focus);
+        t.desk.office.changed();
+        QVERIFY(t.desk.settle());
+        QVERIFY(t.tab->bannerWidget()->isVisible());
+        // The banner's text has all the lines it wraps to at the tab's width.
+        auto *text = t.tab->bannerWidget()->findChild<QLabel *>();
+        QVERIFY(text);
+        QCOMPARE_GE(text->height(), text->heightForWidth(text->width()));
+        OfficeView *view = t.tab->view();
+        viewkit::ManualTicker &ticker = *tickers.last();
+        view->setAnimating(true);
+        view->onLifecycle(Qt::ApplicationActive);
+        qint64 at = 0;
+        for (int i = 0; i < 400 && ticker.running() && !view->rig().settled(); ++i)
+            ticker.fire(at += 16000);
+        ticker.fire(at + 10'000'000);
+        static_cast<QWidget *>(view)->grab();
+        auto *top = t.tab->findChild<QWidget *>(QStringLiteral("topOverlay"));
+        QVERIFY(top);
+        const int clear = view->mapFrom(t.tab, top->mapTo(t.tab, QPoint(0, top->height()))).y();
+        QStringList checked;
+        for (const BubbleHit &hit : sceneState().bubbleHits) {
+            if (!shown.contains(hit.agentId))
+                continue;
+            checked << hit.agentId;
+            const bool closes = hit.close.y() > -1000;
+            const double y = closes ? std::min(hit.rect.top() + 4, hit.close.y() - 9) : hit.rect.top() + 4;
+            QVERIFY2(y >= clear, qPrintable(QStringLiteral("%1's bubble at %2, the overlay ends at %3").arg(hit.agentId).arg(y).arg(clear)));
+        }
+        checked.sort();
+        shown.sort();
+        QCOMPARE(checked, shown);
     }
 
     // The header reads: the name, its connection dot right after it, free space, the view

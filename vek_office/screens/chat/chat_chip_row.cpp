@@ -6,6 +6,10 @@
 
 #include <QBoxLayout>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
 
 namespace vek {
 
@@ -20,8 +24,22 @@ QPushButton *chipButton(const QString &label, QWidget *parent, const QString &lo
     setButtonKind(chip, ButtonKind::outlined);
     chip->setCursor(Qt::PointingHandCursor);
     chip->setStyleSheet(QStringLiteral("QPushButton { min-height: 34px; max-height: 34px; border-width: 1px; %1 }").arg(look));
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return chip;
 }
+
+// The row's content: as wide as its chips want, whatever minimums they carry. Under the
+// app's style sheet every push button gets an explicit minimum width (its min-width and
+// padding) at each polish, and a layout honours that minimum rather than the size hint,
+// so a scroll area that grows its widget only to the layout's minimum would squeeze the
+// chips to fit its width. Its height is the viewport's, the chips centred in it, so a
+// scroll bar along the bottom takes room from the margins, not from the chips.
+class ChipStrip final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return {sizeHint().width(), 0}; }
+    QSize sizeHint() const override { return {layout()->totalSizeHint().width(), 0}; }
+};
 
 } // namespace
 
@@ -32,13 +50,49 @@ ChatChipRow::ChatChipRow(RecentPhoto *photo, std::function<void()> addRecent, QW
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
-    auto *chips = new QWidget(this);
+    auto *chips = new ChipStrip(this);
     m_chipRow = new QHBoxLayout(chips);
-    m_chipRow->setContentsMargins(14, 8, 14, 8);
+    m_chipRow->setContentsMargins(14, 0, 14, 0);
     m_chipRow->setSpacing(8);
     setWidget(chips);
     m_photoChip = new RecentPhotoChip(photo, std::move(addRecent), chips);
+    m_photoChip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_photoChip->installEventFilter(this);
     m_chipRow->addWidget(m_photoChip);
+}
+
+// A vertical wheel (or a sideways swipe) moves the row sideways.
+void ChatChipRow::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() / 2 : event->pixelDelta();
+    QScrollBar *bar = horizontalScrollBar();
+    if (bar->maximum() == 0) {
+        event->ignore();
+        return;
+    }
+    bar->setValue(bar->value() - (std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y()));
+    event->accept();
+}
+
+// A chip that takes the keyboard focus comes into view, however the focus got there.
+bool ChatChipRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto *chip = qobject_cast<QWidget *>(watched); chip && chip->parentWidget() == widget())
+            ensureWidgetVisible(chip, 14, 0);
+    return QScrollArea::eventFilter(watched, event);
+}
+
+// Tab goes through the chips in the order they stand.
+void ChatChipRow::chain()
+{
+    QWidget *previous = nullptr;
+    for (int i = 0; i < m_chipRow->count(); ++i)
+        if (QWidget *chip = m_chipRow->itemAt(i)->widget()) {
+            if (previous)
+                QWidget::setTabOrder(previous, chip);
+            previous = chip;
+        }
 }
 
 void ChatChipRow::setUploading(bool uploading)
@@ -68,6 +122,7 @@ void ChatChipRow::setChips(const QList<QuickAction> &quick, bool browser)
             if (onBrowser)
                 onBrowser();
         });
+        chip->installEventFilter(this);
         m_chipRow->addWidget(chip);
     }
     m_chipRow->addWidget(m_photoChip);
@@ -79,6 +134,7 @@ void ChatChipRow::setChips(const QList<QuickAction> &quick, bool browser)
                                      : QString());
         if (next)
             chip->setIcon(QIcon(AppIcon::pixmap(icons::arrowRight, 18, c.onAccent)));
+        chip->installEventFilter(this);
         const std::optional<QString> label = next ? std::nullopt : std::optional<QString>(a.label);
         connect(chip, &QPushButton::clicked, this, [this, prompt = a.prompt, label] {
             if (onQuick)
@@ -87,6 +143,7 @@ void ChatChipRow::setChips(const QList<QuickAction> &quick, bool browser)
         m_chipRow->addWidget(chip);
     }
     m_chipRow->addStretch(1);
+    chain();
 }
 
 QStringList ChatChipRow::labels() const

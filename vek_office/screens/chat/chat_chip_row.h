@@ -14,6 +14,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QWheelEvent;
 
 namespace vek {
 
@@ -37,7 +38,13 @@ public:
     // A tap on a quick chip: its prompt, and its label unless it is a next step.
     std::function<void(const QString &prompt, const std::optional<QString> &label)> onQuick;
 
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void chain();
+
     QHBoxLayout *m_chipRow;
     RecentPhotoChip *m_photoChip;
     QString m_chipSignature;

@@ -211,8 +211,16 @@ void inkName(QLabel *name, const VekStore &store, OfficeMode mode)
 }
 
 // An overlay's height at a width: wrapped texts (the banner) take theirs at the width they get.
-int overlayHeight(const QWidget *overlay, int width)
+// A widget inside whose layout has changed (the banner's new text) tells the overlay its new
+// size only once that layout is activated, which Qt leaves for a posted event; until then
+// the overlay would measure with the old size. So the layouts inside are activated first,
+// innermost first.
+int overlayHeight(QWidget *overlay, int width)
 {
+    const QList<QWidget *> inside = overlay->findChildren<QWidget *>();
+    for (auto it = inside.crbegin(); it != inside.crend(); ++it)
+        if (QLayout *layout = (*it)->layout())
+            layout->activate();
     return overlay->hasHeightForWidth() ? overlay->heightForWidth(width) : overlay->sizeHint().height();
 }
 
@@ -305,6 +313,7 @@ OfficeTab::~OfficeTab() = default;
 void OfficeTab::buildTop()
 {
     m_top = new QWidget(this);
+    m_top->setObjectName(QStringLiteral("topOverlay"));
     auto *top = new QVBoxLayout(m_top);
     top->setContentsMargins(0, 10, 0, 14);
     top->setSpacing(6);
@@ -467,9 +476,6 @@ void OfficeTab::sync()
     QWidget *content = list ? static_cast<QWidget *>(m_list) : m_view;
     if (m_content->currentWidget() != content)
         m_content->setCurrentWidget(content);
-    // The list starts under the header, the counters and the banner, whichever is taller.
-    if (list)
-        m_list->set(m_state->focus, std::max(topInset, overlayHeight(m_top, width())), chipRow);
     m_switch->setMode(m_state->mode);
     syncView();
     syncHeader();
@@ -502,10 +508,6 @@ void OfficeTab::syncView()
         return;
     m_view->setMode(m_state->mode);
     m_view->setFocusDept(m_state->focus);
-    const QMargins insets = viewInsets();
-    m_view->setInsets(QMarginsF(insets));
-    // The ring stays above the card and the chips.
-    m_view->setRingBottom(insets.bottom());
     if (m_state->refit != m_refitSeen) {
         m_refitSeen = m_state->refit;
         m_view->refit();
@@ -699,6 +701,7 @@ void OfficeTab::place()
     m_content->setGeometry(rect());
     const int topHeight = overlayHeight(m_top, w);
     m_top->setGeometry(0, 0, w, topHeight);
+    syncInsets();
     m_bottom->setFixedWidth(w);
     QLayout *stack = m_bottom->layout();
     stack->activate();
@@ -749,6 +752,30 @@ void OfficeTab::resizeEvent(QResizeEvent *event)
     place();
 }
 
+bool OfficeTab::event(QEvent *event)
+{
+    // An overlay's layout changed after the last placing (a banner's text wraps anew once
+    // a restyle changed its font): place the overlays again.
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::event(event);
+}
+
+// The scene and the list start under the top overlay as it stands (header, counters and
+// the banner, the banner wrapping to more lines in a narrow tab), and end above the bottom
+// one.
+void OfficeTab::syncInsets()
+{
+    if (m_state->mode == OfficeMode::list) {
+        m_list->set(m_state->focus, std::max(topInset, m_top->height()), chipRow);
+        return;
+    }
+    const QMargins insets = viewInsets();
+    m_view->setInsets(QMarginsF(insets));
+    // The ring stays above the card and the chips.
+    m_view->setRingBottom(insets.bottom());
+}
+
 bool OfficeTab::eventFilter(QObject *watched, QEvent *event)
 {
     // After the scene paints a frame, the frosting may take a new copy of it (at most every
@@ -762,7 +789,7 @@ QMargins OfficeTab::viewInsets() const
 {
     const int card = m_state->focusedDept() && m_state->cardOpen ? cardSpace : 0;
     const int bottom = store().sheetInset > 0 ? int(store().sheetInset) + 10 : card + chipRow + 6;
-    return {10, topInset, 10, bottom};
+    return {10, std::max(topInset, m_top->height()), 10, bottom};
 }
 
 QList<PieItem> OfficeTab::ringItems(const QString &staffId, std::function<void()> close)

@@ -43,7 +43,8 @@ public:
     using OpenInbox = std::function<void(const QString &filter)>;
     using OpenStudio = std::function<void(int section)>;
 
-    // The header's and the chip row's heights, without the system insets.
+    // The header's and the chip row's heights, without the system insets (the top overlay
+    // takes more with a banner).
     static constexpr int topInset = 104;
     static constexpr int chipRow = 62;
     static constexpr int cardSpace = 132;
@@ -98,6 +99,7 @@ protected:
     void refresh() override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -114,6 +116,7 @@ private:
     void syncToast();
     void syncChips();
     void place();
+    void syncInsets();
     void maskBottom();
     void chipTapped(int index);
     QList<CounterPill *> counterPills() const;

@@ -55,7 +55,11 @@ void CameraRig::retarget(const CameraWorld &world, QSizeF view, QMarginsF insets
     const Cam::Fit fit = Cam::fit(fitRect, view, insets, targetYaw, targetPitch, head, margin);
     targetPan = fit.focus;
     targetZoom = fit.zoom;
-    if (world.sheetInset > 0) {
+    // Under a sheet, and seen from above (where the band over the first row, the tab's top
+    // overlay and the bubbles' room, is deeper than the one under the last), the fitted
+    // rectangle stands centred in the part of the view the insets leave free rather than in
+    // the view's middle.
+    if (world.sheetInset > 0 || top) {
         const double l = (insets.left() - insets.right()) / 2 / targetZoom;
         const double t = (insets.top() - insets.bottom()) / 2 / (targetZoom * std::max(std::sin(targetPitch), 0.05));
         const double sy = std::sin(targetYaw), cy = std::cos(targetYaw);
