@@ -44,16 +44,14 @@ protected:
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat())
             return false;
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || !w->hasFocus())
-            return false;
-        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-            if (!button->isEnabled())
+        if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+            if (!button->hasFocus() || !button->isEnabled())
                 return false;
             button->animateClick();
             return true;
         }
-        if (auto *field = qobject_cast<QLineEdit *>(w)) {
+        // A field answers Return sent to it, focused or not, as its returnPressed would.
+        if (auto *field = qobject_cast<QLineEdit *>(watched)) {
             const Named submit = submitFor(field);
             if (!submit.found)
                 return false;
