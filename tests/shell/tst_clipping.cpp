@@ -321,6 +321,7 @@ private Q_SLOTS:
         theme->apply(dark);
         AppWindow w;
         screens()[screen].open(w);
+        QVERIFY(vektest::waitAtRest(w.window.get())); // pages and sheets in place
         settledShot(w.window.get());
         // Once there and back at once, as a start does, for the picture to compare with.
         theme->apply(!dark);
@@ -333,10 +334,6 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::palette().color(QPalette::Window), VekColors::of(dark).bg);
         const QImage after = settledShot(w.window.get());
         const QStringList found = betweenPalettes(w.window.get(), after, started, dark);
-        // The furnishing sheet's cards still show colours between the palettes after a
-        // live switch; known, not yet mended.
-        if (QByteArray(screens()[screen].name) == "furnishing")
-            QEXPECT_FAIL("", "furnishing cards after a live switch", Continue);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };

@@ -1,14 +1,27 @@
 // Return on the keyboard: in a one-line field it sends the form the field belongs to, on a
-// focused button it presses the button, on every form and sheet alike.
+// focused button it presses the button, on every form and sheet alike. A form that cannot
+// be sent now takes the key and does nothing.
 
 #include "shell_kit.h"
 #include "test_registry.h"
 #include "waits.h"
 
+#include "vek_office/screens/human/open_human.h"
+#include "vek_office/screens/human/people_page.h"
+#include "vek_office/screens/money/ledger.h"
+#include "vek_office/screens/money/payments_page.h"
 #include "vek_office/screens/navigator.h"
-#include "vek_office/screens/root.h"
-#include "vek_office/screens/setup/server_form.h"
 #include "vek_office/screens/office/office_actions.h"
+#include "vek_office/screens/office/open_office.h"
+#include "vek_office/screens/partners/partners_page.h"
+#include "vek_office/screens/root.h"
+#include "vek_office/screens/settings/keys_page.h"
+#include "vek_office/screens/settings/perms_page.h"
+#include "vek_office/screens/setup/auth_page.h"
+#include "vek_office/screens/setup/connect_page.h"
+#include "vek_office/screens/setup/connect_start.h"
+#include "vek_office/screens/setup/server_form.h"
+#include "vek_office/widgets/modal_layer.h"
 #include "vek_office/widgets/theme.h"
 
 #include <QAbstractButton>
@@ -38,20 +51,78 @@ struct KeyWindow : shellkit::StoreFixture {
     ~KeyWindow() { Navigator::setApp(nullptr); }
 };
 
+// A visible widget of type T named so by its object name, accessible name or text.
+template <typename T>
+T *named(QWidget *top, const QString &name)
+{
+    for (T *w : top->findChildren<T *>()) {
+        if (!w->isVisible())
+            continue;
+        if (w->objectName() == name || w->accessibleName() == name)
+            return w;
+        if (auto *button = qobject_cast<QAbstractButton *>(w); button && button->text() == name)
+            return w;
+    }
+    return nullptr;
+}
+
+enum class Answer { presses, nothing };
+
 struct EnterCase {
     const char *name;
     std::function<void(KeyWindow &)> open;
-    const char *focused;  // the object name of the widget Return is pressed in
-    const char *pressed;  // the button that answers
+    const char *focused;  // the field or button Return is pressed in; empty: the button itself
+    const char *typed;    // typed into the field first
+    const char *pressed;  // the form's button; empty: the first button there is
+    Answer answer = Answer::presses;
 };
+
+void openPush(KeyWindow &w, QWidget *page)
+{
+    w.nav.push(page);
+}
 
 const QList<EnterCase> &enterCases()
 {
     static const QList<EnterCase> all{
-        {"connect form, address field", [](KeyWindow &w) { w.nav.push(new ServerForm(*w.store)); }, "url", "save"},
-        {"connect form, token field", [](KeyWindow &w) { w.nav.push(new ServerForm(*w.store)); }, "token", "save"},
-        {"connect form, focused button", [](KeyWindow &w) { w.nav.push(new ServerForm(*w.store)); }, "save", "save"},
-        {"names sheet, focused button", [](KeyWindow &w) { openOfficeNames(w.nav.top(), *w.store); }, "", ""},
+        {"connect form, address field", [](KeyWindow &w) { openPush(w, new ServerForm(*w.store)); }, "url", "", "save"},
+        {"connect form, token field", [](KeyWindow &w) { openPush(w, new ServerForm(*w.store)); }, "token", "", "save"},
+        {"connect form, focused button", [](KeyWindow &w) { openPush(w, new ServerForm(*w.store)); }, "", "", "save"},
+        {"names sheet, focused button", [](KeyWindow &w) { openOfficeNames(w.nav.top(), *w.store); }, "", "", ""},
+        {"names sheet, office name", [](KeyWindow &w) { openOfficeNames(w.nav.top(), *w.store); }, "Коротко", "",
+         "save"},
+        {"sign-in, password", [](KeyWindow &w) { openPush(w, new AuthPage()); }, "password", "", "primary"},
+        {"custom department, name", [](KeyWindow &w) { openCustomDept(w.nav.top(), *w.store, {}); },
+         "Название отдела", "Юристы", "create"},
+        {"custom department, role", [](KeyWindow &w) { openCustomDept(w.nav.top(), *w.store, {}); },
+         "Роль сотрудника", "Юрист", "addRole"},
+        {"key of another service, name without a key", [](KeyWindow &w) { KeyForm::ask(w.nav.top(), *w.store, std::nullopt); },
+         "service", "Kling", "Сохранить", Answer::nothing},
+        {"key of a listed service, key",
+         [](KeyWindow &w) { KeyForm::ask(w.nav.top(), *w.store, Json{{"id", "kling"}, {"name", "Kling"}}); }, "key",
+         "sk-123", "Сохранить"},
+        {"new person, name", [](KeyWindow &w) { PeoplePage::edit(w.nav.top(), *w.store, std::nullopt); }, "Имя",
+         "Марат", "Сохранить"},
+        {"new person, contact", [](KeyWindow &w) { PeoplePage::edit(w.nav.top(), *w.store, std::nullopt); },
+         "Как связаться", "@marat", "Сохранить"},
+        {"human request, edited title",
+         [](KeyWindow &w) { openHuman(w.nav.top(), *w.store, w.store->human.first().id); }, "title", " к пятнице",
+         "pack"},
+        {"human request, package ready", [](KeyWindow &w) { openHuman(w.nav.top(), *w.store, w.store->human.first().id); },
+         "due", "", "sent", Answer::nothing},
+        {"permission rule",
+         [](KeyWindow &w) {
+             auto *page = new PermsPage(*w.store);
+             w.nav.push(page);
+             page->add(QStringLiteral("ann"));
+         },
+         "rule",
+         "Bash(fastlane:*)", "Добавить"},
+        {"partner code", [](KeyWindow &w) { PartnersPage::_askLayout(w.nav.top(), QString(), QStringLiteral("Код")); },
+         "code", "ABCD", "Объединить"},
+        {"expense, amount", [](KeyWindow &w) { addExpense(w.nav.top(), *w.store); }, "amount", "1200", "Записать"},
+        {"card and limits, a limit", [](KeyWindow &w) { editCardSettings(w.nav.top(), *w.store, Json::object()); },
+         "USD.buy", "50", "Сохранить"},
     };
     return all;
 }
@@ -83,16 +154,57 @@ private Q_SLOTS:
         KeyWindow w;
         QVERIFY(QTest::qWaitForWindowActive(&w.nav));
         c.open(w);
-        QAbstractButton *button = nullptr;
-        QTRY_VERIFY((button = *c.pressed ? w.nav.findChild<QAbstractButton *>(QLatin1String(c.pressed)) : anyButton(&w.nav))
-                    && button->isVisible());
-        QWidget *focused = *c.focused ? w.nav.findChild<QWidget *>(QLatin1String(c.focused)) : button;
-        QVERIFY(focused);
+        const QString pressed = QString::fromUtf8(c.pressed);
+        // Inside the dialog or sheet on top, when one is open.
+        const auto top = [&]() -> QWidget * {
+            QWidget *layer = ModalLayer::topmost(&w.nav);
+            return layer ? layer : &w.nav;
+        };
+        const auto findButton = [&] { return pressed.isEmpty() ? anyButton(top()) : named<QAbstractButton>(top(), pressed); };
+        QWidget *focused = nullptr;
+        QTRY_VERIFY((focused = *c.focused ? static_cast<QWidget *>(named<QLineEdit>(top(), QString::fromUtf8(c.focused)))
+                                           : findButton()));
         focused->setFocus();
         QTRY_VERIFY(focused->hasFocus());
+        auto *field = qobject_cast<QLineEdit *>(focused);
+        if (field && *c.typed)
+            field->insert(QString::fromUtf8(c.typed));
+        QAbstractButton *button = nullptr;
+        QTRY_VERIFY((button = findButton()));
         QSignalSpy clicked(button, &QAbstractButton::clicked);
+        std::optional<QSignalSpy> returned;
+        if (field)
+            returned.emplace(field, &QLineEdit::returnPressed);
         QTest::keyClick(focused, Qt::Key_Return);
-        QTRY_COMPARE(clicked.size(), 1);
+        if (c.answer == Answer::presses) {
+            QTRY_COMPARE(clicked.size(), 1);
+        } else {
+            // A field's Return is answered at once: nothing pressed, and the field was not
+            // left to act on it by itself.
+            QCOMPARE(clicked.size(), 0);
+            QVERIFY(returned);
+            QCOMPARE(returned->size(), 0);
+        }
+    }
+
+    // "Офис на другом компьютере" opened from the keyboard leaves the focus in the form's
+    // first field, where the address is typed next.
+    void keyboardOpensTheConnectForm()
+    {
+        KeyWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.nav));
+        auto *page = new ConnectPage(*w.store);
+        w.nav.push(page);
+        QAbstractButton *link = nullptr;
+        QTRY_VERIFY((link = named<QAbstractButton>(page, QStringLiteral("remote"))));
+        link->setFocus();
+        QTRY_VERIFY(link->hasFocus());
+        QTest::keyClick(link, Qt::Key_Return);
+        QTRY_VERIFY(page->start()->serverForm());
+        QLineEdit *url = page->start()->serverForm()->urlField();
+        QTRY_VERIFY(url->isVisible() && url->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        QVERIFY(url->text().endsWith(u'x'));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "vek_office/widgets/alert_dialog.h"
 
+#include "vek_office/widgets/enter_key.h"
 #include "vek_office/widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -75,6 +76,10 @@ AlertDialog::AlertDialog(QWidget *context, const QString &title, QWidget *body, 
         }
         row->addWidget(button);
         m_buttons << button;
+        // Return in a field of the body presses the dialog's own action, the last that
+        // is not a plain text button.
+        if (action.kind != AlertAction::text)
+            setSubmitButton(this, button);
     }
     column->addLayout(row);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // A small modal question in the middle of the window: a title, a body and a row of
-// buttons, over a dimmed window. A press outside or Esc dismisses it.
+// buttons, over a dimmed window. A press outside or Esc dismisses it; Return in a field
+// of its body presses its filled (or danger) button.
 //
 //     const bool yes = co_await AlertDialog::ask(this, title, AlertDialog::paragraphs({...}),
 //                                                {{"Отмена", AlertAction::text, false},

@@ -11,18 +11,24 @@ namespace vek {
 namespace {
 
 const char *const submitProperty = "vekSubmit";
+const char *const ownReturnProperty = "vekOwnReturn";
 
-// The submit button of the nearest form around w that names one and can be pressed now.
-QAbstractButton *submitFor(const QWidget *w)
+// The form around field that names a submit button: whether one does, and the button.
+struct Named {
+    bool found = false;
+    QAbstractButton *button = nullptr;
+};
+
+Named submitFor(const QLineEdit *field)
 {
-    for (; w; w = w->parentWidget()) {
+    if (field->property(ownReturnProperty).toBool())
+        return {};
+    for (const QWidget *w = field; w; w = w->parentWidget()) {
         const QVariant named = w->property(submitProperty);
-        if (!named.isValid())
-            continue;
-        auto *button = qobject_cast<QAbstractButton *>(named.value<QObject *>());
-        return button && button->isEnabled() && button->isVisible() ? button : nullptr;
+        if (named.isValid())
+            return {true, named.value<QPointer<QAbstractButton>>()};
     }
-    return nullptr;
+    return {};
 }
 
 class EnterKey final : public QObject {
@@ -38,20 +44,20 @@ protected:
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat())
             return false;
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || !w->hasFocus())
-            return false;
-        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-            if (!button->isEnabled())
+        if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+            if (!button->hasFocus() || !button->isEnabled())
                 return false;
             button->animateClick();
             return true;
         }
-        if (auto *field = qobject_cast<QLineEdit *>(w)) {
-            QAbstractButton *submit = submitFor(field);
-            if (!submit)
+        // A field answers Return sent to it, focused or not, as its returnPressed would.
+        if (auto *field = qobject_cast<QLineEdit *>(watched)) {
+            const Named submit = submitFor(field);
+            if (!submit.found)
                 return false;
-            submit->click();
+            // A form that cannot be sent now takes the key and does nothing with it.
+            if (submit.button && submit.button->isEnabled() && submit.button->isVisible())
+                submit.button->click();
             return true;
         }
         return false;
@@ -62,7 +68,13 @@ protected:
 
 void setSubmitButton(QWidget *form, QAbstractButton *button)
 {
-    form->setProperty(submitProperty, QVariant::fromValue<QObject *>(button));
+    // Held weakly: a button that goes leaves a form that cannot be sent, not a dangling name.
+    form->setProperty(submitProperty, QVariant::fromValue(QPointer<QAbstractButton>(button)));
+}
+
+void keepReturn(QLineEdit *field)
+{
+    field->setProperty(ownReturnProperty, true);
 }
 
 void installEnterKey()

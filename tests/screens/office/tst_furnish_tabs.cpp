@@ -16,10 +16,13 @@
 #include "vek_office/screens/office/furnish_items.h"
 #include "vek_office/screens/office/furnish_screen.h"
 #include "vek_office/widgets/platform/pickers.h"
+#include "vek_office/widgets/theme.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace vek;
 using namespace furnishkit;
@@ -324,6 +327,46 @@ private Q_SLOTS:
                     drawn += qAlpha(image.pixel(x, y)) > 0;
             QVERIFY2(drawn > image.width() * image.height() / 30, qPrintable(spec.id));
         }
+    }
+
+    // A change of palette while the sheet is open draws every card's picture anew, as a
+    // sheet opened in the new palette draws it.
+    void picturesFollowALivePaletteSwitch_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("department items") << "dept" << "Вещи";
+        QTest::newRow("seat desk") << "staff" << "Стол";
+        QTest::newRow("beside the desk") << "staff" << "Слева";
+    }
+    void picturesFollowALivePaletteSwitch()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QString, tab);
+        vektest::settle(Furn::load());
+        VekTheme *theme = VekTheme::get();
+        theme->apply(false);
+        const auto lightAgain = qScopeGuard([theme] { theme->apply(false); });
+        Tabs t;
+        const auto opened = [&] {
+            FurnishSheet *sheet = scope == u"dept" ? t.dept(QStringLiteral("bar")) : t.open(FurnishScope::staff(QStringLiteral("ann")));
+            sheet->setTab(tab);
+            return sheet;
+        };
+        const auto cards = [&tab](FurnishSheet *sheet) { return tab == u"Вещи" ? itemsTab(sheet)->row() : row(sheet); };
+        FurnishSheet *live = opened();
+        QVERIFY(t.settle());
+        theme->animateTo(true);
+        QTRY_COMPARE(QApplication::palette().color(QPalette::Window), VekColors::night().bg);
+        FurnishSheet *fresh = opened();
+        QVERIFY(t.settle());
+        FurnishRow *shown = cards(live);
+        FurnishRow *expected = cards(fresh);
+        QVERIFY(shown && expected && expected->count() > 1);
+        QCOMPARE(shown->count(), expected->count());
+        for (int i = 0; i < expected->count(); ++i)
+            QVERIFY2(shown->card(i)->spec().picture.toImage() == expected->card(i)->spec().picture.toImage(),
+                     qPrintable(expected->card(i)->spec().id));
     }
 
     // The vector drawing serves every desk, chair and decoration of the catalogue, in both

@@ -9,6 +9,7 @@
 #include "vek_office/screens/human/people_page.h"
 #include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/page_kit/text.h"
+#include "vek_office/widgets/enter_key.h"
 #include "vek_office/widgets/spinner.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/voice_text_field.h"
@@ -130,6 +131,8 @@ HumanFormSection::HumanFormSection(HumanRequestPage &page) : m_page(page)
     adding->addWidget(add);
     m_page.holdWhileBusy(add);
     column->addLayout(adding);
+    // Return in the path adds it even while an operation runs, when the button waits.
+    keepReturn(addPath);
     connect(addPath, &QLineEdit::returnPressed, this, [this] { m_page.addFile(); });
     connect(add, &QPushButton::clicked, this, [this] { m_page.addFile(); });
 
@@ -141,6 +144,8 @@ HumanFormSection::HumanFormSection(HumanRequestPage &page) : m_page(page)
     packRow->addWidget(m_packRing, 0, Qt::AlignCenter);
     column->addLayout(packRow);
     m_page.holdWhileBusy(m_pack);
+    // Return in the title, the due date or the sum packs, while packing is what comes next.
+    setSubmitButton(this, m_pack);
     connect(m_pack, &QPushButton::clicked, this, [this] {
         m_page.run(HumanOp::pack, Json::object(), std::nullopt, true);
     });

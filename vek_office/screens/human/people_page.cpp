@@ -140,7 +140,6 @@ QCoro::Task<bool> PeoplePage::edit(QWidget *context, VekStore &store, std::optio
     QObject::connect(save, &QPushButton::clicked, dialog, [dialog, form, save, &store, person] {
         saveFromDialog(dialog, form, save, store, person);
     });
-    QObject::connect(form->rate, &QLineEdit::returnPressed, save, &QPushButton::click);
     if (!person)
         form->name->setFocus();
     const QVariant saved = co_await dialog->result();

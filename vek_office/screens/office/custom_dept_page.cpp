@@ -8,6 +8,7 @@
 #include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/widgets/app_icon.h"
+#include "vek_office/widgets/enter_key.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
 #include "vek_office/widgets/vek_card.h"
@@ -126,7 +127,6 @@ CustomDeptPage::CustomDeptPage(VekStore &store, QWidget *parent)
     auto *adder = new QHBoxLayout;
     m_role->setPlaceholderText(QStringLiteral("Роль сотрудника, например: Юрист по договорам"));
     m_role->setAccessibleName(QStringLiteral("Роль сотрудника"));
-    connect(m_role, &QLineEdit::returnPressed, this, &CustomDeptPage::_addRole);
     adder->addWidget(m_role, 1);
     auto *add = new QPushButton;
     add->setObjectName(QStringLiteral("addRole"));
@@ -138,10 +138,13 @@ CustomDeptPage::CustomDeptPage(VekStore &store, QWidget *parent)
         add, [](const VekColors &c) { return withAlpha(c.accent, 0.2); }, [](const VekColors &c) { return c.ink; },
         icons::plus);
     connect(add, &QPushButton::clicked, this, &CustomDeptPage::_addRole);
+    // Return in the role adds it; in the name it creates the department.
+    setSubmitButton(m_role, add);
     adder->addWidget(add);
     column->addLayout(adder);
     m_create->setObjectName(QStringLiteral("create"));
     connect(m_create, &QPushButton::clicked, this, [this] { _create(); });
+    setSubmitButton(this, m_create);
     column->addSpacing(8);
     column->addWidget(m_create);
     column->addStretch(1);

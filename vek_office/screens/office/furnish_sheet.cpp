@@ -394,6 +394,8 @@ FurnishSheet::FurnishSheet(VekStore &store, FurnishScope scope, Focus onFocus, Q
             m_host->setLowered(value.toReal() * 1.05);
     });
     connect(&Furn::ready(), &Notifier::changed, this, [this] { refresh(); });
+    // The card pictures are drawn in the palette's colours: a new palette draws them anew.
+    connect(VekTheme::get(), &VekTheme::changed, this, [this] { refresh(); });
     followStore(this);
 }
 

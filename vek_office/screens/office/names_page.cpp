@@ -6,6 +6,7 @@
 #include "vek_office/screens/page_kit/buttons.h"
 #include "vek_office/screens/page_kit/page_frame.h"
 #include "vek_office/screens/page_kit/text.h"
+#include "vek_office/widgets/enter_key.h"
 #include "vek_office/widgets/staff_avatar.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
@@ -109,6 +110,7 @@ NamesPage::NamesPage(VekStore &store, QWidget *parent)
     column->addSpacing(14);
     m_save->setObjectName(QStringLiteral("save"));
     connect(m_save, &QPushButton::clicked, this, [this] { _save(); });
+    setSubmitButton(this, m_save);
     column->addWidget(m_save);
     column->addStretch(1);
     followStore(this);

@@ -169,7 +169,6 @@ KeyForm::KeyForm(VekStore &store, std::optional<Json> entry, QWidget *parent)
                                Qt::ImhHiddenText);
     m_key->setContextMenuPolicy(Qt::NoContextMenu);
     connect(m_key, &QLineEdit::textChanged, this, [this] { updateSave(); });
-    connect(m_key, &QLineEdit::returnPressed, this, [this] { save(); });
     keyRow->addWidget(m_key, 1);
     auto *pasteButton = new IconButton(icons::copy, QStringLiteral("Вставить из буфера"),
                                        [](const VekColors &c) { return c.ink; });

@@ -288,7 +288,6 @@ QCoro::Task<> PermsPage::add(QString agentId)
                                              {QStringLiteral("Добавить"), AlertAction::filled, true}});
     field->setFocus();
     QPointer<QLineEdit> typed(field);
-    connect(field, &QLineEdit::returnPressed, dialog, [dialog] { dialog->finish(true); });
     QString rule;
     connect(dialog, &ModalLayer::closed, dialog, [typed, &rule](const QVariant &value) {
         if (typed && value.typeId() == QMetaType::Bool && value.toBool())

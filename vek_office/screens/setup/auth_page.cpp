@@ -7,6 +7,7 @@
 #include "vek_office/screens/page_kit/text.h"
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/app_icon.h"
+#include "vek_office/widgets/enter_key.h"
 #include "vek_office/widgets/theme.h"
 #include "vek_office/widgets/toast.h"
 #include "vek_office/widgets/vek_card.h"
@@ -175,12 +176,13 @@ AuthPage::AuthPage(std::function<void()> onDone, QWidget *parent)
     column->addWidget(m_passwordLabel);
     column->addWidget(m_password);
     column->addWidget(m_passwordProblem);
+    // Return in the name and the e-mail moves on to the next field; in the password it
+    // presses the primary button.
+    keepReturn(m_name);
+    keepReturn(m_email);
     connect(m_name, &QLineEdit::returnPressed, m_email, qOverload<>(&QWidget::setFocus));
     connect(m_email, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
-    connect(m_password, &QLineEdit::returnPressed, this, [this] {
-        if (!m_busy)
-            submit();
-    });
+    setSubmitButton(m_password, m_primary);
 
     m_errorLine->setObjectName(QStringLiteral("error"));
     m_infoLine->setObjectName(QStringLiteral("info"));

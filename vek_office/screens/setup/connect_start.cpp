@@ -18,6 +18,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace vek {
 
@@ -471,6 +472,10 @@ void ConnectStart::chooseRemote()
     auto *body = static_cast<QVBoxLayout *>(m_body->layout());
     body->insertWidget(body->indexOf(m_remoteLink), m_form);
     render();
+    // The link that opened the form is gone: the address is what comes next, so a
+    // keyboard stays in the form instead of starting over at the top.
+    m_form->show();
+    m_form->urlField()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace vek
