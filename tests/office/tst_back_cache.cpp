@@ -6,8 +6,11 @@
 #include "vek_office/office/furniture.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vek;
 using vektest::RecordingDevice;
@@ -320,6 +323,44 @@ private Q_SLOTS:
         vektest::paintFrame(office, cam, size);
         vektest::paintFrame(office, cam, size);
         QVERIFY(back.image.cacheKey() != building);
+    }
+
+    // By day the first frame makes its background picture before it lays the ground colour:
+    // an opaque picture covers every pixel, and the ground is not laid under it.
+    void firstFrameLaysNoGroundUnderAnOpaquePicture_data()
+    {
+        QTest::addColumn<QString>("outside");
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<bool>("opaque");
+        QTest::addColumn<bool>("laid");
+        QTest::newRow("the city by day") << QStringLiteral("city") << false << true << false;
+        QTest::newRow("no surroundings: the ground shows") << QStringLiteral("none") << false << false << true;
+        QTest::newRow("the city at night") << QStringLiteral("city") << true << true << true;
+    }
+    void firstFrameLaysNoGroundUnderAnOpaquePicture()
+    {
+        QFETCH(QString, outside);
+        QFETCH(bool, night);
+        QFETCH(bool, opaque);
+        QFETCH(bool, laid);
+        SceneFake office;
+        office.styleMap["outside"] = outside.toStdString();
+        office.nightOn = night;
+        const QSize size(640, 400);
+        Cam cam = vektest::fittedCam(office, QSizeF(size));
+        RecordingDevice device(size);
+        const QColor ground = QColor::fromRgb(0x12, 0x34, 0x56);
+        {
+            QPainter canvas(&device);
+            OfficePainter painter(cam, VekColors::light(), std::nullopt, office);
+            painter.ground = ground;
+            painter.paint(canvas, QSizeF(size));
+        }
+        QVERIFY(!sceneState().back.image.isNull());
+        QCOMPARE(sceneState().back.opaque, opaque);
+        QCOMPARE(!device.filledWith(ground).isEmpty(), laid);
+        QVERIFY(std::any_of(device.strokes.cbegin(), device.strokes.cend(),
+                            [&](const Stroke &s) { return s.kind == Stroke::image && s.imageSize == size; }));
     }
 
     void emptyViewportDrawsLive()

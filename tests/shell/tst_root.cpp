@@ -7,6 +7,7 @@
 #include "vek_office/screens/navigator.h"
 #include "vek_office/screens/chat/chat_view.h"
 #include "vek_office/screens/chat/desk_chat_panel.h"
+#include "vek_office/screens/office/office_tab.h"
 #include "vek_office/screens/root.h"
 #include "vek_office/screens/root_nav.h"
 
@@ -70,6 +71,37 @@ private Q_SLOTS:
             QVERIFY(text && text->isVisibleTo(f.root));
             QCOMPARE(text->text(), QStringLiteral("Открываю офис…"));
         }
+    }
+
+    // The office's pages are made in their places: a tree built alone and given its parent
+    // afterwards is polished again, whole, and that was a good part of the start.
+    void pagesAreMadeInTheirParents()
+    {
+        struct Reparented final : QObject {
+            QStringList seen;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                // While a widget is being made it is a bare QWidget, unnamed: only a made one
+                // counts.
+                if (event->type() == QEvent::ParentChange) {
+                    if (qobject_cast<ChatView *>(watched))
+                        seen.append(QStringLiteral("chat"));
+                    else if (qobject_cast<OfficeTab *>(watched))
+                        seen.append(QStringLiteral("office"));
+                    else if (watched->objectName() == QLatin1String("tabs"))
+                        seen.append(QStringLiteral("tabs"));
+                }
+                return false;
+            }
+        } reparented;
+        qApp->installEventFilter(&reparented);
+        RootFixture f(1280);
+        f.setConn(Conn::online);
+        f.open();
+        qApp->removeEventFilter(&reparented);
+        QVERIFY(f.root->findChild<OfficeTab *>());
+        QVERIFY(f.root->sidePanel()->chat());
+        QCOMPARE(reparented.seen, QStringList());
     }
 
     // The studio tab falls back to the office tab when the studio goes off, and its

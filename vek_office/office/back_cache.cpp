@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace vek {
 
@@ -57,6 +59,24 @@ bool allOpaque(const QImage &image)
                 return false;
     }
     return true;
+}
+
+// A transparent picture of size. Its pixels come zeroed from the allocator: a picture this
+// large is made of fresh pages the system has cleared already, so they are not written twice
+// (once clear, once painted).
+QImage clearPicture(QSize size)
+{
+    const qsizetype line = qsizetype(size.width()) * 4;
+    if (size.isEmpty() || line > std::numeric_limits<int>::max() / std::max(1, size.height()))
+        return {};
+    void *pixels = std::calloc(size_t(line) * size_t(size.height()), 1);
+    if (!pixels) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }
+    return QImage(static_cast<uchar *>(pixels), size.width(), size.height(), line, QImage::Format_ARGB32_Premultiplied,
+                  [](void *data) { std::free(data); }, pixels);
 }
 
 } // namespace
@@ -204,16 +224,7 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
     const bool same = back.lastKey == fullKey || back.image.isNull();
     back.lastKey = fullKey;
     if (same && positive) {
-        back.image = _render(size, ratio, draw);
-        back.opaque = allOpaque(back.image);
-        back.key = fullKey;
-        back.viewKey = viewKey;
-        back.zoom = cam.zoom;
-        back.center = cam.focus;
-        if (hits) {
-            back.art = g.artHits;
-            back.walls = g.artWalls;
-        }
+        _makeBack(size, keys, draw, hits);
         show();
         return;
     }
@@ -247,12 +258,40 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
     _rough(size, draw, ratio);
 }
 
+bool OfficePainter::_backAhead(QSizeF size, const QString &contentKey, const std::function<void()> &draw, bool hits)
+{
+    if (!useCaches || !(size.width() > 0 && size.height() > 0))
+        return false;
+    BackCache &back = sceneState().back;
+    const BackKeys &keys = _backKeys(contentKey);
+    // Only the picture _cached would make on this frame (see there); it then shows it.
+    if (!back.image.isNull() && (back.key == keys.full || back.lastKey != keys.full))
+        return false;
+    back.lastKey = keys.full;
+    _makeBack(size, keys, draw, hits);
+    return true;
+}
+
+void OfficePainter::_makeBack(QSizeF size, const BackKeys &keys, const std::function<void()> &draw, bool hits)
+{
+    BackCache &back = sceneState().back;
+    SceneState &g = sceneState();
+    back.image = _render(size, pixelRatio(), draw);
+    back.opaque = allOpaque(back.image);
+    back.key = keys.full;
+    back.viewKey = keys.view;
+    back.zoom = cam.zoom;
+    back.center = cam.focus;
+    if (hits) {
+        back.art = g.artHits;
+        back.walls = g.artWalls;
+    }
+}
+
 QImage OfficePainter::_render(QSizeF size, double ratio, const std::function<void()> &draw)
 {
-    QImage image(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image = clearPicture(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))));
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
     QPainter recorder(&image);
     recorder.setRenderHints(c->renderHints());
     // The painter scales by the pixel ratio only from 1 up: a rough picture's smaller ratio

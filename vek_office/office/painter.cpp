@@ -125,7 +125,11 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
             enterPart(part(i));
         partial = partial || m_area;
         bareWalls = office.artMode();
-        // The ground colour under the scene, unless the background picture covers it.
+        // The ground colour under the scene, unless the background picture covers it. By
+        // day a picture this frame makes is made first: an opaque one spares the fill (at
+        // night it is made under the night's tint, which begins after the fill).
+        if (ground && !night)
+            _backAhead(size, key, backDraw(frame), !bareWalls);
         if (ground && !_backCovers(size, key))
             _fillGround();
         beginNight(size);
@@ -241,22 +245,24 @@ QString OfficePainter::backgroundKey(const FrameSetup &frame) const
            + QLatin1Char('|') + _deptsStamp() + QLatin1Char('|') + _partnersStamp(frame.floor);
 }
 
+std::function<void()> OfficePainter::backDraw(const FrameSetup &frame)
+{
+    return [this, frame] {
+        cam.lift = frame.lift;
+        _outsideBack(frame.W, frame.D);
+        _sideOffices(frame.t);
+        cam.lift = 0;
+        _base(frame.lod, frame.house, frame.floor, frame.W, frame.D);
+    };
+}
+
 void OfficePainter::paintBackground(QSizeF size, const QString &key, const FrameSetup &frame, bool first)
 {
     // The ground, the partner offices beside us and our building come from one picture;
     // the partners' tap targets are made afresh every frame. With the picture tab open the
     // building's picture leaves the pictures out and they are drawn over it (one may be
     // dragged).
-    _cached(
-        size, key,
-        [this, frame] {
-            cam.lift = frame.lift;
-            _outsideBack(frame.W, frame.D);
-            _sideOffices(frame.t);
-            cam.lift = 0;
-            _base(frame.lod, frame.house, frame.floor, frame.W, frame.D);
-        },
-        !bareWalls);
+    _cached(size, key, backDraw(frame), !bareWalls);
     if (first) {
         sceneState().partnerHits.clear();
         hitsOnly = true;

@@ -711,6 +711,13 @@ private:
     std::optional<BackKeys> m_backKeys;
     std::optional<QString> m_nightView; // the view's part of the night lights' key, made once a frame
     const BackKeys &_backKeys(const QString &contentKey);
+    // Makes the background picture of these keys with draw (the frame's own picture).
+    void _makeBack(QSizeF size, const BackKeys &keys, const std::function<void()> &draw, bool hits);
+    // Makes now the background picture _cached would make later on this frame, so that
+    // _backCovers knows before the ground is filled; true when it made one.
+    bool _backAhead(QSizeF size, const QString &contentKey, const std::function<void()> &draw, bool hits);
+    // What the background picture draws (paintBackground).
+    std::function<void()> backDraw(const FrameSetup &frame);
     // Whether the background picture of this content key will be copied opaque over the
     // whole canvas.
     bool _backCovers(QSizeF size, const QString &contentKey);

@@ -34,9 +34,9 @@ bool Root::deskShown = false;
 
 namespace {
 
-QWidget *verticalLine()
+QWidget *verticalLine(QWidget *parent)
 {
-    auto *line = new QWidget;
+    auto *line = new QWidget(parent);
     line->setFixedWidth(1);
     line->setObjectName(QStringLiteral("line"));
     line->setAutoFillBackground(true);
@@ -137,7 +137,9 @@ QWidget *Root::buildLoading()
 
 QWidget *Root::buildTabs()
 {
-    auto *page = new QWidget;
+    // Every widget is made in its final parent: a tree built alone and added later is
+    // polished once more, whole, when it is given its parent.
+    auto *page = new QWidget(m_screens);
     page->setObjectName(QStringLiteral("tabs"));
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -147,17 +149,17 @@ QWidget *Root::buildTabs()
     row->setSpacing(0);
     column->addLayout(row, 1);
 
-    m_rail = new NavBar(true);
-    m_railLine = verticalLine();
-    m_tabs = new PageStack;
-    m_sideLine = verticalLine();
-    m_side = new DeskChatPanel(store());
+    m_rail = new NavBar(true, page);
+    m_railLine = verticalLine(page);
+    m_tabs = new PageStack(page);
+    m_sideLine = verticalLine(page);
+    m_side = new DeskChatPanel(store(), page);
     row->addWidget(m_rail);
     row->addWidget(m_railLine);
     row->addWidget(m_tabs, 1);
     row->addWidget(m_sideLine);
     row->addWidget(m_side);
-    m_bottom = new NavBar(false);
+    m_bottom = new NavBar(false, page);
     column->addWidget(m_bottom);
     for (NavBar *bar : {m_rail, m_bottom})
         connect(bar, &NavBar::chosen, this, &Root::go);
@@ -171,7 +173,8 @@ QWidget *Root::buildTabs()
         [this](int section) {
             m_studioSection.set(section);
             go(studioTab);
-        });
+        },
+        m_tabs);
     m_tabs->addWidget(m_office);
     return page;
 }

@@ -74,7 +74,8 @@ void DeskChatPanel::refresh()
         m_chat->hide();
         m_chat->deleteLater();
     }
-    m_chat = new ChatView(m_store, agentId);
+    // Made in the panel: one added from outside would be polished again, whole.
+    m_chat = new ChatView(m_store, agentId, false, false, {}, this);
     m_column->addWidget(m_chat, 1);
 }
 
