@@ -456,7 +456,12 @@ bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
     // drawing as the frame's do, with no clip that would send fills down slower paths. The
     // painter leaves out what lies outside the part.
     // One painter paints all the parts: what a frame makes before it draws is made once.
-    OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
+    // Parts follow a frame of the same office: its painter paints them while it was made
+    // for these colours, focus and pick.
+    if (!parts || !m_painter || !(m_painter->colors == colors) || m_painter->focus != m_focus
+        || m_painter->picked != m_picked)
+        m_painter = std::make_unique<OfficePainter>(m_rig.cam, colors, m_focus, m_office, m_picked);
+    OfficePainter &painter = *m_painter;
     painter.ground = colors.bg;
     // Parts are painted only while nothing but the time moved since the last frame.
     painter.sameOffice = parts.has_value();

@@ -30,6 +30,7 @@
 #include "vek_office/core/records/models.h"
 #include "vek_office/gui/icons.h"
 #include "vek_office/office/camera.h"
+#include "vek_office/office/painter.h"
 #include "vek_office/office/scene_office.h"
 #include "vek_office/screens/office/office_kinds.h"
 #include "vek_office/screens/office/view_camera.h"
@@ -43,6 +44,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
@@ -199,6 +201,9 @@ private:
     Hooks m_hooks;
     CameraRig m_rig;
     QImage m_frame;
+    // The painter of the last frame, kept for the frames in parts that follow it: while
+    // only the time moves it keeps what it made of the office.
+    std::unique_ptr<OfficePainter> m_painter;
     bool m_opaque = false; // every pixel of the frame is opaque (its ground colour is)
     FrameTicker *m_ticker;
     QPointer<Alarm> m_wakeAlarm;
