@@ -805,7 +805,11 @@ std::function<void()> OfficePainter::_stationItem(const Staff &staff, QPointF se
         const auto &steps = station.steps;
         for (int i = 0; i < station.n;) {
             if (steps[size_t(i)].second) {
-                motion.moveIn(station.moving);
+                // A sticker bobs out of its box; the rest of a desk moves within it.
+                if (station.ws.sticker)
+                    motion.moveIn(station.moving);
+                else
+                    motion.moveWithin(station.moving);
                 station.ws.draw(steps[size_t(i)].first);
                 ++i;
                 continue;

@@ -83,12 +83,23 @@ struct FrameMotion {
     QList<QRectF> areas;
     bool bounded = true;
 
+    // Those of the areas whose things move only within them (a working desk): the next
+    // frame differs there and nowhere near them.
+    QList<QRectF> places;
+
     // Each thing tells where it stands once, however many parts of the frame draw it.
     void moveIn(const QRectF &area)
     {
         moving = true;
         if (!areas.contains(area))
             areas.append(area);
+    }
+    // A thing that moves only within area.
+    void moveWithin(const QRectF &area)
+    {
+        moveIn(area);
+        if (!places.contains(area))
+            places.append(area);
     }
     // Something that changes a little by itself without counting as moving (the resting
     // pet's slow tail): its place is painted again with every frame that is painted.
@@ -109,6 +120,7 @@ struct FrameMotion {
     {
         moving = moving || other.moving;
         areas += other.areas;
+        places += other.places;
         bounded = bounded && other.bounded;
         if (other.changeIn)
             changeAfter(*other.changeIn);

@@ -111,6 +111,9 @@ public:
     int frames() const { return m_frames; }
     // Frames painted only where things move.
     int partialFrames() const { return m_partials; }
+    // The parts of the view the frame asked for repaints (none: all of it), until it is
+    // painted.
+    const std::optional<QList<QRect>> &nextParts() const { return m_pulseParts; }
     const QImage &frame() const { return m_frame; }
     // Where the frames painted since the last call changed the frame (view coordinates).
     QRegion takeChanged() { return std::exchange(m_changed, QRegion()); }
@@ -233,6 +236,7 @@ private:
     // The moving things' places in the last painted frame, when all known; whether the
     // scene was touched (markDirty) since the last whole frame, and the camera it had.
     std::optional<QList<QRect>> m_moved;
+    QList<QRect> m_places; // those of m_moved whose things move only within them
     bool m_touched = true;
     std::array<double, 8> m_paintedCam{};
     bool m_paintedNight = false;
