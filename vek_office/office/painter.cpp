@@ -289,6 +289,7 @@ void OfficePainter::makeItems(const CatPose &pose, const FrameSetup &frame)
         }
     } else {
         m_carried = Carried();
+        m_bubbleLooks.clear();
         Items &items = m_carried.items;
         m_timedOut = &m_timed;
         _decor(items, frame.lod);

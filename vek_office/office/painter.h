@@ -576,6 +576,18 @@ public:
                double radius = 0.28);
     // One speech bubble over a label's anchor; its rectangle (without the tail).
     QRectF _bubble(const Label &label, const QString &text, bool highlight, bool close = true);
+    // What a staff member's bubble says, worked out from the office (the time decides only
+    // whether a finished task's bubble still shows), with its laid-out text and picture key.
+    struct BubbleLook {
+        enum class Kind { none, work, needs, done } kind = Kind::none;
+        QString text;  // as shown
+        QString key;   // the closed bubbles' key
+        qint64 finishedAt = 0;
+        std::shared_ptr<const LaidText> laid;
+        QString picture;
+    };
+    BubbleLook _bubbleLook(const Staff &staff) const;
+    QRectF _bubble(const Label &label, BubbleLook &look, bool highlight, bool close);
     static QPointF _closeAt(const QRectF &rect) { return {rect.right() - 3, rect.top() + 1}; }
     // overlays.cpp: a radial glow lying flat on the floor at (x, z, height), radius in units.
     void _glow(double x, double z, const QColor &colour, double height, double radius, double opacity,
@@ -752,6 +764,7 @@ private:
     QList<GuestTag> m_guestTags;    // queued by the visitors as the part draws them
     Items *m_timedOut = nullptr;    // while the frame makes its items: where the moving ones go
     bool m_keysKept = false;        // this frame kept the last one's keys
+    QHash<QString, BubbleLook> m_bubbleLooks; // by staff id, while the items are carried
     bool m_itemsCarried = false;
     // The background's view and full keys for a content key, made once a frame (while
     // m_mainFrame).
