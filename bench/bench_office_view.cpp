@@ -15,7 +15,9 @@
 // view's pictures are made: focused (a frame every 16 ms) by day and at night, and the
 // pulses of an unfocused window by day and at night. Process CPU a frame; under callgrind
 // (--instr-atstart=no) only the timed frames are instrumented, so the instructions of the
-// run divided by its frames are those of one frame.
+// run divided by its frames are those of one frame. It counts the allocations through
+// operator new a frame (the lists' and texts' own buffers come from malloc and are not
+// counted).
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
@@ -49,9 +51,33 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <optional>
 
 using vek::Json;
+
+// Every allocation through operator new, counted.
+static std::atomic<long long> newCalls{0};
+
+void *operator new(std::size_t size)
+{
+    newCalls.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 // The sample office's assets live in a static library: registered only when asked for.
 static void initSample()
@@ -518,6 +544,7 @@ void steadyFrames(benchmark::State &state)
             step(16);
         for (auto _ : state) {
             const int frames0 = view.frames(), partials0 = view.partialFrames();
+            const long long news0 = newCalls.load();
             const double cpu0 = cpuSeconds();
             CALLGRIND_ZERO_STATS;
             CALLGRIND_START_INSTRUMENTATION;
@@ -531,6 +558,7 @@ void steadyFrames(benchmark::State &state)
             state.counters["frames"] = frames;
             state.counters["partial"] = view.partialFrames() - partials0;
             state.counters["ms_a_frame"] = frames > 0 ? 1000 * cpu / frames : 0;
+            state.counters["news_a_frame"] = frames > 0 ? double(newCalls.load() - news0) / frames : 0;
         }
     }
     vek::FrameTicker::install({});

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace vek;
 using vektest::RecordingDevice;
@@ -304,6 +305,76 @@ private Q_SLOTS:
         QCOMPARE(shared, carried);
         QVERIFY(!afresh);
         QCOMPARE(vektest::maxChannelDiff(kept, fresh), 0);
+    }
+
+    // A painter that paints the frames of a view while only the time moves keeps the items
+    // it made of the office and makes only the cars, the visitors and the pet again: each
+    // frame, whole or a part, equals one a fresh painter makes, with the same items in the
+    // same order, by day and at night, light and dark.
+    void carriedItemsEqualFreshOnes_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("day") << false << false;
+        QTest::newRow("day, dark") << false << true;
+        QTest::newRow("night") << true << false;
+        QTest::newRow("night, dark") << true << true;
+    }
+    void carriedItemsEqualFreshOnes()
+    {
+        QFETCH(bool, night);
+        QFETCH(bool, dark);
+        const QSize size(640, 400);
+        const QRect part(96, 60, 320, 220);
+        struct Frames {
+            QList<QImage> images;
+            QList<Tags> tags;
+            QList<bool> carried;
+        };
+        // Six frames 0.7 s apart, every other one a part; the first two make the pictures.
+        const auto run = [&](bool keep) {
+            resetScene();
+            Furn::setAssetRoot(m_empty.path());
+            SceneFake office;
+            busyOffice(office);
+            office.nightOn = night;
+            Cam cam = vektest::fittedCam(office, QSizeF(size));
+            Frames out;
+            std::unique_ptr<OfficePainter> painter;
+            for (int i = 0; i < 6; ++i) {
+                if (!keep || !painter)
+                    painter = std::make_unique<OfficePainter>(cam, VekColors::of(dark), std::nullopt, office);
+                QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                const bool inPart = i % 2 == 1;
+                {
+                    QPainter canvas(&image);
+                    painter->sameOffice = i >= 2;
+                    painter->paint(canvas, QSizeF(size), inPart ? std::optional<QRectF>(QRectF(part)) : std::nullopt);
+                }
+                out.images.append(inPart ? image.copy(part) : image);
+                out.tags.append(painter->tags());
+                out.carried.append(painter->itemsCarried());
+                office.t += 0.7;
+                office.ms += 700;
+            }
+            return out;
+        };
+        const Frames kept = run(true);
+        const Frames fresh = run(false);
+        for (qsizetype i = 0; i < kept.images.size(); ++i) {
+            QCOMPARE(kept.carried.at(i), i >= 2);
+            QVERIFY(!fresh.carried.at(i));
+            QCOMPARE(kept.tags.at(i), fresh.tags.at(i));
+            QCOMPARE(vektest::maxChannelDiff(kept.images.at(i), fresh.images.at(i)), 0);
+            // Back to front, the moving items among the standing ones.
+            const Tags &tags = kept.tags.at(i);
+            for (qsizetype k = 1; k < tags.size(); ++k)
+                QVERIFY2(OfficePainter::partOrder(tags.at(k - 1).second, tags.at(k).second) <= 0,
+                         qPrintable(tags.at(k - 1).first + QLatin1Char(' ') + tags.at(k).first));
+        }
+        // The cars, the visitor and the pet moved meanwhile.
+        QVERIFY(kept.tags.first() != kept.tags.last());
     }
 
     void depthSortIsTotal()

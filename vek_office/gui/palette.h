@@ -34,6 +34,8 @@ struct VekColors {
     // The colour of an agent or task status; the match is exact ("Done" is not "done"),
     // anything unknown (such as "idle") is muted.
     QColor status(QStringView status) const;
+
+    friend bool operator==(const VekColors &, const VekColors &) = default;
 };
 
 // A colour from "#rgb" or "#rrggbb" (any "#" removed, only the low 24 bits count, always

@@ -161,7 +161,7 @@ struct Workstation {
         plan = p.cam.cosPitch < 0.2 && p.cam.sinYaw > 0.7;
         turned = !plan && office.turned().contains(staff.id);
         colour = sceneStatusColour(status);
-        pulse = std::sin((working ? 5 : 3) * t + index);
+        at(t);
         sticker = showsSticker(office, staff.id);
         if (sticker) {
             placement = office.sticker(staff.id);
@@ -170,6 +170,12 @@ struct Workstation {
         deskPicture = !plan && pictureReady(QStringLiteral("desk_") + deskStyle);
         S = deskPicture ? 0.84 : 0.815;
         lit = colour && lod >= 1 && !fired;
+    }
+
+    void at(double time)
+    {
+        t = time;
+        pulse = std::sin((working ? 5 : 3) * t + index);
     }
 
     bool pictureReady(const QString &name) const
@@ -750,24 +756,47 @@ struct Station {
             bounds |= ws.stickerRect().adjusted(-2, -2, 2, 2);
         moving = ws.movingBox();
     }
+
+    // The time of a later frame: only what moves follows it.
+    void at(double t)
+    {
+        if (t == ws.t)
+            return;
+        ws.at(t);
+        if (ws.sticker)
+            moving = ws.movingBox(); // the sticker bobs
+    }
+
+    // The still picture's key of the run of still steps that begins with step i.
+    const QString &runKey(int i)
+    {
+        QString &k = runKeys[size_t(i)];
+        if (k.isNull())
+            k = (CacheKey(key) << i).text();
+        return k;
+    }
+    std::array<QString, 20> runKeys;
 };
 
 } // namespace
 
 void OfficePainter::_station(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels, double t)
 {
-    _stationItem(staff, seat, index, lod, labels, t)();
+    m_t = t;
+    _stationItem(staff, seat, index, lod, labels)();
 }
 
 std::function<void()> OfficePainter::_stationItem(const Staff &staff, QPointF seat, int index, int lod,
-                                                  QList<Label> &labels, double t)
+                                                  QList<Label> &labels)
 {
-    // Made on its first drawing; the frame's other parts draw the same.
+    // Made on its first drawing; the frame's other parts, and later frames while only the
+    // time moves, draw the same.
     auto made = std::make_shared<std::optional<Station>>();
-    return [this, &staff, seat, index, lod, &labels, t, made] {
+    return [this, &staff, seat, index, lod, &labels, made] {
         if (!*made)
-            made->emplace(*this, staff, seat, index, lod, t);
+            made->emplace(*this, staff, seat, index, lod, m_t);
         Station &station = **made;
+        station.at(m_t);
         labels.append(station.label);
         // Outside the part of the frame being painted only the label counts (its bubble may
         // reach into the part).
@@ -776,7 +805,11 @@ std::function<void()> OfficePainter::_stationItem(const Staff &staff, QPointF se
         const auto &steps = station.steps;
         for (int i = 0; i < station.n;) {
             if (steps[size_t(i)].second) {
-                motion.moveIn(station.moving);
+                // A sticker bobs out of its box; the rest of a desk moves within it.
+                if (station.ws.sticker)
+                    motion.moveIn(station.moving);
+                else
+                    motion.moveWithin(station.moving);
                 station.ws.draw(steps[size_t(i)].first);
                 ++i;
                 continue;
@@ -784,7 +817,7 @@ std::function<void()> OfficePainter::_stationItem(const Staff &staff, QPointF se
             int j = i;
             while (j < station.n && !steps[size_t(j)].second)
                 ++j;
-            _still((CacheKey(station.key) << i).text(), station.bounds, [&station, i, j] {
+            _still(station.runKey(i), station.bounds, [&station, i, j] {
                 for (int k = i; k < j; ++k)
                     station.ws.draw(station.steps[size_t(k)].first);
             });

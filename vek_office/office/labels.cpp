@@ -137,64 +137,95 @@ void OfficePainter::_icon(const Staff &staff, const QRectF &rect, std::optional<
     text(*laid, QPointF(rect.center().x() - laid->width() / 2, rect.center().y() - laid->height() / 2));
 }
 
+OfficePainter::BubbleLook OfficePainter::_bubbleLook(const Staff &staff) const
+{
+    // The newest finished task of the agent (the tasks run newest first).
+    const VekTask *last = nullptr;
+    for (const VekTask &task : office.tasks())
+        if (task.status == QLatin1String("done") && task.agentId == staff.id) {
+            last = &task;
+            break;
+        }
+    const AgentState &state = office.agent(staff.id);
+    BubbleLook look;
+    if (state.status == QLatin1String("needs")) {
+        const QStringList lines = VekStore::needLines(last ? last->result.value_or(QString()) : QString());
+        look.kind = BubbleLook::Kind::needs;
+        const QString text = lines.isEmpty() ? QStringLiteral("ждёт твоего «да»") : lines.first();
+        if (!text.isEmpty())
+            look.text = QStringLiteral("Жду «да»: ") + text;
+        look.key = QStringLiteral("needs:") + lines.join(QLatin1Char('|'));
+    } else if (state.status == QLatin1String("working") && !state.activity.isEmpty()) {
+        look.kind = BubbleLook::Kind::work;
+        look.text = state.activity;
+    } else if (state.status == QLatin1String("idle") && last && last->outcome == QLatin1String("result")) {
+        const QString text = VekStore::oneLine(last->result.value_or(QString()));
+        look.kind = BubbleLook::Kind::done;
+        if (!text.isEmpty())
+            look.text = QStringLiteral("✓ ") + text;
+        look.key = QStringLiteral("done:") + last->id;
+        look.finishedAt = last->finishedAt.value_or(last->createdAt);
+    }
+    return look;
+}
+
 void OfficePainter::_bubbles(const QList<Label> &labels, int lod)
 {
     Q_UNUSED(lod);
     QList<BubbleHit> &hits = sceneState().bubbleHits;
     const qint64 now = office.nowMs();
-    // The newest finished task of each agent (the tasks run newest first).
-    QHash<QString, const VekTask *> done;
-    for (const VekTask &task : office.tasks())
-        if (task.status == QLatin1String("done") && !done.contains(task.agentId))
-            done.insert(task.agentId, &task);
     const OrderedMap<QString> &closed = office.closedBubbles();
-
+    // What each bubble says is worked out once while the painter keeps its items.
     for (const Label &label : labels) {
         if (!label.staff)
             continue;
         const Staff &staff = *label.staff;
         if (office.isFired(staff.id) || (picked && *picked == staff.id))
             continue;
-        const AgentState &state = office.agent(staff.id);
-        const VekTask *last = done.value(staff.id);
-        QString text;
-        QString key;
-        bool needs = false;
-        if (state.status == QLatin1String("needs")) {
-            const QStringList lines = VekStore::needLines(last ? last->result.value_or(QString()) : QString());
-            text = lines.isEmpty() ? QStringLiteral("ждёт твоего «да»") : lines.first();
-            key = QStringLiteral("needs:") + lines.join(QLatin1Char('|'));
-            needs = true;
-        } else if (state.status == QLatin1String("working") && !state.activity.isEmpty()) {
-            const QRectF rect = _bubble(label, state.activity, false, false);
+        auto look = m_bubbleLooks.find(staff.id);
+        if (look == m_bubbleLooks.end())
+            look = m_bubbleLooks.insert(staff.id, _bubbleLook(staff));
+        using Kind = BubbleLook::Kind;
+        if (look->kind == Kind::none)
+            continue;
+        if (look->kind == Kind::work) {
+            const QRectF rect = _bubble(label, *look, false, false);
             hits.append({staff.id, QStringLiteral("work"), rect.adjusted(-4, -4, 4, 4)});
             continue;
-        } else if (state.status == QLatin1String("idle") && last
-                   && msSince(last->finishedAt.value_or(last->createdAt), now) < kDoneShownMs
-                   && last->outcome == QLatin1String("result")) {
-            text = VekStore::oneLine(last->result.value_or(QString()));
-            key = QStringLiteral("done:") + last->id;
-            motion.changeAfter(double(kDoneShownMs - msSince(last->finishedAt.value_or(last->createdAt), now)) / 1000);
-        } else {
-            continue;
         }
-        if (text.isEmpty())
+        if (look->kind == Kind::done) {
+            const qint64 since = msSince(look->finishedAt, now);
+            if (!(since < kDoneShownMs))
+                continue;
+            motion.changeAfter(double(kDoneShownMs - since) / 1000);
+        }
+        if (look->text.isEmpty())
             continue;
-        if (const QString *shut = closed.find(staff.id); shut && *shut == key)
+        if (const QString *shut = closed.find(staff.id); shut && *shut == look->key)
             continue;
-        const QRectF rect =
-            _bubble(label, (needs ? QStringLiteral("Жду «да»: ") : QStringLiteral("✓ ")) + text, needs, true);
-        hits.append({staff.id, key, rect.adjusted(-4, -4, 4, 4), _closeAt(rect)});
+        const QRectF rect = _bubble(label, *look, look->kind == Kind::needs, true);
+        hits.append({staff.id, look->key, rect.adjusted(-4, -4, 4, 4), _closeAt(rect)});
     }
 }
 
 QRectF OfficePainter::_bubble(const Label &label, const QString &text, bool highlight, bool close)
 {
-    TextStyle style;
-    style.font = nunito(11.5, 800);
-    style.color = kInk;
-    style.lineHeight = 1.2;
-    const auto laid = _tp(text, style, 2, 170);
+    BubbleLook look;
+    look.text = text;
+    return _bubble(label, look, highlight, close);
+}
+
+QRectF OfficePainter::_bubble(const Label &label, BubbleLook &look, bool highlight, bool close)
+{
+    if (!look.laid) {
+        TextStyle style;
+        style.font = nunito(11.5, 800);
+        style.color = kInk;
+        style.lineHeight = 1.2;
+        look.laid = _tp(look.text, style, 2, 170);
+        look.picture = (CacheKey(u"bubble|") << look.text << (int(highlight) | int(close) << 1)).text();
+    }
+    const std::shared_ptr<const LaidText> &laid = look.laid;
     // Over a sticker the bubble clears the picture's head.
     const double lift = label.staff && showsSticker(office, label.staff->id) ? cam.zoom * 0.7 - 14 : 0;
     const QPointF anchor = label.above ? label.at - QPointF(0, 12 + lift + 10) : label.at - QPointF(0, cam.zoom * 1.9);
@@ -211,7 +242,7 @@ QRectF OfficePainter::_bubble(const Label &label, const QString &text, bool high
     // A bubble keeps its look wherever it stands and at every zoom: drawn once into a
     // picture, shown at its anchor. The picture covers the shadow, the tail and the close
     // button.
-    const QString key = (CacheKey(u"bubble|") << text << (int(highlight) | int(close) << 1)).text();
+    const QString &key = look.picture;
     const std::function<void()> draw = [&] {
         // Shadow: body and tail as one shape.
         scratch.clear();

@@ -479,7 +479,7 @@ void OfficePainter::_outsideNear(Items &items, double W, double D, double t)
                 _plotItems(list, plot.code, plot.centre, plot.index, W, D);
         for (auto &[depth, draw] : list)
             items.append({depth, QStringLiteral("out:plot"), std::move(draw)});
-        _cars(items, 1, W, D, t);
+        _nearCars(items, 1, W, D, t);
         return;
     }
 
@@ -511,7 +511,7 @@ void OfficePainter::_outsideNear(Items &items, double W, double D, double t)
     for (double z = -117; z < D; z += 7)
         if (_seen(W + 15, z, 1.5, 3))
             tree(QStringLiteral("out:road"), W + 15, z, 0.8, std::llround(z) + 300);
-    _cars(items, 3, W, D, t);
+    _nearCars(items, 3, W, D, t);
 }
 
 } // namespace vek

@@ -107,7 +107,7 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
         return;
     }
     ownOffice = true;
-    carryKeys(frame);
+    m_keysKept = carryKeys(frame);
     // The still items belong to a view (see StillCache).
     _stillFrame();
     // The background's key, and what the frame draws in it: made once for all the parts.
@@ -115,9 +115,6 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
     if (keys.background.isEmpty())
         keys.background = backgroundKey(frame);
     const QString key = keys.background;
-    Items items;
-    QList<Label> labels;
-    QList<GuestTag> tags;
     const CatPose pose = Cat::at(office, frame.t);
     bool partial = false;
     for (qsizetype i = 0; i < count; ++i) {
@@ -136,15 +133,15 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
         paintBackground(size, key, frame, i == 0);
         // The items are made once, the first part drawn; every part draws those in it.
         if (i == 0)
-            makeItems(items, labels, tags, pose, frame);
+            makeItems(pose, frame);
         // The labels and the visitors' tags come with the drawing of their items.
-        labels.clear();
-        tags.clear();
-        drawItems(items, i == 0);
+        m_labels.clear();
+        m_guestTags.clear();
+        drawItems(m_pass, i == 0);
         if (i == count - 1)
             _motion(pose, frame.t);
         endNight();
-        paintOverlays(labels, tags, pose, frame);
+        paintOverlays(m_labels, m_guestTags, pose, frame);
     }
     m_area.reset();
     m_mainFrame = false;
@@ -190,6 +187,7 @@ OfficePainter::FrameSetup OfficePainter::startFrame(QSizeF size)
     headlights.clear();
     m_tags.clear();
     m_ground.clear();
+    m_itemsCarried = false;
     m_backKeys.reset();
     m_nightView.reset();
     motion = {};
@@ -212,6 +210,7 @@ void OfficePainter::paintPartnerFloor(const PartnerOffice &viewed, qsizetype cou
 {
     // A viewed partner floor is the whole frame.
     m_mainFrame = false;
+    m_carried = Carried();
     motion.moveAnywhere(); // the partner's floor is not followed part by part
     for (qsizetype i = 0; i < count; ++i) {
         if (i > 0)
@@ -223,7 +222,7 @@ void OfficePainter::paintPartnerFloor(const PartnerOffice &viewed, qsizetype cou
     m_area.reset();
 }
 
-void OfficePainter::carryKeys(const FrameSetup &frame)
+bool OfficePainter::carryKeys(const FrameSetup &frame)
 {
     // What the keys read besides the office's records: compared as raw values.
     CacheKey stamp(u"frame:");
@@ -233,9 +232,10 @@ void OfficePainter::carryKeys(const FrameSetup &frame)
           << quintptr(&office) << int(focus.has_value()) << focus.value_or(QString());
     FrameKeys &keys = sceneState().frameKeys;
     if (sameOffice && keys.stamp == stamp.text())
-        return;
+        return true;
     keys = FrameKeys();
     keys.stamp = stamp.text();
+    return false;
 }
 
 QString OfficePainter::backgroundKey(const FrameSetup &frame) const
@@ -276,19 +276,72 @@ void OfficePainter::paintBackground(QSizeF size, const QString &key, const Frame
     bareWalls = false;
 }
 
-void OfficePainter::makeItems(Items &items, QList<Label> &labels, QList<GuestTag> &tags, const CatPose &pose,
-                              const FrameSetup &frame)
+void OfficePainter::makeItems(const CatPose &pose, const FrameSetup &frame)
 {
-    _decor(items, frame.lod);
-    const qsizetype near = items.size(), lights = headlights.size();
-    _outsideNear(items, frame.W, frame.D, frame.t);
+    m_timed.clear();
+    // Arranging marks pulse with the time: made every frame.
+    m_itemsCarried = m_carried.valid && m_keysKept && !office.arrangeDept();
+    if (m_itemsCarried) {
+        m_ground = m_carried.ground;
+        if (m_carried.cars > 0) {
+            _cars(m_timed, m_carried.cars, frame.W, frame.D, frame.t);
+            _lifted(m_timed, 0, frame.lift);
+            placeTimed(0, m_carried.carsAt);
+        }
+        for (const Carried::Guests &g : std::as_const(m_carried.guests)) {
+            const qsizetype from = m_timed.size();
+            _guests(*g.staff, g.seat, m_timed, m_guestTags, frame.t);
+            placeTimed(from, g.at);
+        }
+    } else {
+        m_carried = Carried();
+        m_bubbleLooks.clear();
+        Items &items = m_carried.items;
+        m_timedOut = &m_timed;
+        _decor(items, frame.lod);
+        const qsizetype near = items.size(), lights = headlights.size();
+        _outsideNear(items, frame.W, frame.D, frame.t);
+        _lifted(items, near, frame.lift, lights);
+        _lifted(m_timed, 0, frame.lift, lights);
+        placeTimed(0, m_carried.carsAt);
+        _deptItems(items, frame.lod);
+        addStations(items, m_labels, &m_guestTags, frame.lod, frame.t);
+        m_timedOut = nullptr;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items[i].order = 2 * i;
+        sortByDepth(items);
+        m_carried.ground = m_ground;
+        m_carried.valid = true;
+    }
     _carsMove(frame.lift);
-    _lifted(items, near, frame.lift, lights);
-    _deptItems(items, frame.lod);
-    addStations(items, labels, &tags, frame.lod, frame.t);
     const double t = frame.t;
-    items.append({cam.depth(pose.x, pose.z), QStringLiteral("cat"), [this, pose, t] { _cat(pose, t); }, _petBox(pose)});
-    sortByDepth(items);
+    m_timed.append({cam.depth(pose.x, pose.z), QStringLiteral("cat"), [this, pose, t] { _cat(pose, t); }, _petBox(pose)});
+    placeTimed(m_timed.size() - 1, m_carried.items.size());
+    // The moving items sorted (a few: by insertion, which keeps equal ones in making order),
+    // then merged with the standing ones; an equal depth goes by making order.
+    const auto before = [](const Item &a, const Item &b) {
+        const int o = partOrder(a.depth, b.depth);
+        return o < 0 || (o == 0 && a.order < b.order);
+    };
+    for (qsizetype i = 1; i < m_timed.size(); ++i)
+        for (qsizetype j = i; j > 0 && before(m_timed[j], m_timed[j - 1]); --j)
+            m_timed.swapItemsAt(j, j - 1);
+    const Items &standing = m_carried.items;
+    m_pass.clear();
+    m_pass.reserve(standing.size() + m_timed.size());
+    qsizetype a = 0, b = 0;
+    while (a < standing.size() || b < m_timed.size()) {
+        if (b == m_timed.size() || (a < standing.size() && before(standing[a], m_timed[b])))
+            m_pass.append(&standing[a++]);
+        else
+            m_pass.append(&m_timed[b++]);
+    }
+}
+
+void OfficePainter::placeTimed(qsizetype from, qsizetype at)
+{
+    for (qsizetype i = from; i < m_timed.size(); ++i)
+        m_timed[i].order = 2 * at + 1;
 }
 
 void OfficePainter::paintOverlays(const QList<Label> &labels, const QList<GuestTag> &tags, const CatPose &pose,
@@ -373,29 +426,42 @@ void OfficePainter::addStations(Items &items, QList<Label> &labels, QList<GuestT
             continue;
         const int index = int(i);
         items.append({cam.depth(seat.x(), seat.y() + 0.5), QStringLiteral("station:") + s.id,
-                      _stationItem(s, seat, index, lod, labels, t)});
-        if (tags && !fired)
+                      _stationItem(s, seat, index, lod, labels)});
+        if (!tags || fired)
+            continue;
+        if (!m_timedOut) {
             _guests(s, seat, items, *tags, t);
+            continue;
+        }
+        // The visitors move: made every frame, after their desk.
+        const qsizetype from = m_timedOut->size();
+        _guests(s, seat, *m_timedOut, *tags, t);
+        placeTimed(from, items.size());
+        m_carried.guests.append({&s, seat, items.size()});
     }
 }
 
 void OfficePainter::itemPass(Items &items)
 {
     sortByDepth(items);
-    drawItems(items, true);
+    QList<const Item *> pass;
+    pass.reserve(items.size());
+    for (const Item &item : std::as_const(items))
+        pass.append(&item);
+    drawItems(pass, true);
 }
 
-void OfficePainter::drawItems(const Items &items, bool record)
+void OfficePainter::drawItems(const QList<const Item *> &items, bool record)
 {
     drawGround();
     if (record)
         m_tags.reserve(m_tags.size() + items.size());
-    for (const Item &item : items) {
+    for (const Item *item : items) {
         if (record)
-            m_tags.append({item.tag, item.depth});
-        if (item.bounds && !inArea(*item.bounds))
+            m_tags.append({item->tag, item->depth});
+        if (item->bounds && !inArea(*item->bounds))
             continue;
-        item.draw();
+        item->draw();
     }
 }
 

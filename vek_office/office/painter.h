@@ -83,12 +83,23 @@ struct FrameMotion {
     QList<QRectF> areas;
     bool bounded = true;
 
+    // Those of the areas whose things move only within them (a working desk): the next
+    // frame differs there and nowhere near them.
+    QList<QRectF> places;
+
     // Each thing tells where it stands once, however many parts of the frame draw it.
     void moveIn(const QRectF &area)
     {
         moving = true;
         if (!areas.contains(area))
             areas.append(area);
+    }
+    // A thing that moves only within area.
+    void moveWithin(const QRectF &area)
+    {
+        moveIn(area);
+        if (!places.contains(area))
+            places.append(area);
     }
     // Something that changes a little by itself without counting as moving (the resting
     // pet's slow tail): its place is painted again with every frame that is painted.
@@ -109,6 +120,7 @@ struct FrameMotion {
     {
         moving = moving || other.moving;
         areas += other.areas;
+        places += other.places;
         bounded = bounded && other.bounded;
         if (other.changeIn)
             changeAfter(*other.changeIn);
@@ -138,6 +150,8 @@ public:
         QString tag;
         std::function<void()> draw;
         std::optional<QRectF> bounds;
+        // Its place in making order, which decides between equal depths (set by the frame).
+        qsizetype order = 0;
     };
     using Items = QList<Item>;
 
@@ -205,6 +219,10 @@ public:
 
     // What the frame drew: (tag, depth) of every item of the pass, in drawing order.
     const QList<std::pair<QString, double>> &tags() const { return m_tags; }
+    // Whether the last frame drew the items an earlier frame of this painter made: what
+    // stands in the office is made once while only the time moves (see sameOffice); the
+    // cars, the visitors and the pet are made every frame.
+    bool itemsCarried() const { return m_itemsCarried; }
     int lod() const { return m_lod; }
 
     const SceneOffice &office;
@@ -454,6 +472,9 @@ public:
     static Lanes _traffic(int n, double W, double D, double t);
     // n cars per lane as items of the pass.
     void _cars(Items &items, int n, double W, double D, double t);
+    // The near layer's cars, n a lane: into the frame's list of moving items while the
+    // frame makes its items (m_timedOut), else into items.
+    void _nearCars(Items &items, int n, double W, double D, double t);
     // One car at p along its lane: its shadow, wheels and body each through pictures of
     // their looks (_moving), on the car's point.
     void _car(bool alongX, const QColor &colour, bool forward, int model, double x, double z, double p);
@@ -485,10 +506,10 @@ public:
     void _personal(const Staff &staff, QPointF seat, Items &items);
     // desk_scene.cpp: one workstation; queues the staff member's label.
     void _station(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels, double t);
-    // The same as an item's drawing, for every part of a frame: what the desk looks like is
-    // worked out on its first drawing.
-    std::function<void()> _stationItem(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels,
-                                       double t);
+    // The same as an item's drawing, for every part of a frame and every frame this painter
+    // paints at the frame's time (m_t): what the desk looks like is worked out on its first
+    // drawing, only what moves follows the time.
+    std::function<void()> _stationItem(const Staff &staff, QPointF seat, int index, int lod, QList<Label> &labels);
     // The desk of a style with its keyboard, mug and pens (desk), or the chair of a style
     // (not desk), of a plain member's workstation at the origin: the furnishing cards.
     void _seatPart(bool desk, const QString &style);
@@ -555,6 +576,18 @@ public:
                double radius = 0.28);
     // One speech bubble over a label's anchor; its rectangle (without the tail).
     QRectF _bubble(const Label &label, const QString &text, bool highlight, bool close = true);
+    // What a staff member's bubble says, worked out from the office (the time decides only
+    // whether a finished task's bubble still shows), with its laid-out text and picture key.
+    struct BubbleLook {
+        enum class Kind { none, work, needs, done } kind = Kind::none;
+        QString text;  // as shown
+        QString key;   // the closed bubbles' key
+        qint64 finishedAt = 0;
+        std::shared_ptr<const LaidText> laid;
+        QString picture;
+    };
+    BubbleLook _bubbleLook(const Staff &staff) const;
+    QRectF _bubble(const Label &label, BubbleLook &look, bool highlight, bool close);
     static QPointF _closeAt(const QRectF &rect) { return {rect.right() - 3, rect.top() + 1}; }
     // overlays.cpp: a radial glow lying flat on the floor at (x, z, height), radius in units.
     void _glow(double x, double z, const QColor &colour, double height, double radius, double opacity,
@@ -665,16 +698,20 @@ private:
                            const std::function<FramePart(qsizetype)> &part, double t);
     // The background picture's content key.
     QString backgroundKey(const FrameSetup &frame) const;
-    // Keeps the last frame's keys when sameOffice holds and the rest they read is the same.
-    void carryKeys(const FrameSetup &frame);
+    // Keeps the last frame's keys when sameOffice holds and the rest they read is the same;
+    // true when it kept them.
+    bool carryKeys(const FrameSetup &frame);
     // The background (ground layer, partners beside us, the building) through its
     // picture, the partners' tap targets (first part), the wall pictures over a bare
     // building (bareWalls).
     void paintBackground(QSizeF size, const QString &key, const FrameSetup &frame, bool first);
-    // The items of the pass, sorted: decorations, the near surroundings (lifted), the
-    // departments' furniture, the workstations with their visitors, the pet.
-    void makeItems(Items &items, QList<Label> &labels, QList<GuestTag> &tags, const CatPose &pose,
-                   const FrameSetup &frame);
+    // The items of the pass in drawing order (m_pass): decorations, the near surroundings
+    // (lifted), the departments' furniture, the workstations with their visitors, the pet.
+    // What stands is kept from the last frame when only the time moved (m_carried); what
+    // moves by itself is made afresh and merged in where making them all would sort it.
+    void makeItems(const CatPose &pose, const FrameSetup &frame);
+    // The moving items from from on come in making order after the first at standing ones.
+    void placeTimed(qsizetype from, qsizetype at);
     // The overlays in their own colours: night lights, flights, the pet's bubble, labels
     // and bubbles, visitor tags.
     void paintOverlays(const QList<Label> &labels, const QList<GuestTag> &tags, const CatPose &pose,
@@ -685,7 +722,7 @@ private:
     void itemPass(Items &items);
     // Draws sorted items in the part being painted, after the ground; record lists their
     // tags.
-    void drawItems(const Items &items, bool record);
+    void drawItems(const QList<const Item *> &items, bool record);
     // Decides how this frame uses the still-item pictures (StillCache::mode).
     void _stillFrame();
     // The workstation of every seated staff member in view, with its personal items and
@@ -703,6 +740,32 @@ private:
     QList<std::pair<QString, double>> m_tags;
     // What lies flat on the floor, made with the items (drawGround).
     QList<std::function<void()>> m_ground;
+    // What the items of the pass made from the office alone: sorted by depth and making
+    // order, with what lies flat and where the moving things come in making order (the
+    // cars after the near layer's standing things, a staff member's visitors after the
+    // desk, the pet last). Their drawings read the frame's time from m_t.
+    struct Carried {
+        bool valid = false;
+        Items items;
+        QList<std::function<void()>> ground;
+        int cars = 0; // a lane
+        qsizetype carsAt = 0;
+        struct Guests {
+            const Staff *staff = nullptr;
+            QPointF seat;
+            qsizetype at = 0;
+        };
+        QList<Guests> guests;
+    };
+    Carried m_carried;
+    Items m_timed;                  // the frame's moving items, sorted
+    QList<const Item *> m_pass;     // all of them in drawing order
+    QList<Label> m_labels;          // queued by the desks as the part draws them
+    QList<GuestTag> m_guestTags;    // queued by the visitors as the part draws them
+    Items *m_timedOut = nullptr;    // while the frame makes its items: where the moving ones go
+    bool m_keysKept = false;        // this frame kept the last one's keys
+    QHash<QString, BubbleLook> m_bubbleLooks; // by staff id, while the items are carried
+    bool m_itemsCarried = false;
     // The background's view and full keys for a content key, made once a frame (while
     // m_mainFrame).
     struct BackKeys {

@@ -94,6 +94,18 @@ OfficePainter::Lanes OfficePainter::_traffic(int n, double W, double D, double t
     return *lanes;
 }
 
+void OfficePainter::_nearCars(Items &items, int n, double W, double D, double t)
+{
+    if (!m_timedOut) {
+        _cars(items, n, W, D, t);
+        return;
+    }
+    // They come after the near layer's standing things.
+    m_carried.cars = n;
+    m_carried.carsAt = items.size();
+    _cars(*m_timedOut, n, W, D, t);
+}
+
 void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
 {
     const Lanes lanes = _traffic(n, W, D, t);

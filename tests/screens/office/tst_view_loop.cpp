@@ -327,6 +327,49 @@ private slots:
         QCOMPARE_GE(rig.view->partialFrames() - partial, focused ? 5 : 3);
     }
 
+    // A pulse repaints a working desk's place and no room around it: its figure, screen,
+    // glow and waves move only within it.
+    void aDeskAtWorkRepaintsOnlyItsPlace()
+    {
+        ViewRig rig(QSize(1000, 700), lotMeta());
+        rig.view->setFocusDept(QStringLiteral("bar")); // the pet rests out of view
+        toPetRestInFront(rig);
+        rig.office.status(QStringLiteral("ann"), QStringLiteral("working"));
+        rig.store().setNight(QStringLiteral("off"));
+        rig.settle();
+        rig.view->onLifecycle(Qt::ApplicationInactive);
+        qint64 t = 0;
+        for (int i = 0; i < 5 && rig.ticker().running(); ++i)
+            frame(rig, t += 16'000);
+        for (int pulse = 0; pulse < 3; ++pulse) {
+            rig.office.clock.advance(rig.office.clock.nextIn());
+            frame(rig, 16'000);
+        }
+        // What moves in the frame on screen: the desk alone.
+        vek::OfficeView &view = *rig.view;
+        QImage image(view.frame().size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter canvas(&image);
+        const vek::StoreOffice scene(rig.store());
+        vek::OfficePainter painter(view.camera(), vek::VekTheme::vek(&view), view.focusDept(), scene, view.picked());
+        painter.paint(canvas, QSizeF(view.size()));
+        QList<QRect> moving;
+        for (const QRectF &r : std::as_const(painter.motion.areas))
+            if (const QRect in = r.toAlignedRect() & view.rect(); !in.isEmpty())
+                moving.append(in);
+        QCOMPARE(moving.size(), 1);
+        QCOMPARE(painter.motion.places.size(), 1);
+        QCOMPARE(moving.first(), painter.motion.places.first().toAlignedRect() & view.rect());
+        rig.office.clock.advance(rig.office.clock.nextIn());
+        rig.ticker().fire(16'000);
+        QVERIFY(view.nextParts().has_value());
+        QRegion parts;
+        for (const QRect &r : *view.nextParts())
+            parts += r;
+        QCOMPARE(parts, QRegion(moving.first()));
+        static_cast<QWidget *>(&view)->grab();
+        QCOMPARE_LE(vektest::maxChannelDiff(view.frame(), wholeFrame(rig)), 2);
+    }
+
     // The frames of the moving sample office, focused or pulses, blit their pictures at the
     // size they are drawn and fill small shapes themselves: none of them wakes the threads of
     // Qt's pool, which the raster engine hands large scaled pictures and fills to.

@@ -434,11 +434,14 @@ std::optional<QList<QRect>> OfficeView::pulseParts() const
     // painted whole.
     if (!m_moved || m_touched || camState() != m_paintedCam || m_paintedNight != m_office.isNight())
         return std::nullopt;
-    // Room for what moves between two pulses.
+    // Room for what goes somewhere between two pulses; what moves within its place needs
+    // none.
     const int pad = int(std::ceil(0.6 * m_rig.cam.zoom)) + 6;
     QList<QRect> parts;
-    for (const QRect &r : *m_moved)
-        parts.append(r.adjusted(-pad, -pad, pad, pad) & rect());
+    for (const QRect &r : *m_moved) {
+        const int room = m_places.contains(r) ? 0 : pad;
+        parts.append(r.adjusted(-room, -room, room, room) & rect());
+    }
     parts = joinParts(parts);
     // What moves only out of view (the pet walking outside it) is followed by whole frames:
     // an empty part would paint nothing, and nobody would see it come back.
@@ -456,7 +459,12 @@ bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
     // drawing as the frame's do, with no clip that would send fills down slower paths. The
     // painter leaves out what lies outside the part.
     // One painter paints all the parts: what a frame makes before it draws is made once.
-    OfficePainter painter(m_rig.cam, colors, m_focus, m_office, m_picked);
+    // Parts follow a frame of the same office: its painter paints them while it was made
+    // for these colours, focus and pick.
+    if (!parts || !m_painter || !(m_painter->colors == colors) || m_painter->focus != m_focus
+        || m_painter->picked != m_picked)
+        m_painter = std::make_unique<OfficePainter>(m_rig.cam, colors, m_focus, m_office, m_picked);
+    OfficePainter &painter = *m_painter;
     painter.ground = colors.bg;
     // Parts are painted only while nothing but the time moved since the last frame.
     painter.sameOffice = parts.has_value();
@@ -490,12 +498,16 @@ bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
     if (motion.changeIn)
         m_changeAt = Clock::get()->nowMs() + qint64(std::ceil(*motion.changeIn * 1000)) + 1;
     m_moved.reset();
+    m_places.clear();
     if (motion.bounded) {
         // What moves out of view changes nothing.
         QList<QRect> moved;
         for (const QRectF &r : std::as_const(motion.areas))
-            if (const QRect in = r.toAlignedRect() & rect(); !in.isEmpty())
+            if (const QRect in = r.toAlignedRect() & rect(); !in.isEmpty()) {
                 moved.append(in);
+                if (motion.places.contains(r))
+                    m_places.append(in);
+            }
         m_moved = moved;
     }
     if (!parts) {

@@ -30,6 +30,7 @@
 #include "vek_office/core/records/models.h"
 #include "vek_office/gui/icons.h"
 #include "vek_office/office/camera.h"
+#include "vek_office/office/painter.h"
 #include "vek_office/office/scene_office.h"
 #include "vek_office/screens/office/office_kinds.h"
 #include "vek_office/screens/office/view_camera.h"
@@ -43,6 +44,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
@@ -109,6 +111,9 @@ public:
     int frames() const { return m_frames; }
     // Frames painted only where things move.
     int partialFrames() const { return m_partials; }
+    // The parts of the view the frame asked for repaints (none: all of it), until it is
+    // painted.
+    const std::optional<QList<QRect>> &nextParts() const { return m_pulseParts; }
     const QImage &frame() const { return m_frame; }
     // Where the frames painted since the last call changed the frame (view coordinates).
     QRegion takeChanged() { return std::exchange(m_changed, QRegion()); }
@@ -199,6 +204,9 @@ private:
     Hooks m_hooks;
     CameraRig m_rig;
     QImage m_frame;
+    // The painter of the last frame, kept for the frames in parts that follow it: while
+    // only the time moves it keeps what it made of the office.
+    std::unique_ptr<OfficePainter> m_painter;
     bool m_opaque = false; // every pixel of the frame is opaque (its ground colour is)
     FrameTicker *m_ticker;
     QPointer<Alarm> m_wakeAlarm;
@@ -228,6 +236,7 @@ private:
     // The moving things' places in the last painted frame, when all known; whether the
     // scene was touched (markDirty) since the last whole frame, and the camera it had.
     std::optional<QList<QRect>> m_moved;
+    QList<QRect> m_places; // those of m_moved whose things move only within them
     bool m_touched = true;
     std::array<double, 8> m_paintedCam{};
     bool m_paintedNight = false;
