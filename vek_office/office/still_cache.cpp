@@ -275,6 +275,10 @@ void OfficePainter::_cachedGlow(double x, double z, const QColor &colour, double
     // The disc flattened by the pitch (see _glow).
     const QPointF centre = P(x, z, height);
     const QPointF reach(r + 1, r * std::max(0.2, std::abs(cam.sinPitch)) + 1);
+    // One that misses the part being painted is left before its key is made (_moving would
+    // leave it too: it shifts the picture by under a pixel).
+    if (!inArea(QRectF(centre - reach - QPointF(1, 1), centre + reach + QPointF(1, 1))))
+        return;
     const QString key = (CacheKey(u"glow:", 24) << colour.rgba() << radius << opacity).text();
     c->save();
     c->setCompositionMode(mode);
