@@ -301,12 +301,18 @@ bool OfficePainter::_litLayer(const QList<NightLight> &lights)
     if (!cache.opaque)
         return false;
     const QRect within(offset, frame->size());
-    for (const NightLightCache::Row &row : std::as_const(cache.rows)) {
+    uchar *const bits = frame->bits(); // the frame is detached: its rows are addressed directly
+    const qsizetype line = frame->bytesPerLine();
+    // The rows go down the frame: those of a part are found, not walked to.
+    const auto from = std::lower_bound(cache.rows.cbegin(), cache.rows.cend(), within.top(),
+                                       [](const NightLightCache::Row &row, int y) { return row.y < y; });
+    for (auto it = from; it != cache.rows.cend() && it->y <= within.bottom(); ++it) {
+        const NightLightCache::Row &row = *it;
         const int x0 = std::max(row.x0, within.left()), x1 = std::min(row.x1, within.right() + 1);
-        if (row.y < within.top() || row.y > within.bottom() || x0 >= x1)
+        if (x0 >= x1)
             continue;
         const qsizetype at = row.at + (x0 - row.x0);
-        litRow(reinterpret_cast<quint32 *>(frame->scanLine(row.y - offset.y())) + (x0 - offset.x()),
+        litRow(reinterpret_cast<quint32 *>(bits + (row.y - offset.y()) * line) + (x0 - offset.x()),
                cache.gains.data() + 4 * at, cache.lamps.data() + at, x1 - x0);
     }
     return true;
