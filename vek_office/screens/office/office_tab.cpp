@@ -766,11 +766,11 @@ bool OfficeTab::event(QEvent *event)
 // one.
 void OfficeTab::syncInsets()
 {
+    const QMargins insets = viewInsets();
     if (m_state->mode == OfficeMode::list) {
-        m_list->set(m_state->focus, std::max(topInset, m_top->height()), chipRow);
+        m_list->set(m_state->focus, insets.top(), chipRow);
         return;
     }
-    const QMargins insets = viewInsets();
     m_view->setInsets(QMarginsF(insets));
     // The ring stays above the card and the chips.
     m_view->setRingBottom(insets.bottom());
