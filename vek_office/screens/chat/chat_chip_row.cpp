@@ -55,6 +55,7 @@ ChatChipRow::ChatChipRow(RecentPhoto *photo, std::function<void()> addRecent, QW
     m_chipRow->setContentsMargins(14, 0, 14, 0);
     m_chipRow->setSpacing(8);
     setWidget(chips);
+    chips->setAutoFillBackground(false); // setWidget turns it on: the chat's colour shows between the chips
     m_photoChip = new RecentPhotoChip(photo, std::move(addRecent), chips);
     m_photoChip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_photoChip->installEventFilter(this);
