@@ -9,6 +9,8 @@
 
 // The application a suite runs in follows the Qt modules its layer links, as QTEST_MAIN does.
 #if defined(QT_WIDGETS_LIB)
+#include "app_style.h"
+
 #include <QApplication>
 using TestApp = QApplication;
 #elif defined(QT_GUI_LIB)
@@ -55,6 +57,11 @@ int main(int argc, char *argv[])
         if (!only.isEmpty() && name != only)
             continue;
         ran = true;
+#if defined(QT_WIDGETS_LIB)
+        // Each case starts from the application's look as the suite began, whatever the case
+        // before it set (the app's style sheet, a palette, a font).
+        const vektest::KeepAppStyle keep;
+#endif
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), args);
     }

@@ -3,6 +3,7 @@
 // lines and in-place updates, the ring items and where floor tiles and partner paths lead;
 // the banner of an office that shows fewer staff than its engine lists.
 
+#include "app_style.h"
 #include "crowd_engine.h"
 #include "tab_kit.h"
 #include "test_registry.h"
@@ -10,6 +11,7 @@
 
 #include "vek_office/core/engine/demo.h"
 #include "vek_office/screens/chat/chat_view.h"
+#include "vek_office/screens/dialogs/limits.h"
 #include "vek_office/screens/money/money_page.h"
 #include "vek_office/screens/money/stats_page.h"
 #include "vek_office/screens/office/dept_card.h"
@@ -19,6 +21,7 @@
 #include "vek_office/widgets/alert_dialog.h"
 #include "vek_office/widgets/theme.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -586,6 +589,41 @@ private Q_SLOTS:
         t.desk.office.changed();
         QCOMPARE(t.tab->overlayUpdates(), updates + 1);
         QCOMPARE(t.tab->shownCounters().first().number, 1);
+    }
+
+    // Every pill of the header is a stop of the Tab key, the limits pill too; its button
+    // covers the pill as it grows with its percentage, and Space opens the limits sheet.
+    void headerPillsTakeTheKeyboard()
+    {
+        const vektest::KeepAppStyle keep;
+        VekTheme::get()->apply(false); // the app's sheet gives every push button its height
+        Limits::reset();
+        Tab t;
+        t.desk.office.engine.route("GET", "/api/limits",
+                                   vektest::Reply::json(R"({"fiveHour":{"used":7},"week":{"used":100}})"));
+        vektest::settle(Limits::load(t.store(), true));
+        QAbstractButton *limits = t.tab->limitsButton();
+        QVERIFY(vektest::waitFor([&] { return limits->isVisible(); }));
+        QVERIFY(limits->parentWidget()->width() > 46);
+        for (QAbstractButton *pill : {limits, t.tab->paletteButton(), t.tab->gearButton()})
+            QCOMPARE(pill->geometry(), pill->parentWidget()->rect());
+
+        t.desk.office.window.activateWindow();
+        t.tab->modeSwitch()->setFocus(Qt::TabFocusReason);
+        QVERIFY(vektest::waitFor([&] { return QApplication::focusWidget() != nullptr; }));
+        QList<QWidget *> stops;
+        for (int i = 0; i < 12 && !stops.contains(t.tab->gearButton()); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops << QApplication::focusWidget();
+        }
+        QVERIFY(stops.contains(limits));
+        QVERIFY(stops.indexOf(limits) < stops.indexOf(t.tab->paletteButton()));
+        QVERIFY(stops.indexOf(t.tab->paletteButton()) < stops.indexOf(t.tab->gearButton()));
+
+        limits->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(limits, Qt::Key_Space);
+        QVERIFY(vektest::waitFor([&] { return t.desk.office.window.findChild<LimitsCard *>() != nullptr; }));
+        Limits::reset();
     }
 };
 

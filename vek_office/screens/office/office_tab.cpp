@@ -251,14 +251,34 @@ FrostPill *iconPill(IconData icon, const QString &tooltip, const Frost *frost, s
     return pill;
 }
 
-// The header's pills are buttons to tests and to accessibility: a button standing in the
-// pill that clicks through to its action.
+// A button that covers its pill whatever size the pill takes (the limits pill grows with
+// its percentage).
+class PillButton final : public QPushButton {
+public:
+    explicit PillButton(FrostPill *pill) : QPushButton(pill)
+    {
+        setGeometry(pill->rect());
+        pill->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+};
+
+// The header's pills are buttons to the keyboard, to tests and to accessibility: a button
+// standing over the pill that clicks through to its action.
 QAbstractButton *asButton(FrostPill *pill, std::function<void()> onTap)
 {
-    auto *button = new QPushButton(pill);
+    auto *button = new PillButton(pill);
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
-    button->setGeometry(0, 0, 46, 46);
+    // None of the app's button look, nor the height and padding it gives every button.
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{background:transparent;border:none;min-height:0;min-width:0;padding:0;}"));
     button->setToolTip(pill->toolTip());
     button->setAccessibleName(pill->accessibleName());
     button->setCursor(Qt::PointingHandCursor);
@@ -339,11 +359,14 @@ void OfficeTab::buildTop()
         auto *wrap = new QWidget;
         auto *row = new QHBoxLayout(wrap);
         row->setContentsMargins(0, 0, 8, 0);
-        auto *pill = new FrostPill(content, 23, QMargins(12, 0, 12, 0), m_frost, std::move(onTap));
+        auto *pill = new FrostPill(content, 23, QMargins(12, 0, 12, 0), m_frost, {});
         pill->setFixedHeight(46);
+        m_limits = asButton(pill, std::move(onTap));
         row->addWidget(pill);
         return wrap;
     });
+    m_limits->setToolTip(limits->toolTip());
+    m_limits->setAccessibleName(limits->toolTip());
     header->addWidget(limits);
     const auto openStyle = [this] {
         if (m_state->mode == OfficeMode::list)

@@ -90,6 +90,7 @@ public:
     QWidget *arrangeHint() const { return m_hint; }
     QAbstractButton *paletteButton() const { return m_palette; }
     QAbstractButton *gearButton() const { return m_gear; }
+    QAbstractButton *limitsButton() const { return m_limits; }
     Frost *frost() const { return m_frost; }
     // Changes of the overlays since the tab was made (tests: a notification that changes
     // nothing shown changes nothing).
@@ -135,6 +136,7 @@ private:
     ModeSwitch *m_switch;
     QAbstractButton *m_palette;
     QAbstractButton *m_gear;
+    QAbstractButton *m_limits = nullptr;
     QScrollArea *m_counterScroll;
     QHBoxLayout *m_counterRow;
     OfficeBannerBox *m_bannerBox;
