@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "program_style.h"
 #include "first_frame.h"
 #include "frame_count.h"
 #include "menu_bar.h"
@@ -170,6 +171,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     QApplication app(argc, argv);
+    // Before any widget is made, so that none is polished twice.
+    QApplication::setStyle(new vekmora::ProgramStyle);
     // The icon's resources live in the program's static shell library: pull them in.
     Q_INIT_RESOURCE(icons);
     QApplication::setApplicationName(QStringLiteral("Vekmora"));

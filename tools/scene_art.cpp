@@ -379,7 +379,7 @@ bool saveLevels(const QString &out, QStringList &files)
             QImageReader reader(path);
             const QString file = Furn::levelFile(f.file, level.width());
             const QImage image = Furn::readAt(reader, level);
-            if (image.isNull() || !image.save(out + QLatin1Char('/') + file, "PNG"))
+            if (image.isNull() || !art::savePng(image, out + QLatin1Char('/') + file))
                 return false;
             files.append(file);
         }

@@ -439,7 +439,7 @@ bool save(const QImage &image, const QString &out, const QString &file, QStringL
     const QString path = out + QStringLiteral("/outside/") + file;
     QDir().mkpath(QFileInfo(path).path());
     const bool jpeg = file.endsWith(QLatin1String(".jpg"));
-    if (!image.save(path, jpeg ? "JPG" : "PNG", jpeg ? 88 : -1))
+    if (jpeg ? !image.save(path, "JPG", 88) : !art::savePng(image, path))
         return false;
     files.append(QStringLiteral("outside/") + file);
     return true;

@@ -5,6 +5,8 @@
 
 #include "scene_clients.h"
 
+#include "tools/art_kit.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
@@ -219,7 +221,7 @@ bool paintClients(const QString &out, QStringList &files)
     for (int key = 0; key < 8; ++key) {
         const QString path = out + QStringLiteral("/clients/c%1.png").arg(key);
         QDir().mkpath(QFileInfo(path).path());
-        if (!picture(key).save(path, "PNG"))
+        if (!art::savePng(picture(key), path))
             return false;
         files.append(QDir(out).relativeFilePath(path));
     }

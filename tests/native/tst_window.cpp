@@ -6,12 +6,14 @@
 #include "temp_env.h"
 #include "test_registry.h"
 
+#include "program_style.h"
 #include "main_window.h"
 #include "menu_bar.h"
 
 #include "vek_office/core/store/prefs.h"
 #include "vek_office/shell/menubar.h"
 
+#include <QApplication>
 #include <QSettings>
 #include <QTest>
 
@@ -49,6 +51,28 @@ private Q_SLOTS:
         QVERIFY2(qAbs(got.x() - frame.x()) < 1e-9 && qAbs(got.y() - frame.y()) < 1e-9, qPrintable(QString::number(got.x())));
         QVERIFY(qAbs(got.width() - frame.width()) < 1e-9 && qAbs(got.height() - frame.height()) < 1e-9);
         QCOMPARE(MainWindow::minimumFor(got), minimum);
+    }
+
+    // The program's style hands the menu bar's overflow icons over unread: drawn, they are
+    // the desktop style's own, at every size it has.
+    void overflowIconsAsTheDesktopStyles_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::newRow("across") << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QTest::newRow("down") << int(QStyle::SP_ToolBarVerticalExtensionButton);
+    }
+    void overflowIconsAsTheDesktopStyles()
+    {
+        QFETCH(int, icon);
+        const auto which = QStyle::StandardPixmap(icon);
+        ProgramStyle style;
+        const QIcon own = style.standardIcon(which, nullptr, nullptr);
+        const QIcon desktop = QApplication::style()->standardIcon(which, nullptr, nullptr);
+        QVERIFY(!own.isNull());
+        QCOMPARE(own.availableSizes(), desktop.availableSizes());
+        QVERIFY(!desktop.availableSizes().isEmpty());
+        for (const QSize size : desktop.availableSizes())
+            QCOMPARE(own.pixmap(size).toImage(), desktop.pixmap(size).toImage());
     }
 
     // A real window: its title and minimum; a frame kept from the last run wins.

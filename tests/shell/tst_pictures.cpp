@@ -118,6 +118,39 @@ private Q_SLOTS:
         QVERIFY(image.sizeInBytes() <= 64 * 1024 * 1024);
     }
 
+    // The common formats are known by their first bytes, so that a picture is read by its
+    // own format's reader alone, and reads as when its format is looked for; a format
+    // not among them is left to be found.
+    void formatsKnownByTheirFirstBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("PNG") << makePicture(60, 40, "PNG") << QByteArray("png");
+        QTest::newRow("JPEG") << makePicture(60, 40, "JPEG") << QByteArray("jpeg");
+        QTest::newRow("WEBP") << makePicture(60, 40, "WEBP") << QByteArray("webp");
+        QTest::newRow("BMP") << makePicture(60, 40, "BMP") << QByteArray();
+        QTest::newRow("GIF header") << QByteArray("GIF89a\x3c\0\x28\0", 10) << QByteArray("gif");
+        QTest::newRow("PNG cut short") << QByteArray("\x89PNG", 4) << QByteArray();
+        QTest::newRow("no picture") << QByteArray("not a picture") << QByteArray();
+    }
+    void formatsKnownByTheirFirstBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, format);
+        QCOMPARE(picture::formatOf(bytes), format);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        picture::nameFormat(reader, bytes);
+        if (!format.isEmpty())
+            QCOMPARE(reader.format(), format);
+        const QImage named = reader.read();
+        const QImage found = QImage::fromData(bytes);
+        QCOMPARE(named.isNull(), found.isNull());
+        if (!found.isNull())
+            QCOMPARE(named.convertToFormat(QImage::Format_RGB32), found.convertToFormat(QImage::Format_RGB32));
+    }
+
     // A 5600 x 5600 avatar is kept as a 512 px copy, decoded off the UI thread, which the
     // scene draws by the size the engine sent; the store holds about what a small one takes.
     void stickersDecodedAsDrawn()

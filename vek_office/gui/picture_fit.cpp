@@ -27,6 +27,7 @@ struct Reader {
     {
         buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);
+        nameFormat(reader, bytes);
         reader.setAutoTransform(true);
         reader.setAllocationLimit(allocationLimitMb);
     }
@@ -96,6 +97,29 @@ QSize fitted(QSize size, QSize box)
 }
 
 } // namespace
+
+QByteArray formatOf(const QByteArray &bytes)
+{
+    const auto at = [&](qsizetype i) { return quint8(bytes.at(i)); };
+    if (bytes.size() >= 8 && bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (bytes.size() >= 3 && at(0) == 0xFF && at(1) == 0xD8 && at(2) == 0xFF)
+        return QByteArrayLiteral("jpeg");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QByteArrayLiteral("webp");
+    return {};
+}
+
+void nameFormat(QImageReader &reader, const QByteArray &bytes)
+{
+    const QByteArray format = formatOf(bytes);
+    if (format.isEmpty())
+        return;
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
+}
 
 QString unreadableText()
 {

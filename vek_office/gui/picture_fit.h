@@ -13,6 +13,7 @@
 
 #include <stdexcept>
 
+class QImageReader;
 class QScreen;
 
 namespace vek {
@@ -43,6 +44,15 @@ inline constexpr int sendQuality = 92;
 // The offer's preview: 120 x 120, cropped to fill, JPEG of quality 80.
 inline constexpr int previewSide = 120;
 inline constexpr int previewQuality = 80;
+
+// The format of a picture in bytes as its first bytes tell, for the formats pictures
+// usually come in ("png", "jpeg", "gif", "webp"); empty for any other.
+QByteArray formatOf(const QByteArray &bytes);
+
+// Points reader at the format bytes are in when formatOf knows it, so that only that
+// format's reader is loaded; left to find the format itself otherwise. Finding it loads
+// every image format plugin there is, which costs more than decoding a small picture.
+void nameFormat(QImageReader &reader, const QByteArray &bytes);
 
 QString unreadableText();
 QString tooLargeText();

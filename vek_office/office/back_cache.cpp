@@ -49,14 +49,18 @@ QString styleText(const Json &style, const Json *art)
     return toQString(named.dump());
 }
 
-// Whether every pixel of a premultiplied picture is opaque.
+// Whether every pixel of a premultiplied picture is opaque. A row's pixels are ANDed
+// together and the alpha looked at once a row: the picture is a frame's size, and
+// opaque it is read whole.
 bool allOpaque(const QImage &image)
 {
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        QRgb all = 0xFFFFFFFFu;
         for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return false;
+            all &= line[x];
+        if (qAlpha(all) != 255)
+            return false;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "vek_office/office/furniture.h"
 
 #include "vek_office/office/picture_cache.h"
+#include "vek_office/gui/picture_fit.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -72,6 +73,7 @@ std::optional<Source> find(const QString &path, int width)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
+    vek::picture::nameFormat(reader, bytes);
     const QSize full = fullSizeOf(reader.size(), width);
     if (!reader.canRead() || full.isEmpty())
         return std::nullopt;
@@ -83,6 +85,7 @@ QImage read(QByteArray bytes, const QByteArray &format, QSize size)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    vek::picture::nameFormat(reader, bytes);
     return readAt(reader, size);
 }
 

@@ -1,6 +1,7 @@
 #include "vek_office/widgets/staff_picture.h"
 
 #include "vek_office/core/store/staff_directory.h"
+#include "vek_office/gui/picture_fit.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -30,6 +31,7 @@ QImage decodeAvatar(QByteArray bytes)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    picture::nameFormat(reader, bytes);
     const QSize size = reader.size();
     if (size.isValid() && std::max(size.width(), size.height()) > kLargestSide)
         reader.setScaledSize(size.scaled(kLargestSide, kLargestSide, Qt::KeepAspectRatio));
