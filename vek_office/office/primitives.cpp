@@ -106,6 +106,47 @@ const std::vector<quint16> &discFalloff(int left, int top, int width, int height
     return *made.insert(key, std::move(mask));
 }
 
+// The image a soft disc may be blended into straight: a raster ARGB32_Premultiplied
+// image, unclipped, at full opacity, the disc laid source over (what a blit of its
+// picture would do there). Null when the disc is to be blitted.
+QImage *discTarget(const QPainter &painter, QPainter::CompositionMode mode)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = painter.device();
+    if (mode != QPainter::CompositionMode_SourceOver || !engine || engine->type() != QPaintEngine::Raster || !device
+        || device->devType() != QInternal::Image || painter.hasClipping() || painter.opacity() != 1)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    return image->format() == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
+// The colour scaled by each pixel's falloff, laid source over the image's pixels under
+// the disc's box (only those inside the image): in one pass, the same pixels as the
+// picture of the disc blitted there.
+void blendDisc(QImage &image, const QRect &box, const quint16 *falloff, quint32 pixel)
+{
+    const QRect on = box.intersected(image.rect());
+    if (on.isEmpty())
+        return;
+    const auto stride = qsizetype(image.bytesPerLine());
+    // The image the painter holds: written where its engine writes, never detached.
+    auto *bits = const_cast<uchar *>(image.constBits());
+    for (int y = on.top(); y <= on.bottom(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride);
+        const quint16 *f = falloff + qsizetype(y - box.top()) * box.width() + (on.left() - box.left());
+        for (int x = on.left(); x <= on.right(); ++x, ++f) {
+            if (*f == 0)
+                continue;
+            const quint32 source = scaled(pixel, *f);
+            const quint32 alpha = source >> 24;
+            if (alpha == 255)
+                line[x] = source;
+            else if (source)
+                line[x] = source + byteMul(line[x], 255 - alpha);
+        }
+    }
+}
+
 } // namespace
 
 QColor OfficePainter::k(const QColor &colour) const
@@ -310,9 +351,17 @@ void OfficePainter::_softDisc(QPointF centre, double R, const QColor &colour, do
     const int width = int(std::ceil(centre.x() + R)) - left, height = int(std::ceil(centre.y() + R)) - top;
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
         return;
-    QImage disc(width, height, QImage::Format_ARGB32_Premultiplied);
+    const QRect box(left, top, width, height);
+    QImage *image = discTarget(*c, mode);
+    if (image && !box.intersects(image->rect()))
+        return;
     const quint32 pixel = qPremultiply(colour.rgba());
     const quint16 *falloff = discFalloff(left, top, width, height, centre, R, stop).data();
+    if (image) {
+        blendDisc(*image, box, falloff, pixel);
+        return;
+    }
+    QImage disc(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<quint32 *>(disc.scanLine(y));
         for (int x = 0; x < width; ++x)
