@@ -16,6 +16,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vek {
 
 namespace {
@@ -120,6 +124,54 @@ QImage *discTarget(const QPainter &painter, QPainter::CompositionMode mode)
     return image->format() == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
 }
 
+#if defined(__SSE2__)
+// Two pixels' channels (16 bits each) times t / 255 as byteMul rounds them: with t = 255 they
+// stay as they are, with t = 0 they go.
+inline __m128i byteMul16(__m128i channels, __m128i t)
+{
+    const __m128i product = _mm_mullo_epi16(channels, t);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// Two pixels of the colour scaled by their falloffs (f: each pixel's in its four lanes),
+// rounded as scaled() rounds.
+inline __m128i scaled16(__m128i colour, __m128i f)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(colour, f), _mm_set1_epi16(0x80)), 8);
+}
+
+// Two pixels laid source over two others, all as 16-bit channels: the source plus the
+// destination times the source's transparency (the raster engine's own sums, bytes
+// adding with wrap-around).
+inline __m128i over16(__m128i source, __m128i destination)
+{
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return byteMul16(destination, _mm_sub_epi16(_mm_set1_epi16(255), alpha));
+}
+
+// blendDisc's row four pixels at a time; how many pixels it laid.
+int blendDiscRow(quint32 *line, const quint16 *falloff, quint32 pixel, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(int(pixel)), zero);
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i f = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(falloff + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(f, zero)) == 0xFFFF)
+            continue;
+        const __m128i pairs = _mm_unpacklo_epi16(f, f);
+        const __m128i sourceLo = scaled16(colour, _mm_unpacklo_epi32(pairs, pairs));
+        const __m128i sourceHi = scaled16(colour, _mm_unpackhi_epi32(pairs, pairs));
+        auto *at = reinterpret_cast<__m128i *>(line + x);
+        const __m128i destination = _mm_loadu_si128(at);
+        const __m128i keptLo = over16(sourceLo, _mm_unpacklo_epi8(destination, zero));
+        const __m128i keptHi = over16(sourceHi, _mm_unpackhi_epi8(destination, zero));
+        _mm_storeu_si128(at, _mm_add_epi8(_mm_packus_epi16(sourceLo, sourceHi), _mm_packus_epi16(keptLo, keptHi)));
+    }
+    return x;
+}
+#endif
+
 // The colour scaled by each pixel's falloff, laid source over the image's pixels under
 // the disc's box (only those inside the image): in one pass, the same pixels as the
 // picture of the disc blitted there.
@@ -132,12 +184,17 @@ void blendDisc(QImage &image, const QRect &box, const quint16 *falloff, quint32 
     // The image the painter holds: written where its engine writes, never detached.
     auto *bits = const_cast<uchar *>(image.constBits());
     for (int y = on.top(); y <= on.bottom(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride);
+        quint32 *line = reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride) + on.left();
         const quint16 *f = falloff + qsizetype(y - box.top()) * box.width() + (on.left() - box.left());
-        for (int x = on.left(); x <= on.right(); ++x, ++f) {
-            if (*f == 0)
+        const int n = on.width();
+        int x = 0;
+#if defined(__SSE2__)
+        x = blendDiscRow(line, f, pixel, n);
+#endif
+        for (; x < n; ++x) {
+            if (f[x] == 0)
                 continue;
-            const quint32 source = scaled(pixel, *f);
+            const quint32 source = scaled(pixel, f[x]);
             const quint32 alpha = source >> 24;
             if (alpha == 255)
                 line[x] = source;

@@ -296,6 +296,65 @@ private:
 
 } // namespace
 
+void blendFaded(QImage &image, QPoint at, const QImage &picture, quint32 alpha, bool plus)
+{
+    const QRect on = QRect(at, picture.size()).intersected(image.rect());
+    if (on.isEmpty() || alpha == 0)
+        return;
+    const auto stride = qsizetype(image.bytesPerLine());
+    // The image the painter holds: written where its engine writes, never detached.
+    auto *bits = const_cast<uchar *>(image.constBits());
+    for (int y = on.top(); y <= on.bottom(); ++y) {
+        quint32 *line = reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride) + on.left();
+        const auto *from = reinterpret_cast<const quint32 *>(picture.constScanLine(y - at.y())) + (on.left() - at.x());
+        const int n = on.width();
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+        const __m128i a = _mm_set1_epi16(short(alpha)), full = _mm_set1_epi16(255);
+        // Channels (16 bits each) times t / 255, rounded as byteMul rounds them.
+        const auto mul = [half](__m128i channels, __m128i t) {
+            const __m128i product = _mm_mullo_epi16(channels, t);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
+        };
+        const auto alphas = [](__m128i channels) {
+            return _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        };
+        for (; x + 4 <= n; x += 4) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(pixels, zero)) == 0xFFFF)
+                continue;
+            const __m128i lo = mul(_mm_unpacklo_epi8(pixels, zero), a), hi = mul(_mm_unpackhi_epi8(pixels, zero), a);
+            const __m128i source = _mm_packus_epi16(lo, hi);
+            auto *to = reinterpret_cast<__m128i *>(line + x);
+            const __m128i destination = _mm_loadu_si128(to);
+            if (plus) {
+                _mm_storeu_si128(to, _mm_adds_epu8(source, destination));
+                continue;
+            }
+            const __m128i keptLo = mul(_mm_unpacklo_epi8(destination, zero), _mm_sub_epi16(full, alphas(lo)));
+            const __m128i keptHi = mul(_mm_unpackhi_epi8(destination, zero), _mm_sub_epi16(full, alphas(hi)));
+            _mm_storeu_si128(to, _mm_add_epi8(source, _mm_packus_epi16(keptLo, keptHi)));
+        }
+#endif
+        for (; x < n; ++x) {
+            if (from[x] == 0)
+                continue;
+            const quint32 source = byteMul(from[x], alpha);
+            if (plus) {
+                quint32 sum = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    sum |= std::min(255u, (source >> shift & 0xFF) + (line[x] >> shift & 0xFF)) << shift;
+                line[x] = sum;
+            } else if (source >> 24 == 255) {
+                line[x] = source;
+            } else if (source) {
+                line[x] = source + byteMul(line[x], 255 - (source >> 24));
+            }
+        }
+    }
+}
+
 QImage *directFillTarget(const QPainter &painter, bool anyAffine)
 {
     const QPaintEngine *engine = painter.paintEngine();

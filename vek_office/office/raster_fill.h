@@ -37,4 +37,9 @@ void fillPolygon(QImage &image, const QPointF *points, int count, quint32 premul
 void fillGlowLine(QImage &image, QPointF a, QPointF b, double bandRadius, quint32 band, double lineRadius,
                   quint32 line);
 
+// A premultiplied picture at alpha (0 to 255) laid with its top-left on the image's pixel at,
+// one to one, as the raster engine blits the picture faded by byteMul: source over, or
+// plus (bytes added and clamped). Parts outside the image are cut off.
+void blendFaded(QImage &image, QPoint at, const QImage &picture, quint32 alpha, bool plus);
+
 } // namespace vek

@@ -110,6 +110,33 @@ void stretch(QPainter &canvas, const QRectF &to, const QImage &image)
     canvas.restore();
 }
 
+// Shows a picture at alpha < 1 where blit would put it, straight into the canvas's image
+// in one pass when the canvas allows (a raster ARGB32_Premultiplied image, unclipped, at full
+// opacity, source over or plus, the picture landing one to one on whole pixels): the
+// pixels a blit of its faded copy leaves. False when the copy is to be blitted.
+bool blendFadedInto(QPainter &canvas, QPointF at, const QImage &image, double alpha)
+{
+    const QPaintEngine *engine = canvas.paintEngine();
+    QPaintDevice *device = canvas.device();
+    const QPainter::CompositionMode mode = canvas.compositionMode();
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image
+        || canvas.hasClipping() || canvas.opacity() != 1
+        || (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Plus))
+        return false;
+    auto *frame = static_cast<QImage *>(device);
+    const QTransform &transform = canvas.deviceTransform();
+    if (frame->format() != QImage::Format_ARGB32_Premultiplied || transform.type() > QTransform::TxScale
+        || transform.m11() != image.devicePixelRatio() || transform.m22() != image.devicePixelRatio())
+        return false;
+    const QPointF pixel = transform.map(at);
+    const QPoint whole(int(std::lround(pixel.x())), int(std::lround(pixel.y())));
+    if (std::abs(pixel.x() - whole.x()) > 1e-6 || std::abs(pixel.y() - whole.y()) > 1e-6)
+        return false;
+    blendFaded(*frame, whole, image, quint32(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)),
+               mode == QPainter::CompositionMode_Plus);
+    return true;
+}
+
 // A premultiplied picture at alpha: the same as the thing drawn at that strength, up to
 // rounding, in any composition mode. (The painter's opacity rounds once more, and in the
 // plus mode it is applied after the sum is clamped, which brightens it.)
@@ -207,7 +234,11 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
                       true);
     };
     const auto show = [&](const QImage &image, QPointF at) {
-        blit(*c, (pixel + at) / ratio, alpha < 1 ? faded(image, alpha) : image);
+        const QPointF to = (pixel + at) / ratio;
+        if (alpha < 1 && !blendFadedInto(*c, to, image, alpha))
+            blit(*c, to, faded(image, alpha));
+        else if (alpha >= 1)
+            blit(*c, to, image);
     };
     StillCache &still = sceneState().still;
     const QRectF inside = bounds.translated(shift);
