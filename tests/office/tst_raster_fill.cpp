@@ -175,27 +175,29 @@ private Q_SLOTS:
     }
 
     // A picture laid at alpha in one pass leaves the pixels that its faded copy (each pixel
-    // times alpha) leaves blitted by the painter, in both modes the scene fades pictures in,
+    // times alpha) leaves blitted by the painter, in the modes the scene lays pictures in,
     // where the image's edge cuts it too.
     void fadedAsItsCopyBlitted_data()
     {
         QTest::addColumn<QPoint>("at"); // device pixels
         QTest::addColumn<int>("alpha");
-        QTest::addColumn<bool>("plus");
+        QTest::addColumn<int>("how");
         QTest::addColumn<double>("ratio");
-        QTest::newRow("source over") << QPoint(20, 14) << 140 << false << 1.0;
-        QTest::newRow("source over, 2x") << QPoint(20, 14) << 77 << false << 2.0;
-        QTest::newRow("plus") << QPoint(31, 9) << 200 << true << 1.0;
-        QTest::newRow("plus, 2x") << QPoint(30, 8) << 200 << true << 2.0;
-        QTest::newRow("cut at the top left") << QPoint(-13, -6) << 140 << false << 1.0;
-        QTest::newRow("cut at the bottom right") << QPoint(70, 60) << 255 << false << 1.0;
-        QTest::newRow("nothing left") << QPoint(20, 14) << 0 << false << 1.0;
+        const int over = int(Laying::over), plus = int(Laying::plus);
+        QTest::newRow("source over") << QPoint(20, 14) << 140 << over << 1.0;
+        QTest::newRow("source over, 2x") << QPoint(20, 14) << 77 << over << 2.0;
+        QTest::newRow("source over, whole, 2x") << QPoint(21, 15) << 255 << over << 2.0;
+        QTest::newRow("plus") << QPoint(31, 9) << 200 << plus << 1.0;
+        QTest::newRow("plus, 2x") << QPoint(30, 8) << 200 << plus << 2.0;
+        QTest::newRow("cut at the top left") << QPoint(-13, -6) << 140 << over << 1.0;
+        QTest::newRow("cut at the bottom right") << QPoint(70, 60) << 255 << over << 1.0;
+        QTest::newRow("nothing left") << QPoint(20, 14) << 0 << over << 1.0;
     }
     void fadedAsItsCopyBlitted()
     {
         QFETCH(QPoint, at);
         QFETCH(int, alpha);
-        QFETCH(bool, plus);
+        QFETCH(int, how);
         QFETCH(double, ratio);
         // A picture of every alpha over a frame of every alpha and colour.
         QImage picture(37, 29, QImage::Format_ARGB32_Premultiplied);
@@ -218,11 +220,12 @@ private Q_SLOTS:
         blitted.setDevicePixelRatio(ratio);
         {
             QPainter p(&blitted);
-            p.setCompositionMode(plus ? QPainter::CompositionMode_Plus : QPainter::CompositionMode_SourceOver);
+            p.setCompositionMode(how == int(Laying::plus) ? QPainter::CompositionMode_Plus
+                                                          : QPainter::CompositionMode_SourceOver);
             p.drawImage(QPointF(at) / ratio, copy);
         }
         QImage direct = frame;
-        blendFaded(direct, at, picture, quint32(alpha), plus);
+        layPicture(direct, at, picture, quint32(alpha), Laying(how));
         direct.setDevicePixelRatio(ratio);
         QCOMPARE(direct, blitted);
     }

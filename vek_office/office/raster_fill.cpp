@@ -296,11 +296,12 @@ private:
 
 } // namespace
 
-void blendFaded(QImage &image, QPoint at, const QImage &picture, quint32 alpha, bool plus)
+void layPicture(QImage &image, QPoint at, const QImage &picture, quint32 alpha, Laying how)
 {
     const QRect on = QRect(at, picture.size()).intersected(image.rect());
     if (on.isEmpty() || alpha == 0)
         return;
+    const bool plus = how == Laying::plus;
     const auto stride = qsizetype(image.bytesPerLine());
     // The image the painter holds: written where its engine writes, never detached.
     auto *bits = const_cast<uchar *>(image.constBits());

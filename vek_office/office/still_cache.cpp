@@ -110,19 +110,27 @@ void stretch(QPainter &canvas, const QRectF &to, const QImage &image)
     canvas.restore();
 }
 
-// Shows a picture at alpha < 1 where blit would put it, straight into the canvas's image
-// in one pass when the canvas allows (a raster ARGB32_Premultiplied image, unclipped, at full
-// opacity, source over or plus, the picture landing one to one on whole pixels): the
-// pixels a blit of its faded copy leaves. False when the copy is to be blitted.
-bool blendFadedInto(QPainter &canvas, QPointF at, const QImage &image, double alpha)
+// Shows a picture at alpha where blit would put it, straight into the canvas's image in
+// one pass when the canvas allows (a raster ARGB32_Premultiplied image, unclipped, at full
+// opacity, source over or plus, the picture landing one to one on whole pixels):
+// the pixels a blit of its faded copy leaves. False when the painter is to draw it.
+bool layInto(QPainter &canvas, QPointF at, const QImage &image, double alpha)
 {
     const QPaintEngine *engine = canvas.paintEngine();
     QPaintDevice *device = canvas.device();
-    const QPainter::CompositionMode mode = canvas.compositionMode();
     if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image
-        || canvas.hasClipping() || canvas.opacity() != 1
-        || (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Plus))
+        || canvas.hasClipping() || canvas.opacity() != 1 || image.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
+    Laying how = Laying::over;
+    switch (canvas.compositionMode()) {
+    case QPainter::CompositionMode_SourceOver:
+        break;
+    case QPainter::CompositionMode_Plus:
+        how = Laying::plus;
+        break;
+    default:
+        return false;
+    }
     auto *frame = static_cast<QImage *>(device);
     const QTransform &transform = canvas.deviceTransform();
     if (frame->format() != QImage::Format_ARGB32_Premultiplied || transform.type() > QTransform::TxScale
@@ -132,8 +140,7 @@ bool blendFadedInto(QPainter &canvas, QPointF at, const QImage &image, double al
     const QPoint whole(int(std::lround(pixel.x())), int(std::lround(pixel.y())));
     if (std::abs(pixel.x() - whole.x()) > 1e-6 || std::abs(pixel.y() - whole.y()) > 1e-6)
         return false;
-    blendFaded(*frame, whole, image, quint32(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)),
-               mode == QPainter::CompositionMode_Plus);
+    layPicture(*frame, whole, image, quint32(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)), how);
     return true;
 }
 
@@ -235,10 +242,9 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
     };
     const auto show = [&](const QImage &image, QPointF at) {
         const QPointF to = (pixel + at) / ratio;
-        if (alpha < 1 && !blendFadedInto(*c, to, image, alpha))
-            blit(*c, to, faded(image, alpha));
-        else if (alpha >= 1)
-            blit(*c, to, image);
+        // A whole picture goes to the raster engine: its own blend is quicker there.
+        if (alpha >= 1 || !layInto(*c, to, image, alpha))
+            blit(*c, to, alpha < 1 ? faded(image, alpha) : image);
     };
     StillCache &still = sceneState().still;
     const QRectF inside = bounds.translated(shift);
