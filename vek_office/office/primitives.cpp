@@ -17,7 +17,7 @@
 #include <cmath>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace vek {
@@ -149,12 +149,55 @@ inline __m128i over16(__m128i source, __m128i destination)
     return byteMul16(destination, _mm_sub_epi16(_mm_set1_epi16(255), alpha));
 }
 
-// blendDisc's row four pixels at a time; how many pixels it laid.
+// byteMul16, scaled16 and over16 on eight pixels (two halves of four), for AVX2.
+__attribute__((target("avx2"))) inline __m256i byteMulWide(__m256i channels, __m256i t)
+{
+    const __m256i product = _mm256_mullo_epi16(channels, t);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(product, _mm256_srli_epi16(product, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+__attribute__((target("avx2"))) inline __m256i scaledWide(__m256i colour, __m256i f)
+{
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colour, f), _mm256_set1_epi16(0x80)), 8);
+}
+__attribute__((target("avx2"))) inline __m256i overWide(__m256i source, __m256i destination)
+{
+    const __m256i alpha =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return byteMulWide(destination, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha));
+}
+
+// blendDiscRow's sums eight pixels at a time, where the processor has AVX2; how many pixels
+// it laid.
+__attribute__((target("avx2"))) int blendDiscRowWide(quint32 *line, const quint16 *falloff, quint32 pixel, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(pixel)), zero);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i *>(falloff + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(f, _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        const __m256i pairs = _mm256_set_m128i(_mm_unpackhi_epi16(f, f), _mm_unpacklo_epi16(f, f));
+        const __m256i sourceLo = scaledWide(colour, _mm256_unpacklo_epi32(pairs, pairs));
+        const __m256i sourceHi = scaledWide(colour, _mm256_unpackhi_epi32(pairs, pairs));
+        auto *at = reinterpret_cast<__m256i *>(line + x);
+        const __m256i destination = _mm256_loadu_si256(at);
+        const __m256i keptLo = overWide(sourceLo, _mm256_unpacklo_epi8(destination, zero));
+        const __m256i keptHi = overWide(sourceHi, _mm256_unpackhi_epi8(destination, zero));
+        _mm256_storeu_si256(at, _mm256_add_epi8(_mm256_packus_epi16(sourceLo, sourceHi),
+                                                _mm256_packus_epi16(keptLo, keptHi)));
+    }
+    return x;
+}
+
+// blendDisc's row four pixels at a time (eight with AVX2); how many pixels it laid.
 int blendDiscRow(quint32 *line, const quint16 *falloff, quint32 pixel, int n)
 {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    int x = avx2 ? blendDiscRowWide(line, falloff, pixel, n) : 0;
     const __m128i zero = _mm_setzero_si128();
     const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(int(pixel)), zero);
-    int x = 0;
     for (; x + 4 <= n; x += 4) {
         const __m128i f = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(falloff + x));
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(f, zero)) == 0xFFFF)
