@@ -183,12 +183,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("alpha");
         QTest::addColumn<int>("how");
         QTest::addColumn<double>("ratio");
-        const int over = int(Laying::over), plus = int(Laying::plus);
+        const int over = int(Laying::over), plus = int(Laying::plus), screen = int(Laying::screen);
         QTest::newRow("source over") << QPoint(20, 14) << 140 << over << 1.0;
         QTest::newRow("source over, 2x") << QPoint(20, 14) << 77 << over << 2.0;
         QTest::newRow("source over, whole, 2x") << QPoint(21, 15) << 255 << over << 2.0;
         QTest::newRow("plus") << QPoint(31, 9) << 200 << plus << 1.0;
         QTest::newRow("plus, 2x") << QPoint(30, 8) << 200 << plus << 2.0;
+        QTest::newRow("screen") << QPoint(31, 9) << 255 << screen << 1.0;
+        QTest::newRow("screen, faded") << QPoint(31, 9) << 99 << screen << 1.0;
+        QTest::newRow("screen, 2x") << QPoint(30, 8) << 255 << screen << 2.0;
+        QTest::newRow("screen cut") << QPoint(-13, 60) << 255 << screen << 1.0;
         QTest::newRow("cut at the top left") << QPoint(-13, -6) << 140 << over << 1.0;
         QTest::newRow("cut at the bottom right") << QPoint(70, 60) << 255 << over << 1.0;
         QTest::newRow("nothing left") << QPoint(20, 14) << 0 << over << 1.0;
@@ -220,8 +224,9 @@ private Q_SLOTS:
         blitted.setDevicePixelRatio(ratio);
         {
             QPainter p(&blitted);
-            p.setCompositionMode(how == int(Laying::plus) ? QPainter::CompositionMode_Plus
-                                                          : QPainter::CompositionMode_SourceOver);
+            p.setCompositionMode(how == int(Laying::plus)     ? QPainter::CompositionMode_Plus
+                                 : how == int(Laying::screen) ? QPainter::CompositionMode_Screen
+                                                              : QPainter::CompositionMode_SourceOver);
             p.drawImage(QPointF(at) / ratio, copy);
         }
         QImage direct = frame;

@@ -112,7 +112,7 @@ void stretch(QPainter &canvas, const QRectF &to, const QImage &image)
 
 // Shows a picture at alpha where blit would put it, straight into the canvas's image in
 // one pass when the canvas allows (a raster ARGB32_Premultiplied image, unclipped, at full
-// opacity, source over or plus, the picture landing one to one on whole pixels):
+// opacity, source over, plus or screen, the picture landing one to one on whole pixels):
 // the pixels a blit of its faded copy leaves. False when the painter is to draw it.
 bool layInto(QPainter &canvas, QPointF at, const QImage &image, double alpha)
 {
@@ -127,6 +127,9 @@ bool layInto(QPainter &canvas, QPointF at, const QImage &image, double alpha)
         break;
     case QPainter::CompositionMode_Plus:
         how = Laying::plus;
+        break;
+    case QPainter::CompositionMode_Screen:
+        how = Laying::screen;
         break;
     default:
         return false;
@@ -242,8 +245,10 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
     };
     const auto show = [&](const QImage &image, QPointF at) {
         const QPointF to = (pixel + at) / ratio;
-        // A whole picture goes to the raster engine: its own blend is quicker there.
-        if (alpha >= 1 || !layInto(*c, to, image, alpha))
+        // A whole picture laid source over or plus goes to the raster engine: its own blend
+        // is quicker there (screen it works pixel by pixel).
+        const bool own = alpha < 1 || c->compositionMode() == QPainter::CompositionMode_Screen;
+        if (!own || !layInto(*c, to, image, alpha))
             blit(*c, to, alpha < 1 ? faded(image, alpha) : image);
     };
     StillCache &still = sceneState().still;
