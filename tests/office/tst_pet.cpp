@@ -231,6 +231,34 @@ private Q_SLOTS:
         QCOMPARE(forward, 2);
     }
 
+    // A heading the pet walks on several legs has one look a step: its picture is made once,
+    // not once for each rounding of the same heading.
+    void aHeadingHasOneLookAStep_data()
+    {
+        QTest::addColumn<bool>("dog");
+        QTest::newRow("cat") << false;
+        QTest::newRow("dog") << true;
+    }
+    void aHeadingHasOneLookAStep()
+    {
+        QFETCH(bool, dog);
+        QHash<QPair<qint64, qint64>, QPair<double, double>> seen;
+        for (double t = 0; t < Cat::_cycle(); t += 0.005) {
+            const CatPose pose = Cat::at(t);
+            if (pose.resting)
+                continue;
+            const PetLook look = petLook(pose, t, dog);
+            const QPair<qint64, qint64> near(std::llround(look.pose.dirX * 1e9), std::llround(look.pose.dirZ * 1e9));
+            const QPair<double, double> heading(look.pose.dirX, look.pose.dirZ);
+            const auto found = seen.constFind(near);
+            if (found == seen.cend())
+                seen.insert(near, heading);
+            else
+                QCOMPARE(*found, heading);
+        }
+        QVERIFY(seen.size() > 4);
+    }
+
     void soundWindowFromTheClock_data()
     {
         QTest::addColumn<double>("now");

@@ -272,6 +272,72 @@ private Q_SLOTS:
         QVERIFY(fast != canvas()); // something was drawn
     }
 
+    // Blended straight into a raster frame, a soft disc leaves the pixels its blitted
+    // picture leaves (a clip sends it through the blit), on a whole frame and on a part of
+    // one, where the frame's or the part's edge cuts it too.
+    void softDiscIntoFrameEqualsBlitted_data()
+    {
+        QTest::addColumn<QPointF>("centre");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QRect>("part"); // logical pixels of the frame; empty: the whole
+        QTest::newRow("1x") << QPointF(60.3, 41.7) << 15.5 << 5.4 << 1.0 << QRect();
+        QTest::newRow("2x") << QPointF(33.4, 29.9) << 9.0 << 3.0 << 2.0 << QRect();
+        QTest::newRow("edge of the frame") << QPointF(3.2, 95.6) << 12.0 << 4.0 << 1.0 << QRect();
+        QTest::newRow("edge of the frame, 2x") << QPointF(117.7, 2.1) << 12.0 << 4.0 << 2.0 << QRect();
+        QTest::newRow("part cutting the disc") << QPointF(60.3, 41.7) << 15.5 << 5.4 << 1.0 << QRect(50, 30, 40, 30);
+        QTest::newRow("part cutting the disc, 2x") << QPointF(60.3, 41.7) << 15.5 << 5.4 << 2.0 << QRect(41, 45, 30, 20);
+    }
+    void softDiscIntoFrameEqualsBlitted()
+    {
+        QFETCH(QPointF, centre);
+        QFETCH(double, r);
+        QFETCH(double, blur);
+        QFETCH(double, ratio);
+        QFETCH(QRect, part);
+        const QColor colour(40, 220, 190, 160);
+        // A frame of every alpha and colour, so that the blend shows in each channel.
+        QImage ground(QSize(120, 100) * ratio, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < ground.height(); ++y)
+            for (int x = 0; x < ground.width(); ++x)
+                ground.setPixelColor(x, y, QColor((x * 7) % 256, (y * 5) % 256, (x + y) % 256, 255 - (x * y) % 200));
+        ground.setDevicePixelRatio(ratio);
+        vektest::SceneFake office;
+        Cam cam;
+        OfficePainter painter(cam, VekColors::light(), std::nullopt, office);
+        const auto paint = [&](QImage &image, QPointF origin, bool clipped) {
+            QPainter p(&image);
+            p.translate(-origin);
+            if (clipped)
+                p.setClipRect(QRectF(origin, image.deviceIndependentSize()));
+            painter.c = &p;
+            painter._softDot(centre, colour, r, blur);
+        };
+        QImage blitted = ground.copy();
+        paint(blitted, QPointF(), true);
+        QVERIFY(blitted != ground);
+        QImage direct = ground.copy();
+        if (part.isEmpty()) {
+            paint(direct, QPointF(), false);
+        } else {
+            // The part's own image over those pixels of the frame, as a view paints one.
+            const QRect pixels(part.topLeft() * ratio, part.size() * ratio);
+            QImage on(direct.bits() + pixels.top() * direct.bytesPerLine() + pixels.left() * 4, pixels.width(),
+                      pixels.height(), direct.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+            on.setDevicePixelRatio(ratio);
+            paint(on, QPointF(part.topLeft()), false);
+            QImage blittedPart = ground.copy();
+            paint(blittedPart, QPointF(), true);
+            blitted = ground.copy();
+            blitted.setDevicePixelRatio(ratio);
+            QPainter copy(&blitted);
+            copy.setCompositionMode(QPainter::CompositionMode_Source);
+            copy.drawImage(QPointF(part.topLeft()), blittedPart.copy(pixels));
+        }
+        QCOMPARE(direct, blitted);
+    }
+
     // A capsule is one filled shape around the segment, as wide as asked, with round ends:
     // on a raster canvas it covers what a round-capped stroke of that width covers.
     void capsule_data()

@@ -174,6 +174,67 @@ private Q_SLOTS:
         QCOMPARE(image, canvas());
     }
 
+    // A picture laid at alpha in one pass leaves the pixels that its faded copy (each pixel
+    // times alpha) leaves blitted by the painter, in the modes the scene lays pictures in,
+    // where the image's edge cuts it too.
+    void fadedAsItsCopyBlitted_data()
+    {
+        QTest::addColumn<QPoint>("at"); // device pixels
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<double>("ratio");
+        const int over = int(Laying::over), plus = int(Laying::plus), screen = int(Laying::screen);
+        QTest::newRow("source over") << QPoint(20, 14) << 140 << over << 1.0;
+        QTest::newRow("source over, 2x") << QPoint(20, 14) << 77 << over << 2.0;
+        QTest::newRow("source over, whole, 2x") << QPoint(21, 15) << 255 << over << 2.0;
+        QTest::newRow("plus") << QPoint(31, 9) << 200 << plus << 1.0;
+        QTest::newRow("plus, 2x") << QPoint(30, 8) << 200 << plus << 2.0;
+        QTest::newRow("screen") << QPoint(31, 9) << 255 << screen << 1.0;
+        QTest::newRow("screen, faded") << QPoint(31, 9) << 99 << screen << 1.0;
+        QTest::newRow("screen, 2x") << QPoint(30, 8) << 255 << screen << 2.0;
+        QTest::newRow("screen cut") << QPoint(-13, 60) << 255 << screen << 1.0;
+        QTest::newRow("cut at the top left") << QPoint(-13, -6) << 140 << over << 1.0;
+        QTest::newRow("cut at the bottom right") << QPoint(70, 60) << 255 << over << 1.0;
+        QTest::newRow("nothing left") << QPoint(20, 14) << 0 << over << 1.0;
+    }
+    void fadedAsItsCopyBlitted()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(int, alpha);
+        QFETCH(int, how);
+        QFETCH(double, ratio);
+        // A picture of every alpha over a frame of every alpha and colour.
+        QImage picture(37, 29, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixelColor(x, y, QColor((x * 40) % 256, (y * 9) % 256, 200, (x * y * 7) % 256));
+        picture.setPixelColor(3, 3, QColor(10, 20, 30, 255));
+        picture.setDevicePixelRatio(ratio);
+        QImage frame(96, 80, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixelColor(x, y, QColor((x * 3) % 256, (y * 11) % 256, (x + y) % 256, 255 - (x * y) % 180));
+        QImage copy = picture;
+        for (int y = 0; y < copy.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(copy.scanLine(y));
+            for (int x = 0; x < copy.width(); ++x)
+                line[x] = byteMul(line[x], quint32(alpha));
+        }
+        QImage blitted = frame;
+        blitted.setDevicePixelRatio(ratio);
+        {
+            QPainter p(&blitted);
+            p.setCompositionMode(how == int(Laying::plus)     ? QPainter::CompositionMode_Plus
+                                 : how == int(Laying::screen) ? QPainter::CompositionMode_Screen
+                                                              : QPainter::CompositionMode_SourceOver);
+            p.drawImage(QPointF(at) / ratio, copy);
+        }
+        QImage direct = frame;
+        layPicture(direct, at, picture, quint32(alpha), Laying(how));
+        direct.setDevicePixelRatio(ratio);
+        QCOMPARE(direct, blitted);
+    }
+
     // The direct way only where it draws what the painter would.
     void directTarget()
     {

@@ -245,6 +245,11 @@ PetLook petLook(const CatPose &pose, double t, bool dog)
     if (pose.leg >= 0 && pose.turn < 1)
         std::tie(look.pose.dirX, look.pose.dirZ) =
             Cat::heading(pose.leg, std::floor(pose.turn * kTurnSteps) / kTurnSteps);
+    // Legs of one heading work it out with different roundings: held to a fine grid, the
+    // heading is the same number on each of them, and so is its look.
+    constexpr double kGrid = 1 << 20;
+    look.pose.dirX = std::round(look.pose.dirX * kGrid) / kGrid;
+    look.pose.dirZ = std::round(look.pose.dirZ * kGrid) / kGrid;
     return look;
 }
 

@@ -165,9 +165,10 @@ void OfficePainter::_nightLights(double w, double d)
 {
     if (!night)
         return;
-    const QList<NightLight> lights = _lights(w, d);
-    if (!_litLayer(lights))
-        for (const NightLight &light : lights)
+    if (!m_nightFrame)
+        m_nightFrame = NightFrame{_lights(w, d), {}, {}};
+    if (!_litLayer())
+        for (const NightLight &light : std::as_const(m_nightFrame->lights))
             _light(light, light.mode);
     // Each headlight lies on the road at the lift its car was drawn at (one storey lower
     // while our office stands on a partner's floor).
@@ -179,8 +180,9 @@ void OfficePainter::_nightLights(double w, double d)
     cam.lift = lift;
 }
 
-bool OfficePainter::_litLayer(const QList<NightLight> &lights)
+bool OfficePainter::_litLayer()
 {
+    const QList<NightLight> &lights = m_nightFrame->lights;
     // A part of a frame that cannot use the layer is drawn live and painted again whole: its
     // live lights would not match the rest of the frame.
     const auto live = [this] {
@@ -203,17 +205,20 @@ bool OfficePainter::_litLayer(const QList<NightLight> &lights)
     const QSize size = m_area ? QSize(int(std::ceil(cam.viewport.width() * ratio)), int(std::ceil(cam.viewport.height() * ratio)))
                               : frame->size();
 
-    // The key: the view, the frame's size and every light.
-    if (!m_nightView)
-        m_nightView = _viewKey(QStringLiteral("night|"));
-    QByteArray key(reinterpret_cast<const char *>(m_nightView->constData()), m_nightView->size() * qsizetype(sizeof(QChar)));
-    for (const double v : {cam.zoom, cam.focus.x(), cam.focus.y(), double(size.width()), double(size.height())})
-        appendNumber(key, v);
-    for (const NightLight &light : lights) {
-        for (const double v : {light.x, light.z, light.height, light.radius, light.opacity})
+    // The key: the view, the frame's size and every light; made once a frame.
+    QByteArray &key = m_nightFrame->key;
+    if (key.isEmpty() || m_nightFrame->keySize != size) {
+        const QString view = _viewKey(QStringLiteral("night|"));
+        key = QByteArray(reinterpret_cast<const char *>(view.constData()), view.size() * qsizetype(sizeof(QChar)));
+        for (const double v : {cam.zoom, cam.focus.x(), cam.focus.y(), double(size.width()), double(size.height())})
             appendNumber(key, v);
-        key.append(char(light.room)).append(char(light.mode));
-        key.append(reinterpret_cast<const char *>(&light.colour), sizeof light.colour);
+        for (const NightLight &light : lights) {
+            for (const double v : {light.x, light.z, light.height, light.radius, light.opacity})
+                appendNumber(key, v);
+            key.append(char(light.room)).append(char(light.mode));
+            key.append(reinterpret_cast<const char *>(&light.colour), sizeof light.colour);
+        }
+        m_nightFrame->keySize = size;
     }
 
     NightLightCache &cache = sceneState().nightLights;

@@ -189,7 +189,7 @@ OfficePainter::FrameSetup OfficePainter::startFrame(QSizeF size)
     m_ground.clear();
     m_itemsCarried = false;
     m_backKeys.reset();
-    m_nightView.reset();
+    m_nightFrame.reset();
     motion = {};
     m_carFloors.clear();
     m_carLights.clear();

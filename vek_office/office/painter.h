@@ -555,9 +555,9 @@ public:
     // colour dodge, then the desks' lamps in screen.
     QList<NightLight> _lights(double w, double d) const;
     void _light(const NightLight &light, QPainter::CompositionMode mode);
-    // Lights the frame from the cached lit layer of these lights; false when it cannot
-    // (see night_lights.cpp) and they are to be drawn live.
-    bool _litLayer(const QList<NightLight> &lights);
+    // Lights the frame from the cached lit layer of the frame's lights (m_nightFrame); false
+    // when it cannot (see night_lights.cpp) and they are to be drawn live.
+    bool _litLayer();
     void _flights(double t);
     void _label(const Label &label, int lod);
     void _bubbles(const QList<Label> &labels, int lod);
@@ -772,7 +772,14 @@ private:
         QString content, view, full;
     };
     std::optional<BackKeys> m_backKeys;
-    std::optional<QString> m_nightView; // the view's part of the night lights' key, made once a frame
+    // The night lights of the frame and their lit layer's key (for a layer of keySize), made
+    // by the first part that draws them.
+    struct NightFrame {
+        QList<NightLight> lights;
+        QByteArray key;
+        QSize keySize;
+    };
+    std::optional<NightFrame> m_nightFrame;
     const BackKeys &_backKeys(const QString &contentKey);
     // Makes the background picture of these keys with draw (the frame's own picture).
     void _makeBack(QSizeF size, const BackKeys &keys, const std::function<void()> &draw, bool hits);

@@ -16,6 +16,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace vek {
 
 namespace {
@@ -104,6 +108,143 @@ const std::vector<quint16> &discFalloff(int left, int top, int width, int height
     }
     pixels += qsizetype(mask.size());
     return *made.insert(key, std::move(mask));
+}
+
+// The image a soft disc may be blended into straight: a raster ARGB32_Premultiplied
+// image, unclipped, at full opacity, the disc laid source over (what a blit of its
+// picture would do there). Null when the disc is to be blitted.
+QImage *discTarget(const QPainter &painter, QPainter::CompositionMode mode)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = painter.device();
+    if (mode != QPainter::CompositionMode_SourceOver || !engine || engine->type() != QPaintEngine::Raster || !device
+        || device->devType() != QInternal::Image || painter.hasClipping() || painter.opacity() != 1)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    return image->format() == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
+#if defined(__SSE2__)
+// Two pixels' channels (16 bits each) times t / 255 as byteMul rounds them: with t = 255 they
+// stay as they are, with t = 0 they go.
+inline __m128i byteMul16(__m128i channels, __m128i t)
+{
+    const __m128i product = _mm_mullo_epi16(channels, t);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// Two pixels of the colour scaled by their falloffs (f: each pixel's in its four lanes),
+// rounded as scaled() rounds.
+inline __m128i scaled16(__m128i colour, __m128i f)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(colour, f), _mm_set1_epi16(0x80)), 8);
+}
+
+// Two pixels laid source over two others, all as 16-bit channels: the source plus the
+// destination times the source's transparency (the raster engine's own sums, bytes
+// adding with wrap-around).
+inline __m128i over16(__m128i source, __m128i destination)
+{
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return byteMul16(destination, _mm_sub_epi16(_mm_set1_epi16(255), alpha));
+}
+
+// byteMul16, scaled16 and over16 on eight pixels (two halves of four), for AVX2.
+__attribute__((target("avx2"))) inline __m256i byteMulWide(__m256i channels, __m256i t)
+{
+    const __m256i product = _mm256_mullo_epi16(channels, t);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(product, _mm256_srli_epi16(product, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+__attribute__((target("avx2"))) inline __m256i scaledWide(__m256i colour, __m256i f)
+{
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colour, f), _mm256_set1_epi16(0x80)), 8);
+}
+__attribute__((target("avx2"))) inline __m256i overWide(__m256i source, __m256i destination)
+{
+    const __m256i alpha =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return byteMulWide(destination, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha));
+}
+
+// blendDiscRow's sums eight pixels at a time, where the processor has AVX2; how many pixels
+// it laid.
+__attribute__((target("avx2"))) int blendDiscRowWide(quint32 *line, const quint16 *falloff, quint32 pixel, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(pixel)), zero);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i *>(falloff + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(f, _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        const __m256i pairs = _mm256_set_m128i(_mm_unpackhi_epi16(f, f), _mm_unpacklo_epi16(f, f));
+        const __m256i sourceLo = scaledWide(colour, _mm256_unpacklo_epi32(pairs, pairs));
+        const __m256i sourceHi = scaledWide(colour, _mm256_unpackhi_epi32(pairs, pairs));
+        auto *at = reinterpret_cast<__m256i *>(line + x);
+        const __m256i destination = _mm256_loadu_si256(at);
+        const __m256i keptLo = overWide(sourceLo, _mm256_unpacklo_epi8(destination, zero));
+        const __m256i keptHi = overWide(sourceHi, _mm256_unpackhi_epi8(destination, zero));
+        _mm256_storeu_si256(at, _mm256_add_epi8(_mm256_packus_epi16(sourceLo, sourceHi),
+                                                _mm256_packus_epi16(keptLo, keptHi)));
+    }
+    return x;
+}
+
+// blendDisc's row four pixels at a time (eight with AVX2); how many pixels it laid.
+int blendDiscRow(quint32 *line, const quint16 *falloff, quint32 pixel, int n)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    int x = avx2 ? blendDiscRowWide(line, falloff, pixel, n) : 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(int(pixel)), zero);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i f = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(falloff + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(f, zero)) == 0xFFFF)
+            continue;
+        const __m128i pairs = _mm_unpacklo_epi16(f, f);
+        const __m128i sourceLo = scaled16(colour, _mm_unpacklo_epi32(pairs, pairs));
+        const __m128i sourceHi = scaled16(colour, _mm_unpackhi_epi32(pairs, pairs));
+        auto *at = reinterpret_cast<__m128i *>(line + x);
+        const __m128i destination = _mm_loadu_si128(at);
+        const __m128i keptLo = over16(sourceLo, _mm_unpacklo_epi8(destination, zero));
+        const __m128i keptHi = over16(sourceHi, _mm_unpackhi_epi8(destination, zero));
+        _mm_storeu_si128(at, _mm_add_epi8(_mm_packus_epi16(sourceLo, sourceHi), _mm_packus_epi16(keptLo, keptHi)));
+    }
+    return x;
+}
+#endif
+
+// The colour scaled by each pixel's falloff, laid source over the image's pixels under
+// the disc's box (only those inside the image): in one pass, the same pixels as the
+// picture of the disc blitted there.
+void blendDisc(QImage &image, const QRect &box, const quint16 *falloff, quint32 pixel)
+{
+    const QRect on = box.intersected(image.rect());
+    if (on.isEmpty())
+        return;
+    const auto stride = qsizetype(image.bytesPerLine());
+    // The image the painter holds: written where its engine writes, never detached.
+    auto *bits = const_cast<uchar *>(image.constBits());
+    for (int y = on.top(); y <= on.bottom(); ++y) {
+        quint32 *line = reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride) + on.left();
+        const quint16 *f = falloff + qsizetype(y - box.top()) * box.width() + (on.left() - box.left());
+        const int n = on.width();
+        int x = 0;
+#if defined(__SSE2__)
+        x = blendDiscRow(line, f, pixel, n);
+#endif
+        for (; x < n; ++x) {
+            if (f[x] == 0)
+                continue;
+            const quint32 source = scaled(pixel, f[x]);
+            const quint32 alpha = source >> 24;
+            if (alpha == 255)
+                line[x] = source;
+            else if (source)
+                line[x] = source + byteMul(line[x], 255 - alpha);
+        }
+    }
 }
 
 } // namespace
@@ -310,9 +451,17 @@ void OfficePainter::_softDisc(QPointF centre, double R, const QColor &colour, do
     const int width = int(std::ceil(centre.x() + R)) - left, height = int(std::ceil(centre.y() + R)) - top;
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
         return;
-    QImage disc(width, height, QImage::Format_ARGB32_Premultiplied);
+    const QRect box(left, top, width, height);
+    QImage *image = discTarget(*c, mode);
+    if (image && !box.intersects(image->rect()))
+        return;
     const quint32 pixel = qPremultiply(colour.rgba());
     const quint16 *falloff = discFalloff(left, top, width, height, centre, R, stop).data();
+    if (image) {
+        blendDisc(*image, box, falloff, pixel);
+        return;
+    }
+    QImage disc(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<quint32 *>(disc.scanLine(y));
         for (int x = 0; x < width; ++x)

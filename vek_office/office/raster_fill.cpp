@@ -296,6 +296,110 @@ private:
 
 } // namespace
 
+namespace {
+
+// Screen of two premultiplied pixels as the raster engine works it: each channel widened to
+// sixteen bits (× 257), s + d - s·d / 65535 rounded, narrowed back rounding.
+quint32 screenPixel(quint32 source, quint32 destination)
+{
+    quint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const quint32 s = (source >> shift & 0xFF) * 257, d = (destination >> shift & 0xFF) * 257;
+        const quint64 product = quint64(s) * d;
+        const quint32 r = s + d - quint32((product + (product >> 16) + 0x8000) >> 16);
+        out |= ((r - (r >> 8) + 0x80) >> 8) << shift;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// screenPixel on two pixels' 8-bit channels held in 16-bit lanes; the same sums, whose
+// 32-bit product is taken in halves (every sum wraps where the true one fits).
+__m128i screen16(__m128i source, __m128i destination)
+{
+    const __m128i wide = _mm_set1_epi16(257), sign = _mm_set1_epi16(short(0x8000));
+    const __m128i s = _mm_mullo_epi16(source, wide), d = _mm_mullo_epi16(destination, wide);
+    const __m128i low = _mm_mullo_epi16(s, d), high = _mm_mulhi_epu16(s, d);
+    // (product + high + 0x8000) >> 16 = high + the carries out of low + high + 0x8000.
+    const auto below = [sign](__m128i a, __m128i b) { // a < b, unsigned; -1 where so
+        return _mm_cmplt_epi16(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign));
+    };
+    const __m128i first = _mm_add_epi16(low, high), second = _mm_add_epi16(first, sign);
+    const __m128i q = _mm_sub_epi16(_mm_sub_epi16(high, below(first, low)), below(second, first));
+    const __m128i r = _mm_sub_epi16(_mm_add_epi16(s, d), q);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_sub_epi16(r, _mm_srli_epi16(r, 8)), _mm_set1_epi16(0x80)), 8);
+}
+#endif
+
+} // namespace
+
+void layPicture(QImage &image, QPoint at, const QImage &picture, quint32 alpha, Laying how)
+{
+    const QRect on = QRect(at, picture.size()).intersected(image.rect());
+    if (on.isEmpty() || alpha == 0)
+        return;
+    const bool plus = how == Laying::plus, screen = how == Laying::screen;
+    const auto stride = qsizetype(image.bytesPerLine());
+    // The image the painter holds: written where its engine writes, never detached.
+    auto *bits = const_cast<uchar *>(image.constBits());
+    for (int y = on.top(); y <= on.bottom(); ++y) {
+        quint32 *line = reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride) + on.left();
+        const auto *from = reinterpret_cast<const quint32 *>(picture.constScanLine(y - at.y())) + (on.left() - at.x());
+        const int n = on.width();
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+        const __m128i a = _mm_set1_epi16(short(alpha)), full = _mm_set1_epi16(255);
+        // Channels (16 bits each) times t / 255, rounded as byteMul rounds them.
+        const auto mul = [half](__m128i channels, __m128i t) {
+            const __m128i product = _mm_mullo_epi16(channels, t);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
+        };
+        const auto alphas = [](__m128i channels) {
+            return _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        };
+        for (; x + 4 <= n; x += 4) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(pixels, zero)) == 0xFFFF)
+                continue;
+            const __m128i lo = mul(_mm_unpacklo_epi8(pixels, zero), a), hi = mul(_mm_unpackhi_epi8(pixels, zero), a);
+            const __m128i source = _mm_packus_epi16(lo, hi);
+            auto *to = reinterpret_cast<__m128i *>(line + x);
+            const __m128i destination = _mm_loadu_si128(to);
+            if (plus) {
+                _mm_storeu_si128(to, _mm_adds_epu8(source, destination));
+                continue;
+            }
+            if (screen) {
+                _mm_storeu_si128(to, _mm_packus_epi16(screen16(lo, _mm_unpacklo_epi8(destination, zero)),
+                                                      screen16(hi, _mm_unpackhi_epi8(destination, zero))));
+                continue;
+            }
+            const __m128i keptLo = mul(_mm_unpacklo_epi8(destination, zero), _mm_sub_epi16(full, alphas(lo)));
+            const __m128i keptHi = mul(_mm_unpackhi_epi8(destination, zero), _mm_sub_epi16(full, alphas(hi)));
+            _mm_storeu_si128(to, _mm_add_epi8(source, _mm_packus_epi16(keptLo, keptHi)));
+        }
+#endif
+        for (; x < n; ++x) {
+            if (from[x] == 0)
+                continue;
+            const quint32 source = byteMul(from[x], alpha);
+            if (screen) {
+                line[x] = screenPixel(source, line[x]);
+            } else if (plus) {
+                quint32 sum = 0;
+                for (int shift = 0; shift < 32; shift += 8)
+                    sum |= std::min(255u, (source >> shift & 0xFF) + (line[x] >> shift & 0xFF)) << shift;
+                line[x] = sum;
+            } else if (source >> 24 == 255) {
+                line[x] = source;
+            } else if (source) {
+                line[x] = source + byteMul(line[x], 255 - (source >> 24));
+            }
+        }
+    }
+}
+
 QImage *directFillTarget(const QPainter &painter, bool anyAffine)
 {
     const QPaintEngine *engine = painter.paintEngine();

@@ -37,4 +37,13 @@ void fillPolygon(QImage &image, const QPointF *points, int count, quint32 premul
 void fillGlowLine(QImage &image, QPointF a, QPointF b, double bandRadius, quint32 band, double lineRadius,
                   quint32 line);
 
+// How a picture is laid on an image: as the raster engine composes source over, plus
+// (bytes added and clamped) and screen (worked at sixteen bits a channel).
+enum class Laying { over, plus, screen };
+
+// A premultiplied picture at alpha (0 to 255) laid with its top-left on the image's pixel at,
+// one to one, as the raster engine blits the picture faded by byteMul in that way. Parts
+// outside the image are cut off.
+void layPicture(QImage &image, QPoint at, const QImage &picture, quint32 alpha, Laying how);
+
 } // namespace vek

@@ -110,6 +110,43 @@ void stretch(QPainter &canvas, const QRectF &to, const QImage &image)
     canvas.restore();
 }
 
+// Shows a picture at alpha where blit would put it, straight into the canvas's image in
+// one pass when the canvas allows (a raster ARGB32_Premultiplied image, unclipped, at full
+// opacity, source over, plus or screen, the picture landing one to one on whole pixels):
+// the pixels a blit of its faded copy leaves. False when the painter is to draw it.
+bool layInto(QPainter &canvas, QPointF at, const QImage &image, double alpha)
+{
+    const QPaintEngine *engine = canvas.paintEngine();
+    QPaintDevice *device = canvas.device();
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image
+        || canvas.hasClipping() || canvas.opacity() != 1 || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    Laying how = Laying::over;
+    switch (canvas.compositionMode()) {
+    case QPainter::CompositionMode_SourceOver:
+        break;
+    case QPainter::CompositionMode_Plus:
+        how = Laying::plus;
+        break;
+    case QPainter::CompositionMode_Screen:
+        how = Laying::screen;
+        break;
+    default:
+        return false;
+    }
+    auto *frame = static_cast<QImage *>(device);
+    const QTransform &transform = canvas.deviceTransform();
+    if (frame->format() != QImage::Format_ARGB32_Premultiplied || transform.type() > QTransform::TxScale
+        || transform.m11() != image.devicePixelRatio() || transform.m22() != image.devicePixelRatio())
+        return false;
+    const QPointF pixel = transform.map(at);
+    const QPoint whole(int(std::lround(pixel.x())), int(std::lround(pixel.y())));
+    if (std::abs(pixel.x() - whole.x()) > 1e-6 || std::abs(pixel.y() - whole.y()) > 1e-6)
+        return false;
+    layPicture(*frame, whole, image, quint32(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)), how);
+    return true;
+}
+
 // A premultiplied picture at alpha: the same as the thing drawn at that strength, up to
 // rounding, in any composition mode. (The painter's opacity rounds once more, and in the
 // plus mode it is applied after the sum is clamped, which brightens it.)
@@ -207,7 +244,12 @@ void OfficePainter::_moving(const QString &key, QPointF anchor, const QRectF &bo
                       true);
     };
     const auto show = [&](const QImage &image, QPointF at) {
-        blit(*c, (pixel + at) / ratio, alpha < 1 ? faded(image, alpha) : image);
+        const QPointF to = (pixel + at) / ratio;
+        // A whole picture laid source over or plus goes to the raster engine: its own blend
+        // is quicker there (screen it works pixel by pixel).
+        const bool own = alpha < 1 || c->compositionMode() == QPainter::CompositionMode_Screen;
+        if (!own || !layInto(*c, to, image, alpha))
+            blit(*c, to, alpha < 1 ? faded(image, alpha) : image);
     };
     StillCache &still = sceneState().still;
     const QRectF inside = bounds.translated(shift);
