@@ -121,7 +121,8 @@ QImage *discTarget(const QPainter &painter, QPainter::CompositionMode mode)
         || device->devType() != QInternal::Image || painter.hasClipping() || painter.opacity() != 1)
         return nullptr;
     auto *image = static_cast<QImage *>(device);
-    return image->format() == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+    // Written in place: an image sharing its pixels with a copy is left to the engine.
+    return image->format() == QImage::Format_ARGB32_Premultiplied && image->isDetached() ? image : nullptr;
 }
 
 #if defined(__SSE2__)

@@ -136,7 +136,7 @@ bool layInto(QPainter &canvas, QPointF at, const QImage &image, double alpha)
     }
     auto *frame = static_cast<QImage *>(device);
     const QTransform &transform = canvas.deviceTransform();
-    if (frame->format() != QImage::Format_ARGB32_Premultiplied || transform.type() > QTransform::TxScale
+    if (frame->format() != QImage::Format_ARGB32_Premultiplied || !frame->isDetached() || transform.type() > QTransform::TxScale
         || transform.m11() != image.devicePixelRatio() || transform.m22() != image.devicePixelRatio())
         return false;
     const QPointF pixel = transform.map(at);
