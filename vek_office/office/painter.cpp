@@ -131,9 +131,17 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
             _fillGround();
         beginNight(size);
         paintBackground(size, key, frame, i == 0);
-        // The items are made once, the first part drawn; every part draws those in it.
-        if (i == 0)
+        // The items are made once, the first part drawn (or already by comingAreas for this
+        // time); every part draws those in it.
+        if (i == 0 && m_coming && m_coming->t == frame.t && m_keysKept) {
+            m_ground = m_carried.ground;
+            headlights = m_coming->headlights;
+            m_itemsCarried = true;
+            _carsMove();
+        } else if (i == 0) {
             makeItems(pose, frame);
+        }
+        m_coming.reset();
         // The labels and the visitors' tags come with the drawing of their items.
         m_labels.clear();
         m_guestTags.clear();
@@ -242,8 +250,10 @@ std::optional<QList<QRectF>> OfficePainter::comingAreas(QSizeF size, double rati
         if (overlays)
             _guestTags(m_guestTags, frame.lod);
         _motion(pose, frame.t);
-        if (motion.bounded)
+        if (motion.bounded) {
             areas = motion.areas;
+            m_coming = Coming{frame.t, headlights};
+        }
     }
     c = nullptr;
     m_area.reset();

@@ -714,6 +714,13 @@ private:
     // what it made of the office still holds.
     bool carryKeys(const FrameSetup &frame);
     QString m_stamp; // what the last frame's keys read besides the office's records
+    // The items comingAreas made for the next frame (m_pass), at its time, with the
+    // headlights of its cars: that frame draws them.
+    struct Coming {
+        double t = 0;
+        QList<Headlight> headlights;
+    };
+    std::optional<Coming> m_coming;
     // The background (ground layer, partners beside us, the building) through its
     // picture, the partners' tap targets (first part), the wall pictures over a bare
     // building (bareWalls).

@@ -520,7 +520,10 @@ bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
         m_paintedNight = m_office.isNight();
         return true;
     }
-    return motion.moving && m_moved && (region(*m_moved) - region(*parts)).isEmpty();
+    // Each moving thing stands within one part (the parts join whole boxes).
+    return motion.moving && m_moved && std::all_of(m_moved->cbegin(), m_moved->cend(), [&parts](const QRect &r) {
+               return std::any_of(parts->cbegin(), parts->cend(), [&r](const QRect &part) { return part.contains(r); });
+           });
 }
 
 } // namespace vek
