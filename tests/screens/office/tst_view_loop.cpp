@@ -88,7 +88,7 @@ void sampleOffice(ViewRig &rig)
 
 // The view's scene at the present time, painted whole into a fresh image; moving, when
 // given, gets where its moving things stand in the view.
-QImage wholeFrame(ViewRig &rig, QRegion *moving = nullptr)
+QImage wholeFrame(ViewRig &rig, QList<QRect> *moving = nullptr)
 {
     vek::OfficeView &view = *rig.view;
     QImage image(view.frame().size(), QImage::Format_ARGB32_Premultiplied);
@@ -100,9 +100,10 @@ QImage wholeFrame(ViewRig &rig, QRegion *moving = nullptr)
     vek::OfficePainter painter(view.camera(), colors, view.focusDept(), scene, view.picked());
     painter.paint(canvas, QSizeF(view.size()));
     if (moving) {
-        *moving = QRegion();
+        moving->clear();
         for (const QRectF &r : std::as_const(painter.motion.areas))
-            *moving += r.toAlignedRect() & view.rect();
+            if (const QRect in = r.toAlignedRect() & view.rect(); !in.isEmpty())
+                moving->append(in);
     }
     return image;
 }
@@ -334,9 +335,10 @@ private slots:
         QCOMPARE_GE(rig.view->partialFrames() - partial, focused ? 5 : 3);
     }
 
-    // A frame in parts asks the window to show again only where the moving things stood
-    // and where they stand now, and the window then shows what a whole frame of that time
-    // shows: cars, walking visitors, desks at work, by day and at night, focused or pulses.
+    // A frame in parts repaints and shows again only where the moving things stood and
+    // where they stand now, no room around them (a part joins whole boxes), and the window
+    // then shows what a whole frame of that time shows: cars, walking visitors, desks at
+    // work, by day and at night, focused or pulses.
     void windowShowsWhatMovedAndNoMore_data()
     {
         QTest::addColumn<bool>("focused");
@@ -359,25 +361,30 @@ private slots:
         for (int i = 0; i < 5 && rig.ticker().running(); ++i)
             frame(rig, t += 16'000);
         vek::OfficeView &view = *rig.view;
-        QRegion was;
+        QList<QRect> was;
         wholeFrame(rig, &was);
         int partial = 0;
         for (int step = 0; step < (focused ? 20 : 6); ++step) {
             rig.office.clock.advance(focused ? 16 : rig.office.clock.nextIn());
-            QRegion now;
+            QList<QRect> now;
             const QImage whole = wholeFrame(rig, &now);
             const int frames = view.frames();
             rig.ticker().fire(focused ? t += 16'000 : 16'000);
             if (view.nextParts()) {
                 ++partial;
-                const QRegion over = view.nextRegion() - (was | now);
-                QVERIFY2(over.isEmpty(), qPrintable(QStringLiteral("frame %1: %2 pixels over").arg(step).arg(
-                                             [&over] {
-                                                 qint64 n = 0;
-                                                 for (const QRect &r : over)
-                                                     n += qint64(r.width()) * r.height();
-                                                 return n;
-                                             }())));
+                QRegion parts;
+                for (const QRect &part : *view.nextParts()) {
+                    parts += part;
+                    QRect boxes;
+                    for (const QRect &box : was + now)
+                        if (box.intersects(part))
+                            boxes |= box;
+                    QVERIFY2(boxes.contains(part), qPrintable(QStringLiteral("frame %1: a part reaches %2 pixels beyond the boxes it meets")
+                                                                  .arg(step)
+                                                                  .arg(qint64(part.width()) * part.height()
+                                                                       - qint64((part & boxes).width()) * (part & boxes).height())));
+                }
+                QCOMPARE(view.nextRegion(), parts);
             }
             QVERIFY(vektest::waitFor([&] { return view.frames() > frames; }));
             const QImage shown =

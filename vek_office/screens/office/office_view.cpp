@@ -31,9 +31,9 @@ QRegion region(const QList<QRect> &rects)
     return all;
 }
 
-// The parts a pulse paints: two rectangles are joined when their joint rectangle adds
-// less than a part costs of its own (each part goes through the frame's items again).
-// Parts may overlap: each is painted whole.
+// The parts a frame paints and shows: two rectangles are joined when their joint rectangle
+// adds less than a part costs of its own (each part goes through the frame's items again,
+// and is copied to the screen on its own). Parts may overlap: each is painted whole.
 QList<QRect> joinParts(QList<QRect> parts)
 {
     constexpr qint64 kPartCost = 20'000; // pixels (measured on the sample office)
@@ -41,13 +41,16 @@ QList<QRect> joinParts(QList<QRect> parts)
     parts.removeIf([](const QRect &r) { return r.isEmpty(); });
     for (bool joined = true; joined;) {
         joined = false;
-        for (qsizetype i = 0; i < parts.size() && !joined; ++i)
-            for (qsizetype j = i + 1; j < parts.size() && !joined; ++j) {
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            for (qsizetype j = i + 1; j < parts.size();) {
                 const QRect both = parts[i] | parts[j];
                 if (area(both) - area(parts[i]) - area(parts[j]) < kPartCost) {
                     parts[i] = both;
                     parts.removeAt(j);
                     joined = true;
+                    j = i + 1; // the grown part may now join those it passed
+                } else {
+                    ++j;
                 }
             }
     }
@@ -455,8 +458,9 @@ std::optional<QList<QRect>> OfficeView::pulseParts()
     // an empty part would paint nothing, and nobody would see it come back.
     if (parts.isEmpty())
         return std::nullopt;
+    parts = joinParts(parts);
     m_pulseRegion = region(parts);
-    return joinParts(parts);
+    return parts;
 }
 
 bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)

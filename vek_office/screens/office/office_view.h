@@ -114,7 +114,8 @@ public:
     // The parts of the view the frame asked for repaints (none: all of it), until it is
     // painted.
     const std::optional<QList<QRect>> &nextParts() const { return m_pulseParts; }
-    // What of the view the next frame in parts changes, and asks to be shown again.
+    // What of the view the next frame in parts repaints and asks to be shown again: its
+    // parts.
     const QRegion &nextRegion() const { return m_pulseRegion; }
     const QImage &frame() const { return m_frame; }
     // Where the frames painted since the last call changed the frame (view coordinates).
@@ -164,9 +165,9 @@ private:
     void draw(qint64 elapsedUs);
     // Asks for the next frame: only around what moves (pulseParts) when it can, else whole.
     void repaintScene();
-    // Where a frame repaints: a few rectangles over where the moving things stood in the
-    // last frame and where they will stand in this one (m_pulseRegion exactly), when they
-    // are all known and nothing else changed since; none for the whole frame.
+    // Where a frame repaints and shows again (m_pulseRegion): a few rectangles over where
+    // the moving things stood in the last frame and where they will stand in this one, when
+    // they are all known and nothing else changed since; none for the whole frame.
     std::optional<QList<QRect>> pulseParts();
     // The kept painter paints frames in these colours, focus and pick.
     bool keepsPainter(const VekColors &colors) const;
@@ -245,7 +246,7 @@ private:
     std::array<double, 8> m_paintedCam{};
     bool m_paintedNight = false;
     std::optional<QList<QRect>> m_pulseParts;
-    QRegion m_pulseRegion; // what the parts' frame changes
+    QRegion m_pulseRegion; // the parts as one region
     int m_partials = 0;
     QRegion m_changed;
 
