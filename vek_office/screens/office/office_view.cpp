@@ -23,6 +23,11 @@ namespace vek {
 
 namespace {
 
+// What a part of a frame costs of its own, in pixels, by day and at night, when a pixel
+// costs more as it is lit (callgrind, the sample office: the focused frames by day take
+// 5 % fewer instructions with 60 000 than with 20 000, at night 7 % more).
+constexpr qint64 kDayPart = 60'000, kNightPart = 20'000;
+
 QRegion region(const QList<QRect> &rects)
 {
     QRegion all;
@@ -32,11 +37,11 @@ QRegion region(const QList<QRect> &rects)
 }
 
 // The parts a frame paints and shows: two rectangles are joined when their joint rectangle
-// adds less than a part costs of its own (each part goes through the frame's items again,
-// and is copied to the screen on its own). Parts may overlap: each is painted whole.
-QList<QRect> joinParts(QList<QRect> parts)
+// adds fewer pixels than partCost, what a part costs of its own (each part goes through
+// the frame's items again, and is copied to the screen on its own). Parts may overlap:
+// each is painted whole.
+QList<QRect> joinParts(QList<QRect> parts, qint64 partCost)
 {
-    constexpr qint64 kPartCost = 20'000; // pixels (measured on the sample office)
     const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
     parts.removeIf([](const QRect &r) { return r.isEmpty(); });
     for (bool joined = true; joined;) {
@@ -44,7 +49,7 @@ QList<QRect> joinParts(QList<QRect> parts)
         for (qsizetype i = 0; i < parts.size(); ++i)
             for (qsizetype j = i + 1; j < parts.size();) {
                 const QRect both = parts[i] | parts[j];
-                if (area(both) - area(parts[i]) - area(parts[j]) < kPartCost) {
+                if (area(both) - area(parts[i]) - area(parts[j]) < partCost) {
                     parts[i] = both;
                     parts.removeAt(j);
                     joined = true;
@@ -458,7 +463,7 @@ std::optional<QList<QRect>> OfficeView::pulseParts()
     // an empty part would paint nothing, and nobody would see it come back.
     if (parts.isEmpty())
         return std::nullopt;
-    parts = joinParts(parts);
+    parts = joinParts(parts, m_paintedNight ? kNightPart : kDayPart);
     m_pulseRegion = region(parts);
     return parts;
 }
