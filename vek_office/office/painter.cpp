@@ -226,10 +226,15 @@ std::optional<QList<QRectF>> OfficePainter::comingAreas(QSizeF size, double rati
     // nothing. The tap targets stay as the last frame left them.
     SceneState &g = sceneState();
     const auto guestHits = g.guestHits;
-    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-    probe.setDevicePixelRatio(ratio);
-    QPainter canvas(&probe);
-    c = &canvas;
+    // Its canvas is kept: a painter begun on an image costs more than all the rest.
+    if (!m_probe || m_probe->image.devicePixelRatio() != ratio) {
+        m_probe.reset();
+        m_probe = std::make_unique<Probe>();
+        m_probe->image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        m_probe->image.setDevicePixelRatio(ratio);
+        m_probe->canvas.begin(&m_probe->image);
+    }
+    c = &m_probe->canvas;
     m_area = QRectF();
     const FrameSetup frame = setupFrame(size);
     headlights.clear();

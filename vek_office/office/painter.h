@@ -27,6 +27,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QPainterPath>
@@ -721,6 +722,12 @@ private:
         QList<Headlight> headlights;
     };
     std::optional<Coming> m_coming;
+    // The canvas comingAreas gives the frame's things (they draw nothing on it).
+    struct Probe {
+        QImage image;
+        QPainter canvas;
+    };
+    std::unique_ptr<Probe> m_probe;
     // The background (ground layer, partners beside us, the building) through its
     // picture, the partners' tap targets (first part), the wall pictures over a bare
     // building (bareWalls).
