@@ -7,8 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 using namespace vek;
 using vektest::RecordingDevice;
@@ -375,6 +377,67 @@ private Q_SLOTS:
         }
         // The cars, the visitor and the pet moved meanwhile.
         QVERIFY(kept.tags.first() != kept.tags.last());
+    }
+
+    // A painter kept while only the time moves tells where the moving things of its next
+    // frame stand before painting it: the places that frame then reports, and those a fresh
+    // painter's frame of that time reports, by day and at night, also a storey up.
+    void comingAreasAreThoseTheFrameReports_data()
+    {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<bool>("storey");
+        QTest::newRow("day") << false << false;
+        QTest::newRow("night") << true << false;
+        QTest::newRow("night, a storey up") << true << true;
+    }
+    void comingAreasAreThoseTheFrameReports()
+    {
+        QFETCH(bool, night);
+        QFETCH(bool, storey);
+        resetScene();
+        Furn::setAssetRoot(m_empty.path());
+        SceneFake office;
+        busyOffice(office);
+        office.nightOn = night;
+        if (storey) {
+            PartnerOffice below;
+            below.id = QStringLiteral("below");
+            below.layout = QStringLiteral("floor");
+            below.size = QSizeF(44, 30);
+            office.floorOne = below;
+            office.house = QSizeF(44, 30);
+        }
+        const QSize size(640, 400);
+        Cam cam = vektest::fittedCam(office, QSizeF(size));
+        const auto sorted = [](QList<QRectF> areas) {
+            std::sort(areas.begin(), areas.end(), [](const QRectF &a, const QRectF &b) {
+                return std::tuple(a.x(), a.y(), a.width(), a.height()) < std::tuple(b.x(), b.y(), b.width(), b.height());
+            });
+            return areas;
+        };
+        const auto paint = [&](OfficePainter &painter) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            painter.paint(canvas, QSizeF(size));
+        };
+        OfficePainter kept(cam, VekColors::light(), std::nullopt, office);
+        paint(kept);
+        for (int i = 0; i < 4; ++i) {
+            office.t += 0.05 + 0.3 * i;
+            office.ms += qint64(1000 * (0.05 + 0.3 * i));
+            kept.sameOffice = true;
+            const std::optional<QList<QRectF>> coming = kept.comingAreas(QSizeF(size), 1);
+            QVERIFY(coming.has_value());
+            paint(kept);
+            QVERIFY(kept.itemsCarried());
+            QCOMPARE(sorted(*coming), sorted(kept.motion.areas));
+            OfficePainter fresh(cam, VekColors::light(), std::nullopt, office);
+            paint(fresh);
+            QCOMPARE(sorted(*coming), sorted(fresh.motion.areas));
+        }
+        // The cars and the visitor's ring moved; the desks at work did not.
+        QVERIFY(kept.motion.areas.size() > kept.motion.places.size());
     }
 
     void depthSortIsTotal()

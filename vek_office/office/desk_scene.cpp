@@ -16,6 +16,7 @@
 #include <QPolygonF>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -798,18 +799,21 @@ std::function<void()> OfficePainter::_stationItem(const Staff &staff, QPointF se
         Station &station = **made;
         station.at(m_t);
         labels.append(station.label);
+        const auto &steps = station.steps;
+        // Where it moves counts in every part of the frame: a sticker bobs out of its box; the
+        // rest of a desk moves within it.
+        if (std::any_of(steps.cbegin(), steps.cbegin() + station.n, [](const auto &step) { return step.second; })) {
+            if (station.ws.sticker)
+                motion.moveIn(station.moving);
+            else
+                motion.moveWithin(station.moving);
+        }
         // Outside the part of the frame being painted only the label counts (its bubble may
         // reach into the part).
         if (!inArea(station.bounds | station.moving))
             return;
-        const auto &steps = station.steps;
         for (int i = 0; i < station.n;) {
             if (steps[size_t(i)].second) {
-                // A sticker bobs out of its box; the rest of a desk moves within it.
-                if (station.ws.sticker)
-                    motion.moveIn(station.moving);
-                else
-                    motion.moveWithin(station.moving);
                 station.ws.draw(steps[size_t(i)].first);
                 ++i;
                 continue;

@@ -1,6 +1,7 @@
 // What of a frame changes by itself, and where: the things that move report where they
 // draw while they draw (a desk's moving steps, a visitor, a walking visitor's tag); the cars
-// leave the floor they cover (_carsMove); the rest is read here after the item pass.
+// are read from their items as they are made (_carsMove); the rest is read here after the
+// item pass.
 // A moving thing whose place is not known makes the whole frame move.
 
 #include "vek_office/core/store/store.h"
@@ -15,27 +16,25 @@ QRectF OfficePainter::_petBox(const CatPose &pose) const
     return _screenBox(pose.x, pose.z, 2.4, 2.4, 0, 1.8).adjusted(-12, -12, 12, 12);
 }
 
-void OfficePainter::_carsMove(double lift)
+void OfficePainter::_carsMove()
 {
-    cam.lift = lift;
     const QRectF view(QPointF(0, 0), cam.viewport);
-    for (const QRectF &floor : std::as_const(m_carFloors)) {
-        // The car's picture reaches from 0.6 under the road to 2.5 over it.
-        const QRectF box = _screenBox(floor.center().x(), floor.center().y(), floor.width(), floor.height(), -0.6, 2.5);
-        if (!box.intersects(view))
-            continue;
-        motion.moveIn(box);
-    }
-    // A headlight's glow (_nightLights) is a disc flattened by the pitch.
+    for (const Item &item : std::as_const(m_timed))
+        if (item.bounds && item.tag.startsWith(u"car:") && item.bounds->intersects(view))
+            motion.moveIn(*item.bounds);
+    // A headlight's glow (_nightLights) is a disc flattened by the pitch, on the road at the
+    // lift its car was drawn at.
     const double r = headlightRadius * cam.zoom;
     const double rx = r + 2, ry = r * std::max(0.2, std::abs(cam.sinPitch)) + 2;
-    for (const QPointF &light : std::as_const(m_carLights)) {
-        const QPointF centre = P(light.x(), light.y(), headlightHeight);
+    const double lift = cam.lift;
+    for (const Headlight &light : std::as_const(headlights)) {
+        cam.lift = light.lift;
+        const QPointF centre = P(light.at.x(), light.at.y(), headlightHeight);
         const QRectF box(centre - QPointF(rx, ry), centre + QPointF(rx, ry));
         if (box.intersects(view))
             motion.moveIn(box);
     }
-    cam.lift = 0;
+    cam.lift = lift;
 }
 
 void OfficePainter::_motion(const CatPose &pose, double t)

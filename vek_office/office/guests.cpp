@@ -146,7 +146,10 @@ void OfficePainter::_guest(const Visitor &visitor, double x, double z, QPointF f
     const double zoom = cam.zoom;
 
     // The figure sways and its ring and phone glow: all of it stands in this box.
-    motion.moveIn(_screenBox(x, z, 1.2, 1.2, 0, 1.95).adjusted(-2, -2, 2, 2));
+    const QRectF box = _screenBox(x, z, 1.2, 1.2, 0, 1.95).adjusted(-2, -2, 2, 2);
+    motion.moveIn(box);
+    if (!inArea(box))
+        return;
     _guestRing(x, z, channel, 0.5, t, i);
     _limb(at(-s, 0.05), at(-s, 0.72), legs, 0.17);
     _limb(at(s, 0.05), at(s, 0.72), legs, 0.17);
@@ -297,6 +300,10 @@ QRectF OfficePainter::_guestTag(QPointF at, const Visitor &visitor, int detail, 
     if (first)
         bounds = bounds.united(card).united(card.translated(0, 2));
     bounds.adjust(-2, -2, 2, 2);
+    // The picture lands on whole pixels: up to a pixel off the point.
+    const QRectF drawn = bounds.adjusted(-1, -1, 1, 1);
+    if (!inArea(drawn))
+        return drawn;
     _moving(key, at, bounds, [&] {
         if (first) {
             fill(QColor::fromRgba(0x30000000u));
@@ -315,7 +322,7 @@ QRectF OfficePainter::_guestTag(QPointF at, const Visitor &visitor, int detail, 
         c->drawRoundedRect(pill, 9, 9);
         text(*laid, QPointF(pill.left() + 7, pill.top() + 3));
     });
-    return bounds.adjusted(-1, -1, 1, 1); // the picture lands on whole pixels
+    return drawn;
 }
 
 } // namespace vek

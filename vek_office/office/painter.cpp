@@ -131,9 +131,17 @@ void OfficePainter::_paint(QSizeF size, qsizetype count, const std::function<Fra
             _fillGround();
         beginNight(size);
         paintBackground(size, key, frame, i == 0);
-        // The items are made once, the first part drawn; every part draws those in it.
-        if (i == 0)
+        // The items are made once, the first part drawn (or already by comingAreas for this
+        // time); every part draws those in it.
+        if (i == 0 && m_coming && m_coming->t == frame.t && m_keysKept) {
+            m_ground = m_carried.ground;
+            headlights = m_coming->headlights;
+            m_itemsCarried = true;
+            _carsMove();
+        } else if (i == 0) {
             makeItems(pose, frame);
+        }
+        m_coming.reset();
         // The labels and the visitors' tags come with the drawing of their items.
         m_labels.clear();
         m_guestTags.clear();
@@ -161,14 +169,13 @@ void OfficePainter::enterPart(const FramePart &part)
     g.guestHits.clear();
 }
 
-OfficePainter::FrameSetup OfficePainter::startFrame(QSizeF size)
+OfficePainter::FrameSetup OfficePainter::setupFrame(QSizeF size)
 {
-    SceneState &g = sceneState();
     night = office.isNight();
     cam.viewport = size;
     cam.prep();
     FrameSetup frame;
-    frame.t = office.now();
+    frame.t = at ? *at : office.now();
     m_t = frame.t;
     frame.house = saneHouse(office.houseSize());
     frame.W = frame.house.width();
@@ -182,6 +189,13 @@ OfficePainter::FrameSetup OfficePainter::startFrame(QSizeF size)
     if (frame.floor && frame.floor->upperThan(office.size()))
         frame.floor = nullptr;
     frame.lift = frame.floor ? -3.4 : 0;
+    return frame;
+}
+
+OfficePainter::FrameSetup OfficePainter::startFrame(QSizeF size)
+{
+    SceneState &g = sceneState();
+    const FrameSetup frame = setupFrame(size);
     g.partnerHits.clear();
     g.artHits.clear();
     headlights.clear();
@@ -191,8 +205,6 @@ OfficePainter::FrameSetup OfficePainter::startFrame(QSizeF size)
     m_backKeys.reset();
     m_nightFrame.reset();
     motion = {};
-    m_carFloors.clear();
-    m_carLights.clear();
     m_mainFrame = true;
     // The scene's pictures are found before anything is keyed by them (the pass only reads
     // their headers).
@@ -203,6 +215,56 @@ OfficePainter::FrameSetup OfficePainter::startFrame(QSizeF size)
     g.filtered.nextFrame();
     g.still.moving.nextFrame();
     return frame;
+}
+
+std::optional<QList<QRectF>> OfficePainter::comingAreas(QSizeF size, double ratio)
+{
+    // Only a frame that carries what stands from the last one can tell before it is painted.
+    if (!sameOffice || !m_carried.valid || office.viewedPartner() || office.arrangeDept())
+        return std::nullopt;
+    // A part of the frame that covers nothing: what moves reports where it stands and draws
+    // nothing. The tap targets stay as the last frame left them.
+    SceneState &g = sceneState();
+    const auto guestHits = g.guestHits;
+    // Its canvas is kept: a painter begun on an image costs more than all the rest.
+    if (!m_probe || m_probe->image.devicePixelRatio() != ratio) {
+        m_probe.reset();
+        m_probe = std::make_unique<Probe>();
+        m_probe->image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        m_probe->image.setDevicePixelRatio(ratio);
+        m_probe->canvas.begin(&m_probe->image);
+    }
+    c = &m_probe->canvas;
+    m_area = QRectF();
+    const FrameSetup frame = setupFrame(size);
+    headlights.clear();
+    motion = {};
+    m_mainFrame = true;
+    std::optional<QList<QRectF>> areas;
+    m_keysKept = carryKeys(frame);
+    if (m_keysKept) {
+        const CatPose pose = Cat::at(office, frame.t);
+        makeItems(pose, frame);
+        // The desks and the visitors tell where they move as they are drawn; the cars are
+        // placed as they are made, the pet after the pass.
+        m_labels.clear();
+        m_guestTags.clear();
+        for (const Item *item : std::as_const(m_pass))
+            if (!item->bounds && (item->tag.startsWith(u"station:") || item->tag.startsWith(u"guest:")))
+                item->draw();
+        if (overlays)
+            _guestTags(m_guestTags, frame.lod);
+        _motion(pose, frame.t);
+        if (motion.bounded) {
+            areas = motion.areas;
+            m_coming = Coming{frame.t, headlights};
+        }
+    }
+    c = nullptr;
+    m_area.reset();
+    m_mainFrame = false;
+    g.guestHits = guestHits;
+    return areas;
 }
 
 void OfficePainter::paintPartnerFloor(const PartnerOffice &viewed, qsizetype count,
@@ -230,12 +292,16 @@ bool OfficePainter::carryKeys(const FrameSetup &frame)
           << cam.viewport.height() << pixelRatio() << int(dark()) << int(night) << colors.accent.rgba() << frame.lod
           << int(office.artMode()) << int(sceneState().heldArt.has_value()) << Furn::available().size()
           << quintptr(&office) << int(focus.has_value()) << focus.value_or(QString());
+    // This painter's own last frame read the same: what it made of the office still holds,
+    // whatever other painters did to the shared keys in between.
+    const bool same = sameOffice && m_stamp == stamp.text();
+    m_stamp = stamp.text();
     FrameKeys &keys = sceneState().frameKeys;
-    if (sameOffice && keys.stamp == stamp.text())
-        return true;
-    keys = FrameKeys();
-    keys.stamp = stamp.text();
-    return false;
+    if (!sameOffice || keys.stamp != m_stamp) {
+        keys = FrameKeys();
+        keys.stamp = m_stamp;
+    }
+    return same;
 }
 
 QString OfficePainter::backgroundKey(const FrameSetup &frame) const
@@ -313,7 +379,7 @@ void OfficePainter::makeItems(const CatPose &pose, const FrameSetup &frame)
         m_carried.ground = m_ground;
         m_carried.valid = true;
     }
-    _carsMove(frame.lift);
+    _carsMove();
     const double t = frame.t;
     m_timed.append({cam.depth(pose.x, pose.z), QStringLiteral("cat"), [this, pose, t] { _cat(pose, t); }, _petBox(pose)});
     placeTimed(m_timed.size() - 1, m_carried.items.size());

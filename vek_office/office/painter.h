@@ -27,6 +27,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QPainterPath>
@@ -213,6 +214,17 @@ public:
     // the keys made from the office's records are then those that frame made, when the
     // camera, the palette, night and the pictures are the same too.
     bool sameOffice = false;
+    // The scene time of the frames this painter paints; none: the office's time as each
+    // frame starts. A view that asks where the moving things will stand (comingAreas) pins
+    // it, so that the frame it then paints is the one it asked about.
+    std::optional<double> at;
+    // Where the moving things of the next frame stand (screen rectangles, logical pixels),
+    // worked out before it is painted, as its paint will report them in motion.areas:
+    // what stands is carried from the last frame, the cars, the visitors and the pet are
+    // made for the time and asked where they draw; nothing is drawn. None when the next
+    // frame makes its items afresh or something moves where it cannot be placed. ratio is
+    // the pixel ratio of the frame to come (the visitors' pictures are decoded for it).
+    std::optional<QList<QRectF>> comingAreas(QSizeF size, double ratio);
     // Draws what the items' makers left lying flat on the floor (rugs, the arranging marks
     // and grid): the first thing of the item pass, in every part of a frame.
     void drawGround();
@@ -667,11 +679,9 @@ public:
     void _motion(const CatPose &pose, double t);
     // Where the pet in a pose draws (its meow's bubble is an overlay).
     QRectF _petBox(const CatPose &pose) const;
-    // The cars in view move over the floor they cover until the next step (m_carFloors,
-    // left by _cars), the surroundings drawn lift lower.
-    void _carsMove(double lift);
-    QList<QRectF> m_carFloors;
-    QList<QPointF> m_carLights; // at night: where the headlights light the road, now and after the step
+    // The cars in view move within their items' bounds, their headlights' glows within a
+    // box each (m_timed and headlights, left by _cars).
+    void _carsMove();
 
 private:
     // What a frame works with, settled at its start.
@@ -694,13 +704,30 @@ private:
     // The camera prepared, the time, the house, the level of detail and the lift; what the
     // last frame left emptied.
     FrameSetup startFrame(QSizeF size);
+    // What startFrame settles from the camera and the office alone (the time at `at`).
+    FrameSetup setupFrame(QSizeF size);
     void paintPartnerFloor(const PartnerOffice &viewed, qsizetype count,
                            const std::function<FramePart(qsizetype)> &part, double t);
     // The background picture's content key.
     QString backgroundKey(const FrameSetup &frame) const;
-    // Keeps the last frame's keys when sameOffice holds and the rest they read is the same;
-    // true when it kept them.
+    // Keeps the shared frame keys when sameOffice holds and the rest they read is the same
+    // (else starts them afresh); true when this painter's last frame read the same, so that
+    // what it made of the office still holds.
     bool carryKeys(const FrameSetup &frame);
+    QString m_stamp; // what the last frame's keys read besides the office's records
+    // The items comingAreas made for the next frame (m_pass), at its time, with the
+    // headlights of its cars: that frame draws them.
+    struct Coming {
+        double t = 0;
+        QList<Headlight> headlights;
+    };
+    std::optional<Coming> m_coming;
+    // The canvas comingAreas gives the frame's things (they draw nothing on it).
+    struct Probe {
+        QImage image;
+        QPainter canvas;
+    };
+    std::unique_ptr<Probe> m_probe;
     // The background (ground layer, partners beside us, the building) through its
     // picture, the partners' tap targets (first part), the wall pictures over a bare
     // building (bareWalls).
@@ -763,7 +790,7 @@ private:
     QList<Label> m_labels;          // queued by the desks as the part draws them
     QList<GuestTag> m_guestTags;    // queued by the visitors as the part draws them
     Items *m_timedOut = nullptr;    // while the frame makes its items: where the moving ones go
-    bool m_keysKept = false;        // this frame kept the last one's keys
+    bool m_keysKept = false;        // this frame reads what the last one read (carryKeys)
     QHash<QString, BubbleLook> m_bubbleLooks; // by staff id, while the items are carried
     bool m_itemsCarried = false;
     // The background's view and full keys for a content key, made once a frame (while

@@ -115,18 +115,11 @@ void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
             const int number = 3 * i + j;
             const double x = i == 0 ? p - 120 : i == 1 ? W + 120 - p : i == 2 ? W + 5.8 : W + 9.2;
             const double z = i == 0 ? D + 5.8 : i == 1 ? D + 9.2 : i == 2 ? p - 120 : D + 120 - p;
-            // The floor the car covers until the next step: its body with room for the
-            // longest step ahead of it; at night also the road its headlight lights.
-            const double ahead = kFastest * kLongestStep, sign = i % 2 == 0 ? 1 : -1;
-            const QPointF reach = i < 2 ? QPointF(sign * ahead, 0) : QPointF(0, sign * ahead);
-            const QSizeF floor = carFloor(i < 2);
-            const QRectF body(QPointF(x - floor.width() / 2, z - floor.height() / 2), floor);
-            m_carFloors.append(body.united(body.translated(reach)));
             // At night every car, in view or not, leaves its headlight, which lights the road
             // ahead of it (its lift is the one its item is drawn at, _lifted).
             if (night) {
+                const double sign = i % 2 == 0 ? 1 : -1;
                 const QPointF light = i < 2 ? QPointF(x + sign * headlightAhead, z) : QPointF(x, z + sign * headlightAhead);
-                m_carLights << light << light + reach;
                 headlights.append(Headlight(light, cam.lift));
             }
             const QColor colour = rgba(kCarColours[number % 6]);

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -85,8 +86,9 @@ void sampleOffice(ViewRig &rig)
     rig.office.changed();
 }
 
-// The view's scene at the present time, painted whole into a fresh image.
-QImage wholeFrame(ViewRig &rig)
+// The view's scene at the present time, painted whole into a fresh image; moving, when
+// given, gets where its moving things stand in the view.
+QImage wholeFrame(ViewRig &rig, QList<QRect> *moving = nullptr)
 {
     vek::OfficeView &view = *rig.view;
     QImage image(view.frame().size(), QImage::Format_ARGB32_Premultiplied);
@@ -97,6 +99,12 @@ QImage wholeFrame(ViewRig &rig)
     const vek::StoreOffice scene(rig.store());
     vek::OfficePainter painter(view.camera(), colors, view.focusDept(), scene, view.picked());
     painter.paint(canvas, QSizeF(view.size()));
+    if (moving) {
+        moving->clear();
+        for (const QRectF &r : std::as_const(painter.motion.areas))
+            if (const QRect in = r.toAlignedRect() & view.rect(); !in.isEmpty())
+                moving->append(in);
+    }
     return image;
 }
 
@@ -325,6 +333,67 @@ private slots:
             QVERIFY2(diff <= 2, qPrintable(QStringLiteral("frame %1: %2").arg(step).arg(diff)));
         }
         QCOMPARE_GE(rig.view->partialFrames() - partial, focused ? 5 : 3);
+    }
+
+    // A frame in parts repaints and shows again only where the moving things stood and
+    // where they stand now, no room around them (a part joins whole boxes), and the window
+    // then shows what a whole frame of that time shows: cars, walking visitors, desks at
+    // work, by day and at night, focused or pulses.
+    void windowShowsWhatMovedAndNoMore_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("night");
+        for (const bool focused : {true, false})
+            for (const bool night : {false, true})
+                QTest::addRow("%s, %s", focused ? "focused" : "pulses", night ? "night" : "day") << focused << night;
+    }
+    void windowShowsWhatMovedAndNoMore()
+    {
+        QFETCH(bool, focused);
+        QFETCH(bool, night);
+        ViewRig rig(QSize(1000, 700), lotMeta("city"));
+        sampleOffice(rig);
+        rig.store().setNight(night ? QStringLiteral("on") : QStringLiteral("off"));
+        rig.settle();
+        if (!focused)
+            rig.view->onLifecycle(Qt::ApplicationInactive);
+        qint64 t = 0;
+        for (int i = 0; i < 5 && rig.ticker().running(); ++i)
+            frame(rig, t += 16'000);
+        vek::OfficeView &view = *rig.view;
+        QList<QRect> was;
+        wholeFrame(rig, &was);
+        int partial = 0;
+        for (int step = 0; step < (focused ? 20 : 6); ++step) {
+            rig.office.clock.advance(focused ? 16 : rig.office.clock.nextIn());
+            QList<QRect> now;
+            const QImage whole = wholeFrame(rig, &now);
+            const int frames = view.frames();
+            rig.ticker().fire(focused ? t += 16'000 : 16'000);
+            if (view.nextParts()) {
+                ++partial;
+                QRegion parts;
+                for (const QRect &part : *view.nextParts()) {
+                    parts += part;
+                    QRect boxes;
+                    for (const QRect &box : was + now)
+                        if (box.intersects(part))
+                            boxes |= box;
+                    QVERIFY2(boxes.contains(part), qPrintable(QStringLiteral("frame %1: a part reaches %2 pixels beyond the boxes it meets")
+                                                                  .arg(step)
+                                                                  .arg(qint64(part.width()) * part.height()
+                                                                       - qint64((part & boxes).width()) * (part & boxes).height())));
+                }
+                QCOMPARE(view.nextRegion(), parts);
+            }
+            QVERIFY(vektest::waitFor([&] { return view.frames() > frames; }));
+            const QImage shown =
+                rig.window.screen()->grabWindow(rig.window.winId()).toImage().copy(view.geometry());
+            const int diff = vektest::maxChannelDiff(shown, whole);
+            QVERIFY2(diff <= 2, qPrintable(QStringLiteral("frame %1: %2").arg(step).arg(diff)));
+            was = now;
+        }
+        QCOMPARE_GE(partial, focused ? 15 : 4);
     }
 
     // A pulse repaints a working desk's place and no room around it: its figure, screen,

@@ -23,6 +23,11 @@ namespace vek {
 
 namespace {
 
+// What a part of a frame costs of its own, in pixels, by day and at night, when a pixel
+// costs more as it is lit (callgrind, the sample office: the focused frames by day take
+// 5 % fewer instructions with 60 000 than with 20 000, at night 7 % more).
+constexpr qint64 kDayPart = 60'000, kNightPart = 20'000;
+
 QRegion region(const QList<QRect> &rects)
 {
     QRegion all;
@@ -31,23 +36,26 @@ QRegion region(const QList<QRect> &rects)
     return all;
 }
 
-// The parts a pulse paints: two rectangles are joined when their joint rectangle adds
-// less than a part costs of its own (each part goes through the frame's items again).
-// Parts may overlap: each is painted whole.
-QList<QRect> joinParts(QList<QRect> parts)
+// The parts a frame paints and shows: two rectangles are joined when their joint rectangle
+// adds fewer pixels than partCost, what a part costs of its own (each part goes through
+// the frame's items again, and is copied to the screen on its own). Parts may overlap:
+// each is painted whole.
+QList<QRect> joinParts(QList<QRect> parts, qint64 partCost)
 {
-    constexpr qint64 kPartCost = 20'000; // pixels (measured on the sample office)
     const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
     parts.removeIf([](const QRect &r) { return r.isEmpty(); });
     for (bool joined = true; joined;) {
         joined = false;
-        for (qsizetype i = 0; i < parts.size() && !joined; ++i)
-            for (qsizetype j = i + 1; j < parts.size() && !joined; ++j) {
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            for (qsizetype j = i + 1; j < parts.size();) {
                 const QRect both = parts[i] | parts[j];
-                if (area(both) - area(parts[i]) - area(parts[j]) < kPartCost) {
+                if (area(both) - area(parts[i]) - area(parts[j]) < partCost) {
                     parts[i] = both;
                     parts.removeAt(j);
                     joined = true;
+                    j = i + 1; // the grown part may now join those it passed
+                } else {
+                    ++j;
                 }
             }
     }
@@ -299,7 +307,7 @@ void OfficeView::repaintScene()
     ++m_repaint;
     m_pulseParts = pulseParts();
     if (m_pulseParts)
-        update(region(*m_pulseParts));
+        update(m_pulseRegion);
     else
         update();
     syncOverlays();
@@ -378,7 +386,7 @@ void OfficeView::paintEvent(QPaintEvent *event)
         const bool sameNight = m_paintedNight == m_office.isNight();
         if (parts && sameNight && paintScene(parts)) {
             ++m_partials;
-            m_changed += region(*parts);
+            m_changed += m_pulseRegion;
         } else {
             if (parts)
                 update(); // something moved elsewhere: the whole frame, on the whole view
@@ -428,25 +436,35 @@ std::array<double, 8> OfficeView::camState() const
     return {c.yaw, c.pitch, c.zoom, c.focus.x(), c.focus.y(), c.lift, m_viewSize.width(), m_viewSize.height()};
 }
 
-std::optional<QList<QRect>> OfficeView::pulseParts() const
+bool OfficeView::keepsPainter(const VekColors &colors) const
+{
+    return m_painter && m_painter->colors == colors && m_painter->focus == m_focus && m_painter->picked == m_picked;
+}
+
+std::optional<QList<QRect>> OfficeView::pulseParts()
 {
     // Night comes and goes at a full hour without a change of the office: that frame is
     // painted whole.
-    if (!m_moved || m_touched || camState() != m_paintedCam || m_paintedNight != m_office.isNight())
+    if (!m_moved || m_touched || camState() != m_paintedCam || m_paintedNight != m_office.isNight()
+        || !keepsPainter(VekTheme::vek(this)))
         return std::nullopt;
-    // Room for what goes somewhere between two pulses; what moves within its place needs
-    // none.
-    const int pad = int(std::ceil(0.6 * m_rig.cam.zoom)) + 6;
-    QList<QRect> parts;
-    for (const QRect &r : *m_moved) {
-        const int room = m_places.contains(r) ? 0 : pad;
-        parts.append(r.adjusted(-room, -room, room, room) & rect());
-    }
-    parts = joinParts(parts);
+    // The frame changes where the moving things were and where they will be: the kept
+    // painter tells the latter at the time the frame is then painted at.
+    m_painter->at = m_office.now();
+    m_painter->sameOffice = true;
+    const std::optional<QList<QRectF>> coming = m_painter->comingAreas(m_viewSize, devicePixelRatioF());
+    if (!coming)
+        return std::nullopt;
+    QList<QRect> parts = *m_moved;
+    for (const QRectF &r : *coming)
+        if (const QRect in = r.toAlignedRect() & rect(); !in.isEmpty())
+            parts.append(in);
     // What moves only out of view (the pet walking outside it) is followed by whole frames:
     // an empty part would paint nothing, and nobody would see it come back.
     if (parts.isEmpty())
         return std::nullopt;
+    parts = joinParts(parts, m_paintedNight ? kNightPart : kDayPart);
+    m_pulseRegion = region(parts);
     return parts;
 }
 
@@ -461,8 +479,7 @@ bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
     // One painter paints all the parts: what a frame makes before it draws is made once.
     // Parts follow a frame of the same office: its painter paints them while it was made
     // for these colours, focus and pick.
-    if (!parts || !m_painter || !(m_painter->colors == colors) || m_painter->focus != m_focus
-        || m_painter->picked != m_picked)
+    if (!parts || !keepsPainter(colors))
         m_painter = std::make_unique<OfficePainter>(m_rig.cam, colors, m_focus, m_office, m_picked);
     OfficePainter &painter = *m_painter;
     painter.ground = colors.bg;
@@ -498,16 +515,12 @@ bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
     if (motion.changeIn)
         m_changeAt = Clock::get()->nowMs() + qint64(std::ceil(*motion.changeIn * 1000)) + 1;
     m_moved.reset();
-    m_places.clear();
     if (motion.bounded) {
         // What moves out of view changes nothing.
         QList<QRect> moved;
         for (const QRectF &r : std::as_const(motion.areas))
-            if (const QRect in = r.toAlignedRect() & rect(); !in.isEmpty()) {
+            if (const QRect in = r.toAlignedRect() & rect(); !in.isEmpty())
                 moved.append(in);
-                if (motion.places.contains(r))
-                    m_places.append(in);
-            }
         m_moved = moved;
     }
     if (!parts) {
@@ -516,7 +529,10 @@ bool OfficeView::paintScene(const std::optional<QList<QRect>> &parts)
         m_paintedNight = m_office.isNight();
         return true;
     }
-    return motion.moving && m_moved && (region(*m_moved) - region(*parts)).isEmpty();
+    // Each moving thing stands within one part (the parts join whole boxes).
+    return motion.moving && m_moved && std::all_of(m_moved->cbegin(), m_moved->cend(), [&parts](const QRect &r) {
+               return std::any_of(parts->cbegin(), parts->cend(), [&r](const QRect &part) { return part.contains(r); });
+           });
 }
 
 } // namespace vek

@@ -114,6 +114,9 @@ public:
     // The parts of the view the frame asked for repaints (none: all of it), until it is
     // painted.
     const std::optional<QList<QRect>> &nextParts() const { return m_pulseParts; }
+    // What of the view the next frame in parts repaints and asks to be shown again: its
+    // parts.
+    const QRegion &nextRegion() const { return m_pulseRegion; }
     const QImage &frame() const { return m_frame; }
     // Where the frames painted since the last call changed the frame (view coordinates).
     QRegion takeChanged() { return std::exchange(m_changed, QRegion()); }
@@ -162,9 +165,12 @@ private:
     void draw(qint64 elapsedUs);
     // Asks for the next frame: only around what moves (pulseParts) when it can, else whole.
     void repaintScene();
-    // Where a frame repaints: a few rectangles around the moving things of the last frame,
-    // when they are all known and nothing else changed since; none for the whole frame.
-    std::optional<QList<QRect>> pulseParts() const;
+    // Where a frame repaints and shows again (m_pulseRegion): a few rectangles over where
+    // the moving things stood in the last frame and where they will stand in this one, when
+    // they are all known and nothing else changed since; none for the whole frame.
+    std::optional<QList<QRect>> pulseParts();
+    // The kept painter paints frames in these colours, focus and pick.
+    bool keepsPainter(const VekColors &colors) const;
     // Paints the scene into the frame image, whole or only inside parts (the rest kept from
     // the last paint); false when something moved outside them or nothing moves any more
     // (a frame to sleep on is painted whole).
@@ -236,11 +242,11 @@ private:
     // The moving things' places in the last painted frame, when all known; whether the
     // scene was touched (markDirty) since the last whole frame, and the camera it had.
     std::optional<QList<QRect>> m_moved;
-    QList<QRect> m_places; // those of m_moved whose things move only within them
     bool m_touched = true;
     std::array<double, 8> m_paintedCam{};
     bool m_paintedNight = false;
     std::optional<QList<QRect>> m_pulseParts;
+    QRegion m_pulseRegion; // the parts as one region
     int m_partials = 0;
     QRegion m_changed;
 
