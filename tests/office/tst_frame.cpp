@@ -63,6 +63,17 @@ void busyOffice(SceneFake &office)
     office.visitorList.append(v);
 }
 
+// Our office one storey up, on a partner's floor larger than it.
+void standOnAFloor(SceneFake &office)
+{
+    PartnerOffice below;
+    below.id = QStringLiteral("below");
+    below.layout = QStringLiteral("floor");
+    below.size = QSizeF(44, 30);
+    office.floorOne = below;
+    office.house = QSizeF(44, 30);
+}
+
 } // namespace
 
 class FrameTest : public QObject {
@@ -205,14 +216,8 @@ private Q_SLOTS:
         SceneFake office;
         busyOffice(office);
         office.nightOn = night;
-        if (storey) {
-            PartnerOffice below;
-            below.id = QStringLiteral("below");
-            below.layout = QStringLiteral("floor");
-            below.size = QSizeF(44, 30);
-            office.floorOne = below;
-            office.house = QSizeF(44, 30);
-        }
+        if (storey)
+            standOnAFloor(office);
         const QSize size(640, 400);
         Cam cam = vektest::fittedCam(office, QSizeF(size));
         if (zoom > 0) {
@@ -399,14 +404,8 @@ private Q_SLOTS:
         SceneFake office;
         busyOffice(office);
         office.nightOn = night;
-        if (storey) {
-            PartnerOffice below;
-            below.id = QStringLiteral("below");
-            below.layout = QStringLiteral("floor");
-            below.size = QSizeF(44, 30);
-            office.floorOne = below;
-            office.house = QSizeF(44, 30);
-        }
+        if (storey)
+            standOnAFloor(office);
         const QSize size(640, 400);
         Cam cam = vektest::fittedCam(office, QSizeF(size));
         const auto sorted = [](QList<QRectF> areas) {

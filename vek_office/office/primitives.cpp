@@ -126,14 +126,6 @@ QImage *discTarget(const QPainter &painter, QPainter::CompositionMode mode)
 }
 
 #if defined(__SSE2__)
-// Two pixels' channels (16 bits each) times t / 255 as byteMul rounds them: with t = 255 they
-// stay as they are, with t = 0 they go.
-inline __m128i byteMul16(__m128i channels, __m128i t)
-{
-    const __m128i product = _mm_mullo_epi16(channels, t);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), _mm_set1_epi16(0x80)), 8);
-}
-
 // Two pixels of the colour scaled by their falloffs (f: each pixel's in its four lanes),
 // rounded as scaled() rounds.
 inline __m128i scaled16(__m128i colour, __m128i f)

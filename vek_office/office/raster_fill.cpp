@@ -348,13 +348,8 @@ void layPicture(QImage &image, QPoint at, const QImage &picture, quint32 alpha, 
         const int n = on.width();
         int x = 0;
 #if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+        const __m128i zero = _mm_setzero_si128();
         const __m128i a = _mm_set1_epi16(short(alpha)), full = _mm_set1_epi16(255);
-        // Channels (16 bits each) times t / 255, rounded as byteMul rounds them.
-        const auto mul = [half](__m128i channels, __m128i t) {
-            const __m128i product = _mm_mullo_epi16(channels, t);
-            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
-        };
         const auto alphas = [](__m128i channels) {
             return _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
         };
@@ -362,7 +357,8 @@ void layPicture(QImage &image, QPoint at, const QImage &picture, quint32 alpha, 
             const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(pixels, zero)) == 0xFFFF)
                 continue;
-            const __m128i lo = mul(_mm_unpacklo_epi8(pixels, zero), a), hi = mul(_mm_unpackhi_epi8(pixels, zero), a);
+            const __m128i lo = byteMul16(_mm_unpacklo_epi8(pixels, zero), a);
+            const __m128i hi = byteMul16(_mm_unpackhi_epi8(pixels, zero), a);
             const __m128i source = _mm_packus_epi16(lo, hi);
             auto *to = reinterpret_cast<__m128i *>(line + x);
             const __m128i destination = _mm_loadu_si128(to);
@@ -375,8 +371,8 @@ void layPicture(QImage &image, QPoint at, const QImage &picture, quint32 alpha, 
                                                       screen16(hi, _mm_unpackhi_epi8(destination, zero))));
                 continue;
             }
-            const __m128i keptLo = mul(_mm_unpacklo_epi8(destination, zero), _mm_sub_epi16(full, alphas(lo)));
-            const __m128i keptHi = mul(_mm_unpackhi_epi8(destination, zero), _mm_sub_epi16(full, alphas(hi)));
+            const __m128i keptLo = byteMul16(_mm_unpacklo_epi8(destination, zero), _mm_sub_epi16(full, alphas(lo)));
+            const __m128i keptHi = byteMul16(_mm_unpackhi_epi8(destination, zero), _mm_sub_epi16(full, alphas(hi)));
             _mm_storeu_si128(to, _mm_add_epi8(source, _mm_packus_epi16(keptLo, keptHi)));
         }
 #endif

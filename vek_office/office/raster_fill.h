@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QPointF>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 class QPainter;
 
 namespace vek {
@@ -45,5 +49,15 @@ enum class Laying { over, plus, screen };
 // one to one, as the raster engine blits the picture faded by byteMul in that way. Parts
 // outside the image are cut off.
 void layPicture(QImage &image, QPoint at, const QImage &picture, quint32 alpha, Laying how);
+
+#if defined(__SSE2__)
+// Pixels' channels held in 16-bit lanes times t / 255, rounded as byteMul rounds them: with
+// t = 255 they stay as they are, with t = 0 they go.
+inline __m128i byteMul16(__m128i channels, __m128i t)
+{
+    const __m128i product = _mm_mullo_epi16(channels, t);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), _mm_set1_epi16(0x80)), 8);
+}
+#endif
 
 } // namespace vek
