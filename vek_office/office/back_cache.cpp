@@ -204,14 +204,21 @@ void OfficePainter::_cached(QSizeF size, const QString &contentKey, const std::f
 
     // Shown one to one: device pixels map to device pixels.
     auto show = [&] {
-        c->save();
-        c->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        // Only the hint and the mode change, and are put back (a whole save and restore of
+        // the painter costs more than they do).
+        const bool smooth = c->testRenderHint(QPainter::SmoothPixmapTransform);
+        const QPainter::CompositionMode mode = c->compositionMode();
+        if (smooth)
+            c->setRenderHint(QPainter::SmoothPixmapTransform, false);
         // An opaque picture hides what lies under it: copying its pixels is the same, and
         // much cheaper than blending them.
         if (back.opaque)
             c->setCompositionMode(QPainter::CompositionMode_Source);
         c->drawImage(whole, back.image);
-        c->restore();
+        if (back.opaque)
+            c->setCompositionMode(mode);
+        if (smooth)
+            c->setRenderHint(QPainter::SmoothPixmapTransform, true);
     };
 
     if (back.key == fullKey && !back.image.isNull()) {

@@ -189,10 +189,17 @@ GuestSpots guestSpots(const SceneOffice &office, const Staff &staff, QPointF sea
 
 QList<int> guestLooks(const QList<Visitor> &visitors)
 {
+    // Told from the name by a few expressions; the scene asks every frame, so kept by name.
+    thread_local QHash<QString, bool> femaleNames;
+    if (femaleNames.size() > 256)
+        femaleNames.clear();
     QList<int> keys;
     bool taken[8] = {};
     for (const Visitor &v : visitors) {
-        const int g = v.female() ? 1 : 0;
+        auto female = femaleNames.constFind(v.name);
+        if (female == femaleNames.cend())
+            female = femaleNames.insert(v.name, v.female());
+        const int g = *female ? 1 : 0;
         int variant = lookHash(v.name) % 4;
         for (int step = 0; step < 4 && taken[2 * variant + g]; ++step)
             variant = (variant + 1) % 4;

@@ -62,10 +62,14 @@ QRect devicePixels(const QRectF &rect, double ratio)
 // cuts its pixels where it cuts the frame's.
 void blit(QPainter &canvas, QPointF at, const QImage &image)
 {
-    canvas.save();
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Only the hint changes: a whole save and restore of the painter costs more than many
+    // of the small pictures laid here.
+    const bool smooth = canvas.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (smooth)
+        canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
     canvas.drawImage(at, image);
-    canvas.restore();
+    if (smooth)
+        canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
 // Whether pictures are blended unscaled: at these ratios only.

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
+#include <array>
 
 namespace vek {
 
@@ -257,19 +259,25 @@ QList<Visitor> VekStore::visitorsOf(const QString &agentId) const
 {
     const qint64 nowMs = Clock::get()->nowMs();
     // Channels in a fixed order (a hash's own order changes from run to run), so visitors
-    // of the same millisecond keep their places.
-    QStringList channels = visitors.keys();
-    std::sort(channels.begin(), channels.end(), [](const QString &a, const QString &b) {
-        static const QStringList known{QStringLiteral("wa"), QStringLiteral("tg"), QStringLiteral("partner")};
-        const qsizetype ra = known.contains(a) ? known.indexOf(a) : known.size();
-        const qsizetype rb = known.contains(b) ? known.indexOf(b) : known.size();
-        return ra != rb ? ra < rb : a < b;
-    });
+    // of the same millisecond keep their places: the known ones first, then the rest by name.
+    // The office asks for every desk every frame, so this walks the visitors in place.
+    static const std::array<QString, 3> known{QStringLiteral("wa"), QStringLiteral("tg"), QStringLiteral("partner")};
     QList<Visitor> out;
-    for (const QString &channel : std::as_const(channels))
-        for (const Visitor &v : visitors.value(channel))
+    const auto take = [&](const QList<Visitor> &list) {
+        for (const Visitor &v : list)
             if (v.agent == agentId && !v.gone(nowMs))
                 out.append(v);
+    };
+    for (const QString &channel : known)
+        if (const auto found = visitors.constFind(channel); found != visitors.cend())
+            take(*found);
+    QStringList others;
+    for (auto it = visitors.cbegin(); it != visitors.cend(); ++it)
+        if (std::find(known.begin(), known.end(), it.key()) == known.end())
+            others.append(it.key());
+    std::sort(others.begin(), others.end());
+    for (const QString &channel : std::as_const(others))
+        take(*visitors.constFind(channel));
     std::stable_sort(out.begin(), out.end(), [](const Visitor &a, const Visitor &b) { return a.at < b.at; });
     return out;
 }
