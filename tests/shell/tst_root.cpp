@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace vek;
@@ -71,6 +72,31 @@ private Q_SLOTS:
             QVERIFY(text && text->isVisibleTo(f.root));
             QCOMPARE(text->text(), QStringLiteral("Открываю офис…"));
         }
+    }
+
+    // The page that waits is made once it can be seen: a start that has the office before
+    // the window shows never makes it, one that shows the window first shows it whole.
+    void waitingPageIsMadeWhenSeen()
+    {
+        shellkit::StoreFixture f;
+        Root early(*f.store);
+        early.resize(1280, 800);
+        QVERIFY(!early.findChild<QLabel *>(QStringLiteral("loadingText")));
+        f.store->_applyMeta(shellkit::officeMeta(QStringLiteral("tavo"), true, false));
+        f.setConn(Conn::online);
+        early.show();
+        QCOMPARE(int(early.screen()), int(Root::Screen::tabs));
+        QVERIFY(!early.findChild<QLabel *>(QStringLiteral("loadingText")));
+
+        shellkit::StoreFixture g;
+        g.setConn(Conn::connecting);
+        Root waiting(*g.store);
+        waiting.resize(1280, 800);
+        QCOMPARE(int(waiting.screen()), int(Root::Screen::loading));
+        waiting.show();
+        auto *text = waiting.findChild<QLabel *>(QStringLiteral("loadingText"));
+        QVERIFY(text && text->isVisible());
+        QVERIFY(waiting.findChild<QStackedWidget *>()->geometry().contains(text->mapTo(&waiting, QPoint())));
     }
 
     // The office's pages are made in their places: a tree built alone and given its parent
