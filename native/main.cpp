@@ -142,8 +142,9 @@ std::optional<int> answerHelpOrVersion(int argc, char *argv[])
     return 0;
 }
 
-// What the first frame shown held, for the start-up test: the office where the window as
-// laid out now has it (its picture alike but for what moves), and the docked chat drawn.
+// What the first frame shown held, for the start-up test: the office and the docked chat
+// where the window as laid out now has them (the office's picture alike but for what
+// moves), and the chat drawn.
 void judgeFirstFrame(QWidget &window, const QImage &shown)
 {
     const QImage laidOut = window.grab().toImage();
@@ -153,8 +154,13 @@ void judgeFirstFrame(QWidget &window, const QImage &shown)
                     vekmora::FirstFrameQuit::differingShare(shown.copy(area), laidOut.copy(area)));
     }
     const auto *chat = window.findChild<QWidget *>(QStringLiteral("sideChat"));
-    if (chat && chat->isVisible() && manyColours(shown.copy(QRect(chat->mapTo(&window, QPoint(0, 0)), chat->size()))))
+    if (!chat || !chat->isVisible())
+        return;
+    const QRect area(chat->mapTo(&window, QPoint(0, 0)), chat->size());
+    if (manyColours(shown.copy(area)))
         std::printf("vekmora: docked chat drawn in the first frame\n");
+    std::printf("vekmora: docked chat in the first frame %.1f %% unlike the window laid out\n",
+                vekmora::FirstFrameQuit::differingShare(shown.copy(area), laidOut.copy(area)));
 }
 
 } // namespace
@@ -214,6 +220,10 @@ int main(int argc, char *argv[])
     // everything.
     QTimer::singleShot(0, &window, [&window, arguments = app.arguments()] {
         window.show();
+        // Showing asks for layouts (a widget shown with its page asks its parent again);
+        // they run now, before the window system's first expose is painted, or that
+        // frame would show the pages as they were before.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         // A frame is complete once it shows a page of the app, not the one that waits.
         vekmora::FirstFrameQuit::watch(
             window, arguments,

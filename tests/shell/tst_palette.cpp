@@ -220,6 +220,21 @@ private Q_SLOTS:
         theme->apply(false);
     }
 
+    // The rules for scoped subtrees come with the first scope: without one, every widget
+    // polished would look for a scope on each of its parents.
+    void scopedRulesComeWithTheFirstScope()
+    {
+        VekTheme::get()->apply(false);
+        QVERIFY(!qApp->styleSheet().contains(QLatin1String("vekDark")));
+        QWidget root;
+        auto *label = new QLabel(QStringLiteral("текст"), &root);
+        VekTheme::scope(&root, true);
+        QVERIFY(qApp->styleSheet().contains(QLatin1String("vekDark")));
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QCOMPARE(label->palette().color(QPalette::WindowText), VekColors::night().ink);
+    }
+
     void scopedWidgetsReadTheirOwnPalette()
     {
         VekTheme::get()->apply(false);

@@ -10,10 +10,13 @@
 #include "vek_office/screens/office/office_tab.h"
 #include "vek_office/screens/root.h"
 #include "vek_office/screens/root_nav.h"
+#include "vek_office/shell/main.h"
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace vek;
 
@@ -71,6 +74,57 @@ private Q_SLOTS:
             QVERIFY(text && text->isVisibleTo(f.root));
             QCOMPARE(text->text(), QStringLiteral("Открываю офис…"));
         }
+    }
+
+    // The page that waits is made once it can be seen: a start that has the office before
+    // the window shows never makes it, one that shows the window first shows it whole.
+    void waitingPageIsMadeWhenSeen()
+    {
+        shellkit::StoreFixture f;
+        Root early(*f.store);
+        early.resize(1280, 800);
+        QVERIFY(!early.findChild<QLabel *>(QStringLiteral("loadingText")));
+        f.store->_applyMeta(shellkit::officeMeta(QStringLiteral("tavo"), true, false));
+        f.setConn(Conn::online);
+        early.show();
+        QCOMPARE(int(early.screen()), int(Root::Screen::tabs));
+        QVERIFY(!early.findChild<QLabel *>(QStringLiteral("loadingText")));
+
+        shellkit::StoreFixture g;
+        g.setConn(Conn::connecting);
+        Root waiting(*g.store);
+        waiting.resize(1280, 800);
+        QCOMPARE(int(waiting.screen()), int(Root::Screen::loading));
+        waiting.show();
+        auto *text = waiting.findChild<QLabel *>(QStringLiteral("loadingText"));
+        QVERIFY(text && text->isVisible());
+        QVERIFY(waiting.findChild<QStackedWidget *>()->geometry().contains(text->mapTo(&waiting, QPoint())));
+    }
+
+    // A window laid out before it shows builds the docked chat for its own width then,
+    // not while it shows (when its first frame would come before the chat's layout).
+    void dockedChatIsMadeBeforeShowing()
+    {
+        shellkit::StoreFixture f;
+        deskChat().set(QString());
+        // The app's root screen sits some levels down in the window.
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *app = new QWidget;
+        column->addWidget(app);
+        auto *inner = new QVBoxLayout(app);
+        inner->setContentsMargins(0, 0, 0, 0);
+        auto *root = new Root(*f.store);
+        inner->addWidget(new Navigator(root));
+        window.resize(1280, 800);
+        layOutHidden(window);
+        f.store->_applyMeta(shellkit::officeMeta(QStringLiteral("tavo"), true, false));
+        f.setConn(Conn::online);
+        QCOMPARE(int(root->screen()), int(Root::Screen::tabs));
+        QVERIFY(!window.isVisible());
+        QVERIFY(root->sidePanel()->chat());
+        QCOMPARE(root->sideChatWidth(), 440);
     }
 
     // The office's pages are made in their places: a tree built alone and given its parent

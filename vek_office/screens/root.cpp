@@ -83,8 +83,9 @@ Root::Root(VekStore &store, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_screens);
-    m_loading = buildLoading();
-    m_screens->addWidget(m_loading);
+    // The bundled fonts before any text is measured (adding one later empties Qt's
+    // font cache).
+    loadFonts();
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &Root::onAppState);
     // Links that arrived before the root screen (the one the program was started with)
@@ -212,10 +213,17 @@ void Root::showScreen(Screen screen)
         page = m_tabsPage;
         break;
     case Screen::loading:
+        // The page that waits is made once it can be seen: a start that has the office
+        // before the window shows never lays it out.
+        if (!m_loading && isVisible()) {
+            m_loading = buildLoading();
+            m_screens->addWidget(m_loading);
+        }
         page = m_loading;
         break;
     }
-    m_screens->setCurrentWidget(page);
+    if (page)
+        m_screens->setCurrentWidget(page);
 }
 
 void Root::refresh()
@@ -321,6 +329,16 @@ void Root::resizeEvent(QResizeEvent *event)
     // Only a width that crosses a breakpoint changes anything.
     if (m_screen == Screen::tabs && layoutFor(width()) != m_layout)
         refreshTabs();
+}
+
+void Root::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_screen == Screen::loading && !m_loading) {
+        showScreen(Screen::loading);
+        // Laid out now, before the frame that shows it.
+        m_screens->layout()->activate();
+    }
 }
 
 void Root::paintEvent(QPaintEvent *)

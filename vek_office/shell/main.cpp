@@ -60,6 +60,17 @@ LaunchOptions parseLaunchOptions(const QStringList &arguments)
     return options;
 }
 
+void layOutHidden(QWidget &widget)
+{
+    if (QLayout *layout = widget.layout())
+        layout->activate();
+    for (QObject *child : widget.children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && !w->isWindow() && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            layOutHidden(*w);
+    }
+}
+
 namespace {
 
 // Reinstalls an installed engine older or newer than this build's, and reconnects after.
@@ -83,8 +94,7 @@ QCoro::Task<> runApp(QPointer<QMainWindow> window, VekStore &store, LaunchOption
     // The application view, then the menu-bar client.
     window->setCentralWidget(new VekApp(store));
     // Lay the app out for the window's size now, so its first frame is not a narrow one.
-    if (QLayout *layout = window->layout())
-        layout->activate();
+    layOutHidden(*window);
     VekMenuBar::init(store);
 
     // The engine update check, not awaited.

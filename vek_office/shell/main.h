@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QMainWindow;
+class QWidget;
 
 namespace vek {
 
@@ -17,6 +18,12 @@ struct LaunchOptions {
 
 // Reads the program's arguments (without the program name): --sample, and a vekmora: link.
 LaunchOptions parseLaunchOptions(const QStringList &arguments);
+
+// Lays out a tree not shown yet for its size, every widget that will show with it: a
+// hidden widget hears of its size only when it shows, so the layouts inside it would run
+// at show, after what was built for the size it had before (the root screen builds the
+// docked chat for its width).
+void layOutHidden(QWidget &widget);
 
 // The app's entry point: the program makes the application object and the main window and
 // hands the window over; the app fills it and starts in its fixed order. The store it

@@ -213,11 +213,17 @@ QString scopeRoot(const VekColors &c)
 
 // The application's sheet: the theme's palette for everything, and each palette again for
 // the subtrees scoped to it. Scopes live in this one sheet rather than in sheets of their
-// own, because a widget's own style sheet cuts the palette its children inherit.
+// own, because a widget's own style sheet cuts the palette its children inherit. The
+// scoped rules come once a subtree is scoped (the app itself scopes none): a rule below a
+// scope is matched by looking for the scope's property on every parent of every widget
+// polished, which cost the start more than all the other rules together.
 QString appStyleSheet(bool dark)
 {
-    return styleSheet(VekColors::of(dark)) + scopeRoot(VekColors::light()) + scopeRoot(VekColors::night()) +
-           styleSheet(VekColors::light(), scopeSelector(false)) + styleSheet(VekColors::night(), scopeSelector(true));
+    QString sheet = styleSheet(VekColors::of(dark));
+    if (!scopes().isEmpty())
+        sheet += scopeRoot(VekColors::light()) + scopeRoot(VekColors::night())
+            + styleSheet(VekColors::light(), scopeSelector(false)) + styleSheet(VekColors::night(), scopeSelector(true));
+    return sheet;
 }
 
 // Runs a widget's restyles before its first show and on every palette change, in the order
@@ -312,7 +318,7 @@ void VekTheme::scope(QWidget *root, bool dark)
     if (!scopes().contains(root))
         QObject::connect(root, &QObject::destroyed, get(), [root] { scopes().remove(root); });
     scopes().insert(root, dark);
-    if (qApp->styleSheet().isEmpty())
+    if (!qApp->styleSheet().contains(scopeSelector(dark)))
         qApp->setStyleSheet(appStyleSheet(get()->m_shownDark));
     QList<QWidget *> subtree = root->findChildren<QWidget *>();
     subtree.prepend(root);
