@@ -25,6 +25,7 @@
 #include "vek_office/widgets/theme.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -205,6 +206,40 @@ private Q_SLOTS:
         QTRY_VERIFY(url->isVisible() && url->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
         QVERIFY(url->text().endsWith(u'x'));
+    }
+
+    // Alt+Left, the desktop's Back key, leaves a page as its back button does, from a field
+    // inside it too. A dialog open over the page holds the key (its typed text stays) until
+    // it is closed.
+    void backKeyLeavesThePage()
+    {
+        KeyWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.nav));
+        auto *page = new PeoplePage(*w.store);
+        w.nav.push(page);
+        QCOMPARE(w.nav.depth(), 1);
+
+        PeoplePage::edit(page, *w.store, std::nullopt);
+        ModalLayer *dialog = nullptr;
+        QTRY_VERIFY((dialog = ModalLayer::topmost(&w.nav)));
+        QLineEdit *name = nullptr;
+        QTRY_VERIFY((name = named<QLineEdit>(dialog, QStringLiteral("Имя"))));
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        name->insert(QStringLiteral("Марат"));
+        QTest::keyClick(name, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(w.nav.depth(), 1);
+        QVERIFY(dialog->isOpen());
+        QCOMPARE(name->text(), QStringLiteral("Марат"));
+
+        QTest::keyClick(name, Qt::Key_Escape);
+        QTRY_VERIFY(!ModalLayer::topmost(&w.nav));
+        QWidget *back = named<QWidget>(page, QStringLiteral("back"));
+        QVERIFY(back);
+        back->setFocus();
+        QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(w.nav.depth(), 0);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "vek_office/widgets/modal_layer.h"
 
 #include <QLayout>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -142,6 +143,14 @@ QPushButton *backButton(QWidget *page)
     QObject::connect(back, &QPushButton::clicked, page, [page] {
         if (Navigator *nav = Navigator::of(page))
             nav->pop();
+    });
+    // The desktop's Back key (Alt+Left) does the same while the focus is on the page; a
+    // dialog or sheet open over it holds the focus, so it is closed first.
+    auto *key = new QShortcut(QKeySequence::Back, page);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, back, [back] {
+        if (back->isVisible() && back->isEnabled())
+            back->click();
     });
     return back;
 }

@@ -101,7 +101,8 @@ private:
 // there is none.
 Navigator *navigatorFor(const QWidget *context);
 
-// A page bar's back button ("Назад"): pops the page from its navigator.
+// A page bar's back button ("Назад"): pops the page from its navigator, also on the
+// Back key (Alt+Left) pressed inside the page.
 QPushButton *backButton(QWidget *page);
 
 } // namespace vek
