@@ -6,6 +6,7 @@
 #include "test_registry.h"
 #include "waits.h"
 
+#include "vek_office/core/records/video_item.h"
 #include "vek_office/screens/human/open_human.h"
 #include "vek_office/screens/human/people_page.h"
 #include "vek_office/screens/money/ledger.h"
@@ -21,10 +22,12 @@
 #include "vek_office/screens/setup/connect_page.h"
 #include "vek_office/screens/setup/connect_start.h"
 #include "vek_office/screens/setup/server_form.h"
+#include "vek_office/screens/studio/open_studio.h"
 #include "vek_office/widgets/modal_layer.h"
 #include "vek_office/widgets/theme.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -205,6 +208,54 @@ private Q_SLOTS:
         QTRY_VERIFY(url->isVisible() && url->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
         QVERIFY(url->text().endsWith(u'x'));
+    }
+
+    // Alt+Left, the desktop's Back key, leaves a page as its back arrow does, from a field
+    // inside it too. A dialog open over the page holds the key (its typed text stays) until
+    // it is closed.
+    void backKeyLeavesThePage_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::newRow("page with a title bar") << false;
+        QTest::newRow("screening room") << true;
+    }
+    void backKeyLeavesThePage()
+    {
+        QFETCH(bool, video);
+        KeyWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.nav));
+        if (video) {
+            VideoItem clip;
+            clip.file = QStringLiteral("clip.mp4");
+            clip.name = QStringLiteral("Ролик");
+            openVideo(w.nav.top(), *w.store, clip);
+        } else {
+            w.nav.push(new PeoplePage(*w.store));
+        }
+        QCOMPARE(w.nav.depth(), 1);
+        QWidget *page = w.nav.top();
+
+        PeoplePage::edit(page, *w.store, std::nullopt);
+        ModalLayer *dialog = nullptr;
+        QTRY_VERIFY((dialog = ModalLayer::topmost(&w.nav)));
+        QLineEdit *name = nullptr;
+        QTRY_VERIFY((name = named<QLineEdit>(dialog, QStringLiteral("Имя"))));
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        name->insert(QStringLiteral("Марат"));
+        QTest::keyClick(name, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(w.nav.depth(), 1);
+        QVERIFY(dialog->isOpen());
+        QCOMPARE(name->text(), QStringLiteral("Марат"));
+
+        QTest::keyClick(name, Qt::Key_Escape);
+        QTRY_VERIFY(!ModalLayer::topmost(&w.nav));
+        QWidget *back = named<QWidget>(page, QStringLiteral("back"));
+        QVERIFY(back);
+        back->setFocus();
+        QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(w.nav.depth(), 0);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "vek_office/widgets/modal_layer.h"
 
 #include <QLayout>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -136,6 +137,18 @@ Navigator *navigatorFor(const QWidget *context)
     return Navigator::app();
 }
 
+void backOnKey(QWidget *page, QAbstractButton *back)
+{
+    // Active while the focus is on the page: a dialog or sheet open over it holds the focus,
+    // so it is closed first.
+    auto *key = new QShortcut(QKeySequence::Back, page);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, back, [back] {
+        if (back->isVisible() && back->isEnabled())
+            back->click();
+    });
+}
+
 QPushButton *backButton(QWidget *page)
 {
     QPushButton *back = barButton(icons::chevronLeft, QStringLiteral("Назад"), QStringLiteral("back"));
@@ -143,6 +156,7 @@ QPushButton *backButton(QWidget *page)
         if (Navigator *nav = Navigator::of(page))
             nav->pop();
     });
+    backOnKey(page, back);
     return back;
 }
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QPushButton;
 
 namespace vek {
@@ -101,7 +102,10 @@ private:
 // there is none.
 Navigator *navigatorFor(const QWidget *context);
 
-// A page bar's back button ("Назад"): pops the page from its navigator.
+// A page bar's back button ("Назад"): pops the page from its navigator, also on the
+// Back key (see backOnKey).
 QPushButton *backButton(QWidget *page);
+// The desktop's Back key (Alt+Left) pressed inside page clicks its back button.
+void backOnKey(QWidget *page, QAbstractButton *back);
 
 } // namespace vek

@@ -255,6 +255,7 @@ HookSetPage::HookSetPage(VekStore &store, QString key, QWidget *parent)
         if (Navigator *nav = Navigator::of(this))
             nav->pop();
     });
+    backOnKey(this, back);
     bar->addWidget(back);
     m_title = line(QString(), nunito(17, 800), HookTone::ink);
     bar->addWidget(m_title, 1);

@@ -99,6 +99,7 @@ QHBoxLayout *VideoPage::buildBar()
         if (Navigator *nav = Navigator::of(this))
             nav->pop();
     });
+    backOnKey(this, back);
     bar->addWidget(back);
     m_title = new QLabel;
     m_title->setTextFormat(Qt::PlainText);
