@@ -379,6 +379,63 @@ private Q_SLOTS:
         }
     }
 
+    // The lit layer lights a pixel as its gains and lamp say, to the bit, whichever way the
+    // processor takes (eight pixels at a time, the last few of a row, the room without a
+    // lamp): each colour channel times its gain (8.8 fixed, held to 255), then the lamps
+    // screened over it.
+    void litLayerLightsEachPixelByItsGains_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("1x") << 1.0;
+        QTest::newRow("2x") << 2.0;
+    }
+    void litLayerLightsEachPixelByItsGains()
+    {
+        QFETCH(double, ratio);
+        SceneFake office;
+        texturedOffice(office);
+        office.nightOn = true;
+        const QSize size(480, 320);
+        OfficePainter::overlays = false;
+        Cam cam = vektest::fittedCam(office, QSizeF(size));
+        const QImage base = vektest::paintFrame(office, cam, size, false, ratio, std::nullopt, VekColors::of(false).bg);
+        const auto lit = [&] {
+            QImage frame = base.copy();
+            QPainter canvas(&frame);
+            canvas.setRenderHint(QPainter::Antialiasing, true);
+            Cam view = cam;
+            OfficePainter painter(view, VekColors::of(false), std::nullopt, office);
+            painter.c = &canvas;
+            painter.night = true;
+            painter._nightLights(41, 29);
+            return frame;
+        };
+        lit();
+        const QImage warm = lit(); // from the layer made by the frame before
+        const NightLightCache &layer = sceneState().nightLights;
+        QVERIFY(!layer.rows.isEmpty());
+        QImage expected = base.copy();
+        bool lamps = false, roomOnly = false;
+        for (const NightLightCache::Row &row : layer.rows) {
+            auto *px = reinterpret_cast<quint32 *>(expected.scanLine(row.y));
+            for (int x = row.x0; x < row.x1; ++x) {
+                const qsizetype at = row.at + (x - row.x0);
+                const quint32 lamp = layer.lamps[size_t(at)];
+                (lamp ? lamps : roomOnly) = true;
+                quint32 out = 0;
+                for (int ch = 0; ch < 4; ++ch) {
+                    const quint32 d = (px[x] >> (8 * ch)) & 0xFF, s = (lamp >> (8 * ch)) & 0xFF;
+                    const quint32 v = std::min<quint32>(255, (d * layer.gains[size_t(4 * at + ch)]) >> 8);
+                    const quint32 vs = v * s + 128;
+                    out |= (v + s - ((vs + (vs >> 8)) >> 8)) << (8 * ch);
+                }
+                px[x] = out;
+            }
+        }
+        QVERIFY(lamps && roomOnly);
+        QCOMPARE(warm, expected);
+    }
+
     // A turn of the view draws the still items live and drops their pictures. While only
     // zoom and focus move (zooming, panning) a picture made near the frame's zoom is shown
     // scaled and shifted, one made too far from it is made again. Once the view stays they

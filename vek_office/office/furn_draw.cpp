@@ -5,6 +5,7 @@
 // toward +z, y up. Turned, local x runs along world z and local z along world x (the
 // front faces +x).
 
+#include "vek_office/office/cache_key.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/painter.h"
 
@@ -166,9 +167,7 @@ void OfficePainter::_furn(const Furn::FurnItem &item, double x, double z, bool t
 void OfficePainter::_rug(const QString &id, double x, double z, double w, double d, const QColor &deptColour)
 {
     // Rugs lie flat under everything of the pass: each is a still picture of its own.
-    const QString key = QStringLiteral("rug:") + id + QLatin1Char('|') + QString::number(x, 'g', 17) + QLatin1Char(',')
-                        + QString::number(z, 'g', 17) + QLatin1Char(',') + QString::number(w, 'g', 17) + QLatin1Char(',')
-                        + QString::number(d, 'g', 17) + QLatin1Char('|') + QString::number(deptColour.rgba());
+    const QString key = (CacheKey(u"rug:") << id << x << z << w << d << deptColour.rgba()).text();
     _still(key, _screenBox(x, z, w, d, 0.045, 0.045), [&] { _rugShapes(id, x, z, w, d, deptColour); });
 }
 

@@ -30,6 +30,9 @@ namespace {
 // A gain of 1 in 8.8 fixed point, and the largest one kept (so that 255 × gain fits 15 bits).
 constexpr quint16 kUnit = 256;
 constexpr quint32 kGainCap = 127 * 256;
+// Pixels of gains and lamps after the layer's last span: a row's last pixels are lit eight
+// at a time too.
+constexpr size_t kPad = 8;
 
 inline quint32 div255(quint32 x)
 {
@@ -68,20 +71,43 @@ __attribute__((target("avx2"))) inline __m256i bytesWide(const quint32 *p)
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
 }
 
-// litRow eight pixels at a time where the processor has AVX2; how many pixels it lit.
-__attribute__((target("avx2"))) int litRowWide(quint32 *px, const quint16 *gain, const quint32 *lamp, int n)
+// Eight pixels of litRow in 256-bit lanes, from and to pixels whose bytes it loads and
+// stores. Where no lamp shines over them (most of the room) screening leaves every channel
+// as it is: only the gains are applied.
+__attribute__((target("avx2"))) inline __m256i litEight(__m256i pixels, const quint16 *gain, const quint32 *lamp)
+{
+    const __m256i d0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(pixels));
+    const __m256i d1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(pixels, 1));
+    const __m256i g0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(gain));
+    const __m256i g1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(gain + 16));
+    const __m256i lamps = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lamp));
+    __m256i packed;
+    if (_mm256_testz_si256(lamps, lamps)) {
+        const __m256i max = _mm256_set1_epi16(255);
+        packed = _mm256_packus_epi16(_mm256_min_epi16(_mm256_mulhi_epu16(_mm256_slli_epi16(d0, 8), g0), max),
+                                     _mm256_min_epi16(_mm256_mulhi_epu16(_mm256_slli_epi16(d1, 8), g1), max));
+    } else {
+        const __m256i s0 = bytesWide(lamp), s1 = bytesWide(lamp + 4);
+        packed = _mm256_packus_epi16(litWide(d0, s0, g0), litWide(d1, s1, g1));
+    }
+    // Packed per 128-bit half (pixels 0, 1, 4, 5 | 2, 3, 6, 7), then put back in order.
+    return _mm256_permute4x64_epi64(packed, 0xD8);
+}
+
+// litRow eight pixels at a time where the processor has AVX2, the row's last few too (the
+// layer holds eight pixels' gains and lamps past its last span, kPad).
+__attribute__((target("avx2"))) void litRowWide(quint32 *px, const quint16 *gain, const quint32 *lamp, int n)
 {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m256i d0 = bytesWide(px + i), d1 = bytesWide(px + i + 4);
-        const __m256i s0 = bytesWide(lamp + i), s1 = bytesWide(lamp + i + 4);
-        const __m256i g0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(gain + 4 * i));
-        const __m256i g1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(gain + 4 * i + 16));
-        // Packed per 128-bit half (pixels 0, 1, 4, 5 | 2, 3, 6, 7), then put back in order.
-        const __m256i packed = _mm256_packus_epi16(litWide(d0, s0, g0), litWide(d1, s1, g1));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(px + i), _mm256_permute4x64_epi64(packed, 0xD8));
+        auto *at = reinterpret_cast<__m256i *>(px + i);
+        _mm256_storeu_si256(at, litEight(_mm256_loadu_si256(at), gain + 4 * i, lamp + i));
     }
-    return i;
+    if (i < n) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        auto *at = reinterpret_cast<int *>(px + i);
+        _mm256_maskstore_epi32(at, mask, litEight(_mm256_maskload_epi32(at, mask), gain + 4 * i, lamp + i));
+    }
 }
 #endif
 
@@ -91,8 +117,10 @@ void litRow(quint32 *px, const quint16 *gain, const quint32 *lamp, int n)
     int i = 0;
 #ifdef __SSE2__
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        i = litRowWide(px, gain, lamp, n);
+    if (avx2) {
+        litRowWide(px, gain, lamp, n);
+        return;
+    }
     // Four pixels at a time in 16-bit lanes; the same arithmetic as litPixel (the lanes are
     // the pixels' bytes in memory order, which on x86 is the order of gain).
     const __m128i zero = _mm_setzero_si128();
@@ -301,6 +329,9 @@ bool OfficePainter::_litLayer()
             cache.rows.clear();
             cache.gains = {};
             cache.lamps = {};
+        } else {
+            cache.gains.resize(cache.gains.size() + 4 * kPad, kUnit);
+            cache.lamps.resize(cache.lamps.size() + kPad, 0);
         }
     }
     if (!cache.opaque)
