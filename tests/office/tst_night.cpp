@@ -203,6 +203,30 @@ private Q_SLOTS:
         QVERIFY2(looks >= fewest && looks <= 12 * 8, qPrintable(QString::number(looks)));
     }
 
+    // A wheel's looks are shared by the cars of both directions of a road (one picture size
+    // and wheel box, turned by the same step): after half a minute of driving a view keeps
+    // at most a look a model, road, wheel and step.
+    void bothDirectionsShareWheelLooks()
+    {
+        SceneFake office;
+        texturedOffice(office);
+        office.styleMap = Json::parse(R"({"floor":"oak","outside":"city"})");
+        OfficePainter::overlays = false;
+        Cam cam;
+        cam.focus = QPointF(47, 36); // the crossing at the front right corner
+        cam.zoom = 8;
+        sceneState() = SceneState();
+        OfficePainter::useCaches = true;
+        for (int frame = 0; frame < 300; ++frame) {
+            office.t = 30 + 0.1 * frame;
+            vektest::paintFrame(office, cam, QSize(480, 320), false, 1.0);
+        }
+        int looks = 0;
+        for (const QString &key : sceneState().still.moving.keys())
+            looks += key.startsWith(QLatin1String("car-wheel:"));
+        QVERIFY2(looks > 0 && looks <= 3 * 2 * 2 * 12, qPrintable(QString::number(looks)));
+    }
+
     // The pet comes from pictures of its looks (its heading, its stride's step, its resting
     // tail's sway), put on its floor point: frame after frame of a still view, walking
     // along and across the view, turning onto a leg and resting with its tail swaying and

@@ -165,8 +165,12 @@ void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int mo
         return;
     }
     for (int i = 0; i < 2; ++i) {
-        const QString key = (CacheKey(u"car-wheel:", 24) << model << (int(forward) | int(alongX) << 1) << i << step
-                             << cam.lift)
+        // The cars of both directions share a wheel's looks: the drawing reads the picture's
+        // size, its wheel box and the turn, not which way the car goes.
+        const double *wheel = art->picture->wheels[i];
+        const QString key = (CacheKey(u"car-wheel:", 48) << model << int(alongX) << i << step << art->full.width()
+                             << art->full.height() << wheel[0] << wheel[1] << wheel[2] << wheel[3]
+                             << art->picture->slope << cam.lift)
                                 .text();
         const QRectF around = art->frame(art->rect).mapRect(QRectF(art->wheelArea(i))).adjusted(-2, -2, 2, 2);
         _moving(key, anchor, around, [&] {
