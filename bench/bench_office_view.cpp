@@ -18,6 +18,11 @@
 // run divided by its frames are those of one frame. It counts the allocations through
 // operator new a frame (the lists' and texts' own buffers come from malloc and are not
 // counted).
+//
+// coldPulses: the first state.range(1) seconds of an unfocused window from its first frame,
+// by day (0) and at night (1): the pulses while the view still makes its pictures (every
+// wheel look of the cars, the pet's steps). Under callgrind only those seconds are
+// instrumented.
 
 #include "vek_office/core/base/clock.h"
 #include "vek_office/core/store/prefs.h"
@@ -569,5 +574,59 @@ BENCHMARK(steadyFrames)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The first seconds of an unfocused window, its pictures made as they are first needed.
+void coldPulses(benchmark::State &state)
+{
+    const bool night = state.range(0) == 1;
+    const qint64 seconds = state.range(1);
+    SteppedClock clock;
+    vek::Clock::install(&clock);
+    StillTicker *ticker = nullptr;
+    vek::FrameTicker::install([&ticker](QObject *parent) { return ticker = new StillTicker(parent); });
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        vek::Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
+        vek::VekStore store(prefs);
+        loadSample(store, false);
+        store.setNight(night ? QStringLiteral("on") : QStringLiteral("off"));
+        const double cpu0 = cpuSeconds();
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
+        vek::OfficeView view(store);
+        view.resize(1280, 800);
+        view.show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        view.onLifecycle(Qt::ApplicationInactive);
+        view.setAnimating(true);
+        // While the ticker runs it ticks every 16 ms (counting from zero when it starts
+        // again); while it sleeps the clock goes to the alarm that wakes it.
+        const qint64 end = clock.nowMs() + seconds * 1000;
+        qint64 t = 0;
+        bool ticking = false;
+        while (clock.nowMs() < end) {
+            if (ticker && ticker->running()) {
+                if (!ticking)
+                    t = 0;
+                clock.advance(16);
+                ticker->fire(t += 16'000);
+            } else {
+                clock.advance(std::max<qint64>(1, clock.nextIn().value_or(100)));
+            }
+            QCoreApplication::processEvents();
+            ticking = ticker && ticker->running();
+        }
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT("cold pulses");
+        state.SetIterationTime(cpuSeconds() - cpu0);
+        state.counters["frames"] = view.frames();
+        state.counters["partial"] = view.partialFrames();
+        state.counters["moving_MiB"] = double(vek::sceneBytes().moving) / (1 << 20);
+    }
+    vek::FrameTicker::install({});
+    vek::Clock::install(nullptr);
+}
+BENCHMARK(coldPulses)->ArgsProduct({{0, 1}, {60}})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -203,6 +203,30 @@ private Q_SLOTS:
         QVERIFY2(looks >= fewest && looks <= 12 * 8, qPrintable(QString::number(looks)));
     }
 
+    // A wheel's looks are shared by the cars of both directions of a road (one picture size
+    // and wheel box, turned by the same step): after half a minute of driving a view keeps
+    // at most a look a model, road, wheel and step.
+    void bothDirectionsShareWheelLooks()
+    {
+        SceneFake office;
+        texturedOffice(office);
+        office.styleMap = Json::parse(R"({"floor":"oak","outside":"city"})");
+        OfficePainter::overlays = false;
+        Cam cam;
+        cam.focus = QPointF(47, 36); // the crossing at the front right corner
+        cam.zoom = 8;
+        sceneState() = SceneState();
+        OfficePainter::useCaches = true;
+        for (int frame = 0; frame < 300; ++frame) {
+            office.t = 30 + 0.1 * frame;
+            vektest::paintFrame(office, cam, QSize(480, 320), false, 1.0);
+        }
+        int looks = 0;
+        for (const QString &key : sceneState().still.moving.keys())
+            looks += key.startsWith(QLatin1String("car-wheel:"));
+        QVERIFY2(looks > 0 && looks <= 3 * 2 * 2 * 12, qPrintable(QString::number(looks)));
+    }
+
     // The pet comes from pictures of its looks (its heading, its stride's step, its resting
     // tail's sway), put on its floor point: frame after frame of a still view, walking
     // along and across the view, turning onto a leg and resting with its tail swaying and
@@ -265,7 +289,8 @@ private Q_SLOTS:
     }
 
     // Visitors and their tags come from pictures that follow them (the rings and glows
-    // pulse as the pictures' opacity): frame after frame of a still view, with the
+    // pulse as the pictures' opacity; a sticker rocks by steps of its tilt, a picture a
+    // step): frame after frame of a still view, with the
     // visitors walking, every tag in full up close and one short tag a desk further out,
     // the frame equals the one drawn live.
     void visitorsEqualLive_data()
@@ -311,14 +336,16 @@ private Q_SLOTS:
             const int diff = vektest::maxChannelDiff(warm, cold);
             QVERIFY2(diff <= 2, qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(diff)));
         }
-        int tags = 0, rings = 0, glows = 0;
+        // The stickers too, a picture a look and step of their tilt.
+        int tags = 0, rings = 0, glows = 0, stickers = 0;
         for (const QString &key : sceneState().still.moving.keys()) {
             tags += key.startsWith(QLatin1String("tag:"));
             rings += key.startsWith(QLatin1String("circle:"));
             glows += key.startsWith(QLatin1String("dot:"));
+            stickers += key.startsWith(QLatin1String("sticker:"));
         }
-        QVERIFY2(tags >= 2 && rings >= 2 && glows >= 1,
-                 qPrintable(QStringLiteral("%1 %2 %3").arg(tags).arg(rings).arg(glows)));
+        QVERIFY2(tags >= 2 && rings >= 2 && glows >= 1 && stickers >= 4,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(tags).arg(rings).arg(glows).arg(stickers)));
     }
 
     // The night lights of a still view come from their lit layer from the second frame on:

@@ -386,10 +386,30 @@ void OfficePainter::_petFigure(const CatPose &pose, const PetFigure &figure, con
     c->translate(-F);
     _floorCircle(pose.x, pose.z, shadow, shadowR, 0.04);
     const auto at = [this](const PetPoint &p) { return P(p.x, p.z, p.y); };
+    // A picture of the figure is drawn a band of a few rows at a time: on an image, a shape
+    // wholly outside it (its points, the reach of its radius or half its width, and a
+    // margin for the edge's smoothing) is left out.
+    const QTransform device = c->deviceTransform();
+    const QImage *image =
+        c->device() && c->device()->devType() == QInternal::Image ? static_cast<const QImage *>(c->device()) : nullptr;
+    const auto outside = [&](const PetShape &s) {
+        if (!image)
+            return false;
+        const int n = s.kind == PetShape::ball ? 1 : s.kind == PetShape::line ? 2 : 3;
+        const double reach = (s.kind == PetShape::ball ? s.size : s.size / 2) * cam.zoom;
+        QRectF box;
+        for (int k = 0; k < n; ++k) {
+            const QPointF p = at(s.points[std::size_t(k)]);
+            box |= device.mapRect(QRectF(p - QPointF(reach, reach), p + QPointF(reach, reach)));
+        }
+        return !box.adjusted(-2, -2, 2, 2).intersects(QRectF(QPointF(0, 0), QSizeF(image->size())));
+    };
     for (int i = 0; i < figure.count; ++i) {
         const PetPart &part = figure.parts[std::size_t(i)];
         for (int j = 0; j < part.count; ++j) {
             const PetShape &s = part.shapes[std::size_t(j)];
+            if (outside(s))
+                continue;
             const QColor colour = QColor::fromRgba(s.colour);
             switch (s.kind) {
             case PetShape::ball:

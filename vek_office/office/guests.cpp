@@ -41,6 +41,9 @@ constexpr quint32 kShadow = 0x26000000u;
 // The visitor pictures: their foot point, and 142.22 picture pixels to 0.96 units.
 constexpr double kFootX = 160, kFootY = 387.4;
 constexpr double kPictureScale = 1.2 * 0.8 / 142.22;
+// A sticker's tilt goes in steps of this (radians): rounded to them, the top of a sticker
+// seen close up at 2x moves by under half a device pixel.
+constexpr double kTiltStep = 0.004;
 
 } // namespace
 
@@ -182,7 +185,10 @@ void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture,
     const double lift = seated    ? 0
                         : walking ? zoom * 0.06 * std::abs(std::sin(9 * t + i))
                                   : zoom * 0.03 * (0.5 + 0.5 * std::sin(2.2 * t + 1.7 * i));
-    const double tilt = seated ? 0 : walking ? 0.06 * std::sin(9 * t + i) : 0.025 * std::sin(1.6 * t + 2 * i);
+    // The tilt goes in steps (kTiltStep), each a kept picture of the turned sticker.
+    const double tilt =
+        kTiltStep
+        * std::round((seated ? 0 : walking ? 0.06 * std::sin(9 * t + i) : 0.025 * std::sin(1.6 * t + 2 * i)) / kTiltStep);
     const bool mirrored = P(x + f.x(), z + f.y(), 0).x() - A.x() < 0;
     const double q = zoom * kPictureScale;
     const QSizeF size = full ? *full : QSizeF(picture.size());
@@ -206,14 +212,23 @@ void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture,
 
     if (!seated)
         _guestRing(x, z, channel, 0.52, t, i);
-    c->save();
-    c->setTransform(placed, true);
-    c->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    // The picture's edge is clear, so its turned rectangle needs no smoothing of its own;
-    // smoothed, its many edge spans send each sticker through the raster engine's threads.
-    c->setRenderHint(QPainter::Antialiasing, false);
-    c->drawImage(R, pictureAt(picture, R.size()));
-    c->restore();
+    // Turned and shrunk smoothly, a sticker costs more than the rest of a visitor: it comes
+    // from a picture of its look (the picture, its size, the tilt's step and the mirroring)
+    // put on its foot point.
+    const QImage shown = pictureAt(picture, R.size());
+    const QString key = (CacheKey(u"sticker:", 48) << shown.cacheKey() << R.width() << R.height()
+                         << qint64(std::lround(tilt / kTiltStep)) << int(mirrored))
+                            .text();
+    _moving(key, placed.map(QPointF(0, 0)), placed.mapRect(R).adjusted(-1, -1, 1, 1), [&] {
+        c->save();
+        c->setTransform(placed, true);
+        c->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        // The picture's edge is clear, so its turned rectangle needs no smoothing of its own;
+        // smoothed, its many edge spans send each sticker through the raster engine's threads.
+        c->setRenderHint(QPainter::Antialiasing, false);
+        c->drawImage(R, shown);
+        c->restore();
+    });
     // The phone's glow: a round dot, the same turned or not.
     _cachedDot(phone, channel, 0.3 + 0.2 * std::sin(4 * t + i), zoom * 0.09, zoom * 0.06,
                QPainter::CompositionMode_Plus);

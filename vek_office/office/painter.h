@@ -511,6 +511,15 @@ public:
     // One wheel of a car picture, and its rim, in the picture's pixels (box: cx, cy, rx, ry).
     void _wheel(const double *box, bool model3, bool dark, double slope, double spin);
     void _wheelRim(const double *box, bool model3, bool dark, double slope, double spin);
+    // The wheel's shapes in its frame: a disc, a ring of a width, and the points of a circle
+    // (at most kWheelPoints, the other way round when reversed), filled by _wheelFill
+    // straight into a raster canvas where it can (the points mapped in place; false when
+    // the painter is to fill them).
+    static constexpr int kWheelPoints = 96;
+    void _wheelDisc(QPointF at, double r, const QBrush &brush);
+    void _wheelRing(double r, const QColor &colour, double width);
+    int _wheelCircle(QPointF *points, QPointF at, double r, bool reversed = false) const;
+    bool _wheelFill(QPointF *points, int count);
     // decor.cpp: decorations and plants.
     void _decor(Items &items, int lod);
     // dept_items.cpp: department furniture items and personal items beside desks.

@@ -6,10 +6,12 @@
 #include "vek_office/office/car_wheels.h"
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/painter.h"
+#include "vek_office/office/raster_fill.h"
 
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -165,8 +167,12 @@ void OfficePainter::_car(bool alongX, const QColor &colour, bool forward, int mo
         return;
     }
     for (int i = 0; i < 2; ++i) {
-        const QString key = (CacheKey(u"car-wheel:", 24) << model << (int(forward) | int(alongX) << 1) << i << step
-                             << cam.lift)
+        // The cars of both directions share a wheel's looks: the drawing reads the picture's
+        // size, its wheel box and the turn, not which way the car goes.
+        const double *wheel = art->picture->wheels[i];
+        const QString key = (CacheKey(u"car-wheel:", 48) << model << int(alongX) << i << step << art->full.width()
+                             << art->full.height() << wheel[0] << wheel[1] << wheel[2] << wheel[3]
+                             << art->picture->slope << cam.lift)
                                 .text();
         const QRectF around = art->frame(art->rect).mapRect(QRectF(art->wheelArea(i))).adjusted(-2, -2, 2, 2);
         _moving(key, anchor, around, [&] {
@@ -279,13 +285,66 @@ QTransform wheelFrame(const double *box, double slope, double shift)
 
 } // namespace
 
+// Qt draws an ellipse by flattening its curves in the painter's units: in the wheel's frame,
+// where a unit is a few device pixels, that makes hundreds of points of every disc of a few
+// pixels. The wheel's discs and rings are filled as polygons instead, within a twentieth of
+// a device pixel of the circle (each with the circle's area), the solid ones straight into
+// a raster canvas's pixels.
+int OfficePainter::_wheelCircle(QPointF *points, QPointF at, double r, bool reversed) const
+{
+    const QTransform &device = c->deviceTransform();
+    const double reach = r * std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
+    const int n = std::clamp(int(std::ceil(M_PI * std::sqrt(std::max(reach, 0.0) / 0.1))), 8, kWheelPoints);
+    const double R = r * std::sqrt(2 * M_PI / (n * std::sin(2 * M_PI / n)));
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * (reversed ? n - i : i) / n;
+        points[i] = at + QPointF(R * std::cos(a), R * std::sin(a));
+    }
+    return n;
+}
+
+bool OfficePainter::_wheelFill(QPointF *points, int count)
+{
+    QImage *image = c->brush().style() == Qt::SolidPattern ? directFillTarget(*c, true) : nullptr;
+    if (!image)
+        return false;
+    const QTransform &device = c->deviceTransform();
+    for (int i = 0; i < count; ++i)
+        points[i] = device.map(points[i]);
+    fillPolygon(*image, points, count, _directColour(c->brush().color()));
+    return true;
+}
+
+void OfficePainter::_wheelDisc(QPointF at, double r, const QBrush &brush)
+{
+    c->setPen(Qt::NoPen);
+    c->setBrush(brush);
+    std::array<QPointF, kWheelPoints> points;
+    const int n = _wheelCircle(points.data(), at, r);
+    if (!_wheelFill(points.data(), n))
+        c->drawPolygon(points.data(), n);
+}
+
+void OfficePainter::_wheelRing(double r, const QColor &colour, double width)
+{
+    // The outer circle, then the inner one the other way round: their coverage cancels in
+    // the hole, and the edges joining them cancel each other.
+    c->setPen(Qt::NoPen);
+    c->setBrush(colour);
+    std::array<QPointF, 2 * kWheelPoints + 2> points;
+    const int outer = _wheelCircle(points.data(), QPointF(), r + width / 2);
+    points[std::size_t(outer)] = points[0];
+    const int inner = _wheelCircle(points.data() + outer + 1, QPointF(), r - width / 2, true);
+    points[std::size_t(outer + 1 + inner)] = points[std::size_t(outer + 1)];
+    if (_wheelFill(points.data(), outer + inner + 2))
+        return;
+    c->setPen(QPen(colour, width));
+    c->setBrush(Qt::NoBrush);
+    c->drawEllipse(QPointF(0, 0), r, r);
+}
+
 void OfficePainter::_wheel(const double *box, bool model3, bool dk, double slope, double spin)
 {
-    const auto disc = [this](double r, const QBrush &brush) {
-        c->setPen(Qt::NoPen);
-        c->setBrush(brush);
-        c->drawEllipse(QPointF(0, 0), r, r);
-    };
     const auto face = [&](double s, const std::function<void()> &draw) {
         c->save();
         c->setTransform(wheelFrame(box, slope, s), true);
@@ -294,17 +353,14 @@ void OfficePainter::_wheel(const double *box, bool model3, bool dk, double slope
     };
     // The tread: the face repeated back to front.
     for (int i = 6; i >= 1; --i)
-        face(i / 6.0, [&] { disc(1.62, ink(wheelInk(0xFF1F1F21, dk))); });
+        face(i / 6.0, [&] { _wheelDisc(QPointF(0, 0), 1.62, ink(wheelInk(0xFF1F1F21, dk))); });
     face(0, [&] {
         QRadialGradient tyre(QPointF(-0.3, 0.35), 1.944);
         tyre.setColorAt(0, ink(wheelInk(0xFF4A4A4D, dk)));
         tyre.setColorAt(1, ink(wheelInk(0xFF26262A, dk)));
-        disc(1.62, tyre);
-        QPen pen(ink(wheelInk(0xFF161618, dk)), 0.05);
-        c->setPen(pen);
-        c->setBrush(Qt::NoBrush);
-        c->drawEllipse(QPointF(0, 0), 1.5714, 1.5714);
-        disc(1.1, ink(wheelInk(0xFF1B1B1D, dk)));
+        _wheelDisc(QPointF(0, 0), 1.62, tyre);
+        _wheelRing(1.5714, ink(wheelInk(0xFF161618, dk)), 0.05);
+        _wheelDisc(QPointF(0, 0), 1.1, ink(wheelInk(0xFF1B1B1D, dk)));
     });
     _wheelRim(box, model3, dk, slope, spin);
 }
@@ -312,49 +368,40 @@ void OfficePainter::_wheel(const double *box, bool model3, bool dk, double slope
 void OfficePainter::_wheelRim(const double *box, bool model3, bool dk, double slope, double spin)
 {
     const auto colour = [&](quint32 argb) { return ink(wheelInk(argb, dk)); };
-    const auto disc = [this](QPointF at, double r, const QBrush &brush) {
-        c->setPen(Qt::NoPen);
-        c->setBrush(brush);
-        c->drawEllipse(at, r, r);
-    };
-    const auto ring = [this](double r, const QColor &col, double width) {
-        c->setPen(QPen(col, width));
-        c->setBrush(Qt::NoBrush);
-        c->drawEllipse(QPointF(0, 0), r, r);
-    };
     c->save();
     c->setTransform(wheelFrame(box, slope, 0), true);
     QRadialGradient rim(QPointF(0, 0), 1.05);
     rim.setColorAt(0, colour(0xFFD6D2CA));
     rim.setColorAt(0.75, colour(0xFFA8A39A));
     rim.setColorAt(1, colour(0xFF6E6A64));
-    disc(QPointF(0, 0), 1.05, rim);
+    _wheelDisc(QPointF(0, 0), 1.05, rim);
     if (model3) {
-        ring(0.74, colour(0xFF8E8981), 0.07);
+        _wheelRing(0.74, colour(0xFF8E8981), 0.07);
         for (int k = 0; k < 6; ++k) {
             const double a = k * M_PI / 3 + spin;
-            disc(QPointF(0.87 * std::cos(a), 0.87 * std::sin(a)), 0.11, colour(0xFF2B2A2A));
+            _wheelDisc(QPointF(0.87 * std::cos(a), 0.87 * std::sin(a)), 0.11, colour(0xFF2B2A2A));
         }
-        disc(QPointF(0, 0), 0.5, colour(0xFFC9C5BD));
-        disc(QPointF(-0.12, 0.15), 0.22, colour(0x55FFFFFF));
+        _wheelDisc(QPointF(0, 0), 0.5, colour(0xFFC9C5BD));
+        _wheelDisc(QPointF(-0.12, 0.15), 0.22, colour(0x55FFFFFF));
     } else {
+        c->setPen(Qt::NoPen);
         for (int k = 0; k < 5; ++k) {
             const double a = 2 * M_PI * k / 5 + spin;
             const auto at = [](double r, double th) { return QPointF(r * std::cos(th), r * std::sin(th)); };
-            QPainterPath opening(at(0.4, a - 0.198));
             // The outer arc as a polyline, angles measured as in the wheel's own frame.
+            std::array<QPointF, 11> opening;
+            opening[0] = at(0.4, a - 0.198);
             for (int s = 0; s <= 8; ++s)
-                opening.lineTo(at(0.86, a - 0.36 + 0.72 * s / 8));
-            opening.lineTo(at(0.4, a + 0.198));
-            opening.closeSubpath();
-            c->setPen(Qt::NoPen);
+                opening[std::size_t(s + 1)] = at(0.86, a - 0.36 + 0.72 * s / 8);
+            opening[10] = at(0.4, a + 0.198);
             c->setBrush(colour(0xFF2B2A2A));
-            c->drawPath(opening);
+            if (!_wheelFill(opening.data(), int(opening.size())))
+                c->drawPolygon(opening.data(), int(opening.size()));
         }
-        disc(QPointF(0, 0), 0.3, colour(0xFFBDB8B0));
-        disc(QPointF(0, 0), 0.12, colour(0xFF77736C));
+        _wheelDisc(QPointF(0, 0), 0.3, colour(0xFFBDB8B0));
+        _wheelDisc(QPointF(0, 0), 0.12, colour(0xFF77736C));
     }
-    ring(1.0, colour(0xFF5A5650), 0.06);
+    _wheelRing(1.0, colour(0xFF5A5650), 0.06);
     c->restore();
 }
 
