@@ -553,7 +553,9 @@ public:
     };
     GuestFigure _guestFigure(const Visitor &visitor, double x, double z, QPointF facing, int i, double t, int look,
                              bool seated, bool walking) const;
+    // Tells where the visitor moves, and draws it when it shows in the part being painted.
     void _guestDraw(const GuestFigure &figure);
+    // The vector figure; the picture (looked up for the canvas's pixel ratio).
     void _guestVector(const GuestFigure &figure);
     void _guestSticker(const GuestFigure &figure, const QImage &picture);
     // The shadow and the pulsing ring in the channel's colour under a standing visitor.
