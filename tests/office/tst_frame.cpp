@@ -429,12 +429,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("storey");
         QTest::addColumn<bool>("pictures");
         QTest::addColumn<double>("zoom"); // 0: the whole office in view
-        QTest::newRow("day") << false << false << false << 0.0;
-        QTest::newRow("night") << true << false << false << 0.0;
-        QTest::newRow("night, a storey up") << true << true << false << 0.0;
-        QTest::newRow("visitors, pictures") << false << false << true << 0.0;
-        QTest::newRow("visitors, figures, close") << true << false << false << 50.0;
-        QTest::newRow("visitors, pictures, close") << false << false << true << 50.0;
+        QTest::addColumn<bool>("stickers"); // the members at work shown by their stickers
+        QTest::newRow("day") << false << false << false << 0.0 << false;
+        QTest::newRow("night") << true << false << false << 0.0 << false;
+        QTest::newRow("night, a storey up") << true << true << false << 0.0 << false;
+        QTest::newRow("visitors, pictures") << false << false << true << 0.0 << false;
+        QTest::newRow("visitors, figures, close") << true << false << false << 50.0 << false;
+        QTest::newRow("visitors, pictures, close") << false << false << true << 50.0 << false;
+        QTest::newRow("stickers at work") << false << false << false << 0.0 << true;
     }
     void comingAreasAreThoseTheFrameReports()
     {
@@ -442,6 +444,7 @@ private Q_SLOTS:
         QFETCH(bool, storey);
         QFETCH(bool, pictures);
         QFETCH(double, zoom);
+        QFETCH(bool, stickers);
         resetScene();
         Furn::setAssetRoot(m_empty.path());
         QTemporaryDir assets;
@@ -452,6 +455,17 @@ private Q_SLOTS:
         office.nightOn = night;
         if (storey)
             standOnAFloor(office);
+        if (stickers)
+            for (const QString &id : {QStringLiteral("ann"), QStringLiteral("di")}) {
+                Sticker placement;
+                placement.ax = 80;
+                placement.ay = 120;
+                placement.ppu = 100;
+                office.stickers.insert(id, placement);
+                QImage picture(200, 300, QImage::Format_ARGB32_Premultiplied);
+                picture.fill(Qt::red);
+                office.stickerImages.insert(id, picture);
+            }
         const bool visitors = pictures || zoom > 0;
         if (visitors) {
             // Four more at the same desk, one with words and one waiting for an answer: some
