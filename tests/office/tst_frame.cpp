@@ -526,8 +526,17 @@ private Q_SLOTS:
             office.t += 0.05 + 0.3 * (i % 4);
             office.ms += qint64(1000 * (0.05 + 0.3 * (i % 4)));
             kept.sameOffice = true;
+            // The tap targets stay those of the last frame painted.
+            const auto hitRects = [] {
+                QList<QRectF> out;
+                for (const GuestHit &hit : std::as_const(sceneState().guestHits))
+                    out.append(hit.rect);
+                return out;
+            };
+            const QList<QRectF> hits = hitRects();
             const std::optional<QList<QRectF>> coming = kept.comingAreas(QSizeF(size), 1);
             QVERIFY(coming.has_value());
+            QCOMPARE(hitRects(), hits);
             walked += walking();
             paint(kept);
             QVERIFY(kept.itemsCarried());
