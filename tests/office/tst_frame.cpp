@@ -1,9 +1,12 @@
 #include "test_registry.h"
 
+#include "async_wait.h"
 #include "scene_kit.h"
 
 #include "vek_office/office/furniture.h"
+#include "vek_office/office/guest_places.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +64,22 @@ void busyOffice(SceneFake &office)
     v.agent = QStringLiteral("cy");
     v.at = office.ms - 60000;
     office.visitorList.append(v);
+}
+
+// Plain visitor pictures in dir, loaded as the scene's pictures: the visitors are drawn
+// from them.
+bool loadVisitorPictures(const QTemporaryDir &dir)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("clients")));
+    QImage picture(320, 400, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(200, 100, 50));
+    for (int k = 0; k < 8; ++k)
+        if (!picture.save(dir.filePath(QStringLiteral("clients/c%1.png").arg(k))))
+            return false;
+    Furn::setAssetRoot(dir.path());
+    auto loading = Furn::load();
+    return vektest::pumpUntil([&] { return Furn::ready().value() > 0 && loading.isReady(); })
+           && Furn::available().contains(QStringLiteral("client_c0"));
 }
 
 // Our office one storey up, on a partner's floor larger than it.
@@ -203,16 +222,23 @@ private Q_SLOTS:
         QTest::addColumn<double>("zoom");
         QTest::addColumn<bool>("night");
         QTest::addColumn<bool>("storey");
-        QTest::newRow("fitted") << 0.0 << false << false;
-        QTest::newRow("close") << 34.0 << false << false;
-        QTest::newRow("night: the cars' lights") << 0.0 << true << false;
-        QTest::newRow("one storey up") << 0.0 << false << true;
+        QTest::addColumn<bool>("pictures"); // the visitors drawn from their pictures
+        QTest::newRow("fitted") << 0.0 << false << false << false;
+        QTest::newRow("close") << 34.0 << false << false << false;
+        QTest::newRow("night: the cars' lights") << 0.0 << true << false << false;
+        QTest::newRow("one storey up") << 0.0 << false << true << false;
+        QTest::newRow("visitors' pictures") << 0.0 << false << false << true;
+        QTest::newRow("visitors' pictures, close") << 40.0 << true << false << true;
     }
     void partsEqualTheWholeFrame()
     {
         QFETCH(double, zoom);
         QFETCH(bool, night);
         QFETCH(bool, storey);
+        QFETCH(bool, pictures);
+        QTemporaryDir assets;
+        if (pictures)
+            QVERIFY(loadVisitorPictures(assets));
         SceneFake office;
         busyOffice(office);
         office.nightOn = night;
@@ -222,7 +248,7 @@ private Q_SLOTS:
         Cam cam = vektest::fittedCam(office, QSizeF(size));
         if (zoom > 0) {
             cam.zoom = zoom;
-            cam.focus = QPointF(20, 8);
+            cam.focus = pictures ? QPointF(5, 16) : QPointF(20, 8);
             cam.prep();
         }
         vektest::paintFrame(office, cam, size); // the still pictures are made on the second frame
@@ -322,15 +348,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("night");
         QTest::addColumn<bool>("dark");
-        QTest::newRow("day") << false << false;
-        QTest::newRow("day, dark") << false << true;
-        QTest::newRow("night") << true << false;
-        QTest::newRow("night, dark") << true << true;
+        QTest::addColumn<bool>("pictures"); // the visitors drawn from their pictures
+        QTest::newRow("day") << false << false << false;
+        QTest::newRow("day, dark") << false << true << false;
+        QTest::newRow("night") << true << false << false;
+        QTest::newRow("night, dark") << true << true << false;
+        QTest::newRow("day, visitors' pictures") << false << false << true;
+        QTest::newRow("night, visitors' pictures") << true << false << true;
     }
     void carriedItemsEqualFreshOnes()
     {
         QFETCH(bool, night);
         QFETCH(bool, dark);
+        QFETCH(bool, pictures);
+        QTemporaryDir assets;
         const QSize size(640, 400);
         const QRect part(96, 60, 320, 220);
         struct Frames {
@@ -342,6 +373,8 @@ private Q_SLOTS:
         const auto run = [&](bool keep) {
             resetScene();
             Furn::setAssetRoot(m_empty.path());
+            if (pictures && !loadVisitorPictures(assets))
+                return Frames();
             SceneFake office;
             busyOffice(office);
             office.nightOn = night;
@@ -369,6 +402,7 @@ private Q_SLOTS:
         };
         const Frames kept = run(true);
         const Frames fresh = run(false);
+        QCOMPARE(kept.images.size(), 6);
         for (qsizetype i = 0; i < kept.images.size(); ++i) {
             QCOMPARE(kept.carried.at(i), i >= 2);
             QVERIFY(!fresh.carried.at(i));
@@ -386,28 +420,78 @@ private Q_SLOTS:
 
     // A painter kept while only the time moves tells where the moving things of its next
     // frame stand before painting it: the places that frame then reports, and those a fresh
-    // painter's frame of that time reports, by day and at night, also a storey up.
+    // painter's frame of that time reports, by day and at night, also a storey up; with the
+    // visitors drawn as vector figures or from their pictures, standing, seated and walking,
+    // with short tags and, close up, full ones.
     void comingAreasAreThoseTheFrameReports_data()
     {
         QTest::addColumn<bool>("night");
         QTest::addColumn<bool>("storey");
-        QTest::newRow("day") << false << false;
-        QTest::newRow("night") << true << false;
-        QTest::newRow("night, a storey up") << true << true;
+        QTest::addColumn<bool>("pictures");
+        QTest::addColumn<double>("zoom"); // 0: the whole office in view
+        QTest::addColumn<bool>("stickers"); // the members at work shown by their stickers
+        QTest::newRow("day") << false << false << false << 0.0 << false;
+        QTest::newRow("night") << true << false << false << 0.0 << false;
+        QTest::newRow("night, a storey up") << true << true << false << 0.0 << false;
+        QTest::newRow("visitors, pictures") << false << false << true << 0.0 << false;
+        QTest::newRow("visitors, figures, close") << true << false << false << 50.0 << false;
+        QTest::newRow("visitors, pictures, close") << false << false << true << 50.0 << false;
+        QTest::newRow("stickers at work") << false << false << false << 0.0 << true;
     }
     void comingAreasAreThoseTheFrameReports()
     {
         QFETCH(bool, night);
         QFETCH(bool, storey);
+        QFETCH(bool, pictures);
+        QFETCH(double, zoom);
+        QFETCH(bool, stickers);
         resetScene();
         Furn::setAssetRoot(m_empty.path());
+        QTemporaryDir assets;
+        if (pictures)
+            QVERIFY(loadVisitorPictures(assets));
         SceneFake office;
         busyOffice(office);
         office.nightOn = night;
         if (storey)
             standOnAFloor(office);
+        if (stickers)
+            for (const QString &id : {QStringLiteral("ann"), QStringLiteral("di")}) {
+                Sticker placement;
+                placement.ax = 80;
+                placement.ay = 120;
+                placement.ppu = 100;
+                office.stickers.insert(id, placement);
+                QImage picture(200, 300, QImage::Format_ARGB32_Premultiplied);
+                picture.fill(Qt::red);
+                office.stickerImages.insert(id, picture);
+            }
+        const bool visitors = pictures || zoom > 0;
+        if (visitors) {
+            // Four more at the same desk, one with words and one waiting for an answer: some
+            // walk between their places while the frames go by.
+            const QStringList names = {"Олег", "Мария", "Пётр", "Анна"};
+            for (qsizetype k = 0; k < names.size(); ++k) {
+                Visitor v;
+                v.id = QString::number(k);
+                v.name = names.at(k);
+                v.ch = k % 2 ? QStringLiteral("Telegram") : QStringLiteral("WhatsApp");
+                v.agent = QStringLiteral("cy");
+                v.at = office.ms - 50000 + 1000 * k;
+                if (k == 3) {
+                    v.text = QStringLiteral("Сколько стоит доставка?");
+                    v.state = QStringLiteral("waiting");
+                }
+                office.visitorList.append(v);
+            }
+        }
         const QSize size(640, 400);
         Cam cam = vektest::fittedCam(office, QSizeF(size));
+        if (zoom > 0) {
+            cam.zoom = zoom;
+            cam.focus = QPointF(5, 16);
+            cam.prep();
+        }
         const auto sorted = [](QList<QRectF> areas) {
             std::sort(areas.begin(), areas.end(), [](const QRectF &a, const QRectF &b) {
                 return std::tuple(a.x(), a.y(), a.width(), a.height()) < std::tuple(b.x(), b.y(), b.width(), b.height());
@@ -422,12 +506,38 @@ private Q_SLOTS:
         };
         OfficePainter kept(cam, VekColors::light(), std::nullopt, office);
         paint(kept);
-        for (int i = 0; i < 4; ++i) {
-            office.t += 0.05 + 0.3 * i;
-            office.ms += qint64(1000 * (0.05 + 0.3 * i));
+        // How many of the desk's visitors walk at the office's time.
+        const auto walking = [&] {
+            const Staff &staff = office.staffList.at(3);
+            const QPointF seat = office.deskSeats().value(staff.id);
+            const int n = int(std::min<qsizetype>(kShownGuests, office.visitorsOf(staff.id).size()));
+            const std::shared_ptr<const GuestSpots> spots = kept._guestSpots(staff, seat, 2 * n + 8);
+            const QList<Visitor> shown = office.visitorsOf(staff.id).first(n);
+            int count = 0;
+            for (int i = 0; i < n; ++i) {
+                const QList<int> route = guestRoute(i, n, spots->seated(), int(spots->spots.size()));
+                count += guestAt(*spots, route, i, shown.at(i).name, office.t).heading.has_value();
+            }
+            return count;
+        };
+        int walked = 0;
+        const int frames = visitors ? 24 : 4;
+        for (int i = 0; i < frames; ++i) {
+            office.t += 0.05 + 0.3 * (i % 4);
+            office.ms += qint64(1000 * (0.05 + 0.3 * (i % 4)));
             kept.sameOffice = true;
+            // The tap targets stay those of the last frame painted.
+            const auto hitRects = [] {
+                QList<QRectF> out;
+                for (const GuestHit &hit : std::as_const(sceneState().guestHits))
+                    out.append(hit.rect);
+                return out;
+            };
+            const QList<QRectF> hits = hitRects();
             const std::optional<QList<QRectF>> coming = kept.comingAreas(QSizeF(size), 1);
             QVERIFY(coming.has_value());
+            QCOMPARE(hitRects(), hits);
+            walked += walking();
             paint(kept);
             QVERIFY(kept.itemsCarried());
             QCOMPARE(sorted(*coming), sorted(kept.motion.areas));
@@ -437,6 +547,8 @@ private Q_SLOTS:
         }
         // The cars and the visitor's ring moved; the desks at work did not.
         QVERIFY(kept.motion.areas.size() > kept.motion.places.size());
+        if (visitors)
+            QVERIFY(walked > 0);
     }
 
     void depthSortIsTotal()

@@ -7,7 +7,9 @@
 #include "vek_office/office/furniture.h"
 #include "vek_office/office/guest_places.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -492,6 +494,54 @@ private Q_SLOTS:
         QCOMPARE(figure(0, 1, false), figure(4, 7, false));
         QCOMPARE(figure(0, 1, true), figure(2, 3, true));
         QVERIFY(figure(0, 1, false) != figure(0, 1, true)); // the dark theme darkens the figure
+    }
+
+    // A picture whose header reads but whose pixels do not: the figure stands in, where the
+    // frame did not foresee it, so the frame is not followed by parts; from then on the
+    // picture is missing and the figure is foreseen.
+    void aPictureThatDoesNotReadGivesTheFigure()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("clients")));
+        QImage picture(320, 400, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(200, 100, 50));
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(picture.save(&buffer, "PNG"));
+        }
+        QFile file(dir.filePath(QStringLiteral("clients/c4.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const qsizetype pixels = bytes.indexOf("IDAT");
+        QVERIFY(pixels > 0);
+        file.write(bytes.left(pixels + 12)); // everything up to the first bytes of the pixels
+        file.close();
+        const QString root = Furn::assetRoot();
+        Furn::setAssetRoot(dir.path());
+        const auto restore = qScopeGuard([root] {
+            Furn::resetForTests();
+            Furn::setAssetRoot(root);
+        });
+        auto loading = Furn::load();
+        QVERIFY(vektest::pumpUntil([&] { return Furn::ready().value() > 0 && loading.isReady(); }));
+        QVERIFY(Furn::available().contains(QStringLiteral("client_c4")));
+
+        SceneFake office;
+        Cam cam = closeCam();
+        const Visitor v = visitor(QStringLiteral("Олег"), 0, QStringLiteral("Telegram"));
+        const auto draw = [&](bool *bounded) {
+            return record(office, cam, [&](OfficePainter &p) {
+                p._guest(v, 5, 5, QPointF(1, 0), 1, 1.0, 4, false, false);
+                *bounded = p.motion.bounded;
+            });
+        };
+        bool bounded = true;
+        QCOMPARE(draw(&bounded).size(), 14);
+        QVERIFY(!bounded);
+        QVERIFY(!Furn::available().contains(QStringLiteral("client_c4")));
+        QCOMPARE(draw(&bounded).size(), 14);
+        QVERIFY(bounded);
     }
 
     void pictureForm()

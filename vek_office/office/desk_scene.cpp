@@ -314,8 +314,20 @@ struct Workstation {
     }
 
     // Where the moving steps draw in this frame: the figure, the monitor with its glow and
-    // waves, the desk's lights, the floor ring when far off, the sticker.
-    QRectF movingBox() const
+    // waves, the desk's lights, the floor ring when far off, the sticker. Only the sticker
+    // moves it (it bobs): the rest, placed, is what stays (placedBox).
+    QRectF movingBox(const QRectF &placed) const
+    {
+        QRectF box = placed;
+        if (sticker) {
+            const QRectF r = stickerRect();
+            const double mirror = Q(0, 0.74 + bob(), -0.05).x();
+            box |= turned ? QRectF(2 * mirror - r.right(), r.top(), r.width(), r.height()) : r;
+        }
+        const double m = 0.1 * p.cam.zoom + 4;
+        return box.adjusted(-m, -m, m, m);
+    }
+    QRectF placedBox() const
     {
         const double half = std::max(W / 2 + 0.05, 1.1);
         const double nearSide = lod == 0 && colour ? -0.8 : -0.3; // the ring reaches behind the seat
@@ -327,14 +339,7 @@ struct Workstation {
         // The glow around the screen; the waves' and limbs' line widths and their smoothing.
         const double glow = p.cam.zoom * 0.82 * 1.05 * 1.7;
         const QPointF screen = Q(0, 1.31, 0.98);
-        QRectF box = corners.boundingRect() | QRectF(screen - QPointF(glow, glow), screen + QPointF(glow, glow));
-        if (sticker) {
-            const QRectF r = stickerRect();
-            const double mirror = Q(0, 0.74 + bob(), -0.05).x();
-            box |= turned ? QRectF(2 * mirror - r.right(), r.top(), r.width(), r.height()) : r;
-        }
-        const double m = 0.1 * p.cam.zoom + 4;
-        return box.adjusted(-m, -m, m, m);
+        return corners.boundingRect() | QRectF(screen - QPointF(glow, glow), screen + QPointF(glow, glow));
     }
 
     void draw(Part part);
@@ -689,6 +694,7 @@ struct Station {
     OfficePainter::Label label;
     QString key; // what the still steps read
     QRectF bounds;
+    QRectF placed; // what of moving stays while the time moves
     QRectF moving;
 
     Station(OfficePainter &p, const Staff &staff, QPointF seat, int index, int lod, double t)
@@ -755,7 +761,8 @@ struct Station {
         bounds = p._screenBox(middle.x(), middle.y(), side, side, 0, ws.sticker ? 2.5 : 1.9).adjusted(-12, -14, 12, 4);
         if (ws.sticker)
             bounds |= ws.stickerRect().adjusted(-2, -2, 2, 2);
-        moving = ws.movingBox();
+        placed = ws.placedBox();
+        moving = ws.movingBox(placed);
     }
 
     // The time of a later frame: only what moves follows it.
@@ -765,7 +772,7 @@ struct Station {
             return;
         ws.at(t);
         if (ws.sticker)
-            moving = ws.movingBox(); // the sticker bobs
+            moving = ws.movingBox(placed); // the sticker bobs
     }
 
     // The still picture's key of the run of still steps that begins with step i.

@@ -116,11 +116,12 @@ void OfficePainter::_guests(const Staff &staff, QPointF seat, Items &items, QLis
         const double depth = at.seated ? spots->depth.value(at.spot) : cam.depth(at.x, at.z);
         // The newest shown visitor carries the full tag, whatever the depth order draws last.
         const bool last = i == n - 1;
+        const bool walking = at.heading.has_value();
         items.append({depth, QStringLiteral("guest:") + staff.id,
-                      [this, v, at, facing, i, t, look = looks.at(i), last, &tags] {
-                          const bool walking = at.heading.has_value();
-                          _guest(v, at.x, at.z, facing, i, t, look, at.seated, walking);
-                          tags.append({P(at.x, at.z, 1.95), v, last, walking});
+                      [this, figure = _guestFigure(v, at.x, at.z, facing, i, t, looks.at(i), at.seated, walking),
+                       last, walking, &tags] {
+                          _guestDraw(figure);
+                          tags.append({P(figure.x, figure.z, 1.95), figure.visitor, last, walking});
                       }});
     }
 }
@@ -128,31 +129,98 @@ void OfficePainter::_guests(const Staff &staff, QPointF seat, Items &items, QLis
 void OfficePainter::_guest(const Visitor &visitor, double x, double z, QPointF f, int i, double t, int look,
                            bool seated, bool walking)
 {
+    _guestDraw(_guestFigure(visitor, x, z, f, i, t, look, seated, walking));
+}
+
+OfficePainter::GuestFigure OfficePainter::_guestFigure(const Visitor &visitor, double x, double z, QPointF f, int i,
+                                                       double t, int look, bool seated, bool walking) const
+{
+    GuestFigure g;
+    g.visitor = visitor;
+    g.x = x;
+    g.z = z;
+    g.facing = f;
+    g.i = i;
+    g.t = t;
+    g.seated = seated;
     const QString key = QStringLiteral("client_c") + QString::number(look);
     const QSize full = Furn::fullSize(key);
-    if (!full.isEmpty()) {
-        // Decoded at about the size it is drawn; placed by its full picture's pixels.
-        const QImage picture = Furn::picture(key, full.width() * cam.zoom * kPictureScale * pixelRatio());
-        if (!picture.isNull()) {
-            _guestSticker(visitor, picture, f, i, seated, x, z, t, walking, QSizeF(full));
-            return;
-        }
+    if (full.isEmpty()) {
+        // The vector figure sways and its ring and phone glow: all of it stands in this box.
+        g.moves = g.covers = _screenBox(x, z, 1.2, 1.2, 0, 1.95).adjusted(-2, -2, 2, 2);
+        return g;
     }
-    // The vector figure, one standing pose: seated and walking look the same.
-    const int a = lookHash(visitor.name);
-    const QColor channel = channelColour(visitor.ch);
+    g.picture = key;
+    g.full = QSizeF(full);
+    const double zoom = cam.zoom;
+    // A seated picture sits on the seat; a walking one hops and rocks, a standing one sways.
+    const QPointF A = P(x, z, seated ? 0.2 : 0);
+    const double lift = seated    ? 0
+                        : walking ? zoom * 0.06 * std::abs(std::sin(9 * t + i))
+                                  : zoom * 0.03 * (0.5 + 0.5 * std::sin(2.2 * t + 1.7 * i));
+    // The tilt goes in steps (kTiltStep), each a kept picture of the turned sticker.
+    g.tiltStep =
+        std::lround((seated ? 0 : walking ? 0.06 * std::sin(9 * t + i) : 0.025 * std::sin(1.6 * t + 2 * i)) / kTiltStep);
+    const double tilt = kTiltStep * double(g.tiltStep);
+    const bool mirrored = P(x + f.x(), z + f.y(), 0).x() - A.x() < 0;
+    g.mirrored = mirrored;
+    const double q = zoom * kPictureScale;
+    const QRectF R(-kFootX * q, -kFootY * q, g.full.width() * q, g.full.height() * q);
+    g.rect = R;
+    g.placed.translate(A.x(), A.y() - lift);
+    g.placed.rotate(qRadiansToDegrees(tilt));
+    if (mirrored)
+        g.placed.scale(-1, 1);
+    // The tap target leaves the rocking and the mirroring out.
+    g.hit = R.translated(A.x(), A.y() - lift);
+    // The phone glows; a picture not seated sways or hops, its ring glowing.
+    g.phone = g.placed.map(QPointF(R.left() + 0.5 * R.width(), R.top() + 0.7 * R.height()));
+    const double glow = zoom * 0.21 + 1;
+    const QRectF dot(g.phone - QPointF(glow, glow), g.phone + QPointF(glow, glow));
+    const QRectF figure = g.placed.mapRect(R) | (seated ? QRectF() : _screenBox(x, z, 1.11, 1.11, 0.05, 0.05));
+    g.moves = (seated ? dot : figure | dot).adjusted(-2, -2, 2, 2);
+    g.covers = (figure | dot).adjusted(-2, -2, 2, 2);
+    return g;
+}
+
+void OfficePainter::_guestDraw(const GuestFigure &g)
+{
+    // Every part of a frame keeps the picture's tap target.
+    if (!g.picture.isEmpty())
+        sceneState().guestHits.append({g.hit, g.visitor});
+    motion.moveIn(g.moves);
+    if (!inArea(g.covers))
+        return;
+    if (g.picture.isEmpty()) {
+        _guestVector(g);
+        return;
+    }
+    // Decoded at about the size it is drawn; placed by its full picture's pixels.
+    const QImage picture = Furn::picture(g.picture, g.full.width() * cam.zoom * kPictureScale * pixelRatio());
+    if (!picture.isNull()) {
+        _guestSticker(g, picture);
+        return;
+    }
+    // Its pixels do not read (from now on it is missing): the vector figure stands in, in a
+    // box of its own that the frame's moving places did not count.
+    motion.moveAnywhere();
+    _guestVector(g);
+}
+
+void OfficePainter::_guestVector(const GuestFigure &g)
+{
+    // One standing pose: seated and walking look the same.
+    const double x = g.x, z = g.z, t = g.t;
+    const QPointF f = g.facing;
+    const int i = g.i;
+    const int a = lookHash(g.visitor.name);
+    const QColor channel = channelColour(g.visitor.ch);
     const QColor clothes = k(kClothes[a % 6]), hair = k(kHair[(a >> 3) % 5]), skin = k(kSkin[(a >> 6) % 4]);
     const QColor legs = k(kLegs);
     const QPointF s = QPointF(-f.y(), f.x()) * 0.12; // sideways
     const double b = 0.02 * std::sin(1.6 * t + 2 * i), T = 1.32 + b;
     const auto at = [&](QPointF q, double y) { return P(x + q.x(), z + q.y(), y); };
     const double zoom = cam.zoom;
-
-    // The figure sways and its ring and phone glow: all of it stands in this box.
-    const QRectF box = _screenBox(x, z, 1.2, 1.2, 0, 1.95).adjusted(-2, -2, 2, 2);
-    motion.moveIn(box);
-    if (!inArea(box))
-        return;
     _guestRing(x, z, channel, 0.5, t, i);
     _limb(at(-s, 0.05), at(-s, 0.72), legs, 0.17);
     _limb(at(s, 0.05), at(s, 0.72), legs, 0.17);
@@ -175,62 +243,31 @@ void OfficePainter::_guest(const Visitor &visitor, double x, double z, QPointF f
     _ball(x - 0.03 * f.x(), z - 0.03 * f.y(), hair, 1.66 + b, 0.2, 0.72);
 }
 
-void OfficePainter::_guestSticker(const Visitor &visitor, const QImage &picture, QPointF f, int i, bool seated,
-                                  double x, double z, double t, bool walking, std::optional<QSizeF> full)
+void OfficePainter::_guestSticker(const GuestFigure &g, const QImage &picture)
 {
-    const QColor channel = channelColour(visitor.ch);
+    const QColor channel = channelColour(g.visitor.ch);
     const double zoom = cam.zoom;
-    // A seated picture sits on the seat; a walking one hops and rocks, a standing one sways.
-    const QPointF A = P(x, z, seated ? 0.2 : 0);
-    const double lift = seated    ? 0
-                        : walking ? zoom * 0.06 * std::abs(std::sin(9 * t + i))
-                                  : zoom * 0.03 * (0.5 + 0.5 * std::sin(2.2 * t + 1.7 * i));
-    // The tilt goes in steps (kTiltStep), each a kept picture of the turned sticker.
-    const double tilt =
-        kTiltStep
-        * std::round((seated ? 0 : walking ? 0.06 * std::sin(9 * t + i) : 0.025 * std::sin(1.6 * t + 2 * i)) / kTiltStep);
-    const bool mirrored = P(x + f.x(), z + f.y(), 0).x() - A.x() < 0;
-    const double q = zoom * kPictureScale;
-    const QSizeF size = full ? *full : QSizeF(picture.size());
-    const QRectF R(-kFootX * q, -kFootY * q, size.width() * q, size.height() * q);
-
-    QTransform placed;
-    placed.translate(A.x(), A.y() - lift);
-    placed.rotate(qRadiansToDegrees(tilt));
-    if (mirrored)
-        placed.scale(-1, 1);
-    // The tap target leaves the rocking and the mirroring out; every part of a frame keeps it.
-    sceneState().guestHits.append({R.translated(A.x(), A.y() - lift), visitor});
-    // The phone glows; a picture not seated sways or hops, its ring glowing.
-    const QPointF phone = placed.map(QPointF(R.left() + 0.5 * R.width(), R.top() + 0.7 * R.height()));
-    const double glow = zoom * 0.21 + 1;
-    const QRectF dot(phone - QPointF(glow, glow), phone + QPointF(glow, glow));
-    const QRectF figure = placed.mapRect(R) | (seated ? QRectF() : _screenBox(x, z, 1.11, 1.11, 0.05, 0.05));
-    motion.moveIn((seated ? dot : figure | dot).adjusted(-2, -2, 2, 2));
-    if (!inArea((figure | dot).adjusted(-2, -2, 2, 2)))
-        return;
-
-    if (!seated)
-        _guestRing(x, z, channel, 0.52, t, i);
+    if (!g.seated)
+        _guestRing(g.x, g.z, channel, 0.52, g.t, g.i);
     // Turned and shrunk smoothly, a sticker costs more than the rest of a visitor: it comes
     // from a picture of its look (the picture, its size, the tilt's step and the mirroring)
     // put on its foot point.
-    const QImage shown = pictureAt(picture, R.size());
-    const QString key = (CacheKey(u"sticker:", 48) << shown.cacheKey() << R.width() << R.height()
-                         << qint64(std::lround(tilt / kTiltStep)) << int(mirrored))
+    const QImage shown = pictureAt(picture, g.rect.size());
+    const QString key = (CacheKey(u"sticker:", 48) << shown.cacheKey() << g.rect.width() << g.rect.height()
+                         << g.tiltStep << int(g.mirrored))
                             .text();
-    _moving(key, placed.map(QPointF(0, 0)), placed.mapRect(R).adjusted(-1, -1, 1, 1), [&] {
+    _moving(key, g.placed.map(QPointF(0, 0)), g.placed.mapRect(g.rect).adjusted(-1, -1, 1, 1), [&] {
         c->save();
-        c->setTransform(placed, true);
+        c->setTransform(g.placed, true);
         c->setRenderHint(QPainter::SmoothPixmapTransform, true);
         // The picture's edge is clear, so its turned rectangle needs no smoothing of its own;
         // smoothed, its many edge spans send each sticker through the raster engine's threads.
         c->setRenderHint(QPainter::Antialiasing, false);
-        c->drawImage(R, shown);
+        c->drawImage(g.rect, shown);
         c->restore();
     });
     // The phone's glow: a round dot, the same turned or not.
-    _cachedDot(phone, channel, 0.3 + 0.2 * std::sin(4 * t + i), zoom * 0.09, zoom * 0.06,
+    _cachedDot(g.phone, channel, 0.3 + 0.2 * std::sin(4 * g.t + g.i), zoom * 0.09, zoom * 0.06,
                QPainter::CompositionMode_Plus);
 }
 
@@ -274,43 +311,28 @@ QRectF OfficePainter::_guestTag(QPointF at, const Visitor &visitor, int detail, 
 {
     const QColor colour = channelColour(visitor.ch);
     const bool full = detail != 0;
-    TextStyle titleStyle;
-    titleStyle.font = nunito(full ? 11 : 9.5, 800);
-    titleStyle.color = Qt::white;
-    const QString title = full ? visitor.name + QStringLiteral(" · ") + visitor.ch
-                               : visitor.name + (more >= 1 ? QStringLiteral(" +") + QString::number(more) : QString());
-    const auto laid = _tp(title, titleStyle, 1, 150);
-    const double w = laid->width() + 14, h = laid->height() + 6;
-    const double cy = at.y() - (laid->height() / 2 + 4);
+    const TagText what{visitor.name, visitor.ch, visitor.text, visitor.state, full, full ? 0 : more};
+    auto look = m_tagLooks.constFind(what);
+    if (look == m_tagLooks.cend()) {
+        if (m_tagLooks.size() > 64)
+            m_tagLooks.clear();
+        look = m_tagLooks.insert(what, _guestTagLook(visitor, colour, full, more));
+    }
+    const LaidText &laid = *look->title;
+    const std::shared_ptr<const LaidText> &first = look->first, &second = look->second;
+    const double w = laid.width() + 14, h = laid.height() + 6;
+    const double cy = at.y() - (laid.height() / 2 + 4);
     const QRectF pill(at.x() - w / 2, cy - h / 2, w, h);
     sceneState().guestHits.append({pill.adjusted(-4, -4, 4, 4), visitor});
 
     // The card over the pill: the message (or the state) and the state under it.
-    const QString state = stateText(visitor.state);
-    std::shared_ptr<const LaidText> first, second;
     QRectF card;
-    if (full && (!visitor.text.isEmpty() || !state.isEmpty())) {
-        TextStyle firstStyle;
-        firstStyle.font = nunito(10.5, 700);
-        firstStyle.color = QColor::fromRgba(0xFF1D1B18u);
-        firstStyle.lineHeight = 1.2;
-        first = _tp(visitor.text.isEmpty() ? state : quoted(visitor.text),
-                    firstStyle, 2, 160);
-        if (!visitor.text.isEmpty() && !state.isEmpty()) {
-            TextStyle secondStyle;
-            secondStyle.font = nunito(9.5, 700);
-            secondStyle.color = QColor::fromRgba(0xFF6B655Cu);
-            second = _tp(state, secondStyle, 1, 160);
-        }
+    if (first) {
         const double cw = std::max(first->width(), second ? second->width() : 0.0) + 16;
         const double ch = first->height() + (second ? second->height() : 0.0) + 10;
         card = QRectF(pill.center().x() - cw / 2, pill.top() - 6 - ch, cw, ch);
     }
 
-    // The tag keeps its look while its visitor walks: a picture of it follows the point.
-    const QString key = (CacheKey(u"tag:") << title << int(full) << colour.rgba() << (first ? first->text() : QString())
-                         << (second ? second->text() : QString()))
-                            .text();
     QRectF bounds = pill.united(pill.translated(0, 1.5));
     if (first)
         bounds = bounds.united(card).united(card.translated(0, 2));
@@ -319,7 +341,8 @@ QRectF OfficePainter::_guestTag(QPointF at, const Visitor &visitor, int detail, 
     const QRectF drawn = bounds.adjusted(-1, -1, 1, 1);
     if (!inArea(drawn))
         return drawn;
-    _moving(key, at, bounds, [&] {
+    // The tag keeps its look while its visitor walks: a picture of it follows the point.
+    _moving(look->key, at, bounds, [&] {
         if (first) {
             fill(QColor::fromRgba(0x30000000u));
             c->drawRoundedRect(card.translated(0, 2), 11, 11);
@@ -335,9 +358,38 @@ QRectF OfficePainter::_guestTag(QPointF at, const Visitor &visitor, int detail, 
         c->drawRoundedRect(pill.translated(0, 1.5), 9, 9);
         fill(shade(colour, 0.8));
         c->drawRoundedRect(pill, 9, 9);
-        text(*laid, QPointF(pill.left() + 7, pill.top() + 3));
+        text(laid, QPointF(pill.left() + 7, pill.top() + 3));
     });
     return drawn;
+}
+
+OfficePainter::TagLook OfficePainter::_guestTagLook(const Visitor &visitor, const QColor &colour, bool full, int more)
+{
+    TagLook look;
+    TextStyle titleStyle;
+    titleStyle.font = nunito(full ? 11 : 9.5, 800);
+    titleStyle.color = Qt::white;
+    const QString title = full ? visitor.name + QStringLiteral(" · ") + visitor.ch
+                               : visitor.name + (more >= 1 ? QStringLiteral(" +") + QString::number(more) : QString());
+    look.title = _tp(title, titleStyle, 1, 150);
+    const QString state = stateText(visitor.state);
+    if (full && (!visitor.text.isEmpty() || !state.isEmpty())) {
+        TextStyle firstStyle;
+        firstStyle.font = nunito(10.5, 700);
+        firstStyle.color = QColor::fromRgba(0xFF1D1B18u);
+        firstStyle.lineHeight = 1.2;
+        look.first = _tp(visitor.text.isEmpty() ? state : quoted(visitor.text), firstStyle, 2, 160);
+        if (!visitor.text.isEmpty() && !state.isEmpty()) {
+            TextStyle secondStyle;
+            secondStyle.font = nunito(9.5, 700);
+            secondStyle.color = QColor::fromRgba(0xFF6B655Cu);
+            look.second = _tp(state, secondStyle, 1, 160);
+        }
+    }
+    look.key = (CacheKey(u"tag:") << title << int(full) << colour.rgba()
+                << (look.first ? look.first->text() : QString()) << (look.second ? look.second->text() : QString()))
+                   .text();
+    return look;
 }
 
 } // namespace vek

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vek {
 
@@ -225,7 +226,8 @@ std::optional<QList<QRectF>> OfficePainter::comingAreas(QSizeF size, double rati
     // A part of the frame that covers nothing: what moves reports where it stands and draws
     // nothing. The tap targets stay as the last frame left them.
     SceneState &g = sceneState();
-    const auto guestHits = g.guestHits;
+    // Set aside meanwhile: a copy kept would be copied whole when the visitors add theirs.
+    auto guestHits = std::exchange(g.guestHits, {});
     // Its canvas is kept: a painter begun on an image costs more than all the rest.
     if (!m_probe || m_probe->image.devicePixelRatio() != ratio) {
         m_probe.reset();
@@ -263,7 +265,7 @@ std::optional<QList<QRectF>> OfficePainter::comingAreas(QSizeF size, double rati
     c = nullptr;
     m_area.reset();
     m_mainFrame = false;
-    g.guestHits = guestHits;
+    g.guestHits = std::move(guestHits);
     return areas;
 }
 

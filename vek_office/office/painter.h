@@ -542,13 +542,54 @@ public:
     // One visitor: its picture when loaded, else the vector figure holding a phone.
     void _guest(const Visitor &visitor, double x, double z, QPointF facing, int i, double t, int look, bool seated,
                 bool walking);
-    // full: the size of the full picture, whose pixels place it (picture may be smaller).
-    void _guestSticker(const Visitor &visitor, const QImage &picture, QPointF facing, int i, bool seated, double x,
-                       double z, double t, bool walking, std::optional<QSizeF> full = std::nullopt);
+    // Where one visitor stands in a frame and what its drawing covers, worked out once for
+    // all the parts of the frame (and for comingAreas, which only asks where it moves).
+    struct GuestFigure {
+        Visitor visitor;
+        double x = 0, z = 0;
+        QPointF facing;
+        int i = 0;
+        double t = 0;
+        bool seated = false;
+        QString picture; // the picture's name; empty: the vector figure
+        QSizeF full;     // the full picture's size, whose pixels place it (the one drawn may be smaller)
+        QTransform placed; // the picture's foot point, hop, rocking and mirroring
+        qint64 tiltStep = 0; // the rocking, in steps of the sticker's kept pictures
+        bool mirrored = false;
+        QRectF rect;       // the picture in the placed axes
+        QPointF phone;     // the picture's phone, where it glows
+        QRectF hit;        // the tap target: the picture without the rocking and the mirroring
+        QRectF moves;      // where it moves
+        QRectF covers;     // everything it draws
+    };
+    GuestFigure _guestFigure(const Visitor &visitor, double x, double z, QPointF facing, int i, double t, int look,
+                             bool seated, bool walking) const;
+    // Tells where the visitor moves, and draws it when it shows in the part being painted.
+    void _guestDraw(const GuestFigure &figure);
+    // The vector figure; the picture (looked up for the canvas's pixel ratio).
+    void _guestVector(const GuestFigure &figure);
+    void _guestSticker(const GuestFigure &figure, const QImage &picture);
     // The shadow and the pulsing ring in the channel's colour under a standing visitor.
     void _guestRing(double x, double z, const QColor &channel, double r, double t, int i);
     // One tag; returns where it drew.
     QRectF _guestTag(QPointF at, const Visitor &visitor, int detail, int more = 0);
+    // A visitor tag's texts and its picture's key, by what they read: every part of every
+    // frame asks for the tags, whether they show in it or not.
+    struct TagText {
+        QString name, ch, text, state;
+        bool full = false;
+        int more = 0;
+        bool operator==(const TagText &) const = default;
+        friend size_t qHash(const TagText &t, size_t seed = 0)
+        {
+            return qHashMulti(seed, t.name, t.ch, t.text, t.state, t.full, t.more);
+        }
+    };
+    struct TagLook {
+        QString key;
+        std::shared_ptr<const LaidText> title, first, second;
+    };
+    TagLook _guestTagLook(const Visitor &visitor, const QColor &colour, bool full, int more);
     // The frame's visitor tags: from zoom 45 every visitor (the newest in full), below it
     // one short tag a staff member with the count of the others.
     void _guestTags(const QList<GuestTag> &tags, int lod);
@@ -801,6 +842,7 @@ private:
     Items *m_timedOut = nullptr;    // while the frame makes its items: where the moving ones go
     bool m_keysKept = false;        // this frame reads what the last one read (carryKeys)
     QHash<QString, BubbleLook> m_bubbleLooks; // by staff id, while the items are carried
+    QHash<TagText, TagLook> m_tagLooks; // while the painter lives
     bool m_itemsCarried = false;
     // The background's view and full keys for a content key, made once a frame (while
     // m_mainFrame).

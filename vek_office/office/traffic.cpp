@@ -34,6 +34,17 @@ QSizeF carFloor(bool alongX)
 // Looks of a turning rim within one period of its pattern.
 constexpr int kSpinSteps = 12;
 
+// The tag of the j-th car of a lane ("car:<lane>:<j>"): the cars are made every frame, their
+// tags once.
+QString carTag(int lane, int j)
+{
+    thread_local std::array<QStringList, 4> tags;
+    QStringList &made = tags[size_t(lane)];
+    while (made.size() <= j)
+        made.append(QStringLiteral("car:%1:%2").arg(lane).arg(made.size()));
+    return made.at(j);
+}
+
 double laneLength(int lane, double W, double D)
 {
     return lane < 2 ? W + 240 : D + 240;
@@ -127,7 +138,7 @@ void OfficePainter::_cars(Items &items, int n, double W, double D, double t)
             const QColor colour = rgba(kCarColours[number % 6]);
             const int model = number % 3 + 1;
             // A car comes from its pictures, cut to its box.
-            items.append({cam.depth(x, z), QStringLiteral("car:%1:%2").arg(i).arg(j),
+            items.append({cam.depth(x, z), carTag(i, j),
                           [this, i, colour, model, x, z, p] { _car(i < 2, colour, i % 2 == 0, model, x, z, p); },
                           _carBox(i < 2, x, z)});
         }
