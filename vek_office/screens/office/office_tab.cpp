@@ -41,6 +41,11 @@ QScrollArea *sidewaysScroll(int height, QHBoxLayout *&row)
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
+    // The row lies over the scene, which repaints under it many times a second: its
+    // transparent background is not painted at all (styled, it was looked up and drawn as
+    // nothing on every such repaint).
+    for (QWidget *w : {static_cast<QWidget *>(scroll), scroll->viewport(), content})
+        w->setAttribute(Qt::WA_NoSystemBackground);
     row = new QHBoxLayout(content);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
