@@ -167,19 +167,25 @@ void DeptChip::paintEvent(QPaintEvent *)
 {
     const VekColors &c = VekTheme::vek(this);
     const qreal ratio = devicePixelRatioF();
-    QStringList key = {text(), font().key(), QString::number(width()), QString::number(height()),
-                       QString::number(ratio), QString::number(m_selected), QString::number(m_dot),
-                       QString::number(m_colour ? m_colour->rgba() : 0), QString::number(quintptr(m_icon ? m_icon->data() : nullptr))};
-    for (const QColor &colour : {c.ink, c.line, c.surface, c.accent})
-        key.append(QString::number(colour.rgba()));
-    const QString joined = key.join(QLatin1Char('|'));
-    if (joined != m_lookKey) {
+    const LookOf look{text(),
+                      font(),
+                      size(),
+                      ratio,
+                      m_selected,
+                      m_dot,
+                      m_colour ? m_colour->rgba() : 0,
+                      m_icon ? static_cast<const void *>(m_icon->data()) : nullptr,
+                      c.ink.rgba(),
+                      c.line.rgba(),
+                      c.surface.rgba(),
+                      c.accent.rgba()};
+    if (look != m_lookOf) {
         m_look = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         m_look.setDevicePixelRatio(ratio);
         m_look.fill(Qt::transparent);
-        QPainter look(&m_look);
-        paintLook(look);
-        m_lookKey = joined;
+        QPainter painter(&m_look);
+        paintLook(painter);
+        m_lookOf = look;
     }
     QPainter(this).drawImage(QPointF(0, 0), m_look);
 }

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QEasingCurve>
+#include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>
@@ -96,10 +97,23 @@ private:
     std::optional<IconData> m_icon;
     bool m_selected = false;
     bool m_dot = false;
+    // What the chip's picture is painted from, compared as raw values: the scene moving
+    // under the chip repaints it many times a second.
+    struct LookOf {
+        QString text;
+        QFont font;
+        QSize size;
+        qreal ratio = 1;
+        bool selected = false, dot = false;
+        QRgb colour = 0;
+        const void *icon = nullptr;
+        QRgb ink = 0, line = 0, surface = 0, accent = 0;
+        bool operator==(const LookOf &) const = default;
+    };
     // The chip as last painted, and what it was painted from: the scene moving under it
     // repaints it from this picture, without the raster engine's threads.
     QImage m_look;
-    QString m_lookKey;
+    std::optional<LookOf> m_lookOf;
 };
 
 // A colour name of the office tab ("working", "needs", "error", "done", "accent",

@@ -27,10 +27,25 @@ namespace vek {
 
 namespace {
 
+// A scroll area over the scene: it has no frame and no background of its own, so it paints
+// nothing (the scene repaints under it many times a second; its chips paint themselves).
+class OverlayScroll final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            return true;
+        return QScrollArea::event(event);
+    }
+};
+
 // A scroll area that shows its row sideways and lets the scene show through.
 QScrollArea *sidewaysScroll(int height, QHBoxLayout *&row)
 {
-    auto *scroll = new QScrollArea;
+    auto *scroll = new OverlayScroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setFixedHeight(height);
@@ -41,6 +56,10 @@ QScrollArea *sidewaysScroll(int height, QHBoxLayout *&row)
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
+    // Nor do its viewport and row paint their transparent background (styled, it was looked
+    // up and drawn as nothing on every repaint of the scene under it).
+    for (QWidget *w : {static_cast<QWidget *>(scroll), scroll->viewport(), content})
+        w->setAttribute(Qt::WA_NoSystemBackground);
     row = new QHBoxLayout(content);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
