@@ -113,7 +113,10 @@ private Q_SLOTS:
         QCoro::waitFor(store.clearErrors());
         QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(before);
-        QCOMPARE(lines, QStringList{QStringLiteral("reload after clearing errors failed: Нет состояния")});
+        // Other debug lines of the store (a poll of its own passed over meanwhile) may come
+        // in between on a busy machine: this failure's is the one line about the clearing.
+        QCOMPARE(lines.filter(QStringLiteral("clearing errors")),
+                 QStringList{QStringLiteral("reload after clearing errors failed: Нет состояния")});
         QVERIFY(store.feed.isEmpty()); // the clearing itself went through
     }
 
